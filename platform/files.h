@@ -1,0 +1,28 @@
+#pragma once
+// The persistent data folder and whole-file text I/O. Every write is atomic and durable:
+// a temporary file in the same folder is written, flushed and fsynced, renamed over the target,
+// and the folder is fsynced, so the target is always either the old or the new content.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorrel::files {
+
+// Resolution order: SetDataFolder (from --data-dir), $QUORREL_DATA_DIR, $XDG_DATA_HOME/quorrel,
+// $HOME/.local/share/quorrel. The folder is created on first use.
+std::string DataFolder();
+void SetDataFolder(std::string folder);  // empty text returns to the environment's choice
+
+bool Exists(const std::string& path);
+std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr);
+bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
+// Atomic rename of an existing file (same folder); false when `from` is missing.
+bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+// Atomic copy: the copy is written like WriteText.
+bool Copy(const std::string& from, const std::string& to, std::string* error = nullptr);
+bool Remove(const std::string& path);
+bool CreateFolders(const std::string& folder, std::string* error = nullptr);
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+}  // namespace quorrel::files

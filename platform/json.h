@@ -1,0 +1,89 @@
+#pragma once
+// The JSON document model. Parsing never throws and never crashes: malformed text gives a
+// reported error with its byte offset. Reading is forgiving in the way the game relies on:
+// an absent member or an index past the end is an absent node, and an absent node (or a node of
+// another type) reads as 0, false, empty text and an empty array/object.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorrel {
+
+class JsonNode {
+ public:
+  enum class Type { Absent, Null, Bool, Number, String, Array, Object };
+  using Member = std::pair<std::string, JsonNode>;
+
+  JsonNode() = default;  // absent
+  static JsonNode MakeNull();
+  static JsonNode MakeBool(bool value);
+  static JsonNode MakeInt(std::int64_t value);
+  static JsonNode MakeUInt(std::uint64_t value);
+  static JsonNode MakeDouble(double value);
+  static JsonNode MakeString(std::string value);
+  static JsonNode MakeArray(std::vector<JsonNode> elements);
+  static JsonNode MakeObject(std::vector<Member> members);
+
+  Type type() const { return type_; }
+  bool IsAbsent() const { return type_ == Type::Absent; }
+  bool IsNull() const { return type_ == Type::Null; }
+  bool IsBool() const { return type_ == Type::Bool; }
+  bool IsNumber() const { return type_ == Type::Number; }
+  bool IsString() const { return type_ == Type::String; }
+  bool IsArray() const { return type_ == Type::Array; }
+  bool IsObject() const { return type_ == Type::Object; }
+  // True for numbers that were written without fraction or exponent.
+  bool IsInteger() const { return type_ == Type::Number && numberKind_ != NumberKind::Double; }
+
+  // Member by key (first match); absent node when missing or when this is not an object.
+  const JsonNode& operator[](std::string_view key) const;
+  const JsonNode& operator[](std::size_t index) const;
+  const JsonNode& operator[](int index) const { return (*this)[static_cast<std::size_t>(index)]; }
+  bool HasMember(std::string_view key) const;
+
+  // Elements of an array or members of an object; 0 for every other node.
+  std::size_t Count() const;
+  const std::vector<JsonNode>& Elements() const;  // empty unless an array
+  const std::vector<Member>& Members() const;     // empty unless an object
+
+  // String: the string itself. Number: whole values below 1e15 as plain decimal digits,
+  // others in shortest round-trip form. Bool: "true"/"false". Everything else: empty.
+  std::string AsText() const;
+  std::int32_t AsInt() const;  // numbers truncate toward zero, clamped to the 32-bit range
+  std::int64_t AsLong() const;
+  float AsFloat() const;
+  double AsDouble() const;
+  bool AsBool() const;  // true only for the JSON value true
+
+  // Compact JSON text of this node (absent writes nothing).
+  std::string ToJson() const;
+
+ private:
+  enum class NumberKind { Int, UInt, Double };
+  Type type_ = Type::Absent;
+  NumberKind numberKind_ = NumberKind::Int;
+  bool bool_ = false;
+  std::int64_t int_ = 0;
+  std::uint64_t uint_ = 0;
+  double double_ = 0;
+  std::string string_;
+  std::vector<JsonNode> elements_;
+  std::vector<Member> members_;
+};
+
+struct JsonParseResult {
+  JsonNode root;            // absent when parsing failed or the text was empty
+  std::string error;        // empty on success: e.g. "unclosed string at byte 17"
+  std::size_t errorOffset = 0;
+  bool ok() const { return error.empty() && !root.IsAbsent(); }
+};
+
+// An empty or all-white-space text gives an absent root with the error "empty text".
+JsonParseResult ParseJson(std::string_view text);
+
+}  // namespace quorrel

@@ -1,0 +1,34 @@
+#pragma once
+// Text and binary resources shipped in content/. A TextResource is a cheap reference that reads
+// its file only when asked.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quorrel {
+
+namespace resources {
+// Resolution order: SetContentFolder, $QUORREL_CONTENT_DIR, "content" beside the executable's
+// folder or one of its parents, "./content".
+std::string ContentFolder();
+void SetContentFolder(std::string folder);
+std::string PathOf(const std::string& relativePath);
+std::optional<std::string> ReadText(const std::string& relativePath, std::string* error = nullptr);
+}  // namespace resources
+
+class TextResource {
+ public:
+  virtual ~TextResource() = default;
+  virtual std::string Name() const = 0;  // relative path or a label
+  virtual std::string ReadAll() const = 0;  // empty text when it cannot be read
+};
+
+using TextResourcePtr = std::shared_ptr<const TextResource>;
+
+// A resource file under the content folder.
+TextResourcePtr MakeContentResource(std::string relativePath);
+// A resource whose text is held in memory (tests, generated levels).
+TextResourcePtr MakeTextResource(std::string name, std::string text);
+
+}  // namespace quorrel
