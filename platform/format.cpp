@@ -1,0 +1,60 @@
+#include "platform/format.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace quorrel {
+namespace {
+
+template <typename T>
+std::string ShortestTextOf(T value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (result.ec != std::errc()) return "0";  // cannot happen: 64 bytes hold any float or double
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string ShortestText(float value) { return ShortestTextOf(value); }
+std::string ShortestText(double value) { return ShortestTextOf(value); }
+
+std::string FormatArgs(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  const std::size_t n = pattern.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = pattern[i];
+    if (c == '{' && i + 1 < n && pattern[i + 1] == '{') {
+      out += '{';
+      i += 2;
+    } else if (c == '}' && i + 1 < n && pattern[i + 1] == '}') {
+      out += '}';
+      i += 2;
+    } else if (c == '{') {
+      // "{digits}" with an argument for the index; anything else stays as written.
+      std::size_t j = i + 1;
+      std::size_t index = 0;
+      bool overflow = false;
+      while (j < n && pattern[j] >= '0' && pattern[j] <= '9') {
+        if (index > 1'000'000) overflow = true;
+        else index = index * 10 + static_cast<std::size_t>(pattern[j] - '0');
+        ++j;
+      }
+      if (j > i + 1 && j < n && pattern[j] == '}' && !overflow && index < args.size()) {
+        out += *(args.begin() + index);
+        i = j + 1;
+      } else {
+        out += c;
+        ++i;
+      }
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace quorrel

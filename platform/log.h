@@ -3,6 +3,7 @@
 // Thread-safe: the generator's worker and I/O threads may log too.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 
-// Sinks are shared so a test can keep its capture sink after removing it.
+// Sinks are shared so a test can keep its capture sink after removing it. With no sink installed
+// lines go nowhere (the app installs the console sink). Each line reaches all sinks before the
+// next line is delivered, so every sink sees the same order.
 void AddSink(std::shared_ptr<LogSink> sink);
 void RemoveSink(const std::shared_ptr<LogSink>& sink);
 void ClearSinks();
@@ -39,7 +42,8 @@ struct LogLine {
   bool operator==(const LogLine&) const = default;
 };
 
-// Keeps every line in memory so tests can assert on the exact texts.
+// Keeps every line in memory so tests can assert on the exact texts. Safe to read from one thread
+// while others log.
 class CaptureLogSink : public LogSink {
  public:
   void Write(LogLevel level, std::string_view text) override;
@@ -49,6 +53,7 @@ class CaptureLogSink : public LogSink {
   void Clear();
 
  private:
+  mutable std::mutex mutex_;
   mutable std::vector<LogLine> lines_;
 };
 

@@ -1,0 +1,161 @@
+// The preference store: a map in memory, optionally backed by a JSON file that is read once and
+// replaced atomically on Flush.
+#include "platform/prefs.h"
+
+#include <map>
+#include <mutex>
+#include <variant>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/log.h"
+
+namespace quorrel {
+namespace {
+
+using PrefValue = std::variant<int, std::string>;
+
+class MapPrefs : public Prefs {
+ public:
+  // An empty path keeps everything in memory.
+  explicit MapPrefs(std::string path) : path_(std::move(path)) {
+    if (!path_.empty()) Load();
+  }
+
+  ~MapPrefs() override {
+    // Quitting without a last Flush would lose the final frame's changes.
+    if (!path_.empty()) Flush();
+  }
+
+  int GetInt(std::string_view key, int defaultValue) const override {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value != nullptr ? *value : defaultValue;
+  }
+
+  std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value != nullptr ? *value : std::string(defaultValue);
+  }
+
+  bool HasKey(std::string_view key) const override {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
+  }
+
+  void SetInt(std::string_view key, int value) override { Set(key, value); }
+  void SetString(std::string_view key, std::string_view value) override {
+    Set(key, std::string(value));
+  }
+
+  void DeleteKey(std::string_view key) override {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+  }
+
+  void DeleteAll() override {
+    std::lock_guard lock(mutex_);
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+  }
+
+  bool Flush() override {
+    std::lock_guard lock(mutex_);
+    if (!dirty_) return true;
+    if (path_.empty()) {
+      dirty_ = false;
+      return true;
+    }
+    std::string error;
+    if (!files::WriteText(path_, ToJson(), &error)) {
+      // Stays dirty: the next Flush tries again.
+      log::Error("[Prefs] Could not save the preferences: " + error);
+      return false;
+    }
+    dirty_ = false;
+    return true;
+  }
+
+ private:
+  void Set(std::string_view key, PrefValue value) {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+      if (it->second == value) return;
+      it->second = std::move(value);
+    } else {
+      values_.emplace(std::string(key), std::move(value));
+    }
+    dirty_ = true;
+  }
+
+  void Load() {
+    if (!files::Exists(path_)) return;
+    std::string error;
+    const std::optional<std::string> text = files::ReadText(path_, &error);
+    if (!text) {
+      log::Error("[Prefs] Could not read the preferences: " + error);
+      return;
+    }
+    const JsonParseResult parsed = ParseJson(*text);
+    if (!parsed.ok() || !parsed.root.IsObject()) {
+      KeepAside(parsed.ok() ? std::string("not a JSON object") : parsed.error);
+      return;
+    }
+    for (const auto& [key, value] : parsed.root.Members()) {
+      // Values of other kinds are not ours to keep; they vanish on the next write.
+      if (value.IsNumber()) values_.insert_or_assign(key, value.AsInt());
+      else if (value.IsString()) values_.insert_or_assign(key, value.AsText());
+    }
+  }
+
+  // A damaged store is moved out of the way, not overwritten, so it can still be looked at.
+  void KeepAside(const std::string& reason) {
+    const std::string aside = path_ + ".corrupt";
+    std::string error;
+    if (files::Rename(path_, aside, &error)) {
+      log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason + "), kept as " +
+                 aside + "; starting empty");
+    } else {
+      log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason +
+                 "), could not keep it aside (" + error + "); starting empty");
+    }
+  }
+
+  std::string ToJson() const {
+    std::vector<JsonNode::Member> members;
+    members.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+      if (const int* number = std::get_if<int>(&value)) {
+        members.emplace_back(key, JsonNode::MakeInt(*number));
+      } else {
+        members.emplace_back(key, JsonNode::MakeString(std::get<std::string>(value)));
+      }
+    }
+    return JsonNode::MakeObject(std::move(members)).ToJson();
+  }
+
+  std::string path_;
+  mutable std::mutex mutex_;
+  std::map<std::string, PrefValue, std::less<>> values_;
+  bool dirty_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Prefs> MakeMemoryPrefs() { return std::make_unique<MapPrefs>(std::string()); }
+
+std::unique_ptr<Prefs> MakeFilePrefs(std::string path) {
+  return std::make_unique<MapPrefs>(std::move(path));
+}
+
+}  // namespace quorrel

@@ -1,0 +1,114 @@
+// Content resources: files under the content folder, found beside the executable when no one
+// says otherwise.
+#include "platform/resources.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/files.h"
+
+namespace quorrel {
+namespace resources {
+namespace {
+
+std::mutex gMutex;
+std::string gOverride;  // guarded by gMutex
+std::string gFound;     // the folder found beside the executable, once; guarded by gMutex
+bool gSearched = false;  // guarded by gMutex
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ExecutableFolder() {
+  char buffer[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return {};
+  std::string path(buffer, static_cast<std::size_t>(length));
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// "content" in the executable's folder or the nearest parent that has one.
+std::string SearchBesideExecutable() {
+  std::string folder = ExecutableFolder();
+  while (!folder.empty()) {
+    const std::string candidate = files::JoinPath(folder, "content");
+    if (IsFolder(candidate)) return candidate;
+    const std::size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos) break;
+    folder = slash == 0 ? (folder == "/" ? std::string() : std::string("/")) : folder.substr(0, slash);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ContentFolder() {
+  std::lock_guard lock(gMutex);
+  if (!gOverride.empty()) return gOverride;
+  const char* env = std::getenv("QUORREL_CONTENT_DIR");
+  if (env != nullptr && *env != '\0') return env;
+  if (!gSearched) {
+    gFound = SearchBesideExecutable();
+    gSearched = true;
+  }
+  return gFound.empty() ? std::string("./content") : gFound;
+}
+
+void SetContentFolder(std::string folder) {
+  std::lock_guard lock(gMutex);
+  gOverride = std::move(folder);
+}
+
+std::string PathOf(const std::string& relativePath) {
+  return files::JoinPath(ContentFolder(), relativePath);
+}
+
+std::optional<std::string> ReadText(const std::string& relativePath, std::string* error) {
+  return files::ReadText(PathOf(relativePath), error);
+}
+
+}  // namespace resources
+
+namespace {
+
+class ContentResource final : public TextResource {
+ public:
+  explicit ContentResource(std::string relativePath) : relativePath_(std::move(relativePath)) {}
+  std::string Name() const override { return relativePath_; }
+  std::string ReadAll() const override {
+    return resources::ReadText(relativePath_).value_or(std::string());
+  }
+
+ private:
+  std::string relativePath_;
+};
+
+class MemoryTextResource final : public TextResource {
+ public:
+  MemoryTextResource(std::string name, std::string text)
+      : name_(std::move(name)), text_(std::move(text)) {}
+  std::string Name() const override { return name_; }
+  std::string ReadAll() const override { return text_; }
+
+ private:
+  std::string name_;
+  std::string text_;
+};
+
+}  // namespace
+
+TextResourcePtr MakeContentResource(std::string relativePath) {
+  return std::make_shared<ContentResource>(std::move(relativePath));
+}
+
+TextResourcePtr MakeTextResource(std::string name, std::string text) {
+  return std::make_shared<MemoryTextResource>(std::move(name), std::move(text));
+}
+
+}  // namespace quorrel

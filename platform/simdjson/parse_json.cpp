@@ -1,0 +1,137 @@
+// ParseJson over simdjson's DOM parser, converted into our own node tree. Only the error-code
+// API is used, so no exception leaves this file.
+#include <simdjson.h>
+
+#include <string>
+
+#include "platform/json.h"
+#include "platform/simdjson/json_error_locator.h"
+
+namespace quorrel {
+namespace {
+
+// Deep enough for any file the game writes; shallow enough that the conversion's recursion
+// (one frame per level) stays far from the stack's end, even on worker threads.
+constexpr std::size_t kMaxDepth = 256;
+
+bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+JsonNode Convert(simdjson::dom::element element) {
+  switch (element.type()) {
+    case simdjson::dom::element_type::ARRAY: {
+      simdjson::dom::array array;
+      if (element.get_array().get(array)) return {};
+      std::vector<JsonNode> elements;
+      elements.reserve(array.size());
+      for (simdjson::dom::element child : array) elements.push_back(Convert(child));
+      return JsonNode::MakeArray(std::move(elements));
+    }
+    case simdjson::dom::element_type::OBJECT: {
+      simdjson::dom::object object;
+      if (element.get_object().get(object)) return {};
+      std::vector<JsonNode::Member> members;
+      members.reserve(object.size());
+      for (simdjson::dom::key_value_pair field : object) {
+        members.emplace_back(std::string(field.key), Convert(field.value));
+      }
+      return JsonNode::MakeObject(std::move(members));
+    }
+    case simdjson::dom::element_type::INT64: {
+      std::int64_t value = 0;
+      if (element.get_int64().get(value)) return {};
+      return JsonNode::MakeInt(value);
+    }
+    case simdjson::dom::element_type::UINT64: {
+      std::uint64_t value = 0;
+      if (element.get_uint64().get(value)) return {};
+      return JsonNode::MakeUInt(value);
+    }
+    case simdjson::dom::element_type::DOUBLE: {
+      double value = 0;
+      if (element.get_double().get(value)) return {};
+      return JsonNode::MakeDouble(value);
+    }
+    case simdjson::dom::element_type::STRING: {
+      std::string_view value;
+      if (element.get_string().get(value)) return {};
+      return JsonNode::MakeString(std::string(value));
+    }
+    case simdjson::dom::element_type::BOOL: {
+      bool value = false;
+      if (element.get_bool().get(value)) return {};
+      return JsonNode::MakeBool(value);
+    }
+    case simdjson::dom::element_type::NULL_VALUE: return JsonNode::MakeNull();
+  }
+  return {};
+}
+
+JsonParseResult Failure(std::string what, std::size_t offset) {
+  JsonParseResult result;
+  result.error = what + " at byte " + std::to_string(offset);
+  result.errorOffset = offset;
+  return result;
+}
+
+JsonParseResult DescribeFailure(std::string_view text, std::size_t skipped,
+                                simdjson::error_code code) {
+  if (auto located = json_detail::LocateJsonError(text, kMaxDepth)) {
+    return Failure(located->what, located->offset + skipped);
+  }
+  // The strict scanner found nothing wrong: name the parser's complaint without a place.
+  JsonParseResult result;
+  result.error = code == simdjson::DEPTH_ERROR ? std::string("too deeply nested")
+                                               : std::string(simdjson::error_message(code));
+  return result;
+}
+
+simdjson::dom::parser* ThreadParser() {
+  // One parser per thread keeps its buffers between calls.
+  thread_local simdjson::dom::parser parser;
+  thread_local bool ready = false;
+  if (!ready) {
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth + 1)) return nullptr;
+    ready = true;
+  }
+  return &parser;
+}
+
+}  // namespace
+
+JsonParseResult ParseJson(std::string_view text) {
+  // A UTF-8 byte-order mark is not part of the document; offsets still count it.
+  std::size_t skipped = 0;
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+    skipped = 3;
+  }
+  bool blank = true;
+  for (const char c : text) {
+    if (!IsWhiteSpace(c)) {
+      blank = false;
+      break;
+    }
+  }
+  if (blank) {
+    JsonParseResult result;
+    result.error = "empty text";
+    return result;
+  }
+
+  simdjson::dom::parser* parser = ThreadParser();
+  if (parser == nullptr) {
+    JsonParseResult result;
+    result.error = "out of memory";
+    return result;
+  }
+  const simdjson::padded_string padded(text.data(), text.size());
+  simdjson::dom::element root;
+  const simdjson::error_code code = parser->parse(padded).get(root);
+  if (code != simdjson::SUCCESS) return DescribeFailure(text, skipped, code);
+
+  JsonParseResult result;
+  result.root = Convert(root);
+  return result;
+}
+
+}  // namespace quorrel
