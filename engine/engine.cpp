@@ -1,0 +1,145 @@
+#include "engine/engine.h"
+
+#include <random>
+
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel {
+
+namespace {
+Engine* current = nullptr;
+constexpr const char* kDeviceIdKey = "quorrel_device_id";
+
+std::uint64_t EntropySeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : random_(options.randomSeed != 0 ? options.randomSeed : EntropySeed()),
+      prefs_(options.prefs ? std::move(options.prefs) : MakeMemoryPrefs()),
+      app_(std::move(options.app)) {
+  if (current != nullptr) log::Error("[Engine] A second engine replaces the running one.");
+  current = this;
+}
+
+Engine::~Engine() {
+  UnloadScene();
+  prefs_->Flush();
+  if (current == this) current = nullptr;
+}
+
+Engine& Engine::Get() { return *current; }
+Engine* Engine::TryGet() { return current; }
+
+std::string Engine::DeviceUniqueIdentifier() {
+  std::string id = prefs_->GetString(kDeviceIdKey);
+  if (!id.empty()) return id;
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) id.push_back(kHex[device() % 16]);
+  prefs_->SetString(kDeviceIdKey, id);
+  prefs_->Flush();
+  return id;
+}
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+  builders_[name] = std::move(builder);
+}
+
+bool Engine::LoadScene(const std::string& name) {
+  if (!builders_.contains(name)) {
+    log::Error(Format("[Engine] There is no scene named {0}.", name));
+    return false;
+  }
+  if (inFrame_) {
+    pendingScene_ = name;
+  } else {
+    SwitchScene(name);
+  }
+  return true;
+}
+
+Scene& Engine::LoadEmptyScene(const std::string& name) {
+  UnloadScene();
+  scene_ = std::make_unique<Scene>(name);
+  return *scene_;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+  UnloadScene();
+  scene_ = std::make_unique<Scene>(name);
+  builders_[name](*scene_);
+}
+
+void Engine::UnloadScene() {
+  if (scene_) {
+    scene_->DestroyAll();
+    scene_.reset();
+  }
+  slots_.Clear();
+  prefs_->Flush();
+}
+
+void Engine::Frame(float realDeltaSeconds) {
+  inFrame_ = true;
+  clock_.Advance(realDeltaSeconds);
+  input_.BeginFrame();
+  mainThread_.RunPending();
+  if (scene_) {
+    const std::vector<Component*> components = scene_->CollectComponents();
+    for (Component* c : components) {
+      if (!c->started_ && c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->Start();
+      }
+    }
+    for (Component* c : components) {
+      if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+    for (Component* c : components) {
+      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->isDestroyed() &&
+                                                  b->gameObject().activeInHierarchy()) {
+        b->StepRoutines();
+      }
+    }
+  }
+  if (lateUpdate) lateUpdate();
+  EndFrame();
+}
+
+void Engine::EndFrame() {
+  if (scene_) scene_->CollectGarbage();
+  prefs_->Flush();
+  inFrame_ = false;
+  if (!pendingScene_.empty()) {
+    const std::string name = std::exchange(pendingScene_, {});
+    SwitchScene(name);
+  }
+}
+
+void Engine::Step(int count, float deltaSeconds) {
+  for (int i = 0; i < count; ++i) Frame(deltaSeconds);
+}
+
+void Engine::Pause(bool paused) {
+  paused_ = paused;
+  if (scene_) {
+    for (Component* c : scene_->CollectComponents()) {
+      if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
+  }
+  prefs_->Flush();
+}
+
+bool Engine::OpenURL(const std::string& url) {
+  if (!openUrlHandler) {
+    log::Warning(Format("[Engine] No handler to open {0}", url));
+    return false;
+  }
+  return openUrlHandler(url);
+}
+
+}  // namespace quorrel

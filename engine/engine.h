@@ -1,0 +1,101 @@
+#pragma once
+// The engine: the frame loop, the active scene and the registry of scene builders, the clock,
+// the main-thread queue, the random source, the preference store, input, the app's identity,
+// quitting and pausing. One engine exists at a time; Engine::Get() reaches it.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/input.h"
+#include "engine/instance_slots.h"
+#include "engine/main_thread_queue.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "platform/prefs.h"
+
+namespace quorrel {
+
+struct AppInfo {
+  std::string version = "1.0.0";
+  std::string packageId = "org.quorrel.game";
+};
+
+struct EngineOptions {
+  std::unique_ptr<Prefs> prefs;  // a memory store when none is given
+  AppInfo app;
+  std::uint64_t randomSeed = 0;  // 0: seeded from the system's entropy
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Get();
+  static Engine* TryGet();
+
+  Clock& clock() { return clock_; }
+  Random& random() { return random_; }
+  Prefs& prefs() { return *prefs_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  Input& input() { return input_; }
+  InstanceSlots& instanceSlots() { return slots_; }
+  const AppInfo& app() const { return app_; }
+
+  // A random id made on first run and kept in the preference store.
+  std::string DeviceUniqueIdentifier();
+
+  // Scenes.
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  // Unloads the current scene and builds the named one. During a frame the switch happens at
+  // the end of the frame. False (and an error line) for an unknown name.
+  bool LoadScene(const std::string& name);
+  void UnloadScene();
+  Scene* activeScene() { return scene_.get(); }
+  // A scene built by the caller (tests, tools) instead of by name.
+  Scene& LoadEmptyScene(const std::string& name = "scene");
+
+  // One frame: clock, posted tasks, Start, Update, routines and delayed calls, end of frame.
+  void Frame(float realDeltaSeconds);
+  // Convenience for tests: `count` frames of `deltaSeconds` each.
+  void Step(int count, float deltaSeconds);
+  // Called after Update and routines every frame (the UI layer hooks layout and input here).
+  std::function<void()> lateUpdate;
+
+  void Pause(bool paused);
+  bool paused() const { return paused_; }
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Opening an address with the platform (the front end installs the real handler).
+  std::function<bool(const std::string& url)> openUrlHandler;
+  bool OpenURL(const std::string& url);
+
+ private:
+  void SwitchScene(const std::string& name);
+  void EndFrame();
+
+  Clock clock_;
+  Random random_;
+  std::unique_ptr<Prefs> prefs_;
+  MainThreadQueue mainThread_;
+  Input input_;
+  InstanceSlots slots_;
+  AppInfo app_;
+  std::map<std::string, SceneBuilder> builders_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  bool inFrame_ = false;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace quorrel

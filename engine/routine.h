@@ -1,0 +1,130 @@
+#pragma once
+// Timed routines as C++20 coroutines. A routine is started by a Behaviour and resumed by the
+// frame loop once the thing it awaits is ready:
+//
+//   Routine Blink(Image& image) {
+//     co_await WaitForSeconds{0.5f};          // game time: stands still at timeScale 0
+//     co_await WaitForSecondsRealtime{1.0f};  // real time
+//     co_await NextFrame{};
+//     co_await WaitUntil{[&] { return ready; }};
+//     int value = co_await someFuture;        // an asynchronous result
+//     co_await OtherRoutine();                // a nested routine, run to its end
+//   }
+//
+// The routine runs synchronously up to its first wait when it is started. Destroying the
+// Routine (its owner stopped it or was destroyed) destroys the coroutine frame.
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace quorrel {
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct promise_type {
+    std::function<bool()> ready;  // what the routine waits for; empty means "resume now"
+    std::unique_ptr<Routine> child;
+    bool failed = false;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+  };
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+
+  bool valid() const { return static_cast<bool>(handle_); }
+  bool done() const { return !handle_ || handle_.done(); }
+  // Resumes the routine if what it waits for is ready. Returns true while it is not finished.
+  bool Step();
+
+  // Awaiting a routine runs it as a child to its end.
+  bool await_ready() const noexcept { return done(); }
+  void await_suspend(Handle parent);
+  void await_resume() const noexcept {}
+
+ private:
+  Handle handle_;
+};
+
+// Waits `seconds` of game time (scaled by the clock's timeScale).
+struct WaitForSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return seconds <= 0; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Waits `seconds` of real time, whatever the time scale.
+struct WaitForSecondsRealtime {
+  float seconds;
+  bool await_ready() const noexcept { return seconds <= 0; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the next frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+// Resumes on the first frame on which the predicate holds (tested once per frame).
+struct WaitUntil {
+  std::function<bool()> predicate;
+  bool await_ready() const { return predicate(); }
+  void await_suspend(Routine::Handle h) const { h.promise().ready = predicate; }
+  void await_resume() const noexcept {}
+};
+
+// A result that arrives later, on the main thread (platform work posts it through the
+// main-thread queue). Promise and Future share one state; both are cheap to copy.
+template <typename T>
+class Future {
+ public:
+  struct State {
+    std::optional<T> value;
+  };
+  explicit Future(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  bool Ready() const { return state_->value.has_value(); }
+  const T& Get() const { return *state_->value; }
+
+  bool await_ready() const noexcept { return Ready(); }
+  void await_suspend(Routine::Handle h) const {
+    auto state = state_;
+    h.promise().ready = [state] { return state->value.has_value(); };
+  }
+  T await_resume() const { return *state_->value; }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+template <typename T>
+class Promise {
+ public:
+  Promise() : state_(std::make_shared<typename Future<T>::State>()) {}
+  void Set(T value) const { state_->value = std::move(value); }  // main thread only
+  Future<T> GetFuture() const { return Future<T>(state_); }
+
+ private:
+  std::shared_ptr<typename Future<T>::State> state_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,80 @@
+#pragma once
+// A scene owns its objects. Objects are made with CreateObject or from a template with
+// Instantiate, and destroyed with Destroy (at the end of the frame) or all at once when the
+// scene is unloaded.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+
+namespace quorrel {
+
+// A template objects are made from: a name and the code that adds its components and children.
+struct ObjectTemplate {
+  std::string name;
+  std::function<void(GameObject&)> build;
+  explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  GameObject& Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent = nullptr);
+  // Marks the object and its children destroyed (OnDestroy runs now); the memory goes at the
+  // end of the frame, so pointers held during the frame stay valid.
+  void Destroy(GameObject& object);
+
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  GameObject* Find(std::string_view path) const;
+  // Depth-first over every live object in draw order.
+  void Walk(const std::function<void(GameObject&)>& visit) const;
+
+  template <typename T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    WalkUntil([&](GameObject& o) {
+      if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) return false;
+      found = o.GetComponent<T>();
+      return found != nullptr;
+    });
+    return found;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    Walk([&](GameObject& o) {
+      if (!includeInactive && !o.activeInHierarchy()) return;
+      for (T* t : o.GetComponents<T>()) found.push_back(t);
+    });
+    return found;
+  }
+
+  // Every live component, in draw order (the frame loop's snapshot).
+  std::vector<Component*> CollectComponents() const;
+  // Frees destroyed objects and components (end of frame).
+  void CollectGarbage();
+  // Destroys everything now (scene unload).
+  void DestroyAll();
+
+ private:
+  friend class GameObject;
+  bool WalkUntil(const std::function<bool(GameObject&)>& visit) const;
+  std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
+  std::unique_ptr<GameObject> Detach(GameObject& object);
+
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  bool hasGarbage_ = false;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,70 @@
+#include "framework/save_file.h"
+
+#include "framework/encrypt_decrypt.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel {
+
+JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error) {
+  JsonParseResult parsed = ParseJson(EncryptDecrypt(scrambled, key));
+  if (!parsed.error.empty()) {
+    if (error != nullptr) *error = parsed.error;
+    return {};
+  }
+  if (!parsed.root.IsObject()) {
+    if (error != nullptr) *error = "not a JSON object";
+    return {};
+  }
+  return std::move(parsed.root);
+}
+
+namespace {
+
+JsonNode ReadDocument(const std::string& path, std::int32_t key, std::string* error) {
+  std::optional<std::string> text = files::ReadText(path, error);
+  if (!text) return {};
+  return ParseSaveText(*text, key, error);
+}
+
+}  // namespace
+
+SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
+  SaveFileRead result;
+  if (!files::Exists(path)) return result;
+  std::string error;
+  result.document = ReadDocument(path, key, &error);
+  if (!result.document.IsAbsent()) {
+    result.status = SaveFileRead::Status::Loaded;
+    return result;
+  }
+  const std::string corruptPath = path + ".corrupt";
+  const std::string backupPath = path + ".bak";
+  std::string backupError;
+  JsonNode backup = files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
+  const bool kept = files::Rename(path, corruptPath);
+  log::Error(Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
+                    kept ? "kept it as " + corruptPath : "could not move it aside",
+                    backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
+  result.status = backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
+  result.document = std::move(backup);
+  return result;
+}
+
+bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key) {
+  std::string error;
+  if (files::Exists(path) && !ReadDocument(path, key, nullptr).IsAbsent()) {
+    // The previous good save stays one step behind, so one bad write costs one session at most.
+    if (!files::Copy(path, path + ".bak", &error)) {
+      log::Warning(Format("[SaveManager] Could not keep the previous save as a backup: {0}", error));
+    }
+  }
+  if (!files::WriteText(path, EncryptDecrypt(plainText, key), &error)) {
+    log::Error(Format("[SaveManager] Could not write the save file {0}: {1}", path, error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,55 @@
+#include "framework/save_manager.h"
+
+#include "framework/save_file.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel {
+
+void SaveManager::Register(ISaveable& saveable) { saveables_.push_back(&saveable); }
+
+const JsonNode* SaveManager::LoadSave(const ISaveable& saveable) { return LoadSave(saveable.SaveId()); }
+
+const JsonNode* SaveManager::LoadSave(const std::string& saveId) {
+  if (loadedSave_.IsAbsent()) {
+    SaveFileRead read = ReadSaveFile(SaveFilePath(), key_);
+    if (read.document.IsAbsent()) return nullptr;
+    loadedSave_ = std::move(read.document);
+  }
+  if (!loadedSave_.HasMember(saveId)) return nullptr;
+  return &loadedSave_[saveId];
+}
+
+bool SaveManager::Save() {
+  JsonMap sections;
+  for (ISaveable* saveable : saveables_) {
+    if (!sections.Add(saveable->SaveId(), saveable->Save())) {
+      log::Error(Format("[SaveManager] Two saveables use the save id {0}; the save file was not written.",
+                        saveable->SaveId()));
+      return false;
+    }
+  }
+  return WriteSaveFile(SaveFilePath(), ConvertToJsonString(sections, false), key_);
+}
+
+std::string SaveManager::SaveFilePath() { return files::JoinPath(files::DataFolder(), "save.txt"); }
+
+void SaveManager::SetKey(std::int32_t key) {
+  if (!IsUsableSaveKey(key)) {
+    log::Error(Format("[SaveManager] The scrambling key {0} could turn text into surrogates; keeping {1}.",
+                      key, key_));
+    return;
+  }
+  key_ = key;
+}
+
+void SaveManager::Start() { log::Info("Save file path: " + SaveFilePath()); }
+
+void SaveManager::OnApplicationPause(bool paused) {
+  if (paused) Save();
+}
+
+void SaveManager::OnDestroy() { Save(); }
+
+}  // namespace quorrel

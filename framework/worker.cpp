@@ -1,0 +1,74 @@
+#include "framework/worker.h"
+
+#include <exception>
+
+#include "framework/stack_trace.h"
+
+namespace quorrel {
+
+Worker::~Worker() {
+  Stop();
+  Join();
+}
+
+void Worker::StartWorker() {
+  if (thread_.joinable()) return;  // a worker runs once
+  thread_ = std::thread([this] { Run(); });
+}
+
+void Worker::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void Worker::Stop() {
+  std::lock_guard lock(stopLock_);
+  stopping_ = true;
+}
+
+bool Worker::Stopping() const {
+  std::lock_guard lock(stopLock_);
+  return stopping_;
+}
+
+bool Worker::Stopped() const {
+  std::lock_guard lock(stopLock_);
+  return stopped_;
+}
+
+float Worker::Progress() const {
+  std::lock_guard lock(progressLock_);
+  return progress_;
+}
+
+void Worker::SetProgress(float value) {
+  std::lock_guard lock(progressLock_);
+  progress_ = value;
+}
+
+std::string Worker::Error() const {
+  // error_ is final once stopped_ has been seen under the lock.
+  std::lock_guard lock(stopLock_);
+  return stopped_ ? error_ : std::string();
+}
+
+void Worker::Run() {
+  try {
+    Begin();
+    while (!Stopping()) DoWork();
+  } catch (const std::exception& e) {
+    error_ = std::string(e.what()) + "\n" + CurrentStackTrace();
+  } catch (...) {
+    error_ = "unknown error\n" + CurrentStackTrace();
+  }
+  SetStopped();
+}
+
+void Worker::SetStopped() {
+  {
+    std::lock_guard lock(stopLock_);
+    stopped_ = true;
+  }
+  if (OnStopped) OnStopped();
+}
+
+}  // namespace quorrel
