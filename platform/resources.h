@@ -15,6 +15,9 @@ std::string ContentFolder();
 void SetContentFolder(std::string folder);
 std::string PathOf(const std::string& relativePath);
 std::optional<std::string> ReadText(const std::string& relativePath, std::string* error = nullptr);
+// The "content" folder inside `folder` or the nearest of its parents that has one; empty when
+// none has. ContentFolder() asks this of the executable's folder.
+std::string FindContentBeside(const std::string& folder);
 }  // namespace resources
 
 class TextResource {

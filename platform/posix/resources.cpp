@@ -33,9 +33,11 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// "content" in the executable's folder or the nearest parent that has one.
-std::string SearchBesideExecutable() {
-  std::string folder = ExecutableFolder();
+}  // namespace
+
+std::string FindContentBeside(const std::string& start) {
+  std::string folder = start;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   while (!folder.empty()) {
     const std::string candidate = files::JoinPath(folder, "content");
     if (IsFolder(candidate)) return candidate;
@@ -46,15 +48,14 @@ std::string SearchBesideExecutable() {
   return {};
 }
 
-}  // namespace
-
 std::string ContentFolder() {
   std::lock_guard lock(gMutex);
   if (!gOverride.empty()) return gOverride;
   const char* env = std::getenv("QUORREL_CONTENT_DIR");
   if (env != nullptr && *env != '\0') return env;
   if (!gSearched) {
-    gFound = SearchBesideExecutable();
+    const std::string exeFolder = ExecutableFolder();
+    if (!exeFolder.empty()) gFound = FindContentBeside(exeFolder);
     gSearched = true;
   }
   return gFound.empty() ? std::string("./content") : gFound;

@@ -90,7 +90,7 @@ simdjson::dom::parser* ThreadParser() {
   thread_local simdjson::dom::parser parser;
   thread_local bool ready = false;
   if (!ready) {
-    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth + 1)) return nullptr;
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth)) return nullptr;
     ready = true;
   }
   return &parser;

@@ -1,0 +1,151 @@
+#include "platform/prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+using testing::TempFolder;
+
+// The same rules hold for the store in memory and the one in a file.
+void ExpectStoreRules(Prefs& prefs) {
+  EXPECT_EQ(prefs.GetInt("TotalHints"), 0);
+  EXPECT_EQ(prefs.GetInt("AdShowCounter", 1), 1);
+  EXPECT_EQ(prefs.GetString("Reward_Claim_Datetime"), "");
+  EXPECT_EQ(prefs.GetString("Reward_Claim_Datetime", "never"), "never");
+  EXPECT_FALSE(prefs.HasKey("TotalHints"));
+
+  prefs.SetInt("TotalHints", 3);
+  prefs.SetInt("TotalHints", -2147483647 - 1);
+  prefs.SetString("Reward_Claim_Datetime", "12/23/2026 07:10:11");
+  EXPECT_TRUE(prefs.HasKey("TotalHints"));
+  EXPECT_EQ(prefs.GetInt("TotalHints", 5), -2147483647 - 1);
+  EXPECT_EQ(prefs.GetString("Reward_Claim_Datetime"), "12/23/2026 07:10:11");
+  // A key of the other kind reads as the default.
+  EXPECT_EQ(prefs.GetInt("Reward_Claim_Datetime", 9), 9);
+  EXPECT_EQ(prefs.GetString("TotalHints", "d"), "d");
+
+  prefs.DeleteKey("TotalHints");
+  EXPECT_FALSE(prefs.HasKey("TotalHints"));
+  EXPECT_EQ(prefs.GetInt("TotalHints", 4), 4);
+  prefs.DeleteAll();
+  EXPECT_FALSE(prefs.HasKey("Reward_Claim_Datetime"));
+  EXPECT_TRUE(prefs.Flush());
+}
+
+TEST(Prefs, MemoryAndFileStoresSetGetAndDefault) {
+  ExpectStoreRules(*MakeMemoryPrefs());
+  TempFolder folder;
+  ExpectStoreRules(*MakeFilePrefs(folder.File("prefs.json")));
+}
+
+TEST(Prefs, FlushPersistsForTheNextStoreOnTheSameFile) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  const std::string awkward = "quote \" backslash \\ newline \n tab \t é \x01 end";
+  {
+    auto prefs = MakeFilePrefs(path);
+    prefs->SetInt("Next_Reward_Index", 4);
+    prefs->SetInt("Call_Once", 1);
+    prefs->SetString("Reward_Claim_Datetime", awkward);
+    prefs->SetString("key \"with\" quotes", "v");
+    EXPECT_FALSE(files::Exists(path));  // nothing is written before Flush
+    ASSERT_TRUE(prefs->Flush());
+    EXPECT_TRUE(files::Exists(path));
+  }
+  const JsonParseResult stored = ParseJson(files::ReadText(path).value_or(""));
+  ASSERT_TRUE(stored.ok()) << stored.error;
+  EXPECT_EQ(stored.root["Next_Reward_Index"].AsInt(), 4);
+
+  auto again = MakeFilePrefs(path);
+  EXPECT_EQ(again->GetInt("Next_Reward_Index"), 4);
+  EXPECT_EQ(again->GetInt("Call_Once"), 1);
+  EXPECT_EQ(again->GetString("Reward_Claim_Datetime"), awkward);
+  EXPECT_EQ(again->GetString("key \"with\" quotes"), "v");
+}
+
+TEST(Prefs, FlushWritesOnlyWhenSomethingChanged) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  auto prefs = MakeFilePrefs(path);
+  EXPECT_TRUE(prefs->Flush());
+  EXPECT_FALSE(files::Exists(path));
+  prefs->SetInt("rateUsCounter", 2);
+  ASSERT_TRUE(prefs->Flush());
+  ASSERT_TRUE(files::Remove(path));
+  EXPECT_TRUE(prefs->Flush());  // clean: no write
+  EXPECT_FALSE(files::Exists(path));
+  prefs->SetInt("rateUsCounter", 2);  // the same value changes nothing
+  EXPECT_TRUE(prefs->Flush());
+  EXPECT_FALSE(files::Exists(path));
+  prefs->DeleteKey("absent");
+  EXPECT_TRUE(prefs->Flush());
+  EXPECT_FALSE(files::Exists(path));
+  prefs->SetInt("rateUsCounter", 3);
+  EXPECT_TRUE(prefs->Flush());
+  EXPECT_TRUE(files::Exists(path));
+}
+
+TEST(Prefs, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
+  const std::string corruptTexts[] = {"{\"TotalHints\": 3,", "[1, 2]", "\x01\x02garbage", ""};
+  for (const std::string& corrupt : corruptTexts) {
+    SCOPED_TRACE(corrupt);
+    TempFolder folder;
+    const std::string path = folder.File("prefs.json");
+    ASSERT_TRUE(files::WriteText(path, corrupt));
+    ScopedLogCapture capture;
+    auto prefs = MakeFilePrefs(path);
+    EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(capture.sink().Lines().size(), 1u);
+    EXPECT_FALSE(prefs->HasKey("TotalHints"));
+    EXPECT_EQ(files::ReadText(path + ".corrupt"), corrupt);
+    EXPECT_FALSE(files::Exists(path));
+
+    prefs->SetInt("TotalHints", 5);
+    ASSERT_TRUE(prefs->Flush());
+    EXPECT_EQ(MakeFilePrefs(path)->GetInt("TotalHints"), 5);
+    EXPECT_EQ(files::ReadText(path + ".corrupt"), corrupt);  // the kept copy is left alone
+  }
+}
+
+TEST(Prefs, ValuesOfOtherKindsAreSkippedAndFractionsTruncate) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  ASSERT_TRUE(files::WriteText(
+      path, R"({"a": 2.9, "b": [1], "c": null, "d": true, "e": "x", "f": 1e12})"));
+  auto prefs = MakeFilePrefs(path);
+  EXPECT_EQ(prefs->GetInt("a"), 2);
+  EXPECT_FALSE(prefs->HasKey("b"));
+  EXPECT_FALSE(prefs->HasKey("c"));
+  EXPECT_FALSE(prefs->HasKey("d"));
+  EXPECT_EQ(prefs->GetString("e"), "x");
+  EXPECT_EQ(prefs->GetInt("f"), 2147483647);
+}
+
+TEST(Prefs, AFailedFlushIsLoggedAndTriedAgain) {
+  TempFolder folder;
+  const std::string path = folder.File("later/prefs.json");
+  auto prefs = MakeFilePrefs(path);
+  prefs->SetInt("Metals", 10);
+  {
+    ScopedLogCapture capture;
+    EXPECT_FALSE(prefs->Flush());
+    const auto errors = capture.sink().Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("No such file or directory"), std::string::npos) << errors[0];
+  }
+  ASSERT_TRUE(files::CreateFolders(folder.File("later")));
+  EXPECT_TRUE(prefs->Flush());
+  EXPECT_EQ(MakeFilePrefs(path)->GetInt("Metals"), 10);
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,68 @@
+#include "platform/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+using testing::TempFolder;
+
+TEST(Resources, TheOverrideThenTheEnvironmentChooseTheFolder) {
+  TempFolder env;
+  TempFolder chosen;
+  ::setenv("QUORREL_CONTENT_DIR", env.path().c_str(), 1);
+  EXPECT_EQ(resources::ContentFolder(), env.path());
+  resources::SetContentFolder(chosen.path());
+  EXPECT_EQ(resources::ContentFolder(), chosen.path());
+  EXPECT_EQ(resources::PathOf("levels/pack_1/1.json"), chosen.path() + "/levels/pack_1/1.json");
+  resources::SetContentFolder("");
+  EXPECT_EQ(resources::ContentFolder(), env.path());
+  ::unsetenv("QUORREL_CONTENT_DIR");
+  // Without either: beside the executable (or a parent of it), else "./content".
+  const std::string found = resources::ContentFolder();
+  EXPECT_TRUE(found == "./content" ||
+              (found.ends_with("/content") && std::filesystem::is_directory(found)))
+      << found;
+}
+
+TEST(Resources, TheNearestContentFolderUpTheTreeIsFound) {
+  TempFolder root;
+  ASSERT_TRUE(files::CreateFolders(root.File("build/dev/app")));
+  EXPECT_EQ(resources::FindContentBeside(root.File("build/dev/app")), "");
+  ASSERT_TRUE(files::CreateFolders(root.File("content")));
+  EXPECT_EQ(resources::FindContentBeside(root.File("build/dev/app")), root.File("content"));
+  ASSERT_TRUE(files::CreateFolders(root.File("build/content")));
+  EXPECT_EQ(resources::FindContentBeside(root.File("build/dev/app/")), root.File("build/content"));
+  ASSERT_TRUE(files::WriteText(root.File("build/dev/app/content"), "a file, not a folder"));
+  EXPECT_EQ(resources::FindContentBeside(root.File("build/dev/app")), root.File("build/content"));
+}
+
+TEST(Resources, ContentResourcesReadLazilyAndTextResourcesHoldTheirText) {
+  TempFolder content;
+  resources::SetContentFolder(content.path());
+  const TextResourcePtr level = MakeContentResource("levels/1.json");
+  EXPECT_EQ(level->Name(), "levels/1.json");
+  EXPECT_EQ(level->ReadAll(), "");  // not there yet
+  std::string error;
+  EXPECT_FALSE(resources::ReadText("levels/1.json", &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+
+  ASSERT_TRUE(files::CreateFolders(content.File("levels")));
+  ASSERT_TRUE(files::WriteText(content.File("levels/1.json"), "{\"polygons\":[]}"));
+  EXPECT_EQ(level->ReadAll(), "{\"polygons\":[]}");
+  EXPECT_EQ(resources::ReadText("levels/1.json"), "{\"polygons\":[]}");
+  resources::SetContentFolder("");
+
+  const TextResourcePtr generated = MakeTextResource("generated 7", "{\"a\":1}");
+  EXPECT_EQ(generated->Name(), "generated 7");
+  EXPECT_EQ(generated->ReadAll(), "{\"a\":1}");
+}
+
+}  // namespace
+}  // namespace quorrel
