@@ -1,0 +1,166 @@
+#include "puzzle/level_data.h"
+
+#include <utility>
+
+#include "platform/format.h"
+#include "platform/json.h"
+
+namespace quorrel {
+
+namespace {
+
+// Reads the level document, stopping at the first member of the wrong JSON type. Absent
+// members are not errors: they read as 0, empty text or an empty array.
+class LevelReader {
+ public:
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  void Fail(std::string error) {
+    if (error_.empty()) error_ = std::move(error);
+  }
+
+  // Absent, or an array whose elements are all numbers.
+  bool CheckNumberArray(const JsonNode& node, const std::string& where) {
+    if (node.IsAbsent()) return true;
+    if (!node.IsArray()) {
+      Fail(where + " is not an array");
+      return false;
+    }
+    for (std::size_t i = 0; i < node.Count(); ++i) {
+      if (!node[i].IsNumber()) {
+        Fail(Format("{0}[{1}] is not a number", where, i));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Rect ParsePolygonBounds(const JsonNode& bounds, const std::string& where) {
+    if (!CheckNumberArray(bounds, where)) return {};
+    return Rect(bounds[0].AsFloat(), bounds[1].AsFloat(), bounds[2].AsFloat(), bounds[3].AsFloat());
+  }
+
+  // Six numbers per triangle; a short trailing group still makes a triangle, the missing
+  // coordinates reading as 0.
+  std::vector<TriangleData> ParsePolygonTriangles(const JsonNode& points, const std::string& where) {
+    std::vector<TriangleData> triangles;
+    if (!CheckNumberArray(points, where)) return triangles;
+    const std::size_t count = points.Count();
+    triangles.reserve((count + 5) / 6);
+    for (std::size_t i = 0; i < count; i += 6) {
+      triangles.emplace_back(Vector2(points[i].AsFloat(), points[i + 1].AsFloat()),
+                             Vector2(points[i + 2].AsFloat(), points[i + 3].AsFloat()),
+                             Vector2(points[i + 4].AsFloat(), points[i + 5].AsFloat()));
+    }
+    return triangles;
+  }
+
+  std::vector<PolygonData> ParsePolygons(const JsonNode& polygons) {
+    std::vector<PolygonData> result;
+    if (polygons.IsAbsent()) return result;
+    if (!polygons.IsArray()) {
+      Fail("\"polygons\" is not an array");
+      return result;
+    }
+    result.reserve(polygons.Count());
+    for (std::size_t i = 0; i < polygons.Count() && ok(); ++i) {
+      const JsonNode& element = polygons[i];
+      const std::string where = Format("\"polygons\"[{0}]", i);
+      if (!element.IsObject()) {
+        Fail(where + " is not an object");
+        break;
+      }
+      PolygonData polygon;
+      polygon.gridBounds = ParsePolygonBounds(element["bounds"], where + ".\"bounds\"");
+      polygon.triangles = ParsePolygonTriangles(element["triangle_points"], where + ".\"triangle_points\"");
+      result.push_back(std::move(polygon));
+    }
+    return result;
+  }
+
+ private:
+  std::string error_;
+};
+
+}  // namespace
+
+LevelData::LevelData(TextResourcePtr levelFile, std::string packId, std::int32_t levelIndex)
+    : levelFile_(std::move(levelFile)),
+      id_(Format("{0}_{1}", packId, levelIndex)),
+      packId_(std::move(packId)),
+      levelIndex_(levelIndex) {}
+
+const std::string& LevelData::LevelFileText() {
+  if (levelFileText_.empty() && levelFile_ != nullptr) {
+    levelFileText_ = levelFile_->ReadAll();
+    levelFile_.reset();
+  }
+  return levelFileText_;
+}
+
+const std::string& LevelData::Timestamp() {
+  if (!isLevelFileParsed_) ParseLevelFile();
+  return timestamp_;
+}
+
+std::int32_t LevelData::GridSize() {
+  if (!isLevelFileParsed_) ParseLevelFile();
+  return gridSize_;
+}
+
+const std::vector<PolygonData>& LevelData::PolygonDatas() {
+  if (!isLevelFileParsed_) ParseLevelFile();
+  return polygonDatas_;
+}
+
+const std::string& LevelData::ParseError() {
+  if (!isLevelFileParsed_) ParseLevelFile();
+  return parseError_;
+}
+
+bool LevelData::IsPlayable() { return ParseError().empty(); }
+
+void LevelData::ParseLevelFile() {
+  if (isLevelFileParsed_) return;
+  isLevelFileParsed_ = true;
+
+  const JsonParseResult parsed = ParseJson(LevelFileText());
+  if (parsed.root.IsAbsent()) {
+    parseError_ = levelFileText_.empty() ? std::string("empty level text")
+                                         : "malformed JSON: " + parsed.error;
+    return;
+  }
+  const JsonNode& root = parsed.root;
+  if (!root.IsObject()) {
+    parseError_ = "the level text is not a JSON object";
+    return;
+  }
+
+  LevelReader reader;
+  const JsonNode& timestamp = root["timestamp"];
+  if (!timestamp.IsAbsent() && !timestamp.IsNumber() && !timestamp.IsString()) {
+    reader.Fail("\"timestamp\" is neither a number nor a string");
+  }
+  const JsonNode& gridSize = root["grid_size"];
+  if (!gridSize.IsAbsent() && !gridSize.IsNumber()) reader.Fail("\"grid_size\" is not a number");
+  std::vector<PolygonData> polygons = reader.ParsePolygons(root["polygons"]);
+
+  timestamp_ = timestamp.AsText();
+  gridSize_ = gridSize.AsInt();
+  if (!reader.ok()) {
+    parseError_ = reader.error();
+    return;
+  }
+  if (gridSize_ < 1) {
+    parseError_ = Format("\"grid_size\" is {0}, it must be at least 1", gridSize_);
+    return;
+  }
+  if (polygons.empty()) {
+    parseError_ = "the level has no pieces";
+    return;
+  }
+  polygonDatas_ = std::move(polygons);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,59 @@
+#pragma once
+// One level, read from its level file on first use and parsed at most once. Reading the ids
+// never touches the file, so listing packs and levels parses nothing.
+//
+// The file is trusted to be well formed only as far as the forgiving reads go: absent members
+// read as 0, empty text or an empty array. Text that is not a level at all (malformed JSON, a
+// bare value, members of the wrong JSON type) and a grid size below 1 leave the level parsed,
+// without pieces, and with a short ParseError() text saying what is wrong and where; callers
+// test IsPlayable() before laying the level out.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "puzzle/polygon_data.h"
+
+namespace quorrel {
+
+class LevelData {
+ public:
+  LevelData(TextResourcePtr levelFile, std::string packId, std::int32_t levelIndex);
+
+  const std::string& Id() const { return id_; }
+  const std::string& PackId() const { return packId_; }
+  std::int32_t LevelIndex() const { return levelIndex_; }
+
+  // The file's whole text, read once; the resource reference is dropped after that read.
+  const std::string& LevelFileText();
+
+  // Each parses the file first when that has not been done yet.
+  const std::string& Timestamp();
+  std::int32_t GridSize();
+  const std::vector<PolygonData>& PolygonDatas();
+  // Empty when the level is usable; otherwise what is wrong and where, e.g.
+  // "\"polygons\"[1].\"bounds\"[2] is not a number".
+  const std::string& ParseError();
+  // Parsed without error: a grid of at least one cell and at least one piece.
+  bool IsPlayable();
+
+  void ParseLevelFile();
+
+  bool isLevelFileParsed() const { return isLevelFileParsed_; }
+  bool hasLevelFile() const { return levelFile_ != nullptr; }
+
+ private:
+  TextResourcePtr levelFile_;
+  std::string levelFileText_;
+  bool isLevelFileParsed_ = false;
+  std::string timestamp_;
+  std::int32_t gridSize_ = 0;
+  std::vector<PolygonData> polygonDatas_;
+  std::string parseError_;
+  std::string id_;
+  std::string packId_;
+  std::int32_t levelIndex_;
+};
+
+}  // namespace quorrel
