@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+
+namespace quorrel {
+namespace {
+
+class Host : public Behaviour {};
+
+struct Fixture : ::testing::Test {
+  Engine engine;
+  Scene& scene = engine.LoadEmptyScene();
+  Host& host = scene.CreateObject("host").AddComponent<Host>();
+  std::vector<std::string> trace;
+};
+
+Routine WaitGame(std::vector<std::string>& trace, float seconds) {
+  trace.push_back("begin");
+  co_await WaitForSeconds{seconds};
+  trace.push_back("end");
+}
+
+Routine WaitReal(std::vector<std::string>& trace, float seconds) {
+  co_await WaitForSecondsRealtime{seconds};
+  trace.push_back("real");
+}
+
+TEST_F(Fixture, RoutineRunsToItsFirstWaitWhenStarted) {
+  host.StartCoroutine(WaitGame(trace, 1.0f));
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin"}));
+  engine.Step(9, 0.1f);  // 0.9 s
+  EXPECT_EQ(trace.size(), 1u);
+  engine.Step(2, 0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_EQ(host.RunningRoutineCount(), 0u);
+}
+
+TEST_F(Fixture, GameTimeWaitsStandStillAtTimeScaleZeroRealTimeWaitsDoNot) {
+  host.StartCoroutine(WaitGame(trace, 0.5f));
+  host.StartCoroutine(WaitReal(trace, 0.5f));
+  engine.clock().SetTimeScale(0);
+  engine.Step(100, 0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "real"}));
+  engine.clock().SetTimeScale(1);
+  engine.Step(6, 0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "real", "end"}));
+}
+
+Routine Frames(std::vector<std::string>& trace, bool& flag) {
+  co_await NextFrame{};
+  trace.push_back("next");
+  co_await WaitUntil{[&flag] { return flag; }};
+  trace.push_back("until");
+}
+
+TEST_F(Fixture, NextFrameAndWaitUntil) {
+  bool flag = false;
+  host.StartCoroutine(Frames(trace, flag));
+  EXPECT_TRUE(trace.empty());
+  engine.Frame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"next"}));
+  engine.Step(5, 0.1f);
+  EXPECT_EQ(trace.size(), 1u);
+  flag = true;
+  engine.Frame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"next", "until"}));
+}
+
+Routine AwaitResult(std::vector<std::string>& trace, Future<int> future) {
+  const int value = co_await future;
+  trace.push_back("got " + std::to_string(value));
+}
+
+TEST_F(Fixture, AwaitsAnAsynchronousResultPostedFromAnotherThread) {
+  Promise<int> promise;
+  host.StartCoroutine(AwaitResult(trace, promise.GetFuture()));
+  engine.Step(3, 0.1f);
+  EXPECT_TRUE(trace.empty());
+  std::thread io([&] { engine.mainThread().Post([promise] { promise.Set(7); }); });
+  io.join();
+  engine.Frame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"got 7"}));
+}
+
+Routine Parent(std::vector<std::string>& trace) {
+  trace.push_back("parent");
+  co_await WaitGame(trace, 0.2f);
+  trace.push_back("parent done");
+}
+
+TEST_F(Fixture, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
+  host.StartCoroutine(Parent(trace));
+  EXPECT_EQ(trace, (std::vector<std::string>{"parent", "begin"}));
+  engine.Step(3, 0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"parent", "begin", "end", "parent done"}));
+}
+
+TEST_F(Fixture, RoutinesStopWithTheirOwner) {
+  const auto id = host.StartCoroutine(WaitGame(trace, 1.0f));
+  host.StartCoroutine(WaitGame(trace, 1.0f));
+  host.StopCoroutine(id);
+  EXPECT_EQ(host.RunningRoutineCount(), 1u);
+  host.gameObject().SetActive(false);
+  EXPECT_EQ(host.RunningRoutineCount(), 0u) << "deactivation stops routines";
+  host.gameObject().SetActive(true);
+  host.StartCoroutine(WaitGame(trace, 1.0f));
+  scene.Destroy(host.gameObject());
+  engine.Step(20, 0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "begin", "begin"}));
+}
+
+Routine StopsItself(Behaviour& owner, std::vector<std::string>& trace) {
+  co_await NextFrame{};
+  owner.StopAllCoroutines();
+  trace.push_back("after stop");  // runs: the frame is destroyed only once it suspends
+  co_await NextFrame{};
+  trace.push_back("never");
+}
+
+TEST_F(Fixture, ARoutineMayStopItself) {
+  host.StartCoroutine(StopsItself(host, trace));
+  engine.Step(3, 0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"after stop"}));
+  EXPECT_EQ(host.RunningRoutineCount(), 0u);
+}
+
+TEST_F(Fixture, DelayedCallsRunInGameTime) {
+  host.Invoke([&] { trace.push_back("called"); }, 0.25f);
+  engine.clock().SetTimeScale(0);
+  engine.Step(10, 0.1f);
+  EXPECT_TRUE(trace.empty());
+  engine.clock().SetTimeScale(1);
+  engine.Step(2, 0.1f);
+  EXPECT_TRUE(trace.empty());
+  engine.Frame(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"called"}));
+  host.Invoke([&] { trace.push_back("cancelled"); }, 0.1f);
+  host.CancelInvoke();
+  engine.Step(5, 0.1f);
+  EXPECT_EQ(trace.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "framework/encrypt_decrypt.h"
+#include "framework/save_file.h"
+#include "framework/save_manager.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+// A saveable service whose section is whatever the test puts in `section`; it restores itself
+// on Awake the way the game's services do.
+class SectionOwner : public Behaviour, public ISaveable {
+ public:
+  explicit SectionOwner(std::string id) : id_(std::move(id)) {}
+  void Awake() override {
+    SaveManager::Instance()->Register(*this);
+    if (const JsonNode* node = SaveManager::Instance()->LoadSave(*this)) restored = *node;
+  }
+  std::string SaveId() const override { return id_; }
+  JsonMap Save() override { return section; }
+
+  JsonMap section;
+  JsonNode restored;
+
+ private:
+  std::string id_;
+};
+
+struct SaveFixture : ::testing::Test {
+  testing::ScopedDataFolder data;
+  Engine engine;
+  ScopedLogCapture capture;
+
+  SaveManager& NewScene() {
+    Scene& scene = engine.LoadEmptyScene();
+    return scene.CreateObject("save_manager").AddComponent<SaveManager>();
+  }
+  SectionOwner& AddOwner(const std::string& id) {
+    return engine.activeScene()->CreateObject(id).AddComponent<SectionOwner>(id);
+  }
+  std::string PlainFile(const std::string& name = "save.txt") const {
+    return EncryptDecrypt(files::ReadText(data.File(name)).value_or("<missing>"), kDefaultSaveKey);
+  }
+};
+
+TEST_F(SaveFixture, NoSaveablesWritesAnEmptyObject) {
+  SaveManager& manager = NewScene();
+  ASSERT_TRUE(manager.Save());
+  EXPECT_EQ(SaveManager::SaveFilePath(), data.File("save.txt"));
+  EXPECT_EQ(files::ReadText(data.File("save.txt")).value(), EncryptDecrypt("{}", kDefaultSaveKey));
+  EXPECT_NE(files::ReadText(data.File("save.txt")).value(), "{}") << "the file is scrambled";
+}
+
+TEST_F(SaveFixture, SectionsRoundTripThroughTheFileInRegistrationOrder) {
+  NewScene();
+  SectionOwner& game = AddOwner("game");
+  SectionOwner& sound = AddOwner("sound_manager");
+  game.section = JsonMap{{"list", JsonList{JsonMap{{"id", "p_1"}, {"n", 2}}, JsonMap{{"id", "p_2"}, {"n", 3}}}},
+                         {"counts", JsonMap{{"a", 1}, {"b", -7}}},
+                         {"flag", true},
+                         {"int", 42},
+                         {"stamp", 1608060745093.25}};
+  sound.section = JsonMap{{"music", false}};
+  engine.UnloadScene();  // the save service saves when it is destroyed
+  EXPECT_EQ(PlainFile(),
+            R"({"game":{"list":[{"id":"p_1","n":2},{"id":"p_2","n":3}],"counts":{"a":1,"b":-7},)"
+            R"("flag":true,"int":42,"stamp":1608060745093.25},"sound_manager":{"music":false}})");
+
+  NewScene();
+  const JsonNode& restored = AddOwner("game").restored;
+  EXPECT_EQ(restored["list"][1]["id"].AsText(), "p_2");
+  EXPECT_EQ(restored["list"][1]["n"].AsInt(), 3);
+  EXPECT_EQ(restored["counts"]["b"].AsInt(), -7);
+  EXPECT_TRUE(restored["flag"].AsBool());
+  EXPECT_EQ(restored["int"].AsInt(), 42);
+  EXPECT_EQ(restored["stamp"].AsDouble(), 1608060745093.25);
+  EXPECT_TRUE(AddOwner("absent").restored.IsAbsent());
+}
+
+TEST_F(SaveFixture, PauseSavesResumeDoesNot) {
+  NewScene();
+  SectionOwner& owner = AddOwner("game");
+  engine.Frame(0.1f);
+  EXPECT_TRUE(capture.sink().Contains(LogLevel::Info, "Save file path: " + data.File("save.txt")));
+  owner.section = JsonMap{{"v", 1}};
+  engine.Pause(true);
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":1}})");
+  owner.section = JsonMap{{"v", 2}};
+  engine.Pause(false);
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":1}})");
+}
+
+TEST_F(SaveFixture, TheFileIsReadOncePerRun) {
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(R"({"game":{"v":5}})", kDefaultSaveKey)));
+  SaveManager& manager = NewScene();
+  ASSERT_NE(manager.LoadSave("game"), nullptr);
+  files::Remove(data.File("save.txt"));
+  ASSERT_NE(manager.LoadSave("game"), nullptr);
+  EXPECT_EQ((*manager.LoadSave("game"))["v"].AsInt(), 5);
+}
+
+TEST_F(SaveFixture, DuplicateIdsWriteNothing) {
+  SaveManager& manager = NewScene();
+  AddOwner("game");
+  AddOwner("game");
+  EXPECT_FALSE(manager.Save());
+  EXPECT_FALSE(files::Exists(data.File("save.txt")));
+  EXPECT_TRUE(capture.sink().Contains(
+      LogLevel::Error, "[SaveManager] Two saveables use the save id game; the save file was not written."));
+}
+
+TEST_F(SaveFixture, EachSaveKeepsThePreviousGoodFileAsBackup) {
+  SaveManager& manager = NewScene();
+  SectionOwner& owner = AddOwner("game");
+  owner.section = JsonMap{{"v", 1}};
+  manager.Save();
+  EXPECT_FALSE(files::Exists(data.File("save.txt.bak")));
+  owner.section = JsonMap{{"v", 2}};
+  manager.Save();
+  EXPECT_EQ(PlainFile("save.txt.bak"), R"({"game":{"v":1}})");
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":2}})");
+}
+
+TEST_F(SaveFixture, CorruptSaveIsKeptAsideAndTheBackupRead) {
+  const std::string garbage = EncryptDecrypt(R"({"game":{"v":)", kDefaultSaveKey);
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), garbage));
+  ASSERT_TRUE(files::WriteText(data.File("save.txt.bak"), EncryptDecrypt(R"({"game":{"v":3}})", kDefaultSaveKey)));
+  NewScene();
+  SectionOwner& owner = AddOwner("game");
+  EXPECT_EQ(owner.restored["v"].AsInt(), 3);
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value(), garbage);
+
+  owner.section = JsonMap{{"v", 4}};
+  engine.UnloadScene();
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":4}})");
+  EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value(), garbage) << "never overwritten";
+}
+
+TEST_F(SaveFixture, CorruptSaveWithoutBackupStartsFromDefaults) {
+  struct Case {
+    const char* name;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"truncated", EncryptDecrypt(R"({"game":)", kDefaultSaveKey)},
+      {"unscrambled plain text", R"({"game":{"v":1}})"},
+      {"a bare value", EncryptDecrypt("42", kDefaultSaveKey)},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    files::Remove(data.File("save.txt.corrupt"));
+    ASSERT_TRUE(files::WriteText(data.File("save.txt"), c.stored)) << c.name;
+    capture.sink().Clear();
+    NewScene();
+    EXPECT_TRUE(AddOwner("game").restored.IsAbsent()) << c.name;
+    EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u) << c.name;
+    EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value_or("<missing>"), c.stored) << c.name;
+    engine.UnloadScene();
+  }
+}
+
+TEST_F(SaveFixture, AnUnusableKeySettingIsRefused) {
+  SaveManager& manager = NewScene();
+  manager.SetKey(0xD800);
+  EXPECT_EQ(manager.key(), kDefaultSaveKey);
+  manager.SetKey(77);
+  EXPECT_EQ(manager.key(), 77);
+}
+
+}  // namespace
+}  // namespace quorrel
