@@ -23,13 +23,27 @@ std::uint8_t ToByte(float channel) {
 
 }  // namespace
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of string concatenation.
 std::string Vector2::ToString() const {
-  return "(" + ShortestText(x) + ", " + ShortestText(y) + ")";
+  std::string text = "(";
+  text += ShortestText(x);
+  text += ", ";
+  text += ShortestText(y);
+  text += ')';
+  return text;
 }
 
 std::string Rect::ToString() const {
-  return "(x:" + ShortestText(x) + ", y:" + ShortestText(y) + ", width:" + ShortestText(width) +
-         ", height:" + ShortestText(height) + ")";
+  std::string text = "(x:";
+  text += ShortestText(x);
+  text += ", y:";
+  text += ShortestText(y);
+  text += ", width:";
+  text += ShortestText(width);
+  text += ", height:";
+  text += ShortestText(height);
+  text += ')';
+  return text;
 }
 
 Color Color::Lerp(Color a, Color b, float t) {

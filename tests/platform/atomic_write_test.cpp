@@ -22,7 +22,11 @@ namespace {
 // even if it happened to parse.
 std::string SelfCheckingText(char fill, int variant) {
   std::string payload;
-  for (int i = 0; i < 20000; ++i) payload += std::string(1, fill) + std::to_string(i * variant) + ",";
+  for (int i = 0; i < 20000; ++i) {
+    payload += fill;
+    payload += std::to_string(i * variant);
+    payload += ',';
+  }
   std::uint64_t sum = 0;
   for (const char c : payload) sum = sum * 31 + static_cast<unsigned char>(c);
   return JsonNode::MakeObject({{"variant", JsonNode::MakeInt(variant)},
