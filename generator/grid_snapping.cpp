@@ -1,0 +1,130 @@
+// Snapping the puzzle's corners to grid points, in both forms: the fast one CreatePuzzle uses and
+// the straightforward one it must agree with.
+
+#include <algorithm>
+#include <cmath>
+
+#include "generator/grid_snapper.h"
+#include "generator/puzzle_creator.h"
+#include "platform/format.h"
+
+namespace quorrel {
+namespace {
+
+int CreationIndex(const Puzzle& puzzle, const Point2D& gridPoint) {
+  return static_cast<int>(gridPoint.x) * (puzzle.gridSize + 1) + static_cast<int>(gridPoint.y);
+}
+
+// Single-precision vector helpers, so every verdict is computed the same way in both forms.
+struct Vec {
+  float x;
+  float y;
+  float SqrMagnitude() const { return x * x + y * y; }
+};
+
+Vec Normalized(Vec v) {
+  const auto magnitude = static_cast<float>(std::sqrt(static_cast<double>(v.SqrMagnitude())));
+  if (magnitude > 1e-5f) return {v.x / magnitude, v.y / magnitude};
+  return {0, 0};
+}
+
+}  // namespace
+
+std::vector<Point2D*> PuzzleCreator::MakeGridPoints(Puzzle& puzzle) {
+  std::vector<Point2D*> grid;
+  grid.reserve(static_cast<std::size_t>(puzzle.gridSize + 1) *
+               static_cast<std::size_t>(puzzle.gridSize + 1));
+  for (int i = 0; i <= puzzle.gridSize; ++i) {
+    for (int j = 0; j <= puzzle.gridSize; ++j) {
+      grid.push_back(puzzle.NewPoint(static_cast<float>(i), static_cast<float>(j)));
+    }
+  }
+  return grid;
+}
+
+float PuzzleCreator::SnapDistance(const Point2D& from, const Point2D& to) {
+  const float dx = from.x - to.x;
+  const float dy = from.y - to.y;
+  return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
+
+std::string PuzzleCreator::OpenCornerError(const Point2D& movedPoint) {
+  return Format("a corner is left open (fewer than two edges) while snapping {0}",
+                movedPoint.ToString());
+}
+
+SnapMove PuzzleCreator::JudgeCorner(const Point2D& corner, const Edge2D* e1, const Edge2D* e2) {
+  if (e1 == nullptr || e2 == nullptr) return SnapMove::OpenCorner;
+  const Point2D& a = corner.Equals(*e1->point1) ? *e1->point2 : *e1->point1;
+  const Point2D& b = corner.Equals(*e2->point1) ? *e2->point2 : *e2->point1;
+  const Vec da{a.x - corner.x, a.y - corner.y};
+  const Vec db{b.x - corner.x, b.y - corner.y};
+  const Vec ua = Normalized(da);
+  const Vec ub = Normalized(db);
+  const float ux = ua.x - ub.x;
+  const float uy = ua.y - ub.y;
+  if (ux * ux + uy * uy < 1e-10f) return SnapMove::Rejected;  // the two edges fold onto each other
+  const auto denominator =
+      static_cast<float>(std::sqrt(static_cast<double>(da.SqrMagnitude() * db.SqrMagnitude())));
+  if (denominator < 1e-15f) return SnapMove::Rejected;  // a neighbour sits on the corner
+  const float cosine = std::clamp((da.x * db.x + da.y * db.y) / denominator, -1.0f, 1.0f);
+  const float degrees = static_cast<float>(std::acos(static_cast<double>(cosine))) * 57.29578f;
+  return degrees <= kMinCornerAngle ? SnapMove::Rejected : SnapMove::Accepted;
+}
+
+SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
+                                                const Point2D& gridPoint) {
+  const float oldX = point.x;
+  const float oldY = point.y;
+  point.x = gridPoint.x;
+  point.y = gridPoint.y;
+  for (const Polygon* polygon : puzzle.polygons) {
+    for (const Point2D* corner : polygon->points) {
+      const auto [e1, e2] = polygon->GetEdges(*corner);
+      const SnapMove verdict = JudgeCorner(*corner, e1, e2);
+      if (verdict != SnapMove::Accepted) {
+        point.x = oldX;
+        point.y = oldY;
+        return verdict;
+      }
+    }
+  }
+  return SnapMove::Accepted;
+}
+
+bool PuzzleCreator::SnapPointToGrid(Puzzle& puzzle, Point2D& point,
+                                    std::vector<Point2D*>& gridPoints, std::string* error) {
+  // Ties in distance go by the grid point's creation order, so the order never depends on the
+  // order an earlier sort left behind.
+  std::sort(gridPoints.begin(), gridPoints.end(), [&](const Point2D* a, const Point2D* b) {
+    const float da = SnapDistance(point, *a);
+    const float db = SnapDistance(point, *b);
+    if (da != db) return da < db;
+    return CreationIndex(puzzle, *a) < CreationIndex(puzzle, *b);
+  });
+  if (gridPoints.empty() || point.Equals(*gridPoints.front())) return true;
+  for (const Point2D* gridPoint : gridPoints) {
+    const SnapMove move = TryMovePointToGridPoint(puzzle, point, *gridPoint);
+    if (move == SnapMove::Accepted) return true;
+    if (move == SnapMove::OpenCorner) {
+      if (error != nullptr) *error = OpenCornerError(point);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PuzzleCreator::SnapPointsToGridStraightforward(Puzzle& puzzle, std::string* error) {
+  puzzle.gridPoints = MakeGridPoints(puzzle);
+  for (std::size_t i = 0; i < puzzle.points.size(); ++i) {
+    if (!SnapPointToGrid(puzzle, *puzzle.points[i], puzzle.gridPoints, error)) return false;
+  }
+  return true;
+}
+
+bool PuzzleCreator::SnapPointsToGrid(Puzzle& puzzle, std::string* error) {
+  GridSnapper snapper(puzzle);
+  return snapper.SnapAll(error);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,88 @@
+#pragma once
+// The generator's geometric model: shared points, edges between them, polygons and the working
+// puzzle that owns them all. Points are shared objects: moving one (grid snapping changes the
+// coordinates in place) moves it in every edge and polygon that refers to it. Point equality is
+// tolerant, and every "same point" decision of the generator rests on it.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/voronoi.h"
+
+namespace quorrel {
+
+// |b - a| < max(1e-6 * max(|a|, |b|), 8 * smallest positive float): relative near 1, exact near 0.
+bool NearlyEqual(float a, float b);
+
+class Point2D {
+ public:
+  Point2D(float ax, float ay) : x(ax), y(ay) {}
+
+  float x;
+  float y;
+
+  // Both coordinates NearlyEqual. Identity is what hashes; this is what list searches use.
+  bool Equals(const Point2D& other) const { return NearlyEqual(x, other.x) && NearlyEqual(y, other.y); }
+  std::string ToString() const;  // "[x,y]"
+};
+
+class Edge2D {
+ public:
+  Edge2D(Point2D* p1, Point2D* p2, bool border) : point1(p1), point2(p2), isBorderEdge(border) {}
+
+  Point2D* point1;
+  Point2D* point2;
+  bool isBorderEdge;
+
+  bool HasPoint(const Point2D& point) const { return point.Equals(*point1) || point.Equals(*point2); }
+  float Length() const;
+  // Direction does not matter: (A, B) equals (B, A).
+  bool Equals(const Edge2D& other) const;
+};
+
+class Polygon {
+ public:
+  std::vector<Point2D*> points;  // no particular order until the writer chains them clockwise
+  std::vector<Edge2D*> edges;    // an edge between two polygons is one object in both lists
+
+  void AddPoint(Point2D* point);  // skipped when an equal point is already there
+  void AddEdge(Edge2D* edge);     // adds both ends, then the edge (no duplicate check)
+  // The first two edges, in list order, that touch the point; null where fewer touch it.
+  std::pair<Edge2D*, Edge2D*> GetEdges(const Point2D& point) const;
+  bool Contains(const Point2D& point) const;
+};
+
+class Puzzle {
+ public:
+  Puzzle() = default;
+  Puzzle(const Puzzle&) = delete;
+  Puzzle& operator=(const Puzzle&) = delete;
+
+  int gridSize = 0;
+  std::vector<Point2D*> points;
+  std::vector<Edge2D*> edges;
+  std::vector<Polygon*> polygons;
+  std::vector<Point2D*> gridPoints;
+  std::vector<VoronoiSite> fortuneSites;
+  std::vector<VoronoiEdge> vEdges;
+
+  // Objects live as long as the puzzle (or until Clear); the lists above only refer to them.
+  Point2D* NewPoint(float x, float y);
+  Edge2D* NewEdge(Point2D* p1, Point2D* p2, bool isBorderEdge);
+  Polygon* NewPolygon();
+
+  void AddPoint(Point2D* point);  // skipped when an equal point is already there
+  void AddEdge(Edge2D* edge);     // adds both ends, then the edge (no duplicate check)
+  Point2D* GetPoint(float x, float y) const;  // the earliest nearly equal point, or null
+  // Empties the six lists and frees every object; gridSize stays.
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<Point2D>> pointStore_;
+  std::vector<std::unique_ptr<Edge2D>> edgeStore_;
+  std::vector<std::unique_ptr<Polygon>> polygonStore_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,370 @@
+#include "generator/puzzle_creator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel {
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+  return false;
+}
+
+// Lattice points strictly inside the square, drawn without repetition.
+void DrawSites(Puzzle& puzzle, int numShapes, RandomSource& random) {
+  std::vector<std::pair<int, int>> candidates;
+  candidates.reserve(static_cast<std::size_t>(numShapes) * static_cast<std::size_t>(numShapes));
+  for (int x = 1; x <= numShapes; ++x) {
+    for (int y = 1; y <= numShapes; ++y) candidates.emplace_back(x, y);
+  }
+  for (int id = 0; id < numShapes; ++id) {
+    const int k = random.Range(0, static_cast<int>(candidates.size()));
+    const auto [x, y] = candidates[static_cast<std::size_t>(k)];
+    candidates.erase(candidates.begin() + k);
+    puzzle.fortuneSites.push_back({id, static_cast<double>(x), static_cast<double>(y)});
+  }
+}
+
+bool HasEndBelowZero(const std::vector<VoronoiEdge>& edges) {
+  return std::any_of(edges.begin(), edges.end(), [](const VoronoiEdge& e) {
+    return e.start.x < 0 || e.start.y < 0 || e.end.x < 0 || e.end.y < 0;
+  });
+}
+
+Point2D* FindOrMakePoint(Puzzle& puzzle, const VoronoiPoint& at) {
+  const auto x = static_cast<float>(at.x);
+  const auto y = static_cast<float>(at.y);
+  Point2D* found = puzzle.GetPoint(x, y);
+  return found != nullptr ? found : puzzle.NewPoint(x, y);
+}
+
+bool StrictlyBetween(float v, float a, float b) { return (v > a && v < b) || (v > b && v < a); }
+
+}  // namespace
+
+std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
+                                                    std::string* error, SnapMethod snapping) {
+  auto puzzle = std::make_unique<Puzzle>();
+  puzzle->gridSize = numShapes + 1;
+  const VoronoiBounds bounds{0, 0, static_cast<double>(puzzle->gridSize),
+                             static_cast<double>(puzzle->gridSize)};
+  bool haveDiagram = false;
+  for (int attempt = 0; attempt < kMaxDiagramAttempts && !haveDiagram; ++attempt) {
+    puzzle->Clear();
+    DrawSites(*puzzle, numShapes, random);
+    if (!ComputeVoronoiEdges(puzzle->fortuneSites, bounds, puzzle->vEdges)) continue;
+    if (HasEndBelowZero(puzzle->vEdges)) {
+      log::Warning("Fail");
+      continue;
+    }
+    haveDiagram = true;
+  }
+  if (!haveDiagram) {
+    Fail(error, Format("no usable Voronoi diagram for {0} pieces after {1} attempts", numShapes,
+                       kMaxDiagramAttempts));
+    return nullptr;
+  }
+  if (!BuildFromDiagram(*puzzle, error, snapping)) return nullptr;
+  return puzzle;
+}
+
+bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping) {
+  PopulatePolygons(puzzle, puzzle.vEdges);
+  if (!ConnectBorderLines(puzzle, error)) return false;
+  const bool snapped = snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle, error)
+                                                    : SnapPointsToGridStraightforward(puzzle, error);
+  if (!snapped) return false;
+  RemovePoints(puzzle);
+  return true;
+}
+
+void PuzzleCreator::PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEdge>& vEdges) {
+  std::vector<std::pair<int, Polygon*>> bySite;  // in the order the ids were first met
+  auto polygonFor = [&](int site) {
+    for (auto& [id, polygon] : bySite) {
+      if (id == site) return polygon;
+    }
+    bySite.emplace_back(site, puzzle.NewPolygon());
+    return bySite.back().second;
+  };
+  for (const VoronoiEdge& v : vEdges) {
+    Polygon* left = polygonFor(v.leftSite);
+    Polygon* right = polygonFor(v.rightSite);
+    Point2D* start = FindOrMakePoint(puzzle, v.start);
+    Point2D* end = FindOrMakePoint(puzzle, v.end);
+    if (start->Equals(*end)) continue;  // zero length, or equal once in single precision
+    Edge2D* edge = puzzle.NewEdge(start, end, false);
+    puzzle.AddEdge(edge);
+    left->AddEdge(edge);
+    right->AddEdge(edge);
+  }
+  for (auto& entry : bySite) puzzle.polygons.push_back(entry.second);
+}
+
+bool PuzzleCreator::ConnectBorderLines(Puzzle& puzzle, std::string* error) {
+  const auto size = static_cast<float>(puzzle.gridSize);
+  for (std::size_t index = 0; index < puzzle.polygons.size(); ++index) {
+    Polygon& polygon = *puzzle.polygons[index];
+    std::vector<Point2D*> unconnected;
+    if (IsPolygonClosed(polygon, unconnected)) continue;
+    ConnectSameLinePoints(puzzle, polygon, unconnected);
+    if (unconnected.size() == 4) {
+      std::vector<PointPair> pairs;
+      if (!GetUnconnectedPointPairs(polygon, unconnected, pairs, error)) return false;
+      for (const auto& [p1, p2] : pairs) {
+        if (!ConnectPolygon(puzzle, polygon, p1, p2, size, error)) return false;
+      }
+    } else if (unconnected.size() == 2) {
+      if (!ConnectPolygon(puzzle, polygon, unconnected[0], unconnected[1], size, error)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::string PuzzleCreator::GroupingKey(const Point2D& point) {
+  // Shortest round-trip text: equal coordinates always give equal keys.
+  return ShortestText(point.x) + "_" + ShortestText(point.y);
+}
+
+void PuzzleCreator::IsPolygonClosedHelper(PointGroups& pointMap, Point2D* point) {
+  const std::string key = GroupingKey(*point);
+  for (auto& [groupKey, members] : pointMap.groups) {
+    if (groupKey == key) {
+      members.push_back(point);
+      return;
+    }
+  }
+  pointMap.groups.push_back({key, {point}});
+}
+
+bool PuzzleCreator::IsPolygonClosed(const Polygon& polygon,
+                                    std::vector<Point2D*>& unconnectedPoints) {
+  PointGroups pointMap;
+  for (Edge2D* edge : polygon.edges) {
+    IsPolygonClosedHelper(pointMap, edge->point1);
+    IsPolygonClosedHelper(pointMap, edge->point2);
+  }
+  unconnectedPoints.clear();
+  for (const auto& group : pointMap.groups) {
+    if (group.second.size() == 1) unconnectedPoints.push_back(group.second.front());
+  }
+  return unconnectedPoints.empty();
+}
+
+void PuzzleCreator::ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon,
+                                          std::vector<Point2D*>& unconnectedPoints) {
+  const auto size = static_cast<float>(puzzle.gridSize);
+  std::size_t i = 0;
+  while (i < unconnectedPoints.size()) {
+    bool joined = false;
+    for (std::size_t j = i + 1; j < unconnectedPoints.size(); ++j) {
+      const Point2D& p1 = *unconnectedPoints[i];
+      const Point2D& p2 = *unconnectedPoints[j];
+      const bool sameUpright =
+          NearlyEqual(p1.x, p2.x) && (NearlyEqual(p1.x, 0) || NearlyEqual(p1.x, size));
+      const bool sameLevel =
+          NearlyEqual(p1.y, p2.y) && (NearlyEqual(p1.y, 0) || NearlyEqual(p1.y, size));
+      if (!sameUpright && !sameLevel) continue;
+      Edge2D* edge = puzzle.NewEdge(unconnectedPoints[i], unconnectedPoints[j], true);
+      polygon.edges.push_back(edge);
+      puzzle.edges.push_back(edge);
+      unconnectedPoints.erase(unconnectedPoints.begin() + static_cast<std::ptrdiff_t>(j));
+      unconnectedPoints.erase(unconnectedPoints.begin() + static_cast<std::ptrdiff_t>(i));
+      joined = true;
+      break;
+    }
+    if (!joined) ++i;
+  }
+}
+
+bool PuzzleCreator::GetUnconnectedPointPairs(const Polygon& polygon,
+                                             std::vector<Point2D*> unconnectedPoints,
+                                             std::vector<PointPair>& pairs, std::string* error) {
+  auto joined = [&](const Point2D& p, const Point2D& q) {
+    return std::any_of(polygon.edges.begin(), polygon.edges.end(), [&](const Edge2D* e) {
+      return (e->point1->Equals(p) && e->point2->Equals(q)) ||
+             (e->point1->Equals(q) && e->point2->Equals(p));
+    });
+  };
+  auto removeFirstEqual = [&](const Point2D* p) {
+    auto it = std::find_if(unconnectedPoints.begin(), unconnectedPoints.end(),
+                           [&](const Point2D* q) { return q->Equals(*p); });
+    if (it != unconnectedPoints.end()) unconnectedPoints.erase(it);
+  };
+  pairs.clear();
+  while (!unconnectedPoints.empty()) {
+    Point2D* p = unconnectedPoints.front();
+    Point2D* partner = nullptr;
+    for (std::size_t k = 1; k < unconnectedPoints.size() && partner == nullptr; ++k) {
+      if (!joined(*p, *unconnectedPoints[k])) partner = unconnectedPoints[k];
+    }
+    // Without a partner the pairing cannot go on; the cell cannot be closed.
+    if (partner == nullptr) {
+      return Fail(error, Format("no partner to pair the open end {0} with", p->ToString()));
+    }
+    pairs.emplace_back(p, partner);
+    removeFirstEqual(p);
+    removeFirstEqual(partner);
+  }
+  return true;
+}
+
+bool PuzzleCreator::ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* point1,
+                                   Point2D* point2, float puzzleSize, std::string* error) {
+  std::vector<Polygon*> others;
+  others.reserve(puzzle.polygons.size());
+  for (Polygon* p : puzzle.polygons) {
+    if (p != &polygon) others.push_back(p);
+  }
+  std::string walkError;
+  const auto path = GetPointPath(puzzle, others, point1, point2, puzzleSize, &walkError);
+  if (!path) {
+    if (!walkError.empty()) return Fail(error, walkError);
+    return Fail(error, Format("no free border path from {0} to {1}", point1->ToString(),
+                              point2->ToString()));
+  }
+  const std::size_t last = path->size() - 1;
+  for (std::size_t i = 0; i + 1 < path->size(); ++i) {
+    Edge2D* edge = puzzle.NewEdge((*path)[i], (*path)[i + 1], true);
+    polygon.edges.push_back(edge);
+    puzzle.edges.push_back(edge);
+    // Direct appends: inner points land twice and RemovePoints drops the copies at the end.
+    if (i > 0) {
+      polygon.points.push_back((*path)[i]);
+      puzzle.points.push_back((*path)[i]);
+    }
+    if (i + 1 != last) {
+      polygon.points.push_back((*path)[i + 1]);
+      puzzle.points.push_back((*path)[i + 1]);
+    }
+  }
+  return true;
+}
+
+std::optional<std::vector<Point2D*>> PuzzleCreator::GetPointPath(
+    Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
+    float puzzleSize, std::string* error) {
+  auto path = GetPathAlongBorder(puzzle, polygons, point1, point2, puzzleSize, true, error);
+  if (path || (error != nullptr && !error->empty())) return path;
+  return GetPathAlongBorder(puzzle, polygons, point1, point2, puzzleSize, false, error);
+}
+
+std::optional<std::vector<Point2D*>> PuzzleCreator::GetPathAlongBorder(
+    Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
+    float puzzleSize, bool clockwise, std::string* error) {
+  std::vector<Point2D*> path{point1};
+  Point2D* current = point1;
+  // A walk passes each of the four corners at most once; a fifth means the target is off the
+  // border and would never be reached.
+  for (int corners = 0;; ++corners) {
+    Point2D* corner = clockwise ? GetNextCornerClockwise(puzzle, *current, puzzleSize)
+                                : GetNextCornerCounterClockwise(puzzle, *current, puzzleSize);
+    if (corner == nullptr) {
+      Fail(error, Format("the point {0} lies on no side of the square", current->ToString()));
+      return std::nullopt;
+    }
+    if (IsPointOnLine(*point2, *current, *corner) || corner->Equals(*point2)) break;
+    if (corners == 4) {
+      Fail(error, Format("the border walk from {0} never reaches {1}", point1->ToString(),
+                         point2->ToString()));
+      return std::nullopt;
+    }
+    if (IsPointOnLine(polygons, *current, *corner) || AnyPolygonContainPoint(polygons, *corner)) {
+      return std::nullopt;
+    }
+    path.push_back(corner);
+    current = corner;
+  }
+  if (IsPointOnLine(polygons, *current, *point2)) return std::nullopt;
+  path.push_back(point2);
+  return path;
+}
+
+Point2D* PuzzleCreator::GetNextCornerClockwise(Puzzle& puzzle, const Point2D& p, float s) {
+  if (NearlyEqual(p.y, s) && p.x < s) return puzzle.NewPoint(s, s);
+  if (NearlyEqual(p.x, s) && p.y > 0) return puzzle.NewPoint(s, 0);
+  if (NearlyEqual(p.y, 0) && p.x > 0) return puzzle.NewPoint(0, 0);
+  if (NearlyEqual(p.x, 0) && p.y < s) return puzzle.NewPoint(0, s);
+  return nullptr;
+}
+
+Point2D* PuzzleCreator::GetNextCornerCounterClockwise(Puzzle& puzzle, const Point2D& p, float s) {
+  if (NearlyEqual(p.y, s) && p.x > 0) return puzzle.NewPoint(0, s);
+  if (NearlyEqual(p.x, 0) && p.y > 0) return puzzle.NewPoint(0, 0);
+  if (NearlyEqual(p.y, 0) && p.x < s) return puzzle.NewPoint(s, 0);
+  if (NearlyEqual(p.x, s) && p.y < s) return puzzle.NewPoint(s, s);
+  return nullptr;
+}
+
+bool PuzzleCreator::IsPointOnLine(const Point2D& point, const Point2D& linePoint1,
+                                  const Point2D& linePoint2) {
+  if (NearlyEqual(linePoint1.x, linePoint2.x)) {
+    return NearlyEqual(point.x, linePoint1.x) && StrictlyBetween(point.y, linePoint1.y, linePoint2.y);
+  }
+  if (NearlyEqual(linePoint1.y, linePoint2.y)) {
+    return NearlyEqual(point.y, linePoint1.y) && StrictlyBetween(point.x, linePoint1.x, linePoint2.x);
+  }
+  return false;
+}
+
+bool PuzzleCreator::IsPointOnLine(const std::vector<Polygon*>& polygons, const Point2D& linePoint1,
+                                  const Point2D& linePoint2) {
+  for (const Polygon* polygon : polygons) {
+    for (const Point2D* p : polygon->points) {
+      if (IsPointOnLine(*p, linePoint1, linePoint2)) return true;
+    }
+  }
+  return false;
+}
+
+bool PuzzleCreator::AnyPolygonContainPoint(const std::vector<Polygon*>& polygons,
+                                           const Point2D& point) {
+  return std::any_of(polygons.begin(), polygons.end(),
+                     [&](const Polygon* polygon) { return polygon->Contains(point); });
+}
+
+std::vector<Polygon*> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge,
+                                                         const std::vector<Polygon*>& polygons) {
+  std::vector<Polygon*> found;
+  for (Polygon* polygon : polygons) {
+    const bool has = std::any_of(polygon->edges.begin(), polygon->edges.end(),
+                                 [&](const Edge2D* e) { return e->Equals(edge); });
+    if (!has) continue;
+    found.push_back(polygon);
+    if (found.size() == 2) break;
+  }
+  return found;
+}
+
+void PuzzleCreator::RemovePoints(std::vector<Point2D*>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point2D& kept = *points[i];
+    const auto tail = std::remove_if(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                     points.end(), [&](const Point2D* p) { return p->Equals(kept); });
+    points.erase(tail, points.end());
+  }
+}
+
+void PuzzleCreator::RemovePoints(std::vector<Edge2D*>& edges) {
+  edges.erase(std::remove_if(edges.begin(), edges.end(),
+                             [](const Edge2D* e) { return e->point1->Equals(*e->point2); }),
+              edges.end());
+}
+
+void PuzzleCreator::RemovePoints(Puzzle& puzzle) {
+  RemovePoints(puzzle.points);
+  RemovePoints(puzzle.edges);
+  for (Polygon* polygon : puzzle.polygons) {
+    RemovePoints(polygon->points);
+    RemovePoints(polygon->edges);
+  }
+}
+
+}  // namespace quorrel

@@ -1,0 +1,100 @@
+#pragma once
+// Cuts a square into pieces: sites on lattice points, their Voronoi diagram clipped to the
+// square, one polygon per cell, open cells closed along the border, every corner snapped to the
+// nearest grid point that keeps all corners open enough, duplicates removed.
+// Everything is static and works on the puzzle it is given; failures come back as error text.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "generator/puzzle.h"
+#include "generator/random_source.h"
+
+namespace quorrel {
+
+// Points grouped by the exact text of their coordinates, groups in the order first met.
+struct PointGroups {
+  std::vector<std::pair<std::string, std::vector<Point2D*>>> groups;
+};
+
+using PointPair = std::pair<Point2D*, Point2D*>;
+
+// The outcome of one trial move of the grid snapping.
+enum class SnapMove { Accepted, Rejected, OpenCorner };
+
+// Which form of the grid snapping a puzzle is built with; both give the same puzzle.
+enum class SnapMethod { Fast, Straightforward };
+
+class PuzzleCreator {
+ public:
+  // A diagram with an end below zero is drawn again, up to this many times.
+  static constexpr int kMaxDiagramAttempts = 1000;
+  // Corners of this angle (degrees) or sharper are refused by the snapping.
+  static constexpr float kMinCornerAngle = 20.0f;
+
+  static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
+                                              std::string* error,
+                                              SnapMethod snapping = SnapMethod::Fast);
+
+  // The steps after the diagram, on a puzzle whose gridSize and vEdges are set.
+  static bool BuildFromDiagram(Puzzle& puzzle, std::string* error,
+                               SnapMethod snapping = SnapMethod::Fast);
+
+  static void PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEdge>& vEdges);
+  static bool ConnectBorderLines(Puzzle& puzzle, std::string* error);
+  static bool IsPolygonClosed(const Polygon& polygon, std::vector<Point2D*>& unconnectedPoints);
+  static void IsPolygonClosedHelper(PointGroups& pointMap, Point2D* point);
+  static std::string GroupingKey(const Point2D& point);
+  static void ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon,
+                                    std::vector<Point2D*>& unconnectedPoints);
+  static bool GetUnconnectedPointPairs(const Polygon& polygon,
+                                       std::vector<Point2D*> unconnectedPoints,
+                                       std::vector<PointPair>& pairs, std::string* error);
+  static bool ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* point1, Point2D* point2,
+                             float puzzleSize, std::string* error);
+  // None with *error empty: both walks are blocked. None with *error set: a walk cannot end.
+  static std::optional<std::vector<Point2D*>> GetPointPath(Puzzle& puzzle,
+                                                           const std::vector<Polygon*>& polygons,
+                                                           Point2D* point1, Point2D* point2,
+                                                           float puzzleSize, std::string* error);
+  static std::optional<std::vector<Point2D*>> GetPathAlongBorder(
+      Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
+      float puzzleSize, bool clockwise, std::string* error);
+  static Point2D* GetNextCornerClockwise(Puzzle& puzzle, const Point2D& point, float puzzleSize);
+  static Point2D* GetNextCornerCounterClockwise(Puzzle& puzzle, const Point2D& point,
+                                                float puzzleSize);
+  static bool IsPointOnLine(const Point2D& point, const Point2D& linePoint1,
+                            const Point2D& linePoint2);
+  static bool IsPointOnLine(const std::vector<Polygon*>& polygons, const Point2D& linePoint1,
+                            const Point2D& linePoint2);
+  static bool AnyPolygonContainPoint(const std::vector<Polygon*>& polygons, const Point2D& point);
+  static std::vector<Polygon*> GetPolygonsWithEdge(const Edge2D& edge,
+                                                   const std::vector<Polygon*>& polygons);
+
+  // Grid snapping as used by CreatePuzzle (GridSnapper: only the corners a move touches are
+  // judged again).
+  static bool SnapPointsToGrid(Puzzle& puzzle, std::string* error);
+  // The straightforward snapping: every corner judged at every trial, the grid re-sorted for
+  // every point. Same moves, same order; kept as the reference of the fast form.
+  static bool SnapPointsToGridStraightforward(Puzzle& puzzle, std::string* error);
+  static bool SnapPointToGrid(Puzzle& puzzle, Point2D& point, std::vector<Point2D*>& gridPoints,
+                              std::string* error);
+  static SnapMove TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point, const Point2D& gridPoint);
+
+  static void RemovePoints(Puzzle& puzzle);
+  static void RemovePoints(std::vector<Point2D*>& points);
+  static void RemovePoints(std::vector<Edge2D*>& edges);
+
+  // Grid points (i, j) for 0 <= i, j <= gridSize, i outer, j inner.
+  static std::vector<Point2D*> MakeGridPoints(Puzzle& puzzle);
+  // Distance from the point as snapping measures it (single precision).
+  static float SnapDistance(const Point2D& from, const Point2D& to);
+  // The verdict on one corner of a polygon as the snapping judges it.
+  static SnapMove JudgeCorner(const Point2D& corner, const Edge2D* e1, const Edge2D* e2);
+  static std::string OpenCornerError(const Point2D& movedPoint);
+};
+
+}  // namespace quorrel
