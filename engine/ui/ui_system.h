@@ -1,0 +1,71 @@
+#pragma once
+// The UI layer of the engine: the event system, the layout pass and the draw pass.
+//
+// One UISystem exists at a time, beside the Engine; UISystem::TryGet() reaches it. Making one
+// hooks the engine's lateUpdate: after every frame's Update and routines it runs the layout
+// pass (grid layouts, scroll views) and rebuilds the meshes of graphics marked dirty. The front
+// end then calls Render() once per frame to hand every visible graphic to the Renderer.
+//
+//   Engine engine;
+//   SdlRenderer renderer(window);       // any Renderer; RecordingRenderer in tests
+//   UISystem ui(engine, &renderer);
+//   ... per frame: feed ui.events().PointerDown/Move/Up, engine.Frame(dt), ui.Render(clear);
+
+#include <cstdint>
+
+#include "engine/math.h"
+#include "engine/renderer.h"
+#include "engine/ui/event_system.h"
+
+namespace quorrel {
+
+class Engine;
+class GameObject;
+class Graphic;
+class Scene;
+
+struct UIStats {
+  std::int64_t meshRebuilds = 0;  // since the system was made
+  int drawCalls = 0;              // in the last Render
+  int graphicsDrawn = 0;          // in the last Render
+};
+
+class UISystem {
+ public:
+  explicit UISystem(Engine& engine, Renderer* renderer = nullptr);
+  ~UISystem();
+  UISystem(const UISystem&) = delete;
+  UISystem& operator=(const UISystem&) = delete;
+
+  static UISystem* TryGet();
+
+  EventSystem& events() { return events_; }
+  Renderer* renderer() const { return renderer_; }
+  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // Textures and fonts come from the renderer; null without one (graphics then draw untextured
+  // and text measures as empty).
+  TextureSource* textures() const { return renderer_; }
+  FontProvider* fonts() const { return renderer_; }
+
+  // Layout of grid layouts and scroll views, then dirty meshes (the engine calls it each frame).
+  void LateUpdate();
+  // BeginFrame, the draw pass over the active scene, EndFrame.
+  void Render(Color clearColor = Color::Black());
+  // The draw pass alone over a scene, into a renderer.
+  void Draw(const Scene& scene, Renderer& renderer);
+
+  const UIStats& stats() const { return stats_; }
+  void CountRebuild() { ++stats_.meshRebuilds; }
+
+ private:
+  void DrawObject(GameObject& object, Renderer& renderer, float parentAlpha, const Rect* clip);
+
+  Engine* engine_;
+  Renderer* renderer_;
+  EventSystem events_;
+  UIStats stats_;
+  Mesh scratch_;
+  UISystem* previous_ = nullptr;
+};
+
+}  // namespace quorrel
