@@ -1,0 +1,40 @@
+#pragma once
+// Whether a level is playable and sound: it parses, every piece has triangles whose corners lie
+// in the piece's bounds, every piece at its solution position lies on the board, no two pieces
+// there overlap (by the game's edge-crossing rule and by true area), and the pieces' areas add
+// up to the board's, so together they tile it. Used by the authoring tool and by the tests of
+// the generator and of the shipped levels.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "puzzle/level_data.h"
+
+namespace quorrel {
+
+struct LevelProblem {
+  static constexpr std::int32_t kWholeLevel = -1;
+  std::int32_t piece = kWholeLevel;  // the piece index, or kWholeLevel
+  std::string text;
+
+  // "piece 3: has no triangles", or the text alone for the whole level.
+  std::string ToString() const;
+};
+
+struct LevelCheckTolerances {
+  float coordinate = 1e-4f;  // grid units a corner or a bound may stray past a limit
+  double area = 1e-6;        // cell area below which an overlap or a triangle counts as none
+  double tiling = 1e-3;      // cells of difference allowed between the pieces' area and the board's
+};
+
+std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckTolerances& tolerances = {});
+
+// Area of the intersection of two triangles (grid units, each moved by its offset), in double
+// precision; 0 when they only touch.
+double TriangleIntersectionArea(const TriangleData& a, Vector2 aOffset, const TriangleData& b, Vector2 bOffset);
+
+// Unsigned area of a triangle.
+double TriangleArea(const TriangleData& t);
+
+}  // namespace quorrel
