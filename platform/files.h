@@ -16,13 +16,17 @@ void SetDataFolder(std::string folder);  // empty text returns to the environmen
 
 bool Exists(const std::string& path);
 std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr);
+// Errors read "<what> <path>: <reason>", the reason being the system's text for errno. A write
+// killed half-way may leave a hidden ".<name>.tmp-*" file beside the target, never a torn target.
 bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
 // Atomic rename of an existing file (same folder); false when `from` is missing.
 bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
 // Atomic copy: the copy is written like WriteText.
 bool Copy(const std::string& from, const std::string& to, std::string* error = nullptr);
+// True when the file (or empty folder) was removed; false when it was missing or stays.
 bool Remove(const std::string& path);
 bool CreateFolders(const std::string& folder, std::string* error = nullptr);
+// Exactly one slash between the parts; an empty part gives the other one.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
 }  // namespace quorrel::files

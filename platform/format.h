@@ -19,6 +19,8 @@ template <typename T>
 std::string ToText(const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     return value ? "True" : "False";
+  } else if constexpr (std::is_same_v<T, char>) {
+    return std::string(1, value);  // the character, not its code
   } else if constexpr (std::is_integral_v<T>) {
     return std::to_string(value);
   } else if constexpr (std::is_floating_point_v<T>) {

@@ -52,7 +52,8 @@ class JsonNode {
   const std::vector<Member>& Members() const;     // empty unless an object
 
   // String: the string itself. Number: whole values below 1e15 as plain decimal digits,
-  // others in shortest round-trip form. Bool: "true"/"false". Everything else: empty.
+  // others in shortest round-trip form; numbers written without fraction or exponent always as
+  // their exact digits. Bool: "true"/"false". Everything else: empty.
   std::string AsText() const;
   std::int32_t AsInt() const;  // numbers truncate toward zero, clamped to the 32-bit range
   std::int64_t AsLong() const;
@@ -60,7 +61,8 @@ class JsonNode {
   double AsDouble() const;
   bool AsBool() const;  // true only for the JSON value true
 
-  // Compact JSON text of this node (absent writes nothing).
+  // Compact JSON text of this node (absent writes nothing; an absent array element writes null,
+  // an absent member is left out; NaN and infinities write null).
   std::string ToJson() const;
 
  private:
@@ -76,6 +78,9 @@ class JsonNode {
   std::vector<Member> members_;
 };
 
+// `error` is "<what> at byte <offset>" ("unclosed string", "trailing comma", "unexpected end of
+// text", "too deeply nested", ...), "empty text", or, in the rare case where no place can be
+// named, the parser's own message alone. Nesting deeper than 256 arrays/objects is refused.
 struct JsonParseResult {
   JsonNode root;            // absent when parsing failed or the text was empty
   std::string error;        // empty on success: e.g. "unclosed string at byte 17"

@@ -2,6 +2,7 @@
 // API is used, so no exception leaves this file.
 #include <simdjson.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/json.h"
@@ -85,15 +86,33 @@ JsonParseResult DescribeFailure(std::string_view text, std::size_t skipped,
   return result;
 }
 
+// Texts up to this size reuse their thread's parser; bigger ones get a parser of their own, so a
+// single huge file does not pin its buffers for the rest of the thread's life.
+constexpr std::size_t kReusedParserLimit = std::size_t{4} << 20;
+
+bool Prepare(simdjson::dom::parser& parser, std::size_t size) {
+  return parser.allocate(std::max(size, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY), kMaxDepth) ==
+         simdjson::SUCCESS;
+}
+
 simdjson::dom::parser* ThreadParser() {
-  // One parser per thread keeps its buffers between calls.
   thread_local simdjson::dom::parser parser;
   thread_local bool ready = false;
   if (!ready) {
-    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth)) return nullptr;
+    if (!Prepare(parser, 0)) return nullptr;
     ready = true;
   }
   return &parser;
+}
+
+JsonParseResult Parse(simdjson::dom::parser& parser, std::string_view text, std::size_t skipped) {
+  const simdjson::padded_string padded(text.data(), text.size());
+  simdjson::dom::element root;
+  const simdjson::error_code code = parser.parse(padded).get(root);
+  if (code != simdjson::SUCCESS) return DescribeFailure(text, skipped, code);
+  JsonParseResult result;
+  result.root = Convert(root);
+  return result;
 }
 
 }  // namespace
@@ -118,19 +137,14 @@ JsonParseResult ParseJson(std::string_view text) {
     return result;
   }
 
-  simdjson::dom::parser* parser = ThreadParser();
-  if (parser == nullptr) {
-    JsonParseResult result;
-    result.error = "out of memory";
-    return result;
+  if (text.size() > kReusedParserLimit) {
+    simdjson::dom::parser own;
+    if (Prepare(own, text.size())) return Parse(own, text, skipped);
+  } else if (simdjson::dom::parser* parser = ThreadParser()) {
+    return Parse(*parser, text, skipped);
   }
-  const simdjson::padded_string padded(text.data(), text.size());
-  simdjson::dom::element root;
-  const simdjson::error_code code = parser->parse(padded).get(root);
-  if (code != simdjson::SUCCESS) return DescribeFailure(text, skipped, code);
-
   JsonParseResult result;
-  result.root = Convert(root);
+  result.error = "out of memory";
   return result;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -83,6 +85,28 @@ TEST(Files, FailuresReportTheReasonAndLeaveNoTemporaryFile) {
   EXPECT_FALSE(files::Copy(folder.File("missing.txt"), folder.File("other.txt"), &error));
   EXPECT_FALSE(files::Exists(folder.File("other.txt")));
   EXPECT_FALSE(files::Remove(folder.File("missing.txt")));
+}
+
+// A write cut short (here by a file size limit, as a full disk would) keeps the old content and
+// leaves no temporary file.
+TEST(Files, AFailedWriteKeepsTheOldContent) {
+  TempFolder folder;
+  const std::string path = folder.File("save.txt");
+  ASSERT_TRUE(files::WriteText(path, "old"));
+  rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = files::WriteText(path, std::string(5000, 'n'), &error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "cannot write " + path + ": File too large");
+  EXPECT_EQ(files::ReadText(path), "old");
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
 }
 
 TEST(Files, RenameCopyRemoveAndCreateFolders) {

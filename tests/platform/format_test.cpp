@@ -49,6 +49,7 @@ TEST(Format, TurnsValuesIntoTheirTexts) {
             "42|-7|True|0.1|s");
   EXPECT_EQ(Format("{0} at {1}", "piece", Vector2{1.5f, -2}), "piece at (1.5, -2)");
   EXPECT_EQ(Format("no args {0}"), "no args {0}");
+  EXPECT_EQ(Format("[{0}]", 'x'), "[x]");
 }
 
 TEST(ShortestText, IsTheShortestRoundTripWithAPeriod) {

@@ -185,6 +185,15 @@ TEST(ParseJson, ReportsMalformedTextWithItsOffsetAndNoRoot) {
   EXPECT_EQ(ParseJson(R"({"a":"abc)").errorOffset, 5u);
 }
 
+TEST(ParseJson, LargeTextsParseAndFailLikeSmallOnes) {
+  const std::string big(5 << 20, 'x');
+  const JsonParseResult ok = ParseJson("{\"s\":\"" + big + "\"}");
+  ASSERT_TRUE(ok.ok()) << ok.error;
+  EXPECT_EQ(ok.root["s"].AsText().size(), big.size());
+  EXPECT_EQ(ParseJson("{\"s\":\"" + big).error, "unclosed string at byte 5");
+  EXPECT_EQ(ParseJson("[1,2]").root[1].AsInt(), 2);  // the thread's own parser still serves
+}
+
 TEST(ParseJson, NestingUpToTheLimitParses) {
   const std::string deepest = std::string(256, '[') + std::string(256, ']');
   const JsonParseResult ok = ParseJson(deepest);
