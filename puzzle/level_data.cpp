@@ -1,5 +1,6 @@
 #include "puzzle/level_data.h"
 
+#include <cmath>
 #include <utility>
 
 #include "platform/format.h"
@@ -30,6 +31,11 @@ class LevelReader {
     for (std::size_t i = 0; i < node.Count(); ++i) {
       if (!node[i].IsNumber()) {
         Fail(Format("{0}[{1}] is not a number", where, i));
+        return false;
+      }
+      // A value past the float range would turn into an infinity and poison every test on it.
+      if (!std::isfinite(node[i].AsFloat())) {
+        Fail(Format("{0}[{1}] is out of range", where, i));
         return false;
       }
     }

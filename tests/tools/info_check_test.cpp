@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "tests/common/temp_folder.h"
+#include "tests/tools/run_tool.h"
+
+namespace quorrel {
+namespace {
+
+using testing::FixturePath;
+using testing::RunLevelsTool;
+
+std::string Level(const std::string& name) { return FixturePath("levels/" + name); }
+
+TEST(InfoCommand, PrintsTheExampleLevelAsOneJsonObject) {
+  const auto run = RunLevelsTool({"info", Level("example.json"), "--json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            R"({"timestamp":"0","grid_size":2,"pieces":[)"
+            R"({"bounds":[0,0,2,1],"triangles":[[0,0,0,1,2,0],[0,1,2,1,2,0]]},)"
+            R"({"bounds":[0,1,2,1],"triangles":[[0,0,0,1,2,0],[0,1,2,1,2,0]]}]})"
+            "\n");
+  EXPECT_TRUE(ParseJson(run.out).ok());
+}
+
+TEST(InfoCommand, WritesFractionsAndQuotesInTheirExactForm) {
+  testing::TempFolder folder;
+  const std::string path = folder.File("level.json");
+  ASSERT_TRUE(files::WriteText(
+      path, R"({"timestamp":"a\"b","grid_size":1,"polygons":[{"bounds":[0,0,0.1,1],"triangle_points":[0,0,0.1,0,0,1]}]})"));
+  const auto run = RunLevelsTool({"info", "--json", path});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            R"({"timestamp":"a\"b","grid_size":1,"pieces":[{"bounds":[0,0,0.1,1],"triangles":[[0,0,0.1,0,0,1]]}]})"
+            "\n");
+  const JsonParseResult parsed = ParseJson(run.out);
+  EXPECT_EQ(parsed.root["timestamp"].AsText(), "a\"b");
+}
+
+TEST(InfoCommand, DescribesTheLevelAsText) {
+  const auto run = RunLevelsTool({"info", Level("example.json")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out,
+            "timestamp: 0\ngrid size: 2\npieces: 2\n"
+            "piece 0: bounds x 0 y 0 width 2 height 1, 2 triangles\n"
+            "  a:(0, 0) - b:(0, 1) - c:(2, 0)\n  a:(0, 1) - b:(2, 1) - c:(2, 0)\n"
+            "piece 1: bounds x 0 y 1 width 2 height 1, 2 triangles\n"
+            "  a:(0, 0) - b:(0, 1) - c:(2, 0)\n  a:(0, 1) - b:(2, 1) - c:(2, 0)\n");
+}
+
+TEST(InfoCommand, RefusesMalformedAndMissingFilesWithExitCode2) {
+  const auto malformed = RunLevelsTool({"info", "--json", Level("malformed.json")});
+  EXPECT_EQ(malformed.exitCode, 2);
+  EXPECT_EQ(malformed.out, "");
+  EXPECT_NE(malformed.err.find("malformed.json: malformed JSON: "), std::string::npos) << malformed.err;
+
+  const auto missing = RunLevelsTool({"info", Level("no_such_level.json")});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("no_such_level.json"), std::string::npos);
+
+  EXPECT_EQ(RunLevelsTool({"info"}).exitCode, 2);
+  EXPECT_EQ(RunLevelsTool({"info", "--bogus", Level("example.json")}).exitCode, 2);
+}
+
+TEST(CheckCommand, ASoundLevelPasses) {
+  const auto run = RunLevelsTool({"check", Level("example.json")});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "1 levels checked, 0 with problems\n");
+}
+
+TEST(CheckCommand, ReportsEveryProblemOnItsOwnLineAndExits1) {
+  const auto run = RunLevelsTool({"check", Level("example.json"), Level("overlapping.json"), Level("gap.json"),
+                                  Level("outside_board.json"), Level("malformed.json")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const std::string expected =
+      Level("overlapping.json") + ": piece 1: edges cross piece 0 at their solution positions\n" +
+      Level("overlapping.json") + ": piece 1: overlaps piece 0 by area 2 at their solution positions\n" +
+      Level("gap.json") + ": the pieces' areas add up to 2, the board's is 4, so they do not tile it\n" +
+      Level("outside_board.json") + ": piece 1: at its solution position (0, 2, 2, 1) it lies outside the board 0..2\n" +
+      Level("malformed.json") + ": malformed JSON: ";
+  EXPECT_EQ(run.out.substr(0, expected.size()), expected);
+  EXPECT_NE(run.out.find("\n5 levels checked, 4 with problems\n"), std::string::npos) << run.out;
+}
+
+TEST(CheckCommand, AnUnreadableFileExits2AfterCheckingTheRest) {
+  const auto run = RunLevelsTool({"check", Level("no_such_level.json"), Level("example.json")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("no_such_level.json"), std::string::npos);
+  EXPECT_EQ(run.out, "2 levels checked, 1 with problems\n");
+  EXPECT_EQ(RunLevelsTool({"check"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,1 @@
+target_link_libraries(quorrel-levels PRIVATE quorrel::puzzle quorrel::board)
