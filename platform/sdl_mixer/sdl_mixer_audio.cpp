@@ -1,0 +1,154 @@
+#include "platform/sdl_mixer/sdl_mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace quorrel {
+namespace {
+
+constexpr int kInitialChannels = 16;
+
+class SdlMixerAudio : public Audio {
+ public:
+  ~SdlMixerAudio() override {
+    if (!opened_) return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk* chunk : chunks_) {
+      if (chunk != nullptr) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  ClipId LoadClip(const std::string& name) override {
+    if (name.empty()) return 0;
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (EnsureOpen()) {
+      chunk = Mix_LoadWAV(resources::PathOf(name).c_str());
+      if (chunk == nullptr) {
+        log::Error(Format("[Audio] Could not load the sound {0}: {1}", name, Mix_GetError()));
+      }
+    }
+    // Without a device the clip still gets an id, so callers treat it as a silent sound.
+    if (opened_ && chunk == nullptr) {
+      clips_[name] = 0;
+      return 0;
+    }
+    chunks_.push_back(chunk);
+    const auto id = static_cast<ClipId>(chunks_.size());
+    clips_[name] = id;
+    return id;
+  }
+
+  VoiceId Play(ClipId clip, const PlayOptions& options) override {
+    if (clip <= 0 || static_cast<std::size_t>(clip) > chunks_.size()) return 0;
+    Voice voice;
+    voice.chunk = chunks_[static_cast<std::size_t>(clip - 1)];
+    voice.options = options;
+    voice.delayLeft = options.delaySeconds;
+    const VoiceId id = nextVoice_++;
+    if (voice.chunk == nullptr) return id;  // silent: never playing
+    voices_[id] = voice;
+    if (voice.delayLeft <= 0) Start(id, voices_[id]);
+    return id;
+  }
+
+  void Stop(VoiceId id) override {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    if (OwnsChannel(id, it->second)) Mix_HaltChannel(it->second.channel);
+    voices_.erase(it);
+  }
+
+  bool IsPlaying(VoiceId id) const override {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return false;
+    const Voice& voice = it->second;
+    if (voice.channel < 0) return voice.delayLeft > 0;
+    return OwnsChannel(id, voice) && Mix_Playing(voice.channel) != 0;
+  }
+
+  void Update(float realDeltaSeconds) override {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+      Voice& voice = it->second;
+      if (voice.channel < 0 && voice.delayLeft > 0) {
+        voice.delayLeft -= realDeltaSeconds;
+        if (voice.delayLeft <= 0) Start(it->first, voice);
+      }
+      // Forget voices that have ended so the table stays small.
+      if (!IsPlaying(it->first)) {
+        it = voices_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+ private:
+  struct Voice {
+    Mix_Chunk* chunk = nullptr;
+    PlayOptions options;
+    float delayLeft = 0;
+    int channel = -1;
+  };
+
+  bool EnsureOpen() {
+    if (opened_ || failed_) return opened_;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      failed_ = true;
+      log::Warning(Format("[Audio] No audio device ({0}); the game plays without sound.", SDL_GetError()));
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    opened_ = true;
+    channelOwners_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
+    return true;
+  }
+
+  bool OwnsChannel(VoiceId id, const Voice& voice) const {
+    return voice.channel >= 0 && static_cast<std::size_t>(voice.channel) < channelOwners_.size() &&
+           channelOwners_[static_cast<std::size_t>(voice.channel)] == id;
+  }
+
+  void Start(VoiceId id, Voice& voice) {
+    int channel = Mix_PlayChannel(-1, voice.chunk, voice.options.loop ? -1 : 0);
+    if (channel < 0) {
+      // Every channel is busy: double them and try once more.
+      const int count = Mix_AllocateChannels(static_cast<int>(channelOwners_.size()) * 2);
+      channelOwners_.resize(static_cast<std::size_t>(count), 0);
+      channel = Mix_PlayChannel(-1, voice.chunk, voice.options.loop ? -1 : 0);
+    }
+    voice.delayLeft = 0;
+    if (channel < 0) return;  // still nothing free: this voice stays silent
+    const float volume = std::clamp(voice.options.volume, 0.0f, 1.0f);
+    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    channelOwners_[static_cast<std::size_t>(channel)] = id;
+    voice.channel = channel;
+  }
+
+  bool opened_ = false;
+  bool failed_ = false;
+  std::map<std::string, ClipId> clips_;
+  std::vector<Mix_Chunk*> chunks_;  // index = clip id - 1; nullptr: silent clip
+  std::map<VoiceId, Voice> voices_;
+  std::vector<VoiceId> channelOwners_;
+  VoiceId nextVoice_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> MakeSdlMixerAudio() { return std::make_unique<SdlMixerAudio>(); }
+
+}  // namespace quorrel

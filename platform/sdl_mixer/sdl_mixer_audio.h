@@ -1,0 +1,14 @@
+#pragma once
+// The audio backend that really plays, over SDL_mixer. The device is opened on first use, so a
+// program that never plays a sound never touches it; a machine without an audio device gets one
+// warning line and silence.
+
+#include <memory>
+
+#include "platform/audio.h"
+
+namespace quorrel {
+
+std::unique_ptr<Audio> MakeSdlMixerAudio();
+
+}  // namespace quorrel
