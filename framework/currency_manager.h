@@ -1,0 +1,94 @@
+#pragma once
+// The player's currencies ("coins", "stars"): named whole amounts with starting values, kept in
+// the save section "currency_manager", written into their text controls and announced to
+// subscribers after every change.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/saveable.h"
+#include "framework/singleton_component.h"
+
+namespace quorrel {
+
+// Writes a text into a label. Kept as a plain callable so the service does not depend on the
+// UI toolkit; the scene binds it to a text control.
+using TextWriter = std::function<void(const std::string&)>;
+
+struct CurrencyInfo {
+  struct Settings {
+    bool autoUpdateCurrencyText = false;
+    TextWriter currencyText;
+  };
+  std::string id;
+  std::int32_t startingAmount = 0;
+  Settings settings;
+};
+
+// A notification with any number of subscribers. Subscribers are called in the order they
+// subscribed; one may unsubscribe (itself or another) while being called.
+template <typename... Args>
+class Notifier {
+ public:
+  using Handler = std::function<void(Args...)>;
+  using Token = std::uint64_t;
+
+  Token Subscribe(Handler handler) {
+    handlers_.emplace_back(next_, std::move(handler));
+    return next_++;
+  }
+  void Unsubscribe(Token token) {
+    std::erase_if(handlers_, [token](const auto& entry) { return entry.first == token; });
+  }
+  void Invoke(Args... args) const {
+    const auto snapshot = handlers_;
+    for (const auto& [token, handler] : snapshot) {
+      if (IsSubscribed(token)) handler(args...);
+    }
+  }
+  std::size_t size() const { return handlers_.size(); }
+
+ private:
+  bool IsSubscribed(Token token) const {
+    for (const auto& entry : handlers_) {
+      if (entry.first == token) return true;
+    }
+    return false;
+  }
+  std::vector<std::pair<Token, Handler>> handlers_;
+  Token next_ = 1;
+};
+
+class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISaveable {
+ public:
+  CurrencyManager() = default;
+  explicit CurrencyManager(std::vector<CurrencyInfo> infos) : currencyInfos(std::move(infos)) {}
+
+  void Awake() override;
+
+  std::int32_t GetAmount(const std::string& currencyId);
+  bool TrySpend(const std::string& currencyId, std::int32_t amount);
+  void Give(const std::string& currencyId, std::int32_t amount);
+  // "id;amount", for bindings that can pass only one string.
+  void Give(const std::string& data);
+  // Writes specificAmount into the currency's text, or the real amount when it is negative.
+  void UpdateCurrencyText(const std::string& currencyId, std::int32_t specificAmount);
+  void ChangeCurrency(const std::string& currencyId, std::int32_t amount, bool forceUpdateCurrencyText);
+  bool CheckCurrencyExists(const std::string& currencyId);
+  CurrencyInfo* GetCurrencyInfo(const std::string& currencyId);
+  void SetStartingValues();
+
+  std::string SaveId() const override { return "currency_manager"; }
+  JsonMap Save() override;
+  bool LoadSave();
+
+  std::vector<CurrencyInfo> currencyInfos;
+  std::map<std::string, std::int32_t> currencyAmounts;
+  Notifier<const std::string&> OnCurrencyChanged;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "framework/button_sound.h"
+#include "framework/save_manager.h"
+#include "framework/sound_manager.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/null/recording_audio.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+using Clips = std::vector<std::string>;
+
+// Music that loops from the start, a second music track, and two sound effects; the effect
+// "click" lasts half a second.
+struct SoundFixture : ::testing::Test {
+  testing::ScopedDataFolder data;
+  Engine engine;
+  ScopedLogCapture capture;
+  RecordingAudio audio;
+
+  SoundFixture() { audio.SetClipLength("sounds/click.wav", 0.5); }
+
+  SoundManager& NewScene(bool restart = false) {
+    engine.UnloadScene();
+    if (!restart) files::Remove(SaveManager::SaveFilePath());
+    Scene& scene = engine.LoadEmptyScene();
+    scene.CreateObject("save").AddComponent<SaveManager>();
+    std::vector<SoundInfo> infos = {
+        {"music", "sounds/music.wav", SoundType::Music, true, 0.5f},
+        {"menu-music", "sounds/menu.wav", SoundType::Music, false, 1.0f},
+        {"click", "sounds/click.wav", SoundType::SoundEffect, false, 0.8f},
+        {"ambience", "sounds/wind.wav", SoundType::SoundEffect, true, 1.0f},
+    };
+    return scene.CreateObject("sounds").AddComponent<SoundManager>(std::move(infos), &audio);
+  }
+};
+
+TEST_F(SoundFixture, LoopingSoundsStartWithTheSceneAtTheirVolume) {
+  SoundManager& sounds = NewScene();
+  EXPECT_TRUE(sounds.IsMusicOn);
+  EXPECT_TRUE(sounds.IsSoundEffectsOn);
+  EXPECT_TRUE(audio.voices().empty()) << "nothing plays before the scene starts";
+  engine.Step(1, 0.1f);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav"}));
+  ASSERT_EQ(sounds.loopingAudioSources.size(), 2u);
+  EXPECT_EQ(sounds.loopingAudioSources[0].audioSource->name(), "sound_music");
+  EXPECT_TRUE(audio.voices()[0].options.loop);
+  EXPECT_FLOAT_EQ(audio.voices()[0].options.volume, 0.5f);
+}
+
+TEST_F(SoundFixture, OneShotIsCleanedUpTheFrameAfterItEnds) {
+  SoundManager& sounds = NewScene();
+  engine.Step(1, 0.1f);
+  sounds.Play("click");
+  sounds.Play("click");  // the same clip twice at once: two voices, one clip load
+  ASSERT_EQ(sounds.playingAudioSources.size(), 2u);
+  const int loads = audio.clipLoads();
+  sounds.Play("click");
+  EXPECT_EQ(audio.clipLoads(), loads);
+  engine.Step(4, 0.1f);  // 0.4 s of the 0.5 s clip
+  EXPECT_EQ(sounds.playingAudioSources.size(), 3u);
+  engine.Step(1, 0.1f);  // the clip has ended by this frame
+  EXPECT_TRUE(sounds.playingAudioSources.empty());
+  EXPECT_EQ(sounds.loopingAudioSources.size(), 2u) << "looping sounds stay until stopped";
+}
+
+TEST_F(SoundFixture, DelayedOneShotWaitsAndIsKeptMeanwhile) {
+  SoundManager& sounds = NewScene();
+  engine.Step(1, 0.1f);
+  sounds.Play("click", false, 1.0f);
+  engine.Step(5, 0.1f);
+  EXPECT_EQ(sounds.playingAudioSources.size(), 1u);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav"})) << "still waiting";
+  engine.Step(6, 0.1f);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav", "sounds/click.wav"}));
+}
+
+TEST_F(SoundFixture, SwitchesBlockRestartAndStopTheirKind) {
+  SoundManager& sounds = NewScene();
+  engine.Step(1, 0.1f);
+  sounds.Play("click");
+
+  sounds.SetSoundTypeOnOff(SoundType::Music, false);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav", "sounds/click.wav"}));
+  const std::size_t played = audio.voices().size();
+  sounds.Play("menu-music");
+  EXPECT_EQ(audio.voices().size(), played) << "music off: nothing plays";
+
+  sounds.SetSoundTypeOnOff(SoundType::SoundEffect, false);  // stops looping effects too
+  EXPECT_TRUE(audio.PlayingClips().empty());
+  EXPECT_TRUE(sounds.playingAudioSources.empty());
+  EXPECT_TRUE(sounds.loopingAudioSources.empty());
+
+  sounds.SetSoundTypeOnOff(SoundType::Music, true);  // the start-up music comes back, looping
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav"}));
+  EXPECT_EQ(sounds.loopingAudioSources.size(), 1u);
+
+  const std::size_t before = audio.voices().size();
+  sounds.SetSoundTypeOnOff(SoundType::Music, true);  // already on: nothing happens
+  sounds.SetSoundTypeOnOff(SoundType::SoundEffect, false);
+  EXPECT_EQ(audio.voices().size(), before);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav"}));
+}
+
+TEST_F(SoundFixture, StopByIdStopsLoopingAndOneShotVoices) {
+  SoundManager& sounds = NewScene();
+  engine.Step(1, 0.1f);
+  sounds.Play("music");  // a second, one-shot copy
+  sounds.Stop("music");
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}));
+  EXPECT_TRUE(sounds.playingAudioSources.empty());
+  EXPECT_EQ(sounds.loopingAudioSources.size(), 1u);
+}
+
+TEST_F(SoundFixture, UnknownIdIsLoggedAndPlaysNothing) {
+  SoundManager& sounds = NewScene();
+  sounds.Play("boom");
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Error),
+            std::vector<std::string>{"[SoundManager] There is no Sound Info with the given id: boom"});
+  EXPECT_TRUE(audio.voices().empty());
+}
+
+TEST_F(SoundFixture, SwitchesSurviveARestart) {
+  SoundManager& first = NewScene();
+  first.OnMusicToggleChanged(false);
+  first.OnSoundToggleChanged(true);
+  const JsonMap saved = first.Save();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved.begin()->first, "is_music_on");
+  SoundManager& second = NewScene(/*restart=*/true);
+  EXPECT_FALSE(second.IsMusicOn);
+  EXPECT_TRUE(second.IsSoundEffectsOn);
+  engine.Step(1, 0.1f);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"})) << "the music stays off after the restart";
+}
+
+TEST_F(SoundFixture, ButtonSoundPlaysItsSoundOnlyWhenTheServiceExists) {
+  SoundManager& sounds = NewScene();
+  ButtonSound& button = engine.activeScene()->CreateObject("button").AddComponent<ButtonSound>("click");
+  button.PlaySound();
+  EXPECT_EQ(sounds.playingAudioSources.size(), 1u);
+
+  engine.UnloadScene();
+  Scene& bare = engine.LoadEmptyScene();
+  ButtonSound& lonely = bare.CreateObject("button").AddComponent<ButtonSound>("click");
+  const std::size_t voices = audio.voices().size();
+  lonely.PlaySound();
+  EXPECT_EQ(audio.voices().size(), voices);
+}
+
+}  // namespace
+}  // namespace quorrel
