@@ -1,0 +1,272 @@
+#include "generator/puzzle_creator_worker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "generator/puzzle_creator.h"
+#include "platform/files.h"
+#include "platform/format.h"
+
+namespace quorrel {
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+  return false;
+}
+
+std::string NumberedName(const std::string& prefix, int n) {
+  return n == 0 ? prefix : prefix + "_" + std::to_string(n);
+}
+
+std::string LevelPath(const std::string& folder, const std::string& name) {
+  return Format("{0}/{1}.json", folder, name);
+}
+
+}  // namespace
+
+PuzzleCreatorWorker::PuzzleCreatorWorker(int numLevelsToWrite, int minShapeCount,
+                                         int maxShapeCount, std::string prefix, std::string folder,
+                                         bool overwriteFiles, RandomSource randomSource)
+    : numLevels(numLevelsToWrite),
+      minShapes(minShapeCount),
+      maxShapes(maxShapeCount),
+      filenamePrefix(std::move(prefix)),
+      outFolderPath(std::move(folder)),
+      overwrite(overwriteFiles),
+      random(randomSource),
+      now_(NowMilliseconds) {}
+
+// The thread runs our DoWork: it must end before this object's members go.
+PuzzleCreatorWorker::~PuzzleCreatorWorker() {
+  Stop();
+  Join();
+}
+
+void PuzzleCreatorWorker::Begin() { numLevelsGenerated = 0; }
+
+void PuzzleCreatorWorker::DoWork() {
+  const int numShapes = random.Range(minShapes, maxShapes + 1);
+  std::string error;
+  auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error);
+  if (puzzle == nullptr) return Failed(numShapes, error);
+  const auto triangles = GetTriangles(puzzle->polygons, &error);
+  if (!triangles) return Failed(numShapes, error);
+  const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
+  if (levelCheck_ && !levelCheck_(text, &error)) return Failed(numShapes, error);
+
+  const std::string name = GetFilename();
+  // A file that cannot be written ends the job: the next one would fail the same way.
+  if (!files::WriteText(LevelPath(outFolderPath, name), text, &error)) {
+    throw std::runtime_error(Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
+  }
+  written_.push_back({name, numShapes, numLevelsGenerated});
+  failuresInRow_ = 0;
+  numLevelsGenerated += 1;
+  SetProgress(static_cast<float>(numLevelsGenerated) / static_cast<float>(numLevels));
+  if (numLevelsGenerated >= numLevels) Stop();
+}
+
+// The worker's failure path is an exception caught by its run loop, which records the text.
+void PuzzleCreatorWorker::Failed(int pieces, const std::string& error) {
+  if (maxFailuresInRow_ <= 0) throw std::runtime_error(error);
+  failures_.push_back({pieces, error});
+  if (++failuresInRow_ >= maxFailuresInRow_) {
+    throw std::runtime_error(
+        Format("{0} levels failed in a row; the last: {1}", failuresInRow_, error));
+  }
+}
+
+std::string PuzzleCreatorWorker::GetFilename() const {
+  if (static_cast<std::size_t>(numLevelsGenerated) < fileNames_.size()) {
+    return fileNames_[static_cast<std::size_t>(numLevelsGenerated)];
+  }
+  if (!overwrite) return GetUniqueFilename();
+  return NumberedName(filenamePrefix, numLevelsGenerated);
+}
+
+std::string PuzzleCreatorWorker::GetUniqueFilename() const {
+  for (int n = numLevelsGenerated;; ++n) {
+    const std::string name = NumberedName(filenamePrefix, n);
+    if (!files::Exists(LevelPath(outFolderPath, name))) return name;
+  }
+}
+
+std::vector<std::string> PuzzleCreatorWorker::PlanFilenames(const std::string& prefix,
+                                                            const std::string& folder,
+                                                            bool overwrite, int count) {
+  std::vector<std::string> names;
+  std::set<std::string> planned;
+  for (int level = 0; level < count; ++level) {
+    int n = level;
+    if (!overwrite) {
+      while (planned.count(NumberedName(prefix, n)) != 0 ||
+             files::Exists(LevelPath(folder, NumberedName(prefix, n)))) {
+        ++n;
+      }
+    }
+    names.push_back(NumberedName(prefix, n));
+    planned.insert(names.back());
+  }
+  return names;
+}
+
+std::optional<std::vector<TriangulatedPolygon>> PuzzleCreatorWorker::GetTriangles(
+    const std::vector<Polygon*>& polygons, std::string* error) {
+  std::vector<TriangulatedPolygon> result;
+  result.reserve(polygons.size());
+  for (Polygon* polygon : polygons) {
+    if (!SetPointsClockwise(*polygon, error)) return std::nullopt;
+    auto triangles = GetTriangles(*polygon, error);
+    if (!triangles) return std::nullopt;
+    result.push_back(std::move(*triangles));
+  }
+  return result;
+}
+
+bool PuzzleCreatorWorker::SetPointsClockwise(Polygon& polygon, std::string* error) {
+  auto& edges = polygon.edges;
+  for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+    const Point2D& end = *edges[i]->point2;
+    std::size_t next = 0;
+    for (std::size_t j = i + 1; j < edges.size() && next == 0; ++j) {
+      if (end.Equals(*edges[j]->point1)) {
+        next = j;
+      } else if (end.Equals(*edges[j]->point2)) {
+        std::swap(edges[j]->point1, edges[j]->point2);  // continue the chain the right way round
+        next = j;
+      }
+    }
+    if (next == 0) {
+      return Fail(error, Format("the edges of a piece do not form one chain (nothing goes on from {0})",
+                                end.ToString()));
+    }
+    std::swap(edges[i + 1], edges[next]);
+  }
+  polygon.points.clear();
+  for (Edge2D* edge : edges) polygon.points.push_back(edge->point1);
+  if (!IsClockwise(polygon.points)) std::reverse(polygon.points.begin(), polygon.points.end());
+  return true;
+}
+
+bool PuzzleCreatorWorker::IsClockwise(const std::vector<Point2D*>& points) {
+  float sum = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point2D& p = *points[i];
+    const Point2D& q = *points[(i + 1) % points.size()];
+    sum += (q.x - p.x) * (q.y + p.y);
+  }
+  return sum > 0;
+}
+
+std::optional<TriangulatedPolygon> PuzzleCreatorWorker::GetTriangles(const Polygon& polygon,
+                                                                     std::string* error) {
+  std::vector<Point2D*> remaining = polygon.points;
+  TriangulatedPolygon result;
+  std::size_t i = 0;
+  while (!remaining.empty()) {
+    const std::size_t n = remaining.size();
+    if (n < 3) {
+      Fail(error, Format("a piece with {0} corners cannot be cut into triangles", n));
+      return std::nullopt;
+    }
+    if (i >= n) {
+      Fail(error, Format("no ear left to cut among {0} corners", n));
+      return std::nullopt;
+    }
+    Point2D* const triangle[3] = {remaining[i], remaining[(i + 1) % n],
+                                  remaining[i == 0 ? n - 1 : i - 1]};
+    if (n == 3) {
+      result.insert(result.end(), std::begin(triangle), std::end(triangle));
+      return result;
+    }
+    const std::vector<Point2D*> corners(std::begin(triangle), std::end(triangle));
+    if (IsClockwise(corners) && !ContainsAnyOtherPoint(triangle, remaining)) {
+      result.insert(result.end(), std::begin(triangle), std::end(triangle));
+      remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  return result;
+}
+
+bool PuzzleCreatorWorker::ContainsAnyOtherPoint(Point2D* const (&triangle)[3],
+                                                const std::vector<Point2D*>& polygonPoints) {
+  for (const Point2D* p : polygonPoints) {
+    if (p->Equals(*triangle[0]) || p->Equals(*triangle[1]) || p->Equals(*triangle[2])) continue;
+    if (IsPointInTriangle(*p, *triangle[0], *triangle[1], *triangle[2])) return true;
+  }
+  return false;
+}
+
+bool PuzzleCreatorWorker::IsPointInTriangle(const Point2D& p, const Point2D& t1, const Point2D& t2,
+                                            const Point2D& t3) {
+  const float d1 = Sign(p, t1, t2);
+  const float d2 = Sign(p, t2, t3);
+  const float d3 = Sign(p, t3, t1);
+  const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+  const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(negative && positive);  // on an edge or a corner counts as inside
+}
+
+float PuzzleCreatorWorker::Sign(const Point2D& p1, const Point2D& p2, const Point2D& p3) {
+  return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
+}
+
+std::string PuzzleCreatorWorker::CreateLevelFileContents(
+    const Puzzle& puzzle, const std::vector<TriangulatedPolygon>& polygonTriangles,
+    double nowMilliseconds) {
+  JsonList polygons;
+  polygons.reserve(polygonTriangles.size());
+  for (const auto& triangles : polygonTriangles) polygons.emplace_back(GetPolygonData(triangles));
+  JsonMap document;
+  document.Add("timestamp", static_cast<std::uint64_t>(std::nearbyint(nowMilliseconds)));
+  document.Add("grid_size", puzzle.gridSize);
+  document.Add("polygons", std::move(polygons));
+  return ConvertToJsonString(document, false);
+}
+
+JsonMap PuzzleCreatorWorker::GetPolygonData(const TriangulatedPolygon& polygonTriangles) {
+  float minX = 2147483648.0f;
+  float minY = 2147483648.0f;
+  float maxX = -2147483648.0f;
+  float maxY = -2147483648.0f;
+  for (const Point2D* p : polygonTriangles) {
+    minX = std::min(minX, p->x);
+    minY = std::min(minY, p->y);
+    maxX = std::max(maxX, p->x);
+    maxY = std::max(maxY, p->y);
+  }
+  JsonList trianglePoints;
+  trianglePoints.reserve(polygonTriangles.size() * 2);
+  for (const Point2D* p : polygonTriangles) {
+    trianglePoints.emplace_back(p->x - minX);
+    trianglePoints.emplace_back(p->y - minY);
+  }
+  JsonMap data;
+  data.Add("bounds", JsonList{JsonValue(minX), JsonValue(minY), JsonValue(maxX - minX),
+                              JsonValue(maxY - minY)});
+  data.Add("triangle_points", std::move(trianglePoints));
+  return data;
+}
+
+std::string PuzzleCreatorWorker::PrintEdges(const std::vector<Edge2D*>& edges) {
+  std::string text;
+  for (const Edge2D* e : edges) {
+    text += Format("p1: {0}, p2: {1}\n", e->point1->ToString(), e->point2->ToString());
+  }
+  return text;
+}
+
+std::string PuzzleCreatorWorker::PrintPoints(const std::vector<Point2D*>& points) {
+  std::string text;
+  for (const Point2D* p : points) text += p->ToString() + "\n";
+  return text;
+}
+
+}  // namespace quorrel

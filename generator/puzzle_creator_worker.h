@@ -1,0 +1,100 @@
+#pragma once
+// The generation job: one level per step, each a puzzle cut, its polygons chained clockwise and
+// ear-clipped into triangles, written as a level file into a folder.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/json_value.h"
+#include "framework/worker.h"
+#include "generator/puzzle.h"
+#include "generator/random_source.h"
+
+namespace quorrel {
+
+// Three corners per triangle, triangle after triangle.
+using TriangulatedPolygon = std::vector<Point2D*>;
+
+class PuzzleCreatorWorker : public Worker {
+ public:
+  struct WrittenLevel {
+    std::string name;  // without folder and extension
+    int pieces = 0;
+    int index = 0;  // position among the levels this job wrote
+  };
+  struct FailedLevel {
+    int pieces = 0;
+    std::string error;
+  };
+  // Tells whether a finished level text is fit to be written; an authoring front end plugs its
+  // level check in here.
+  using LevelCheck = std::function<bool(const std::string& text, std::string* error)>;
+
+  PuzzleCreatorWorker(int numLevels, int minShapes, int maxShapes, std::string filenamePrefix,
+                      std::string outFolderPath, bool overwrite, RandomSource random);
+  ~PuzzleCreatorWorker() override;
+
+  // Front-end settings, all optional. Without them the job writes names from the level counter
+  // and its first failure ends it.
+  void SetFileNames(std::vector<std::string> names) { fileNames_ = std::move(names); }
+  void SetMaxFailuresInRow(int count) { maxFailuresInRow_ = count; }
+  void SetLevelCheck(LevelCheck check) { levelCheck_ = std::move(check); }
+  void SetClock(std::function<double()> now) { now_ = std::move(now); }
+
+  // Read once the job has stopped.
+  const std::vector<WrittenLevel>& Written() const { return written_; }
+  const std::vector<FailedLevel>& Failures() const { return failures_; }
+  int NumLevelsGenerated() const { return numLevelsGenerated; }
+
+  std::string GetFilename() const;
+  std::string GetUniqueFilename() const;
+  // The names `count` levels get, one after another, when none is written meanwhile; with
+  // overwrite they follow the counter, otherwise each is the first name still free.
+  static std::vector<std::string> PlanFilenames(const std::string& prefix, const std::string& folder,
+                                                bool overwrite, int count);
+
+  static std::optional<std::vector<TriangulatedPolygon>> GetTriangles(
+      const std::vector<Polygon*>& polygons, std::string* error);
+  static bool SetPointsClockwise(Polygon& polygon, std::string* error);
+  static bool IsClockwise(const std::vector<Point2D*>& points);
+  static std::optional<TriangulatedPolygon> GetTriangles(const Polygon& polygon, std::string* error);
+  static bool ContainsAnyOtherPoint(Point2D* const (&triangle)[3],
+                                    const std::vector<Point2D*>& polygonPoints);
+  static bool IsPointInTriangle(const Point2D& point, const Point2D& t1, const Point2D& t2,
+                                const Point2D& t3);
+  static float Sign(const Point2D& p1, const Point2D& p2, const Point2D& p3);
+  static std::string CreateLevelFileContents(const Puzzle& puzzle,
+                                             const std::vector<TriangulatedPolygon>& polygonTriangles,
+                                             double nowMilliseconds);
+  static JsonMap GetPolygonData(const TriangulatedPolygon& polygonTriangles);
+  static std::string PrintEdges(const std::vector<Edge2D*>& edges);
+  static std::string PrintPoints(const std::vector<Point2D*>& points);
+
+ protected:
+  void Begin() override;
+  void DoWork() override;
+
+ private:
+  void Failed(int pieces, const std::string& error);
+
+  int numLevels;
+  int minShapes;
+  int maxShapes;
+  std::string filenamePrefix;
+  std::string outFolderPath;
+  bool overwrite;
+  RandomSource random;
+  int numLevelsGenerated = 0;
+
+  std::vector<std::string> fileNames_;
+  int maxFailuresInRow_ = 0;
+  int failuresInRow_ = 0;
+  LevelCheck levelCheck_;
+  std::function<double()> now_;
+  std::vector<WrittenLevel> written_;
+  std::vector<FailedLevel> failures_;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "generator/puzzle_creator_worker.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "tests/common/temp_folder.h"
+#include "tests/generator/tiling_check.h"
+
+namespace quorrel {
+namespace {
+
+// Runs the job's steps on the test's own thread, so each step can be looked at.
+class SteppedWorker : public PuzzleCreatorWorker {
+ public:
+  using PuzzleCreatorWorker::Begin;
+  using PuzzleCreatorWorker::DoWork;
+  using PuzzleCreatorWorker::PuzzleCreatorWorker;
+};
+
+using Coordinates = std::vector<std::pair<float, float>>;
+
+struct Shape {
+  Puzzle puzzle;
+  Polygon* polygon = nullptr;
+};
+
+// A closed polygon whose edges follow the corners in the order given.
+std::unique_ptr<Shape> MakeShape(const Coordinates& corners) {
+  auto shape = std::make_unique<Shape>();
+  shape->polygon = shape->puzzle.NewPolygon();
+  std::vector<Point2D*> points;
+  for (const auto& [x, y] : corners) points.push_back(shape->puzzle.NewPoint(x, y));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    shape->polygon->AddEdge(shape->puzzle.NewEdge(points[i], points[(i + 1) % points.size()], false));
+  }
+  return shape;
+}
+
+Coordinates CoordinatesOf(const std::vector<Point2D*>& points) {
+  Coordinates out;
+  for (const Point2D* p : points) out.emplace_back(p->x, p->y);
+  return out;
+}
+
+TEST(PuzzleCreatorWorkerTest, SquareIsCutIntoTwoClockwiseTriangles) {
+  for (const Coordinates& corners : {Coordinates{{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+                                     Coordinates{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}) {
+    auto shape = MakeShape(corners);
+    std::string error;
+    ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error)) << error;
+    EXPECT_TRUE(PuzzleCreatorWorker::IsClockwise(shape->polygon->points));
+    const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
+    ASSERT_TRUE(triangles.has_value()) << error;
+    if (corners[1].first == 0) {
+      // Listed clockwise from the start: the cut is exactly the documented one.
+      EXPECT_EQ(CoordinatesOf(*triangles),
+                (Coordinates{{0, 0}, {0, 2}, {2, 0}, {0, 2}, {2, 2}, {2, 0}}));
+      const JsonMap data = PuzzleCreatorWorker::GetPolygonData(*triangles);
+      EXPECT_EQ(ConvertToJsonString(data),
+                R"({"bounds":[0,0,2,2],"triangle_points":[0,0,0,2,2,0,0,2,2,2,2,0]})");
+    } else {
+      // Listed counter-clockwise: reversed before clipping, still two clockwise triangles.
+      EXPECT_EQ(CoordinatesOf(shape->polygon->points), (Coordinates{{0, 2}, {2, 2}, {2, 0}, {0, 0}}));
+      ASSERT_EQ(triangles->size(), 6u);
+      for (std::size_t t = 0; t < 6; t += 3) {
+        EXPECT_TRUE(PuzzleCreatorWorker::IsClockwise({(*triangles)[t], (*triangles)[t + 1], (*triangles)[t + 2]}));
+      }
+    }
+  }
+}
+
+TEST(PuzzleCreatorWorkerTest, BoundsAreRelativeToTheLeastCorner) {
+  auto shape = MakeShape({{1, 1}, {1, 3}, {4, 3}, {4, 1}});
+  std::string error;
+  ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error));
+  const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
+  ASSERT_TRUE(triangles.has_value());
+  EXPECT_EQ(ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData(*triangles)),
+            R"({"bounds":[1,1,3,2],"triangle_points":[0,0,0,2,3,0,0,2,3,2,3,0]})");
+  EXPECT_EQ(ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData({})),
+            R"({"bounds":[2147483648,2147483648,-4294967296,-4294967296],"triangle_points":[]})");
+}
+
+TEST(PuzzleCreatorWorkerTest, EarWithACornerOnItsLongSideIsNotCut) {
+  // A dart: the corner (1, 1) lies on the long side (2,0)-(0,2) of the ear at (0, 0).
+  auto shape = MakeShape({{0, 0}, {0, 2}, {1, 1}, {2, 0}});
+  std::string error;
+  ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error));
+  ASSERT_EQ(CoordinatesOf(shape->polygon->points), (Coordinates{{0, 0}, {0, 2}, {1, 1}, {2, 0}}));
+  const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
+  ASSERT_TRUE(triangles.has_value()) << error;
+  // The ear at (0, 0) would contain (1, 1) on its side; the cut starts at the next corner.
+  EXPECT_EQ(CoordinatesOf(*triangles), (Coordinates{{0, 2}, {1, 1}, {0, 0}, {0, 0}, {1, 1}, {2, 0}}));
+}
+
+TEST(PuzzleCreatorWorkerTest, BrokenPiecesAreErrorsNotCrashes) {
+  std::string error;
+  auto open = MakeShape({{0, 0}, {0, 2}, {2, 2}});
+  open->polygon->edges.pop_back();
+  open->polygon->edges.push_back(open->puzzle.NewEdge(open->puzzle.NewPoint(5, 5),
+                                                      open->puzzle.NewPoint(6, 6), false));
+  EXPECT_FALSE(PuzzleCreatorWorker::SetPointsClockwise(*open->polygon, &error));
+  EXPECT_NE(error.find("one chain"), std::string::npos) << error;
+
+  Polygon twoCorners;
+  Point2D a(0, 0);
+  Point2D b(1, 0);
+  twoCorners.points = {&a, &b};
+  EXPECT_FALSE(PuzzleCreatorWorker::GetTriangles(twoCorners, &error).has_value());
+  EXPECT_NE(error.find("2 corners"), std::string::npos) << error;
+  EXPECT_TRUE(PuzzleCreatorWorker::GetTriangles(Polygon{}, &error)->empty());
+}
+
+TEST(PuzzleCreatorWorkerTest, DiagnosticTexts) {
+  Point2D a(0, 1.5f);
+  Point2D b(2, 3);
+  Edge2D e(&a, &b, false);
+  EXPECT_EQ(PuzzleCreatorWorker::PrintEdges({&e, &e}), "p1: [0,1.5], p2: [2,3]\np1: [0,1.5], p2: [2,3]\n");
+  EXPECT_EQ(PuzzleCreatorWorker::PrintPoints({&a, &b}), "[0,1.5]\n[2,3]\n");
+}
+
+TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOne) {
+  testing::TempFolder folder;
+  SteppedWorker worker(3, 4, 4, "lvl", folder.path(), true, RandomSource(5));
+  worker.SetClock([] { return 1700000000000.5; });
+  worker.Begin();
+  const float expected[] = {1.0f / 3, 2.0f / 3, 1.0f};
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_FALSE(worker.Stopping());
+    worker.DoWork();
+    EXPECT_FLOAT_EQ(worker.Progress(), expected[step]);
+  }
+  EXPECT_TRUE(worker.Stopping());
+  for (const char* name : {"lvl", "lvl_1", "lvl_2"}) {
+    const auto text = files::ReadText(folder.File(std::string(name) + ".json"));
+    ASSERT_TRUE(text.has_value()) << name;
+    const auto parsed = ParseJson(*text);
+    EXPECT_EQ(parsed.root["grid_size"].AsInt(), 5) << "four pieces need a square of five";
+    EXPECT_EQ(parsed.root["polygons"].Count(), 4u);
+    EXPECT_EQ(text->rfind(R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0), 0u)
+        << "halves round to even; members in order";
+    std::string why;
+    EXPECT_TRUE(testing::LevelTilesBoard(*text, &why)) << name << ": " << why;
+  }
+}
+
+TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
+  testing::TempFolder folder;
+  ASSERT_TRUE(files::WriteText(folder.File("lvl.json"), "{}"));
+  ASSERT_TRUE(files::WriteText(folder.File("lvl_1.json"), "{}"));
+  EXPECT_EQ(PuzzleCreatorWorker::PlanFilenames("lvl", folder.path(), false, 2),
+            (std::vector<std::string>{"lvl_2", "lvl_3"}));
+  PuzzleCreatorWorker worker(2, 3, 3, "lvl", folder.path(), false, RandomSource(9));
+  worker.StartWorker();
+  worker.Join();
+  ASSERT_TRUE(worker.Stopped());
+  EXPECT_EQ(worker.Error(), "");
+  ASSERT_EQ(worker.Written().size(), 2u);
+  EXPECT_EQ(worker.Written()[0].name, "lvl_2");
+  EXPECT_EQ(worker.Written()[1].name, "lvl_3");
+  EXPECT_EQ(files::ReadText(folder.File("lvl.json")), "{}") << "existing files stay";
+  EXPECT_TRUE(files::Exists(folder.File("lvl_3.json")));
+}
+
+TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
+  testing::TempFolder folder;
+  auto refuse = [](const std::string&, std::string* error) {
+    *error = "refused by the check";
+    return false;
+  };
+  {
+    PuzzleCreatorWorker strict(3, 3, 3, "lvl", folder.path(), true, RandomSource(1));
+    strict.SetLevelCheck(refuse);
+    strict.StartWorker();
+    strict.Join();
+    EXPECT_TRUE(strict.Stopped());
+    EXPECT_EQ(strict.Error().rfind("refused by the check\n", 0), 0u) << strict.Error();
+  }
+  {
+    PuzzleCreatorWorker tolerant(3, 3, 3, "lvl", folder.path(), true, RandomSource(1));
+    tolerant.SetLevelCheck(refuse);
+    tolerant.SetMaxFailuresInRow(4);
+    tolerant.StartWorker();
+    tolerant.Join();
+    EXPECT_EQ(tolerant.Failures().size(), 4u) << "every failure is listed, the last one too";
+    EXPECT_EQ(tolerant.Error().rfind("4 levels failed in a row; the last: refused by the check", 0), 0u)
+        << tolerant.Error();
+  }
+  EXPECT_FALSE(files::Exists(folder.File("lvl.json")));
+
+  // A folder that cannot be written ends the job with the reason.
+  PuzzleCreatorWorker unwritable(1, 3, 3, "lvl", folder.File("missing/deeper"), true, RandomSource(1));
+  unwritable.StartWorker();
+  unwritable.Join();
+  EXPECT_NE(unwritable.Error().find("cannot write"), std::string::npos) << unwritable.Error();
+}
+
+}  // namespace
+}  // namespace quorrel
