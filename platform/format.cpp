@@ -16,8 +16,12 @@ std::string ShortestTextOf(T value) {
 
 }  // namespace
 
-std::string ShortestText(float value) { return ShortestTextOf(value); }
-std::string ShortestText(double value) { return ShortestTextOf(value); }
+std::string ShortestText(float value) {
+  return ShortestTextOf(value);
+}
+std::string ShortestText(double value) {
+  return ShortestTextOf(value);
+}
 
 std::string FormatArgs(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;
@@ -38,8 +42,10 @@ std::string FormatArgs(std::string_view pattern, std::initializer_list<std::stri
       std::size_t index = 0;
       bool overflow = false;
       while (j < n && pattern[j] >= '0' && pattern[j] <= '9') {
-        if (index > 1'000'000) overflow = true;
-        else index = index * 10 + static_cast<std::size_t>(pattern[j] - '0');
+        if (index > 1'000'000)
+          overflow = true;
+        else
+          index = index * 10 + static_cast<std::size_t>(pattern[j] - '0');
         ++j;
       }
       if (j > i + 1 && j < n && pattern[j] == '}' && !overflow && index < args.size()) {

@@ -1,10 +1,9 @@
-#include "platform/json.h"
-
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include "platform/format.h"
+#include "platform/json.h"
 
 namespace quorrel {
 namespace {
@@ -42,13 +41,27 @@ void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20 || u == 0x7f) {
           out += "\\u00";
@@ -139,7 +152,9 @@ const JsonNode& JsonNode::operator[](std::size_t index) const {
   return AbsentNode();
 }
 
-bool JsonNode::HasMember(std::string_view key) const { return !(*this)[key].IsAbsent(); }
+bool JsonNode::HasMember(std::string_view key) const {
+  return !(*this)[key].IsAbsent();
+}
 
 std::size_t JsonNode::Count() const {
   if (type_ == Type::Array) return elements_.size();
@@ -157,12 +172,16 @@ const std::vector<JsonNode::Member>& JsonNode::Members() const {
 
 std::string JsonNode::AsText() const {
   switch (type_) {
-    case Type::String: return string_;
-    case Type::Bool: return bool_ ? "true" : "false";
+    case Type::String:
+      return string_;
+    case Type::Bool:
+      return bool_ ? "true" : "false";
     case Type::Number:
       switch (numberKind_) {
-        case NumberKind::Int: return std::to_string(int_);
-        case NumberKind::UInt: return std::to_string(uint_);
+        case NumberKind::Int:
+          return std::to_string(int_);
+        case NumberKind::UInt:
+          return std::to_string(uint_);
         case NumberKind::Double:
           // Whole values such as millisecond timestamps read back as plain digits, never as
           // "1.608060745093e+12".
@@ -175,19 +194,22 @@ std::string JsonNode::AsText() const {
           return ShortestText(double_);
       }
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
 std::int64_t JsonNode::AsLong() const {
   if (type_ != Type::Number) return 0;
   switch (numberKind_) {
-    case NumberKind::Int: return int_;
+    case NumberKind::Int:
+      return int_;
     case NumberKind::UInt:
       return uint_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                  ? std::numeric_limits<std::int64_t>::max()
                  : static_cast<std::int64_t>(uint_);
-    case NumberKind::Double: return ClampDouble<std::int64_t>(double_);
+    case NumberKind::Double:
+      return ClampDouble<std::int64_t>(double_);
   }
   return 0;
 }
@@ -196,24 +218,33 @@ std::int32_t JsonNode::AsInt() const {
   if (type_ != Type::Number) return 0;
   if (numberKind_ == NumberKind::Double) return ClampDouble<std::int32_t>(double_);
   const std::int64_t value = AsLong();
-  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  if (value > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value);
 }
 
 double JsonNode::AsDouble() const {
   if (type_ != Type::Number) return 0;
   switch (numberKind_) {
-    case NumberKind::Int: return static_cast<double>(int_);
-    case NumberKind::UInt: return static_cast<double>(uint_);
-    case NumberKind::Double: return double_;
+    case NumberKind::Int:
+      return static_cast<double>(int_);
+    case NumberKind::UInt:
+      return static_cast<double>(uint_);
+    case NumberKind::Double:
+      return double_;
   }
   return 0;
 }
 
-float JsonNode::AsFloat() const { return static_cast<float>(AsDouble()); }
+float JsonNode::AsFloat() const {
+  return static_cast<float>(AsDouble());
+}
 
-bool JsonNode::AsBool() const { return type_ == Type::Bool && bool_; }
+bool JsonNode::AsBool() const {
+  return type_ == Type::Bool && bool_;
+}
 
 namespace {
 
@@ -235,11 +266,20 @@ void AppendNumber(std::string& out, const JsonNode& node) {
 
 void AppendJson(std::string& out, const JsonNode& node) {
   switch (node.type()) {
-    case JsonNode::Type::Absent: return;
-    case JsonNode::Type::Null: out += "null"; return;
-    case JsonNode::Type::Bool: out += node.AsBool() ? "true" : "false"; return;
-    case JsonNode::Type::Number: AppendNumber(out, node); return;
-    case JsonNode::Type::String: AppendEscaped(out, node.AsText()); return;
+    case JsonNode::Type::Absent:
+      return;
+    case JsonNode::Type::Null:
+      out += "null";
+      return;
+    case JsonNode::Type::Bool:
+      out += node.AsBool() ? "true" : "false";
+      return;
+    case JsonNode::Type::Number:
+      AppendNumber(out, node);
+      return;
+    case JsonNode::Type::String:
+      AppendEscaped(out, node.AsText());
+      return;
     case JsonNode::Type::Array: {
       out += '[';
       bool first = true;
@@ -247,8 +287,10 @@ void AppendJson(std::string& out, const JsonNode& node) {
         if (!first) out += ',';
         first = false;
         // An absent element keeps its place so the indexes of the others do not shift.
-        if (element.IsAbsent()) out += "null";
-        else AppendJson(out, element);
+        if (element.IsAbsent())
+          out += "null";
+        else
+          AppendJson(out, element);
       }
       out += ']';
       return;

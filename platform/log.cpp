@@ -8,9 +8,12 @@ namespace quorrel {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "info";
 }
@@ -34,9 +37,15 @@ SinkRegistry& Registry() {
 
 namespace log {
 
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Write(LogLevel level, std::string_view text) {
   SinkRegistry& registry = Registry();
@@ -94,9 +103,8 @@ std::vector<std::string> CaptureLogSink::Texts(LogLevel level) const {
 
 bool CaptureLogSink::Contains(LogLevel level, std::string_view text) const {
   std::lock_guard lock(mutex_);
-  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& line) {
-    return line.level == level && line.text == text;
-  });
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& line) { return line.level == level && line.text == text; });
 }
 
 void CaptureLogSink::Clear() {
@@ -108,6 +116,8 @@ ScopedLogCapture::ScopedLogCapture() : sink_(std::make_shared<CaptureLogSink>())
   log::AddSink(sink_);
 }
 
-ScopedLogCapture::~ScopedLogCapture() { log::RemoveSink(sink_); }
+ScopedLogCapture::~ScopedLogCapture() {
+  log::RemoveSink(sink_);
+}
 
 }  // namespace quorrel

@@ -21,7 +21,9 @@ std::mutex gFolderMutex;
 std::string gDataFolderOverride;  // guarded by gFolderMutex
 std::string gCreatedFolder;       // the last data folder made sure of; guarded by gFolderMutex
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error) {
+  return std::generic_category().message(error);
+}
 
 // Sets *error (when asked for) to "<what> <path>: <strerror>" and returns false.
 bool Fail(std::string* error, std::string_view what, std::string_view path, int errorNumber) {
@@ -71,7 +73,8 @@ bool SyncFolder(const std::string& folder, std::string* error) {
   const int result = ::fsync(fd);
   const int syncError = errno;
   ::close(fd);
-  if (result != 0 && syncError != EINVAL) return Fail(error, "cannot sync folder", folder, syncError);
+  if (result != 0 && syncError != EINVAL)
+    return Fail(error, "cannot sync folder", folder, syncError);
   return true;
 }
 
@@ -79,8 +82,8 @@ bool SyncFolder(const std::string& folder, std::string* error) {
 int CreateTemporary(const std::string& path, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
   thread_local std::minstd_rand random(std::random_device{}());
-  const std::string prefix = FolderOf(path) + "/." + NameOf(path) + ".tmp-" +
-                             std::to_string(::getpid()) + "-";
+  const std::string prefix =
+      FolderOf(path) + "/." + NameOf(path) + ".tmp-" + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = prefix + std::to_string(counter.fetch_add(1)) + "-" + std::to_string(random());
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -134,7 +137,8 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
   }
   std::string text;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(fd, &info) == 0 && info.st_size > 0)
+    text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -189,7 +193,9 @@ bool Copy(const std::string& from, const std::string& to, std::string* error) {
   return text && WriteText(to, *text, error);
 }
 
-bool Remove(const std::string& path) { return ::remove(path.c_str()) == 0; }
+bool Remove(const std::string& path) {
+  return ::remove(path.c_str()) == 0;
+}
 
 bool CreateFolders(const std::string& folder, std::string* error) {
   if (folder.empty()) return true;

@@ -113,8 +113,10 @@ class MapPrefs : public Prefs {
     }
     for (const auto& [key, value] : parsed.root.Members()) {
       // Values of other kinds are not ours to keep; they vanish on the next write.
-      if (value.IsNumber()) values_.insert_or_assign(key, value.AsInt());
-      else if (value.IsString()) values_.insert_or_assign(key, value.AsText());
+      if (value.IsNumber())
+        values_.insert_or_assign(key, value.AsInt());
+      else if (value.IsString())
+        values_.insert_or_assign(key, value.AsText());
     }
   }
 
@@ -152,7 +154,9 @@ class MapPrefs : public Prefs {
 
 }  // namespace
 
-std::unique_ptr<Prefs> MakeMemoryPrefs() { return std::make_unique<MapPrefs>(std::string()); }
+std::unique_ptr<Prefs> MakeMemoryPrefs() {
+  return std::make_unique<MapPrefs>(std::string());
+}
 
 std::unique_ptr<Prefs> MakeFilePrefs(std::string path) {
   return std::make_unique<MapPrefs>(std::move(path));

@@ -15,8 +15,8 @@ namespace resources {
 namespace {
 
 std::mutex gMutex;
-std::string gOverride;  // guarded by gMutex
-std::string gFound;     // the folder found beside the executable, once; guarded by gMutex
+std::string gOverride;   // guarded by gMutex
+std::string gFound;      // the folder found beside the executable, once; guarded by gMutex
 bool gSearched = false;  // guarded by gMutex
 
 bool IsFolder(const std::string& path) {
@@ -43,7 +43,8 @@ std::string FindContentBeside(const std::string& start) {
     if (IsFolder(candidate)) return candidate;
     const std::size_t slash = folder.find_last_of('/');
     if (slash == std::string::npos) break;
-    folder = slash == 0 ? (folder == "/" ? std::string() : std::string("/")) : folder.substr(0, slash);
+    folder =
+        slash == 0 ? (folder == "/" ? std::string() : std::string("/")) : folder.substr(0, slash);
   }
   return {};
 }

@@ -8,8 +8,12 @@
 namespace quorrel::json_detail {
 namespace {
 
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 bool IsHex(char c) {
   return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -18,9 +22,12 @@ unsigned HexValue(std::string_view hex) {
   unsigned value = 0;
   for (const char c : hex) {
     value <<= 4;
-    if (IsDigit(c)) value |= static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-    else value |= static_cast<unsigned>(c - 'A' + 10);
+    if (IsDigit(c))
+      value |= static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      value |= static_cast<unsigned>(c - 'a' + 10);
+    else
+      value |= static_cast<unsigned>(c - 'A' + 10);
   }
   return value;
 }
@@ -28,8 +35,10 @@ unsigned HexValue(std::string_view hex) {
 std::string DescribeUnexpected(char c) {
   const auto u = static_cast<unsigned char>(c);
   char buffer[40];
-  if (u >= 0x20 && u < 0x7f) std::snprintf(buffer, sizeof buffer, "unexpected character '%c'", c);
-  else std::snprintf(buffer, sizeof buffer, "unexpected byte 0x%02x", u);
+  if (u >= 0x20 && u < 0x7f)
+    std::snprintf(buffer, sizeof buffer, "unexpected character '%c'", c);
+  else
+    std::snprintf(buffer, sizeof buffer, "unexpected byte 0x%02x", u);
   return buffer;
 }
 
@@ -248,10 +257,12 @@ class Scanner {
       bool fits = false;
       if (number[0] == '-') {
         long long value = 0;
-        fits = std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
+        fits =
+            std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
       } else {
         unsigned long long value = 0;
-        fits = std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
+        fits =
+            std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc();
       }
       if (!fits) return Fail("number out of range", start);
     } else {
@@ -275,8 +286,8 @@ class Scanner {
     if (e != std::string_view::npos) {
       std::string_view exponentText = number.substr(e + 1);
       if (!exponentText.empty() && exponentText[0] == '+') exponentText.remove_prefix(1);
-      const auto result = std::from_chars(exponentText.data(),
-                                          exponentText.data() + exponentText.size(), exponent);
+      const auto result =
+          std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
       if (result.ec != std::errc()) return exponentText[0] != '-';
     }
     const std::size_t point = mantissa.find('.');

@@ -15,7 +15,9 @@ namespace {
 // (one frame per level) stays far from the stack's end, even on worker threads.
 constexpr std::size_t kMaxDepth = 256;
 
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 JsonNode Convert(simdjson::dom::element element) {
   switch (element.type()) {
@@ -62,7 +64,8 @@ JsonNode Convert(simdjson::dom::element element) {
       if (element.get_bool().get(value)) return {};
       return JsonNode::MakeBool(value);
     }
-    case simdjson::dom::element_type::NULL_VALUE: return JsonNode::MakeNull();
+    case simdjson::dom::element_type::NULL_VALUE:
+      return JsonNode::MakeNull();
   }
   return {};
 }

@@ -12,8 +12,7 @@ namespace {
 
 class ConsoleLogSink final : public LogSink {
  public:
-  ConsoleLogSink()
-      : logger_("quorrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()) {
+  ConsoleLogSink() : logger_("quorrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>()) {
     logger_.set_pattern("%H:%M:%S.%e %^%-7l%$ %v");
     logger_.set_level(spdlog::level::info);
     logger_.flush_on(spdlog::level::info);
@@ -27,9 +26,12 @@ class ConsoleLogSink final : public LogSink {
  private:
   static spdlog::level::level_enum ToSpdlog(LogLevel level) {
     switch (level) {
-      case LogLevel::Info: return spdlog::level::info;
-      case LogLevel::Warning: return spdlog::level::warn;
-      case LogLevel::Error: return spdlog::level::err;
+      case LogLevel::Info:
+        return spdlog::level::info;
+      case LogLevel::Warning:
+        return spdlog::level::warn;
+      case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
   }
@@ -39,6 +41,8 @@ class ConsoleLogSink final : public LogSink {
 
 }  // namespace
 
-std::shared_ptr<LogSink> MakeConsoleLogSink() { return std::make_shared<ConsoleLogSink>(); }
+std::shared_ptr<LogSink> MakeConsoleLogSink() {
+  return std::make_shared<ConsoleLogSink>();
+}
 
 }  // namespace quorrel

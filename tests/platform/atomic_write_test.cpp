@@ -96,8 +96,8 @@ TEST(AtomicWrite, KilledWriterAlwaysLeavesOneWholeContent) {
 
     const std::optional<std::string> text = files::ReadText(path);
     ASSERT_TRUE(text) << "round " << round;
-    ASSERT_TRUE(*text == a || *text == b) << "round " << round << ": torn file of "
-                                          << text->size() << " bytes";
+    ASSERT_TRUE(*text == a || *text == b)
+        << "round " << round << ": torn file of " << text->size() << " bytes";
     (*text == a ? sawA : sawB)++;
   }
   // How often each content survived shows where the kills landed; it is not asserted, since a

@@ -31,12 +31,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value != nullptr)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -93,7 +97,7 @@ TEST(Files, AFailedWriteKeepsTheOldContent) {
   TempFolder folder;
   const std::string path = folder.File("save.txt");
   ASSERT_TRUE(files::WriteText(path, "old"));
-  rlimit saved {};
+  rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = saved;
@@ -136,8 +140,13 @@ TEST(Files, JoinPathPutsOneSlashBetween) {
     std::string_view folder, name, expected;
   };
   const Case cases[] = {
-      {"a", "b", "a/b"},       {"a/", "b", "a/b"},  {"a//", "/b", "a/b"}, {"", "b", "b"},
-      {"a", "", "a"},          {"/", "b", "/b"},    {"/x/y", "c/d.json", "/x/y/c/d.json"},
+      {"a", "b", "a/b"},
+      {"a/", "b", "a/b"},
+      {"a//", "/b", "a/b"},
+      {"", "b", "b"},
+      {"a", "", "a"},
+      {"/", "b", "/b"},
+      {"/x/y", "c/d.json", "/x/y/c/d.json"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(files::JoinPath(c.folder, c.name), c.expected) << c.folder << " + " << c.name;

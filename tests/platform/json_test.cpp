@@ -121,9 +121,8 @@ TEST(JsonNode, WritesCompactEscapedTextThatReadsBack) {
       {"empty", JsonNode::MakeObject({})},
   });
   const std::string text = node.ToJson();
-  EXPECT_EQ(text,
-            R"({"quote\"key":"a\"b\\c\nd\te\u0001\u007f/é","list":[-1,0.5,2,true,null,null],)"
-            R"("empty":{}})");
+  EXPECT_EQ(text, R"({"quote\"key":"a\"b\\c\nd\te\u0001\u007f/é","list":[-1,0.5,2,true,null,null],)"
+                  R"("empty":{}})");
   const JsonParseResult back = ParseJson(text);
   ASSERT_TRUE(back.ok()) << back.error;
   EXPECT_EQ(back.root["quote\"key"].AsText(), "a\"b\\c\nd\te\x01\x7f/é");
@@ -222,9 +221,15 @@ TEST(ParseJson, NeverCrashesOnDamagedText) {
     for (int e = 0; e < edits; ++e) {
       const std::size_t at = random() % text.size();
       switch (random() % 3) {
-        case 0: text[at] = kBytes[random() % (sizeof kBytes - 1)]; break;
-        case 1: text.erase(at, 1 + random() % 3); break;
-        default: text.insert(at, 1, kBytes[random() % (sizeof kBytes - 1)]); break;
+        case 0:
+          text[at] = kBytes[random() % (sizeof kBytes - 1)];
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 3);
+          break;
+        default:
+          text.insert(at, 1, kBytes[random() % (sizeof kBytes - 1)]);
+          break;
       }
     }
     const JsonParseResult result = ParseJson(text);

@@ -23,9 +23,10 @@ TEST(Log, CaptureKeepsEveryLineWordForWord) {
       {LogLevel::Info, ""},
   };
   EXPECT_EQ(capture.sink().Lines(), expected);
-  EXPECT_EQ(capture.sink().Texts(LogLevel::Error), std::vector<std::string>{"braces {0} and {{ stay"});
-  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning,
-                                      "[SingletonComponent] Instance already set for type GameManager"));
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Error),
+            std::vector<std::string>{"braces {0} and {{ stay"});
+  EXPECT_TRUE(capture.sink().Contains(
+      LogLevel::Warning, "[SingletonComponent] Instance already set for type GameManager"));
   EXPECT_FALSE(capture.sink().Contains(LogLevel::Error, "[GameManager] NextLevel | Data is null"));
   capture.sink().Clear();
   EXPECT_TRUE(capture.sink().Lines().empty());

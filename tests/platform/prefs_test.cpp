@@ -119,8 +119,8 @@ TEST(Prefs, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
 TEST(Prefs, ValuesOfOtherKindsAreSkippedAndFractionsTruncate) {
   TempFolder folder;
   const std::string path = folder.File("prefs.json");
-  ASSERT_TRUE(files::WriteText(
-      path, R"({"a": 2.9, "b": [1], "c": null, "d": true, "e": "x", "f": 1e12})"));
+  ASSERT_TRUE(
+      files::WriteText(path, R"({"a": 2.9, "b": [1], "c": null, "d": true, "e": "x", "f": 1e12})"));
   auto prefs = MakeFilePrefs(path);
   EXPECT_EQ(prefs->GetInt("a"), 2);
   EXPECT_FALSE(prefs->HasKey("b"));
