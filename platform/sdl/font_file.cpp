@@ -1,0 +1,69 @@
+#include "platform/sdl/font_file.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace quorrel::sdl {
+
+bool RunForOutput(const char* const* argv, std::string* output) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  // posix_spawnp takes char* const[] for historical reasons; it does not write to the strings.
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return false;
+  }
+  std::array<char, 512> buffer{};
+  output->clear();
+  for (;;) {
+    const ssize_t n = read(fds[0], buffer.data(), buffer.size());
+    if (n > 0) {
+      output->append(buffer.data(), static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string FindFontFile(std::string* error) {
+  const std::string family = kFontFamily;
+  static constexpr const char* kArgv[] = {"fc-match", "-f", "%{file}", kFontFamily, nullptr};
+  std::string matched;
+  // fc-match always answers with some font; only take it when it is the family we asked for.
+  if (RunForOutput(kArgv, &matched) && matched.find("DejaVuSans.ttf") != std::string::npos &&
+      files::Exists(matched)) {
+    return matched;
+  }
+  if (files::Exists(kStandardFontPath)) return kStandardFontPath;
+  if (error != nullptr) {
+    *error = "The font " + family + " was not found (neither through fontconfig nor at " +
+             kStandardFontPath + "). Install the package fonts-dejavu-core.";
+  }
+  return {};
+}
+
+}  // namespace quorrel::sdl

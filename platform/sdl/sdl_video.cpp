@@ -1,0 +1,338 @@
+// The SDL2 window (or offscreen surface), its renderer and its input.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/sdl/font_file.h"
+#include "platform/sdl/png_file.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/video.h"
+
+extern char** environ;
+
+namespace quorrel {
+
+namespace {
+
+constexpr int kMinimumWindowWidth = 180;
+constexpr int kMinimumWindowHeight = 320;
+
+class SdlVideo final : public Video {
+ public:
+  ~SdlVideo() override;
+  bool Start(const VideoConfig& config, std::string* error);
+
+  std::vector<VideoEvent> PollEvents() override;
+  void WaitForEvent(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
+  Renderer& renderer() override { return *renderer_; }
+  Letterbox letterbox() const override { return renderer_->letterbox(); }
+  int outputWidth() const override { return renderer_->outputWidth(); }
+  int outputHeight() const override { return renderer_->outputHeight(); }
+  bool SaveScreenshot(const std::string& path, std::string* error) override;
+  void ToggleFullscreen() override;
+  bool SetClipboardText(std::string_view text) override;
+  std::string GetClipboardText() override;
+  bool OpenURL(const std::string& url) override;
+
+ private:
+  void WindowSize(const VideoConfig& config, int* width, int* height) const;
+  void HandleWindowEvent(const SDL_WindowEvent& event, std::vector<VideoEvent>* out);
+  VideoEvent PointerAtWindowPoint(VideoEventType type, float x, float y, int pointerId) const;
+  VideoEvent PointerAtNormalized(VideoEventType type, float x, float y, int pointerId) const;
+  int FingerIndex(SDL_FingerID finger, bool release);
+
+  bool sdlStarted_ = false;
+  bool ttfStarted_ = false;
+  bool imageStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<sdl::SdlRenderer> renderer_;
+  bool focused_ = true;
+  bool minimised_ = false;
+  std::map<SDL_FingerID, int> fingers_;
+};
+
+SdlVideo::~SdlVideo() {
+  renderer_.reset();  // textures and fonts before their renderer and the font library
+  if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (imageStarted_) IMG_Quit();
+  if (ttfStarted_) TTF_Quit();
+  if (sdlStarted_) SDL_Quit();
+}
+
+void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) const {
+  if (config.width > 0 && config.height > 0) {
+    *width = config.width;
+    *height = config.height;
+    return;
+  }
+  const float aspect = config.referenceWidth / config.referenceHeight;
+  if (config.offscreen) {
+    *width = static_cast<int>(config.referenceWidth);
+    *height = static_cast<int>(config.referenceHeight);
+    return;
+  }
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) usable = SDL_Rect{0, 0, 720, 900};
+  *height = std::max(kMinimumWindowHeight, usable.h * 9 / 10);
+  *width = std::max(kMinimumWindowWidth, static_cast<int>(static_cast<float>(*height) * aspect));
+}
+
+bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
+  if (config.offscreen) {
+    // No display needed, and no software OpenGL stack loaded behind the window surface.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+  // The game reads SIGTERM and SIGINT itself so that quitting always unloads the scene.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Touches arrive as finger events only, never a second time as the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot start the video system: ") + SDL_GetError();
+    if (!config.offscreen) {
+      *error += ".\nNo display seems to be available. To run without one, use the offscreen mode, "
+                "for example:\n  quorrel --offscreen --frames 120 --screenshot out.png";
+    }
+    return false;
+  }
+  sdlStarted_ = true;
+  if (TTF_Init() != 0) {
+    *error = std::string("cannot start the font library: ") + TTF_GetError();
+    return false;
+  }
+  ttfStarted_ = true;
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+    *error = std::string("cannot start the picture library: ") + IMG_GetError();
+    return false;
+  }
+  imageStarted_ = true;
+
+  int width = 0;
+  int height = 0;
+  WindowSize(config, &width, &height);
+  const Uint32 windowFlags =
+      config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, windowFlags);
+  if (window_ == nullptr) {
+    *error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  if (!config.offscreen) SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+
+  if (config.offscreen) {
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    const Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (config.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (sdlRenderer_ == nullptr) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (sdlRenderer_ == nullptr) {
+    *error = std::string("cannot make a renderer: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, config.referenceWidth, config.referenceHeight);
+
+  std::string fontError;
+  const std::string font = sdl::FindFontFile(&fontError);
+  if (font.empty() || !renderer_->OpenFont(font, &fontError)) {
+    *error = fontError;
+    return false;
+  }
+  return true;
+}
+
+VideoEvent SdlVideo::PointerAtWindowPoint(VideoEventType type, float x, float y, int pointerId) const {
+  // Mouse positions are in window points; on high-density displays the output has more pixels.
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  const float sx = windowW > 0 ? static_cast<float>(renderer_->outputWidth()) / static_cast<float>(windowW) : 1;
+  const float sy = windowH > 0 ? static_cast<float>(renderer_->outputHeight()) / static_cast<float>(windowH) : 1;
+  const Letterbox box = renderer_->letterbox();
+  VideoEvent event;
+  event.type = type;
+  event.x = box.ReferenceX(x * sx);
+  event.y = box.ReferenceY(y * sy);
+  event.pointerId = pointerId;
+  return event;
+}
+
+VideoEvent SdlVideo::PointerAtNormalized(VideoEventType type, float x, float y, int pointerId) const {
+  const Letterbox box = renderer_->letterbox();
+  VideoEvent event;
+  event.type = type;
+  event.x = box.ReferenceX(x * static_cast<float>(renderer_->outputWidth()));
+  event.y = box.ReferenceY(y * static_cast<float>(renderer_->outputHeight()));
+  event.pointerId = pointerId;
+  return event;
+}
+
+int SdlVideo::FingerIndex(SDL_FingerID finger, bool release) {
+  auto it = fingers_.find(finger);
+  int index = 0;
+  if (it != fingers_.end()) {
+    index = it->second;
+  } else {
+    // The lowest index no finger down holds.
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == index; })) ++index;
+    fingers_[finger] = index;
+  }
+  if (release) fingers_.erase(finger);
+  return index;
+}
+
+void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<VideoEvent>* out) {
+  const bool wasActive = focused_ && !minimised_;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: renderer_->RefreshOutputSize(); break;
+    case SDL_WINDOWEVENT_CLOSE: out->push_back(VideoEvent{VideoEventType::Quit}); break;
+    default: break;
+  }
+  const bool active = focused_ && !minimised_;
+  if (wasActive && !active) out->push_back(VideoEvent{VideoEventType::Paused});
+  if (!wasActive && active) out->push_back(VideoEvent{VideoEventType::Resumed});
+}
+
+std::vector<VideoEvent> SdlVideo::PollEvents() {
+  std::vector<VideoEvent> out;
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_QUIT: out.push_back(VideoEvent{VideoEventType::Quit}); break;
+      case SDL_WINDOWEVENT: HandleWindowEvent(e.window, &out); break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat != 0) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+          out.push_back(VideoEvent{VideoEventType::BackKey});
+        } else if (e.key.keysym.sym == SDLK_F11) {
+          ToggleFullscreen();
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        out.push_back(PointerAtWindowPoint(
+            e.type == SDL_MOUSEBUTTONDOWN ? VideoEventType::PointerDown : VideoEventType::PointerUp,
+            static_cast<float>(e.button.x), static_cast<float>(e.button.y), -1));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        out.push_back(PointerAtWindowPoint(VideoEventType::PointerMove, static_cast<float>(e.motion.x),
+                                           static_cast<float>(e.motion.y), -1));
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int mx = 0;
+        int my = 0;
+        SDL_GetMouseState(&mx, &my);
+        VideoEvent event = PointerAtWindowPoint(VideoEventType::Scroll, static_cast<float>(mx),
+                                                static_cast<float>(my), -1);
+        event.scroll = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        out.push_back(event);
+        break;
+      }
+      case SDL_FINGERDOWN:
+        out.push_back(PointerAtNormalized(VideoEventType::PointerDown, e.tfinger.x, e.tfinger.y,
+                                          FingerIndex(e.tfinger.fingerId, false)));
+        break;
+      case SDL_FINGERMOTION:
+        out.push_back(PointerAtNormalized(VideoEventType::PointerMove, e.tfinger.x, e.tfinger.y,
+                                          FingerIndex(e.tfinger.fingerId, false)));
+        break;
+      case SDL_FINGERUP:
+        out.push_back(PointerAtNormalized(VideoEventType::PointerUp, e.tfinger.x, e.tfinger.y,
+                                          FingerIndex(e.tfinger.fingerId, true)));
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
+  std::vector<std::uint8_t> rgba;
+  if (!renderer_->ReadPixels(&rgba, error)) return false;
+  return sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(), rgba.data(), error);
+}
+
+void SdlVideo::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  renderer_->RefreshOutputSize();
+}
+
+bool SdlVideo::SetClipboardText(std::string_view text) {
+  const std::string copy(text);
+  return SDL_SetClipboardText(copy.c_str()) == 0;
+}
+
+std::string SdlVideo::GetClipboardText() {
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return {};
+  std::string copy(text);
+  SDL_free(text);
+  return copy;
+}
+
+bool SdlVideo::OpenURL(const std::string& url) {
+  const auto command = BrowserCommandFor(url);
+  if (!command) {
+    log::Warning(Format("[Video] Not opening \"{0}\": only http and https addresses are opened.", url));
+    return false;
+  }
+  std::vector<char*> argv;
+  for (const std::string& arg : *command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    log::Error(Format("[Video] Cannot start {0} to open {1}", (*command)[0], url));
+    return false;
+  }
+  // The opener may take a while; reap it off the main thread so it never lingers as a zombie.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Video> MakeSdlVideo(const VideoConfig& config, std::string* error) {
+  auto video = std::make_unique<SdlVideo>();
+  std::string reason;
+  if (!video->Start(config, &reason)) {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  }
+  return video;
+}
+
+}  // namespace quorrel

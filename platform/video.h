@@ -1,0 +1,116 @@
+#pragma once
+// The desktop front end: one window (or an offscreen surface for automation) that shows the
+// portrait reference screen scaled to fit with letterboxing, the renderer that draws into it,
+// and the input it receives, already turned into reference-screen coordinates (origin at the
+// lower-left corner, y upward). Also the clipboard and opening web addresses.
+//
+// The renderer it hands out implements the engine's drawing interface (engine/renderer.h); the
+// header only names it so that this file stays free of any third-party header.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorrel {
+
+class Renderer;
+
+struct VideoConfig {
+  std::string title = "Quorrel";
+  // SDL's offscreen driver with a software renderer: no display needed, nothing shown.
+  bool offscreen = false;
+  // Output size in pixels; 0 × 0 picks one: the reference size offscreen, most of the display's
+  // height in a window.
+  int width = 0;
+  int height = 0;
+  float referenceWidth = 720;
+  float referenceHeight = 1280;
+  bool vsync = true;
+};
+
+enum class VideoEventType {
+  Quit,         // window closed (SIGTERM is read by the app's loop, not here)
+  PointerDown,  // mouse button or finger down
+  PointerMove,
+  PointerUp,
+  Scroll,     // mouse wheel; `scroll` is in lines, positive away from the user
+  BackKey,    // Escape
+  Paused,     // focus lost or minimised
+  Resumed,    // focus regained or restored
+};
+
+struct VideoEvent {
+  VideoEventType type = VideoEventType::Quit;
+  float x = 0;  // reference coordinates, for pointer and scroll events
+  float y = 0;
+  int pointerId = -1;  // -1 for the mouse; touch fingers from 0
+  float scroll = 0;
+};
+
+// Maps the reference screen onto an output of whole pixels: uniformly scaled to fit, centred,
+// the rest left as bars. Output pixels have y downward from the top-left corner.
+struct Letterbox {
+  float scale = 1;
+  float offsetX = 0;  // pixels from the output's left edge to the reference screen's
+  float offsetY = 0;  // pixels from the output's top edge to the reference screen's
+  float referenceWidth = 720;
+  float referenceHeight = 1280;
+
+  static Letterbox Fit(int outputWidth, int outputHeight, float refWidth, float refHeight) {
+    Letterbox box;
+    box.referenceWidth = refWidth;
+    box.referenceHeight = refHeight;
+    if (outputWidth <= 0 || outputHeight <= 0 || refWidth <= 0 || refHeight <= 0) return box;
+    const float sx = static_cast<float>(outputWidth) / refWidth;
+    const float sy = static_cast<float>(outputHeight) / refHeight;
+    box.scale = sx < sy ? sx : sy;
+    box.offsetX = (static_cast<float>(outputWidth) - refWidth * box.scale) / 2;
+    box.offsetY = (static_cast<float>(outputHeight) - refHeight * box.scale) / 2;
+    return box;
+  }
+  float PixelX(float refX) const { return offsetX + refX * scale; }
+  float PixelY(float refY) const { return offsetY + (referenceHeight - refY) * scale; }
+  float ReferenceX(float pixelX) const { return (pixelX - offsetX) / scale; }
+  float ReferenceY(float pixelY) const { return referenceHeight - (pixelY - offsetY) / scale; }
+};
+
+class Video {
+ public:
+  virtual ~Video() = default;
+
+  // Events since the last call, in arrival order. F11 (fullscreen) is handled inside.
+  virtual std::vector<VideoEvent> PollEvents() = 0;
+  // Waits up to `milliseconds` for an event without spinning (while minimised).
+  virtual void WaitForEvent(int milliseconds) = 0;
+
+  // Draws the reference screen; valid as long as this object.
+  virtual Renderer& renderer() = 0;
+  virtual Letterbox letterbox() const = 0;
+  virtual int outputWidth() const = 0;
+  virtual int outputHeight() const = 0;
+
+  // Writes what has been drawn since the renderer's BeginFrame as a PNG of the whole output.
+  // Call before the renderer's EndFrame.
+  virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+
+  virtual void ToggleFullscreen() = 0;
+  virtual bool SetClipboardText(std::string_view text) = 0;
+  virtual std::string GetClipboardText() = 0;
+  // Opens an http or https address in the user's browser; anything else is refused (false and a
+  // log line).
+  virtual bool OpenURL(const std::string& url) = 0;
+};
+
+// The SDL2 front end. Nothing and a reason in `error` when it cannot start (for instance no
+// display without `offscreen`).
+std::unique_ptr<Video> MakeSdlVideo(const VideoConfig& config, std::string* error);
+
+// The argument vector that opens `url` in the browser (xdg-open with the address as its one
+// argument, never through a shell), or nothing when the address is not a plain http or https
+// address: another scheme, no host, white space, control characters or characters a URL never
+// holds unescaped.
+std::optional<std::vector<std::string>> BrowserCommandFor(std::string_view url);
+
+}  // namespace quorrel
