@@ -29,7 +29,8 @@ struct SinkRegistry {
 };
 
 SinkRegistry& Registry() {
-  static SinkRegistry* registry = new SinkRegistry();  // never destroyed: logging in static dtors
+  // Never destroyed, so code running in static destructors can still log.
+  static SinkRegistry* registry = new SinkRegistry();  // NOLINT(cppcoreguidelines-owning-memory)
   return *registry;
 }
 

@@ -26,7 +26,9 @@ class Prefs {
 
 // A store in memory only (tests, tools).
 std::unique_ptr<Prefs> MakeMemoryPrefs();
-// A store kept in `path` (normally DataFolder()/prefs.json), read once on creation.
+// A store kept in `path` (normally DataFolder()/prefs.json), read once on creation. A file that
+// is not a JSON object is logged once, kept aside as "<path>.corrupt", and the store starts
+// empty. The store flushes once more when destroyed.
 std::unique_ptr<Prefs> MakeFilePrefs(std::string path);
 
 }  // namespace quorrel

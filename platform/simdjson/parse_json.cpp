@@ -70,7 +70,7 @@ JsonNode Convert(simdjson::dom::element element) {
   return {};
 }
 
-JsonParseResult Failure(std::string what, std::size_t offset) {
+JsonParseResult Failure(const std::string& what, std::size_t offset) {
   JsonParseResult result;
   result.error = what + " at byte " + std::to_string(offset);
   result.errorOffset = offset;
