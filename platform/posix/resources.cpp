@@ -39,7 +39,7 @@ std::string FindContentBeside(const std::string& start) {
   std::string folder = start;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   while (!folder.empty()) {
-    const std::string candidate = files::JoinPath(folder, "content");
+    std::string candidate = files::JoinPath(folder, "content");
     if (IsFolder(candidate)) return candidate;
     const std::size_t slash = folder.find_last_of('/');
     if (slash == std::string::npos) break;
