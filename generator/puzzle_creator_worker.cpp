@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "generator/puzzle_creator.h"
+#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/format.h"
 
@@ -56,6 +57,8 @@ void PuzzleCreatorWorker::DoWork() {
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);
   const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
+  // Judged on the text as written, so rounding in the text cannot slip a bad level through.
+  if (!LevelTextTilesBoard(text, false, &error)) return Failed(numShapes, error);
   if (levelCheck_ && !levelCheck_(text, &error)) return Failed(numShapes, error);
 
   const std::string name = GetFilename();

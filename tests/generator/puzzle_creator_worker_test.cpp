@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "tests/common/temp_folder.h"
-#include "tests/generator/tiling_check.h"
+#include "generator/tiling_check.h"
 
 namespace quorrel {
 namespace {
@@ -140,7 +140,7 @@ TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOn
     EXPECT_EQ(text->rfind(R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0), 0u)
         << "halves round to even; members in order";
     std::string why;
-    EXPECT_TRUE(testing::LevelTilesBoard(*text, &why)) << name << ": " << why;
+    EXPECT_TRUE(LevelTextTilesBoard(*text, false, &why)) << name << ": " << why;
   }
 }
 

@@ -1,0 +1,119 @@
+#include "generator/tiling_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/format.h"
+#include "platform/json.h"
+
+namespace quorrel {
+namespace {
+
+struct Corner {
+  double x;
+  double y;
+};
+
+struct Triangle {
+  std::array<Corner, 3> c;
+  double minX, minY, maxX, maxY;
+};
+
+constexpr double kHair = 1e-6;
+
+// Separating axes of two triangles; touching along an edge or at a corner is no overlap.
+bool Overlap(const Triangle& a, const Triangle& b) {
+  for (const Triangle* t : {&a, &b}) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const Corner& p = t->c[i];
+      const Corner& q = t->c[(i + 1) % 3];
+      const double length = std::hypot(q.y - p.y, p.x - q.x);
+      const double nx = (q.y - p.y) / length;
+      const double ny = (p.x - q.x) / length;
+      double aMin = INFINITY, aMax = -INFINITY, bMin = INFINITY, bMax = -INFINITY;
+      for (const Corner& v : a.c) {
+        aMin = std::min(aMin, v.x * nx + v.y * ny);
+        aMax = std::max(aMax, v.x * nx + v.y * ny);
+      }
+      for (const Corner& v : b.c) {
+        bMin = std::min(bMin, v.x * nx + v.y * ny);
+        bMax = std::max(bMax, v.x * nx + v.y * ny);
+      }
+      if (aMax <= bMin + kHair || bMax <= aMin + kHair) return false;
+    }
+  }
+  return true;
+}
+
+bool Fail(std::string* error, std::string text) {
+  if (error != nullptr) *error = std::move(text);
+  return false;
+}
+
+bool Whole(double v) { return v == std::floor(v); }
+
+}  // namespace
+
+bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error) {
+  const JsonParseResult parsed = ParseJson(levelText);
+  if (!parsed.ok()) return Fail(error, "the level text is not JSON: " + parsed.error);
+  const JsonNode& root = parsed.root;
+  const int gridSize = root["grid_size"].AsInt();
+  if (gridSize <= 0) return Fail(error, "the level has no board");
+  const auto& pieces = root["polygons"].Elements();
+  if (pieces.empty()) return Fail(error, "the level has no pieces");
+  const double side = gridSize;
+  std::vector<Triangle> triangles;
+  double area = 0;
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    const JsonNode& bounds = pieces[piece]["bounds"];
+    const auto& points = pieces[piece]["triangle_points"].Elements();
+    if (points.empty() || points.size() % 6 != 0) {
+      return Fail(error, Format("piece {0} has no whole triangles", piece));
+    }
+    const double ox = bounds[0].AsFloat();
+    const double oy = bounds[1].AsFloat();
+    for (std::size_t i = 0; i < points.size(); i += 6) {
+      Triangle t{};
+      for (std::size_t k = 0; k < 3; ++k) {
+        t.c[k] = {ox + points[i + 2 * k].AsFloat(), oy + points[i + 2 * k + 1].AsFloat()};
+        if (t.c[k].x < 0 || t.c[k].y < 0 || t.c[k].x > side || t.c[k].y > side) {
+          return Fail(error, Format("piece {0} has a corner off the board", piece));
+        }
+        if (requireWholeCells && !(Whole(t.c[k].x) && Whole(t.c[k].y))) {
+          return Fail(error, Format("piece {0} has a corner off the grid", piece));
+        }
+      }
+      // Clockwise with y up: the cross product is negative.
+      const double cross = (t.c[1].x - t.c[0].x) * (t.c[2].y - t.c[0].y) -
+                           (t.c[2].x - t.c[0].x) * (t.c[1].y - t.c[0].y);
+      if (cross > -kHair) {
+        return Fail(error, Format(cross > kHair ? "piece {0} folds over itself"
+                                                : "piece {0} has a triangle without area",
+                                  piece));
+      }
+      area -= cross / 2;
+      t.minX = std::min({t.c[0].x, t.c[1].x, t.c[2].x});
+      t.maxX = std::max({t.c[0].x, t.c[1].x, t.c[2].x});
+      t.minY = std::min({t.c[0].y, t.c[1].y, t.c[2].y});
+      t.maxY = std::max({t.c[0].y, t.c[1].y, t.c[2].y});
+      triangles.push_back(t);
+    }
+  }
+  if (std::fabs(area - side * side) > 1e-4 * side * side) {
+    return Fail(error, Format("the pieces cover {0} of the board's {1} cells", area, side * side));
+  }
+  std::sort(triangles.begin(), triangles.end(),
+            [](const Triangle& a, const Triangle& b) { return a.minX < b.minX; });
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    for (std::size_t j = i + 1; j < triangles.size() && triangles[j].minX < triangles[i].maxX; ++j) {
+      if (triangles[j].minY >= triangles[i].maxY || triangles[i].minY >= triangles[j].maxY) continue;
+      if (Overlap(triangles[i], triangles[j])) return Fail(error, "two pieces overlap");
+    }
+  }
+  return true;
+}
+
+}  // namespace quorrel
