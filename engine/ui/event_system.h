@@ -94,10 +94,10 @@ class EventSystem {
 
  private:
   Scene* scene() const;
-  void Forget(GameObject& object);
 
   Scene* scene_ = nullptr;
   std::map<int, PointerEventData> pointers_;
+  std::map<int, GameObject*> clickTargets_;  // the click handler under each press
 };
 
 }  // namespace quorrel

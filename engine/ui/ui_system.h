@@ -12,6 +12,7 @@
 //   ... per frame: feed ui.events().PointerDown/Move/Up, engine.Frame(dt), ui.Render(clear);
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/math.h"
 #include "engine/renderer.h"
@@ -58,14 +59,13 @@ class UISystem {
   void CountRebuild() { ++stats_.meshRebuilds; }
 
  private:
-  void DrawObject(GameObject& object, Renderer& renderer, float parentAlpha, const Rect* clip);
-
   Engine* engine_;
   Renderer* renderer_;
   EventSystem events_;
   UIStats stats_;
   Mesh scratch_;
   UISystem* previous_ = nullptr;
+  std::function<void()> previousLateUpdate_;
 };
 
 }  // namespace quorrel

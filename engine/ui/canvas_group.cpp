@@ -1,0 +1,58 @@
+#include "engine/ui/canvas_group.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+
+namespace quorrel {
+
+namespace {
+// Visits the enabled groups from `object` upward until one ignores its parents.
+template <typename Visit>
+void ForGroups(const GameObject& object, Visit visit) {
+  for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+    bool stop = false;
+    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      visit(*g);
+      stop = stop || g->ignoreParentGroups;
+    }
+    if (stop) return;
+  }
+}
+}  // namespace
+
+float GroupAlpha(const GameObject& object) {
+  float alpha = 1;
+  ForGroups(object, [&](const CanvasGroup& g) { alpha *= std::clamp(g.alpha, 0.0f, 1.0f); });
+  return alpha;
+}
+
+bool GroupsAllowInteraction(const GameObject& object) {
+  bool allowed = true;
+  ForGroups(object, [&](const CanvasGroup& g) { allowed = allowed && g.interactable; });
+  return allowed;
+}
+
+bool GroupsAllowRaycasts(const GameObject& object) {
+  bool allowed = true;
+  ForGroups(object, [&](const CanvasGroup& g) { allowed = allowed && g.blocksRaycasts; });
+  return allowed;
+}
+
+void Canvas::Awake() { rectTransform().StretchToParent(); }
+
+Rect RectMask2D::ScreenRect() const {
+  Vector2 corners[4];
+  rectTransform().GetWorldCorners(corners);
+  float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
+  for (const Vector2& c : corners) {
+    xMin = std::min(xMin, c.x);
+    xMax = std::max(xMax, c.x);
+    yMin = std::min(yMin, c.y);
+    yMax = std::max(yMax, c.y);
+  }
+  return Rect::MinMax(xMin, yMin, xMax, yMax);
+}
+
+}  // namespace quorrel

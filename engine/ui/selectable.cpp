@@ -1,0 +1,41 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
+
+namespace quorrel {
+
+bool Selectable::IsInteractable() const {
+  return interactable_ && GroupsAllowInteraction(gameObject());
+}
+
+void Selectable::OnPointerDown(const PointerEventData& /*eventData*/) { pressed_ = IsInteractable(); }
+
+void Selectable::OnPointerUp(const PointerEventData& /*eventData*/) { pressed_ = false; }
+
+void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
+  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  onClick.Invoke();
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  isOn_ = on;
+  ShowCheckmark();
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == isOn_) return;
+  SetIsOnWithoutNotify(on);
+  onValueChanged.Invoke(on);
+}
+
+void Toggle::OnPointerClick(const PointerEventData& /*eventData*/) {
+  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  SetIsOn(!isOn_);
+}
+
+void Toggle::ShowCheckmark() {
+  if (checkmark != nullptr) checkmark->SetActive(isOn_);
+}
+
+}  // namespace quorrel

@@ -1,0 +1,117 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+
+#include "engine/ui/ui_system.h"
+
+namespace quorrel {
+
+Text::Text() { raycastTarget = false; }
+
+Text::~Text() { ReleaseLines(); }
+
+void Text::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  linesStale_ = true;
+  SetVerticesDirty();
+}
+
+void Text::SetFontSize(float size) {
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  linesStale_ = true;
+  SetVerticesDirty();
+}
+
+void Text::SetAlignment(TextAnchor alignment) {
+  if (alignment == alignment_) return;
+  alignment_ = alignment;
+  SetVerticesDirty();
+}
+
+void Text::SetLineSpacing(float spacing) {
+  if (spacing == lineSpacing_) return;
+  lineSpacing_ = spacing;
+  SetVerticesDirty();
+}
+
+void Text::OnDestroy() { ReleaseLines(); }
+
+void Text::ReleaseLines() {
+  UISystem* ui = UISystem::TryGet();
+  for (Line& line : lines_) {
+    if (line.texture && ui != nullptr && ui->textures() != nullptr) ui->textures()->ReleaseTexture(line.texture);
+  }
+  lines_.clear();
+  linesStale_ = true;
+}
+
+void Text::RenderLines() {
+  ReleaseLines();
+  UISystem* ui = UISystem::TryGet();
+  FontProvider* fonts = ui != nullptr ? ui->fonts() : nullptr;
+  std::size_t begin = 0;
+  while (begin <= text_.size()) {
+    std::size_t end = text_.find('\n', begin);
+    if (end == std::string::npos) end = text_.size();
+    Line line{text_.substr(begin, end - begin), {}, {0, fontSize_}};
+    if (fonts != nullptr) {
+      line.size = fonts->MeasureText(line.text, fontSize_);
+      if (!line.text.empty()) {
+        line.texture = fonts->RenderText(line.text, fontSize_);
+        ++renderCount_;
+      }
+    }
+    lines_.push_back(std::move(line));
+    begin = end + 1;
+  }
+  linesStale_ = false;
+}
+
+Vector2 Text::PreferredSize() const {
+  UISystem* ui = UISystem::TryGet();
+  FontProvider* fonts = ui != nullptr ? ui->fonts() : nullptr;
+  float width = 0;
+  int count = 0;
+  std::size_t begin = 0;
+  while (begin <= text_.size()) {
+    std::size_t end = text_.find('\n', begin);
+    if (end == std::string::npos) end = text_.size();
+    if (fonts != nullptr) width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_).x);
+    ++count;
+    begin = end + 1;
+  }
+  return {width, fontSize_ * (1 + lineSpacing_ * static_cast<float>(count - 1))};
+}
+
+void Text::BuildParts(std::vector<MeshPart>& parts) {
+  if (linesStale_) RenderLines();
+  parts.clear();
+  const Rect r = layoutRect();
+  const int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
+  const int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
+  const float step = fontSize_ * lineSpacing_;
+  const float blockHeight = lines_.empty() ? 0 : step * static_cast<float>(lines_.size() - 1) + fontSize_;
+  float top = r.yMax();
+  if (row == 1) top = r.yMax() - (r.height - blockHeight) / 2;
+  if (row == 2) top = r.yMin() + blockHeight;
+  const Color32 c = vertexColor();
+  VertexHelper vh;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    const float lineTop = top - step * static_cast<float>(i);
+    if (!line.texture) continue;
+    float x = r.xMin();
+    if (column == 1) x = r.xMin() + (r.width - line.size.x) / 2;
+    if (column == 2) x = r.xMax() - line.size.x;
+    // The line box is centred on the font size's band, whatever height the font reports.
+    const float y = lineTop - fontSize_ + (fontSize_ - line.size.y) / 2;
+    vh.Clear();
+    AddQuad(vh, {x, y, line.size.x, line.size.y}, {0, 0, 1, 1}, c);
+    ApplyModifiers(vh);
+    parts.push_back({vh.mesh(), line.texture});
+  }
+}
+
+}  // namespace quorrel

@@ -1,0 +1,62 @@
+#pragma once
+// A text label: one or more lines ('\n' separates them) in a font size, aligned in the
+// rectangle. Each line is rendered once through the UI system's FontProvider into a white
+// texture; changing the text or the size renders again, changing the colour does not.
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/graphic.h"
+
+namespace quorrel {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+ public:
+  Text();
+  ~Text() override;
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string text);
+  float fontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor alignment);
+  // Distance between line tops, in line heights.
+  float lineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float spacing);
+
+  // The size the text needs (widest line by all lines).
+  Vector2 PreferredSize() const;
+  // How many times a line texture was rendered (tests).
+  int renderCount() const { return renderCount_; }
+
+  void OnDestroy() override;
+
+ protected:
+  void BuildParts(std::vector<MeshPart>& parts) override;
+
+ private:
+  struct Line {
+    std::string text;
+    TextureHandle texture;
+    Vector2 size;
+  };
+  void ReleaseLines();
+  void RenderLines();
+
+  std::string text_;
+  float fontSize_ = 28;
+  TextAnchor alignment_ = TextAnchor::UpperLeft;
+  float lineSpacing_ = 1;
+  std::vector<Line> lines_;
+  bool linesStale_ = true;
+  int renderCount_ = 0;
+};
+
+}  // namespace quorrel

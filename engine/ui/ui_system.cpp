@@ -1,0 +1,92 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_walk.h"
+
+namespace quorrel {
+
+namespace {
+UISystem* g_current = nullptr;
+}
+
+UISystem::UISystem(Engine& engine, Renderer* renderer) : engine_(&engine), renderer_(renderer) {
+  previous_ = g_current;
+  g_current = this;
+  previousLateUpdate_ = std::move(engine.lateUpdate);
+  engine.lateUpdate = [this] {
+    if (previousLateUpdate_) previousLateUpdate_();
+    LateUpdate();
+  };
+}
+
+UISystem::~UISystem() {
+  engine_->lateUpdate = std::move(previousLateUpdate_);
+  if (g_current == this) g_current = previous_;
+}
+
+UISystem* UISystem::TryGet() { return g_current; }
+
+void UISystem::LateUpdate() {
+  Scene* scene = engine_->activeScene();
+  if (scene == nullptr) return;
+  const float dt = engine_->clock().unscaledDeltaTime();
+  WalkUI(*scene, [&](GameObject& object, const UINode& node) {
+    for (const auto& c : object.components()) {
+      if (c->isDestroyed() || !c->enabled()) continue;
+      if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c.get())) fitter->Fit();
+    }
+    for (const auto& c : object.components()) {
+      if (c->isDestroyed() || !c->enabled()) continue;
+      Component* component = c.get();
+      if (auto* grid = dynamic_cast<GridLayoutGroup*>(component)) {
+        grid->LayoutNow();
+      } else if (auto* scroll = dynamic_cast<ScrollRect*>(component)) {
+        scroll->LateUpdate(dt);
+      } else if (auto* graphic = dynamic_cast<Graphic*>(component); graphic != nullptr && node.alpha > 0) {
+        graphic->RebuildIfNeeded(object.rectTransform().RectIn(object.rectTransform().parentRect()));
+      }
+    }
+    return true;
+  });
+}
+
+void UISystem::Render(Color clearColor) {
+  if (renderer_ == nullptr) return;
+  renderer_->BeginFrame(clearColor);
+  if (Scene* scene = engine_->activeScene()) Draw(*scene, *renderer_);
+  renderer_->EndFrame();
+}
+
+void UISystem::Draw(const Scene& scene, Renderer& renderer) {
+  stats_.drawCalls = 0;
+  stats_.graphicsDrawn = 0;
+  WalkUI(scene, [&](GameObject& object, const UINode& node) {
+    if (node.alpha <= 0) return true;  // a fully transparent group draws nothing below it
+    for (const auto& c : object.components()) {
+      if (c->isDestroyed() || !c->enabled()) continue;
+      auto* graphic = dynamic_cast<Graphic*>(c.get());
+      if (graphic == nullptr) continue;
+      graphic->RebuildIfNeeded(node.rect);
+      ++stats_.graphicsDrawn;
+      for (const MeshPart& part : graphic->parts()) {
+        if (part.mesh.indices.empty()) continue;
+        scratch_.vertices.assign(part.mesh.vertices.begin(), part.mesh.vertices.end());
+        for (UIVertex& v : scratch_.vertices) {
+          const Vector2 p = node.world.Apply({v.position.x, v.position.y});
+          v.position.x = p.x;
+          v.position.y = p.y;
+        }
+        scratch_.indices.assign(part.mesh.indices.begin(), part.mesh.indices.end());
+        renderer.DrawMesh(scratch_, part.texture, node.clipped ? &node.clip : nullptr, node.alpha);
+        ++stats_.drawCalls;
+      }
+    }
+    return true;
+  });
+}
+
+}  // namespace quorrel
