@@ -1,0 +1,125 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace quorrel {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T* out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, int* width, int* height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         *width > 0 && *height > 0 && *width <= 16384 && *height <= 16384;
+}
+
+// Applies the value of one option; false with `error` set when the value is not usable.
+using ValueOption = std::function<bool(AppOptions&, const std::string&, std::string*)>;
+
+const std::map<std::string, ValueOption>& ValueOptions() {
+  static const std::map<std::string, ValueOption> options = {
+      {"--fixed-dt",
+       [](AppOptions& o, const std::string& v, std::string* error) {
+         float dt = 0;
+         if (!ParseNumber(v, &dt) || !std::isfinite(dt) || dt <= 0 || dt > 10) {
+           *error = "--fixed-dt wants seconds per frame above 0 and at most 10, not \"" + v + "\"";
+           return false;
+         }
+         o.fixedDt = dt;
+         return true;
+       }},
+      {"--frames",
+       [](AppOptions& o, const std::string& v, std::string* error) {
+         long n = 0;
+         if (!ParseNumber(v, &n) || n < 1) {
+           *error = "--frames wants a whole number of frames of at least 1, not \"" + v + "\"";
+           return false;
+         }
+         o.frames = n;
+         return true;
+       }},
+      {"--script", [](AppOptions& o, const std::string& v, std::string*) { o.scriptPath = v; return true; }},
+      {"--screenshot", [](AppOptions& o, const std::string& v, std::string*) { o.screenshotPath = v; return true; }},
+      {"--data-dir", [](AppOptions& o, const std::string& v, std::string*) { o.dataDir = v; return true; }},
+      {"--content-dir", [](AppOptions& o, const std::string& v, std::string*) { o.contentDir = v; return true; }},
+      {"--size",
+       [](AppOptions& o, const std::string& v, std::string* error) {
+         if (!ParseSize(v, &o.width, &o.height)) {
+           *error = "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"" + v + "\"";
+           return false;
+         }
+         return true;
+       }},
+  };
+  return options;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  AppOptions& o = result.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (name == "--offscreen" || name == "--help" || name == "-h" || name == "--version") {
+      if (value) {
+        result.error = name + " takes no value";
+        return result;
+      }
+      if (name == "--offscreen") o.offscreen = true;
+      if (name == "--help" || name == "-h") o.help = true;
+      if (name == "--version") o.version = true;
+      continue;
+    }
+    const auto option = ValueOptions().find(name);
+    if (option == ValueOptions().end()) {
+      result.error = "unknown option \"" + args[i] + "\" (see --help)";
+      return result;
+    }
+    if (!value) {
+      if (i + 1 >= args.size()) {
+        result.error = name + " needs a value";
+        return result;
+      }
+      value = args[++i];
+    }
+    if (value->empty()) {
+      result.error = name + " needs a value";
+      return result;
+    }
+    if (!option->second(o, *value, &result.error)) return result;
+  }
+  return result;
+}
+
+std::string UsageText() {
+  return "Usage: quorrel [options]\n"
+         "  --offscreen          draw without a display (SDL's offscreen driver, software renderer)\n"
+         "  --fixed-dt SECONDS   advance every frame by SECONDS instead of the measured time\n"
+         "  --frames N           run N frames, then quit cleanly\n"
+         "  --script FILE        play timed pointer, key and screenshot commands from FILE\n"
+         "  --screenshot PATH    write the last frame as a PNG to PATH\n"
+         "  --size WxH           window or offscreen size in pixels (default: fit the display;\n"
+         "                       offscreen 720x1280)\n"
+         "  --data-dir DIR       keep the save file and preferences in DIR\n"
+         "  --content-dir DIR    read the game's content from DIR\n"
+         "  --version            print the version and quit\n"
+         "  --help               print this text and quit\n";
+}
+
+}  // namespace quorrel

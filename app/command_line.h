@@ -1,0 +1,32 @@
+#pragma once
+// The game's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorrel {
+
+struct AppOptions {
+  bool offscreen = false;
+  std::optional<float> fixedDt;   // seconds per frame instead of the measured time
+  std::optional<long> frames;     // run this many frames, then quit
+  std::string scriptPath;
+  std::string screenshotPath;     // PNG of the last frame
+  std::string dataDir;
+  std::string contentDir;
+  int width = 0;                  // output size in pixels; 0 × 0 picks one
+  int height = 0;
+  bool help = false;
+  bool version = false;
+};
+
+struct CommandLineResult {
+  AppOptions options;
+  std::string error;  // empty when the line was understood
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);  // without argv[0]
+std::string UsageText();
+
+}  // namespace quorrel

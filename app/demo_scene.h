@@ -1,0 +1,36 @@
+#pragma once
+// The scene the game shows until its screens exist: one level's board with its grid lines and
+// its pieces, textured with a piece picture, at their solution positions; a pulsing hint copy of
+// one piece; and a label that swaps its text. It lets the drawing be judged by eye, and gives
+// the offscreen tests known pixels to check.
+
+#include <string>
+
+namespace quorrel {
+
+class Scene;
+
+inline constexpr const char* kDemoSceneName = "demo";
+
+struct DemoSceneSettings {
+  // The level shown: a level file's text. Empty: the level of content/levels with the most
+  // pieces among the first few found, or a small built-in level when there is none.
+  std::string levelText;
+  std::string picture = "pictures/sunset.png";  // relative to the content folder
+};
+
+// Where the demo puts things, in reference units (tests sample pixels from these).
+struct DemoLayout {
+  static constexpr float kBoardSize = 640;
+  static constexpr float kBoardCentreX = 360;
+  static constexpr float kBoardCentreY = 640;
+  static constexpr float kGridThickness = 6;
+  static constexpr float kPieceGap = 0.97f;  // pieces drawn slightly smaller so their shapes show
+};
+
+// The built-in level: a 4 × 4 board of six pieces.
+const std::string& BuiltInDemoLevel();
+
+void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings = {});
+
+}  // namespace quorrel

@@ -1,0 +1,27 @@
+// quorrel: the game.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_runner.h"
+#include "app/command_line.h"
+#include "engine/engine.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const quorrel::CommandLineResult parsed = quorrel::ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "quorrel: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(quorrel::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("quorrel %s\n", quorrel::AppInfo{}.version.c_str());
+    return 0;
+  }
+  return quorrel::RunApp(parsed.options);
+}

@@ -1,0 +1,24 @@
+#include "app/quit_signal.h"
+
+#include <csignal>
+
+namespace quorrel {
+
+namespace {
+volatile std::sig_atomic_t quitSignal = 0;
+
+void OnQuitSignal(int) { quitSignal = 1; }
+}  // namespace
+
+void InstallQuitSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool QuitSignalled() { return quitSignal != 0; }
+void ClearQuitSignal() { quitSignal = 0; }
+
+}  // namespace quorrel

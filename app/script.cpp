@@ -1,0 +1,165 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace quorrel {
+
+namespace {
+
+struct Line {
+  int number;
+  std::vector<std::string_view> words;
+  std::string_view rest;  // everything after the action word, trimmed
+};
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A comment starts with # at the beginning of the line or after white space.
+std::string_view StripComment(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '#' && (i == 0 || IsSpace(s[i - 1]))) return s.substr(0, i);
+  }
+  return s;
+}
+
+std::vector<std::string_view> Words(std::string_view s, std::size_t max, std::string_view* rest) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size() && words.size() < max) {
+    while (i < s.size() && IsSpace(s[i])) ++i;
+    const std::size_t start = i;
+    while (i < s.size() && !IsSpace(s[i])) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  *rest = Trim(s.substr(std::min(i, s.size())));
+  return words;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T* out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+  return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(*out);
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+const std::map<std::string_view, ScriptAction>& Actions() {
+  static const std::map<std::string_view, ScriptAction> actions = {
+      {"down", ScriptAction::PointerDown}, {"move", ScriptAction::PointerMove},
+      {"up", ScriptAction::PointerUp},     {"scroll", ScriptAction::Scroll},
+      {"key", ScriptAction::Key},          {"screenshot", ScriptAction::Screenshot},
+      {"quit", ScriptAction::Quit},
+  };
+  return actions;
+}
+
+// Reads the numbers after the action word into `values`; an error text when they do not fit.
+std::string ReadNumbers(std::string_view action, std::string_view rest, std::size_t count,
+                        std::string_view what, std::vector<float>* values) {
+  std::string_view tail;
+  const std::vector<std::string_view> words = Words(rest, 64, &tail);
+  if (words.size() < count) return std::string(action) + " needs " + std::string(what);
+  if (words.size() > count) return "too many values for " + std::string(action) + " (it takes " + std::string(what) + ")";
+  for (std::string_view word : words) {
+    float v = 0;
+    if (!ParseNumber(word, &v)) return Quoted(word) + " is not a number";
+    values->push_back(v);
+  }
+  return {};
+}
+
+std::string ParseLine(std::string_view text, double previousTime, ScriptCommand* command) {
+  std::string_view rest;
+  const std::vector<std::string_view> head = Words(text, 3, &rest);
+  if (head.size() < 3 || head[0] != "at") return "expected \"at SECONDS ACTION ...\"";
+  if (!ParseNumber(head[1], &command->time) || command->time < 0) {
+    return Quoted(head[1]) + " is not a time in seconds";
+  }
+  if (command->time < previousTime) {
+    return "time " + std::string(head[1]) + " is earlier than the line before";
+  }
+  const auto action = Actions().find(head[2]);
+  if (action == Actions().end()) {
+    return "unknown action " + Quoted(head[2]) + " (known: down, move, up, scroll, key, screenshot, quit)";
+  }
+  command->action = action->second;
+  std::vector<float> values;
+  std::string error;
+  switch (command->action) {
+    case ScriptAction::PointerDown:
+    case ScriptAction::PointerMove:
+    case ScriptAction::PointerUp:
+      error = ReadNumbers(head[2], rest, 2, "X and Y", &values);
+      if (error.empty()) {
+        command->x = values[0];
+        command->y = values[1];
+      }
+      return error;
+    case ScriptAction::Scroll:
+      error = ReadNumbers(head[2], rest, 3, "X, Y and the lines to scroll", &values);
+      if (error.empty()) {
+        command->x = values[0];
+        command->y = values[1];
+        command->scroll = values[2];
+      }
+      return error;
+    case ScriptAction::Key:
+      if (rest.empty()) return "key needs a key name (escape or back)";
+      if (rest != "escape" && rest != "back") return "unknown key " + Quoted(rest) + " (known: escape, back)";
+      command->argument = "escape";
+      return {};
+    case ScriptAction::Screenshot:
+      if (rest.empty()) return "screenshot needs a file name";
+      command->argument = std::string(rest);
+      return {};
+    case ScriptAction::Quit:
+      if (!rest.empty()) return "quit takes nothing after it";
+      return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+ScriptParseResult ParseScript(std::string_view text) {
+  ScriptParseResult result;
+  int number = 0;
+  double previousTime = 0;
+  while (!text.empty() || number == 0) {
+    ++number;
+    const std::size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    const std::string_view line = Trim(StripComment(raw));
+    if (!line.empty()) {
+      ScriptCommand command;
+      command.line = number;
+      if (std::string error = ParseLine(line, previousTime, &command); !error.empty()) {
+        result.commands.clear();
+        result.error = "line " + std::to_string(number) + ": " + error;
+        return result;
+      }
+      previousTime = command.time;
+      result.commands.push_back(std::move(command));
+    }
+    if (text.empty()) break;
+  }
+  return result;
+}
+
+const ScriptCommand* ScriptPlayer::PeekDue(double now) const {
+  // Frame times are sums of float steps: 60 steps of 1/60 may fall a hair short of 1.
+  constexpr double kTolerance = 1e-6;
+  if (next_ >= commands_.size() || commands_[next_].time > now + kTolerance) return nullptr;
+  return &commands_[next_];
+}
+
+}  // namespace quorrel
