@@ -1,0 +1,34 @@
+#pragma once
+// DIR/manifest.json: for every level file the generator wrote there, what made it (seed, job,
+// position in the job, piece count, the run's settings and the tool's version), so that any
+// shipped level can be made again.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorrel::tools {
+
+struct ManifestEntry {
+  std::string file;  // file name inside the folder, with ".json"
+  std::uint64_t seed = 0;
+  int job = 0;
+  int index = 0;  // position among the levels its job wrote
+  int pieces = 0;
+  std::string version;
+  // The run's settings.
+  int levels = 0;
+  int jobs = 1;
+  int minShapes = 0;
+  int maxShapes = 0;
+  std::string prefix;
+};
+
+// Entries of DIR/manifest.json; empty when there is none. False (with error) for a file that
+// is there but cannot be read as a manifest.
+bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries, std::string* error);
+// Adds the new entries, replacing older ones of the same file, and writes the file atomically.
+bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added,
+                    std::string* error);
+
+}  // namespace quorrel::tools
