@@ -131,8 +131,9 @@ void ScrollRect::SetHorizontalNormalizedPosition(float value) {
 
 void ScrollRect::OnBeginDrag(const PointerEventData& eventData) {
   if (content == nullptr || !isActiveAndEnabled()) return;
+  // From where the pointer went down, so the content keeps to the finger across the threshold.
   Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(view(), eventData.position, &local)) return;
+  if (!ScreenPointToLocalPointInRectangle(view(), eventData.pressPosition, &local)) return;
   dragging_ = true;
   dragPointer_ = eventData.pointerId;
   pointerStartLocal_ = local;

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/particle_burst.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/shadow.h"
+#include "engine/ui/text.h"
+#include "tests/common/ui_scene.h"
+
+namespace quorrel {
+namespace {
+
+TEST(UIDrawPass, IdleFramesRebuildNothingAndChangesRebuildOnce) {
+  UIScene ui;
+  GameObject& panel = ui.Make("panel", nullptr, {0, 0}, {200, 100});
+  Image& image = panel.AddComponent<Image>();
+  ui.Step();
+  ui.Render();
+  const auto built = ui.ui().stats().meshRebuilds;
+  EXPECT_EQ(image.rebuildCount(), 1);
+
+  ui.Step(10);
+  for (int i = 0; i < 3; ++i) ui.Render();
+  EXPECT_EQ(ui.ui().stats().meshRebuilds, built) << "idle frames";
+
+  panel.rectTransform().anchoredPosition = {50, 50};  // a move only transforms the mesh
+  ui.Step();
+  ui.Render();
+  EXPECT_EQ(image.rebuildCount(), 1) << "moved";
+  EXPECT_EQ(ui.renderer().drawCalls()[0].mesh.vertices[0].position, (Vector3{310, 640, 0}));
+
+  image.SetColor({1, 0, 0, 1});
+  ui.Step();
+  ui.Render();
+  EXPECT_EQ(image.rebuildCount(), 2) << "recoloured";
+  image.SetColor({1, 0, 0, 1});
+  panel.rectTransform().sizeDelta = {300, 100};
+  ui.Step();
+  ui.Render();
+  EXPECT_EQ(image.rebuildCount(), 3) << "resized (the same colour again is no change)";
+}
+
+TEST(UIDrawPass, DrawOrderAlphaAndClipReachTheRenderer) {
+  UIScene ui;
+  GameObject& holder = ui.Make("holder", nullptr, {0, 0}, {400, 400});
+  holder.AddComponent<CanvasGroup>().alpha = 0.5f;
+  holder.AddComponent<RectMask2D>();
+  GameObject& a = ui.Make("a", &holder, {0, 0}, {100, 100});
+  a.AddComponent<Image>().SetTexture({7, 64, 64});
+  GameObject& b = ui.Make("b", &holder, {0, 0}, {100, 100});
+  b.AddComponent<CanvasGroup>().alpha = 0.5f;
+  b.AddComponent<Image>();
+  GameObject& hidden = ui.Make("hidden", &holder, {0, 0}, {100, 100});
+  hidden.AddComponent<Image>();
+  hidden.AddComponent<CanvasGroup>().alpha = 0;
+  GameObject& off = ui.Make("off", nullptr, {0, 0}, {100, 100});
+  off.AddComponent<Image>();
+  off.SetActive(false);
+
+  ui.Render();
+  const auto& calls = ui.renderer().drawCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].texture.id, 7u);
+  EXPECT_FLOAT_EQ(calls[0].alpha, 0.5f);
+  EXPECT_FLOAT_EQ(calls[1].alpha, 0.25f);
+  EXPECT_FALSE(calls[1].texture);
+  for (const auto& call : calls) {
+    EXPECT_TRUE(call.clipped);
+    EXPECT_EQ(call.clip, Rect(160, 440, 400, 400));
+  }
+}
+
+TEST(UIGraphics, ImageFillsAndShadow) {
+  struct Case {
+    const char* name;
+    Image::FillMethod method;
+    int origin;
+    float amount;
+    Rect expectedBounds;  // local
+  };
+  const Case cases[] = {
+      {"left half", Image::FillMethod::Horizontal, 0, 0.5f, {-50, -20, 50, 40}},
+      {"right quarter", Image::FillMethod::Horizontal, 1, 0.25f, {25, -20, 25, 40}},
+      {"bottom 3/4", Image::FillMethod::Vertical, 0, 0.75f, {-50, -20, 100, 30}},
+  };
+  for (const Case& c : cases) {
+    UIScene ui;
+    GameObject& bar = ui.Make("bar", nullptr, {0, 0}, {100, 40});
+    Image& image = bar.AddComponent<Image>();
+    image.SetType(Image::Type::Filled);
+    image.SetFillMethod(c.method);
+    image.SetFillOrigin(c.origin);
+    image.SetFillAmount(c.amount);
+    image.Rebuild();
+    const Mesh& mesh = image.mesh();
+    ASSERT_EQ(mesh.vertices.size(), 4u) << c.name;
+    EXPECT_EQ(mesh.vertices[0].position, (Vector3{c.expectedBounds.xMin(), c.expectedBounds.yMin(), 0})) << c.name;
+    EXPECT_EQ(mesh.vertices[2].position, (Vector3{c.expectedBounds.xMax(), c.expectedBounds.yMax(), 0})) << c.name;
+  }
+  UIScene ui;
+  GameObject& o = ui.Make("ring", nullptr, {0, 0}, {100, 100});
+  Image& ring = o.AddComponent<Image>();
+  ring.SetType(Image::Type::Filled);
+  ring.SetFillMethod(Image::FillMethod::Radial360);
+  ring.SetFillAmount(0);
+  ring.Rebuild();
+  EXPECT_TRUE(ring.mesh().vertices.empty()) << "an empty ring draws nothing";
+  ring.SetFillAmount(0.25f);
+  ring.Rebuild();
+  EXPECT_EQ(ring.mesh().indices.size(), 3u * 16);
+  ring.SetFillAmount(2);
+  EXPECT_EQ(ring.fillAmount(), 1);
+
+  Shadow& shadow = o.AddComponent<Shadow>();
+  shadow.SetEffectDistance({3, -4});
+  ring.Rebuild();
+  ASSERT_EQ(ring.mesh().vertices.size(), 8u) << "full: one quad and its shadow";
+  EXPECT_EQ(ring.mesh().vertices[0].position, (Vector3{-47, -54, 0})) << "the shadow comes first";
+  EXPECT_EQ(ring.mesh().vertices[0].color.a, 128);
+  shadow.SetEnabled(false);
+  ring.Rebuild();
+  EXPECT_EQ(ring.mesh().vertices.size(), 4u) << "turning the shadow off redraws without it";
+}
+
+TEST(UIGraphics, TextRendersOnTextChangesOnly) {
+  UIScene ui;
+  GameObject& label = ui.Make("label", nullptr, {0, 0}, {400, 100});
+  Text& text = label.AddComponent<Text>();
+  text.SetFontSize(20);
+  text.SetAlignment(TextAnchor::MiddleCenter);
+  text.SetText("LEVEL 1\nok");
+  ui.Render();
+  ASSERT_EQ(ui.renderer().drawCalls().size(), 2u);
+  EXPECT_EQ(ui.renderer().TextOf(ui.renderer().drawCalls()[0].texture), "LEVEL 1");
+  // 7 characters × 10 wide, centred; two lines of 20 centred in 100.
+  const Vector3 corner = ui.renderer().drawCalls()[0].mesh.vertices[0].position;
+  EXPECT_FLOAT_EQ(corner.x, 360 - 35);
+  EXPECT_FLOAT_EQ(corner.y, 640 + 20 - 20);
+  EXPECT_EQ(text.renderCount(), 2);
+
+  text.SetColor({1, 1, 1, 0.5f});
+  ui.Render();
+  EXPECT_EQ(text.renderCount(), 2) << "a fade does not render the text again";
+  EXPECT_EQ(ui.renderer().drawCalls()[0].mesh.vertices[0].color.a, 128);
+
+  text.SetText("LEVEL 2");
+  ui.Render();
+  EXPECT_EQ(text.renderCount(), 3);
+  EXPECT_EQ(ui.renderer().liveTextureCount(), 1) << "old line textures are released";
+  ui.scene().Destroy(label);
+  EXPECT_EQ(ui.renderer().liveTextureCount(), 0);
+}
+
+TEST(UILayout, GridLayoutPlacesCellsFromTheStartCorner) {
+  struct Case {
+    const char* name;
+    GridLayoutGroup::Corner corner;
+    Vector2 firstCentre;  // of child 0, in the grid's frame
+    Vector2 fourthCentre;
+  };
+  // A 300 × 300 grid, 3 fixed columns of 80 × 60 cells, spacing (10, 5), padding 10 all round.
+  const Case cases[] = {
+      {"upper-left", GridLayoutGroup::Corner::UpperLeft, {-100, 110}, {-100, 45}},
+      {"upper-right", GridLayoutGroup::Corner::UpperRight, {80, 110}, {80, 45}},
+      {"lower-left", GridLayoutGroup::Corner::LowerLeft, {-100, 45}, {-100, 110}},
+  };
+  for (const Case& c : cases) {
+    UIScene ui;
+    GameObject& tray = ui.Make("tray", nullptr, {0, 0}, {300, 300});
+    auto& grid = tray.AddComponent<GridLayoutGroup>();
+    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 3;
+    grid.cellSize = {80, 60};
+    grid.spacing = {10, 5};
+    grid.padding = {10, 10, 10, 10};
+    grid.startCorner = c.corner;
+    for (int i = 0; i < 5; ++i) ui.Make("polygon_marker", &tray, {0, 0}, {1, 1});
+    ui.Step();
+    EXPECT_EQ(grid.RowCount(), 2) << c.name;
+    EXPECT_EQ(tray.GetChild(0).rectTransform().localPosition(), c.firstCentre) << c.name;
+    EXPECT_EQ(tray.GetChild(3).rectTransform().localPosition(), c.fourthCentre) << c.name;
+    EXPECT_EQ(tray.GetChild(4).rectTransform().rect().size(), Vector2(80, 60)) << c.name;
+    EXPECT_EQ(grid.PreferredSize(), Vector2(280, 145)) << c.name;
+  }
+}
+
+TEST(UILayout, ScrollViewStaysInBoundsScrollsByWheelAndGlides) {
+  UIScene ui;
+  GameObject& view = ui.Make("view", nullptr, {0, 0}, {300, 400});
+  view.AddComponent<Image>();
+  GameObject& content = ui.Make("content", &view, {0, 0}, {0, 0});
+  RectTransform& c = content.rectTransform();
+  c.anchorMin = {0, 1};
+  c.anchorMax = {1, 1};
+  c.pivot = {0.5f, 1};
+  auto& grid = content.AddComponent<GridLayoutGroup>();
+  grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  grid.constraintCount = 1;
+  grid.cellSize = {300, 100};
+  content.AddComponent<ContentSizeFitter>();
+  for (int i = 0; i < 10; ++i) ui.Make("row", &content, {0, 0}, {1, 1}).AddComponent<Image>();
+  auto& scroll = view.AddComponent<ScrollRect>();
+  scroll.content = &c;
+  ui.Step(2);
+  EXPECT_EQ(c.rect().height, 1000);
+  EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 1) << "starts at the top";
+
+  ui.events().Scroll({360, 640}, {0, -2});  // wheel towards the user: further down the list
+  EXPECT_FLOAT_EQ(c.anchoredPosition.y, 80);
+  ui.events().Scroll({360, 640}, {0, 5});
+  EXPECT_FLOAT_EQ(c.anchoredPosition.y, 0) << "clamped at the top";
+  scroll.SetVerticalNormalizedPosition(0);
+  EXPECT_FLOAT_EQ(c.anchoredPosition.y, 600) << "bottom";
+
+  // Rows outside the viewport are clipped: every draw is clipped to the view.
+  ui.Render();
+  for (const auto& call : ui.renderer().drawCalls()) {
+    if (call.texture.id == 0 && call.mesh.vertices.size() == 4 && call.clipped) {
+      EXPECT_EQ(call.clip, Rect(210, 440, 300, 400));
+    }
+  }
+
+  scroll.SetVerticalNormalizedPosition(1);
+  scroll.velocity = {0, 500};
+  ui.Step(1, 0.1f);
+  EXPECT_GT(c.anchoredPosition.y, 0);
+  ui.Step(600, 0.1f);
+  EXPECT_EQ(scroll.velocity, Vector2(0, 0)) << "comes to rest";
+  EXPECT_LE(c.anchoredPosition.y, 600);
+}
+
+TEST(UIControls, ToggleAnimatorAndParticles) {
+  UIScene ui;
+  GameObject& t = ui.Make("toggle", nullptr, {0, 0}, {80, 80});
+  t.AddComponent<Image>();
+  GameObject& check = ui.Make("check", &t, {0, 0}, {40, 40});
+  Toggle& toggle = t.AddComponent<Toggle>();
+  toggle.checkmark = &check;
+  std::vector<bool> changes;
+  toggle.onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
+  ui.Step();
+  EXPECT_FALSE(check.activeSelf());
+  ui.events().PointerDown(0, {360, 640});
+  ui.events().PointerUp(0, {360, 640});
+  EXPECT_TRUE(toggle.isOn());
+  EXPECT_TRUE(check.activeSelf());
+  toggle.SetIsOnWithoutNotify(false);
+  toggle.SetIsOn(false);
+  EXPECT_EQ(changes, std::vector<bool>{true});
+
+  GameObject& fade = ui.Make("fade", nullptr, {0, 0}, {720, 1280});
+  CanvasGroup& group = fade.AddComponent<CanvasGroup>();
+  Animator& animator = fade.AddComponent<Animator>();
+  animator.BindBool("isFade", 0.5f, [&](float p) { group.alpha = p; });
+  animator.SetBool("isFade", true);
+  ui.Step(1, 0.25f);
+  EXPECT_FLOAT_EQ(group.alpha, 0.5f);
+  ui.engine().clock().SetTimeScale(0);
+  ui.Step(10, 0.25f);
+  EXPECT_FLOAT_EQ(group.alpha, 0.5f) << "game time stands still";
+  ui.engine().clock().SetTimeScale(1);
+  ui.Step(2, 0.25f);
+  EXPECT_FLOAT_EQ(group.alpha, 1);
+  animator.SetBool("isFade", false);
+  ui.Step(1, 0.5f);
+  EXPECT_FLOAT_EQ(group.alpha, 0);
+
+  GameObject& stars = ui.Make("stars", nullptr, {0, 0}, {10, 10});
+  ParticleBurst& burst = stars.AddComponent<ParticleBurst>();
+  burst.count = 12;
+  burst.lifetime = 1;
+  burst.Play();
+  ui.Step(1, 0.5f);
+  ui.Render();
+  EXPECT_EQ(burst.aliveCount(), 12u);
+  EXPECT_EQ(burst.mesh().vertices.size(), 48u);
+  EXPECT_EQ(burst.mesh().vertices[0].color.a, 128) << "half its life: half faded";
+  ui.Step(1, 0.6f);
+  EXPECT_FALSE(burst.isPlaying());
+}
+
+}  // namespace
+}  // namespace quorrel
