@@ -9,6 +9,8 @@
 #include "framework/button_sound.h"
 #include "framework/save_manager.h"
 #include "framework/sound_manager.h"
+#include "framework/sound_switches.h"
+#include "engine/ui/selectable.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/null/recording_audio.h"
@@ -145,9 +147,12 @@ TEST_F(SoundFixture, SwitchesSurviveARestart) {
 
 TEST_F(SoundFixture, ButtonSoundPlaysItsSoundOnlyWhenTheServiceExists) {
   SoundManager& sounds = NewScene();
-  ButtonSound& button = engine.activeScene()->CreateObject("button").AddComponent<ButtonSound>("click");
-  button.PlaySound();
-  EXPECT_EQ(sounds.playingAudioSources.size(), 1u);
+  GameObject& object = engine.activeScene()->CreateObject("button");
+  Button& button = object.AddComponent<Button>();
+  object.AddComponent<ButtonSound>("click");
+  button.onClick.Invoke();  // what a click does
+  ASSERT_EQ(sounds.playingAudioSources.size(), 1u);
+  EXPECT_EQ(sounds.playingAudioSources[0].soundInfo.id, "click");
 
   engine.UnloadScene();
   Scene& bare = engine.LoadEmptyScene();
@@ -155,6 +160,29 @@ TEST_F(SoundFixture, ButtonSoundPlaysItsSoundOnlyWhenTheServiceExists) {
   const std::size_t voices = audio.voices().size();
   lonely.PlaySound();
   EXPECT_EQ(audio.voices().size(), voices);
+}
+
+TEST_F(SoundFixture, SettingsSwitchesShowTheStateAndDriveIt) {
+  SoundManager& first = NewScene();
+  first.SetSoundTypeOnOff(SoundType::SoundEffect, false);
+  SoundManager& sounds = NewScene(/*restart=*/true);
+  GameObject& popup = engine.activeScene()->CreateObject("settings_popup");
+  Toggle& music = popup.AddComponent<Toggle>();
+  Toggle& effects = popup.AddComponent<Toggle>();
+  effects.SetIsOnWithoutNotify(true);
+  SoundSwitches& switches = popup.AddComponent<SoundSwitches>();
+  switches.musicToggle = &music;
+  switches.soundToggle = &effects;
+  engine.Step(1, 0.1f);
+  EXPECT_TRUE(music.isOn());
+  EXPECT_FALSE(effects.isOn());
+
+  music.SetIsOn(false);
+  EXPECT_FALSE(sounds.IsMusicOn);
+  EXPECT_TRUE(audio.PlayingClips().empty());
+  effects.SetIsOn(true);
+  EXPECT_TRUE(sounds.IsSoundEffectsOn);
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}));
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "framework/currency_text.h"
+
+#include "engine/game_object.h"
+#include "engine/ui/text.h"
+
+namespace quorrel {
+
+TextWriter TextWriterFor(Text& text) {
+  return [&text](const std::string& value) { text.SetText(value); };
+}
+
+std::string CurrencyText::AmountText(std::int32_t amount) const {
+  if (amount == 0 && displayZeroString) return zeroString;
+  return std::to_string(amount);
+}
+
+void CurrencyText::Start() {
+  uiText = gameObject().GetComponent<Text>();
+  Show();
+  if (CurrencyManager* currencies = CurrencyManager::Instance()) {
+    subscribedTo_ = currencies;
+    subscription_ = currencies->OnCurrencyChanged.Subscribe([this](const std::string& id) {
+      if (id == currencyId) Show();
+    });
+  }
+}
+
+void CurrencyText::OnDestroy() {
+  // The service may already be gone when the whole scene is torn down.
+  if (subscribedTo_ != nullptr && CurrencyManager::Exists() && CurrencyManager::Instance() == subscribedTo_) {
+    subscribedTo_->OnCurrencyChanged.Unsubscribe(subscription_);
+  }
+  subscribedTo_ = nullptr;
+}
+
+void CurrencyText::Show() {
+  if (uiText == nullptr || !CurrencyManager::Exists()) return;
+  uiText->SetText(AmountText(CurrencyManager::Instance()->GetAmount(currencyId)));
+}
+
+}  // namespace quorrel

@@ -1,0 +1,37 @@
+#pragma once
+// A label that shows one currency's amount and follows its changes.
+
+#include <string>
+
+#include "engine/component.h"
+#include "framework/currency_manager.h"
+
+namespace quorrel {
+
+class Text;
+
+// A writer that puts texts into `text` (which must outlive the writer's use).
+TextWriter TextWriterFor(Text& text);
+
+class CurrencyText : public Behaviour {
+ public:
+  CurrencyText() = default;
+  explicit CurrencyText(std::string id) : currencyId(std::move(id)) {}
+
+  void Start() override;
+  void OnDestroy() override;
+  // The text for an amount: its decimal digits, or zeroString for 0 when displayZeroString is on.
+  std::string AmountText(std::int32_t amount) const;
+
+  std::string currencyId;
+  bool displayZeroString = false;
+  std::string zeroString;
+  Text* uiText = nullptr;
+
+ private:
+  void Show();
+  Notifier<const std::string&>::Token subscription_ = 0;
+  CurrencyManager* subscribedTo_ = nullptr;
+};
+
+}  // namespace quorrel
