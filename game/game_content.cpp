@@ -1,0 +1,198 @@
+#include "game/game_content.h"
+
+#include <set>
+
+#include "framework/encrypt_decrypt.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/resources.h"
+
+namespace quorrel {
+namespace {
+
+constexpr char kDefaultLevelsIndex[] = "levels/packs.json";
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : files::JoinPath(folder, name);
+}
+
+bool ReadUnlockType(const JsonNode& node, PackUnlockType& type) {
+  const std::string text = node.AsText();
+  if (node.IsAbsent() || text == "none" || text == "0") {
+    type = PackUnlockType::None;
+  } else if (text == "coins" || text == "1") {
+    type = PackUnlockType::Coins;
+  } else if (text == "stars" || text == "2") {
+    type = PackUnlockType::Stars;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadSoundType(const JsonNode& node, SoundType& type) {
+  const std::string text = node.AsText();
+  if (node.IsAbsent() || text == "sound_effect" || text == "0") {
+    type = SoundType::SoundEffect;
+  } else if (text == "music" || text == "1") {
+    type = SoundType::Music;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+class Loader {
+ public:
+  Loader(const JsonNode& root, const ContentReader& readText) : root_(root), readText_(readText) {}
+
+  std::string Load(GameContent& content) {
+    if (!root_.IsObject()) return "game.json is not a JSON object";
+    const JsonNode& key = root_["save_scramble_key"];
+    if (!key.IsAbsent()) {
+      if (!key.IsInteger() || !IsUsableSaveKey(key.AsInt())) {
+        return Format("\"save_scramble_key\" {0} is not a usable key", key.ToJson());
+      }
+      content.saveScrambleKey = key.AsInt();
+    }
+    ReadGameManager(root_["game_manager"], content.game);
+    for (const JsonNode& node : root_["currencies"].Elements()) {
+      CurrencyInfo info;
+      info.id = node["id"].AsText();
+      info.startingAmount = node["starting_amount"].AsInt();
+      info.settings.autoUpdateCurrencyText = node["auto_update_currency_text"].AsBool();
+      if (info.id.empty()) return "a currency has no \"id\"";
+      content.currencies.push_back(std::move(info));
+    }
+    for (const JsonNode& node : root_["sounds"].Elements()) {
+      SoundInfo info;
+      info.id = node["id"].AsText();
+      info.audioClip = node["clip"].AsText();
+      if (!ReadSoundType(node["type"], info.type)) {
+        return Format("sound \"{0}\" has the unknown type {1}", info.id, node["type"].ToJson());
+      }
+      info.playAndLoopOnStart = node["play_and_loop_on_start"].AsBool();
+      info.clipVolume = node["volume"].IsAbsent() ? 1.0f : node["volume"].AsFloat();
+      content.sounds.push_back(std::move(info));
+    }
+    if (!root_["bundles"].IsArray() || root_["bundles"].Count() == 0) return "game.json lists no \"bundles\"";
+    for (const JsonNode& node : root_["bundles"].Elements()) {
+      BundleInfo bundle;
+      bundle.bundleName = node["name"].AsText();
+      bundle.packListItemTemplate = node["pack_list_item_template"].AsText();
+      for (const JsonNode& packNode : node["packs"].Elements()) {
+        PackInfo pack;
+        if (std::string error = ReadPack(packNode, pack); !error.empty()) return error;
+        bundle.packInfos.push_back(std::move(pack));
+      }
+      content.game.bundleInfos.push_back(std::move(bundle));
+    }
+    return {};
+  }
+
+ private:
+  static void ReadGameManager(const JsonNode& node, GameManagerSettings& game) {
+    if (node.HasMember("num_levels_for_reward")) game.numLevelsForReward = node["num_levels_for_reward"].AsInt();
+    if (node.HasMember("num_coins_rewarded")) game.numCoinsRewarded = node["num_coins_rewarded"].AsInt();
+    game.numLevelsBetweenAds = node["num_levels_between_ads"].AsInt();
+    game.unlockAllPacks = node["unlock_all_packs"].AsBool();
+    game.unlockAllLevels = node["unlock_all_levels"].AsBool();
+  }
+
+  std::string ReadPack(const JsonNode& node, PackInfo& pack) {
+    pack.packId = node["id"].AsText();
+    if (pack.packId.empty()) return "a pack has no \"id\"";
+    // Pack ids key the saved progress; two packs with one id would share it.
+    if (!packIds_.insert(pack.packId).second) return Format("the pack id \"{0}\" is used twice", pack.packId);
+    pack.packName = node["name"].AsText();
+    pack.packDescription = node["description"].AsText();
+    if (!ReadUnlockType(node["unlock_type"], pack.unlockType)) {
+      return Format("pack \"{0}\" has the unknown unlock type {1}", pack.packId, node["unlock_type"].ToJson());
+    }
+    pack.unlockAmount = node["unlock_amount"].AsInt();
+
+    std::string folder = node["folder"].AsText();
+    const JsonNode* fileList = &node["files"];
+    if (!node.HasMember("files")) {
+      // The pack's levels come from the levels index the generator writes.
+      std::string error;
+      const JsonNode* entry = FindIndexEntry(pack.packId, error);
+      if (entry == nullptr) return error;
+      folder = Join(FolderOf(indexPath_), (*entry)["folder"].AsText());
+      fileList = &(*entry)["files"];
+    }
+    for (const JsonNode& file : fileList->Elements()) {
+      pack.levelFiles.push_back(MakeContentResource(Join(folder, file.AsText())));
+    }
+    if (pack.levelFiles.empty()) return Format("pack \"{0}\" has no level files", pack.packId);
+    return {};
+  }
+
+  const JsonNode* FindIndexEntry(const std::string& packId, std::string& error) {
+    if (!indexRead_) {
+      indexRead_ = true;
+      indexPath_ = root_.HasMember("levels_index") ? root_["levels_index"].AsText() : kDefaultLevelsIndex;
+      std::optional<std::string> text = readText_(indexPath_);
+      if (!text) {
+        indexError_ = Format("the levels index {0} cannot be read", indexPath_);
+      } else if (JsonParseResult parsed = ParseJson(*text); !parsed.ok()) {
+        indexError_ = Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error);
+      } else {
+        index_ = std::move(parsed.root);
+      }
+    }
+    if (!indexError_.empty()) {
+      error = indexError_;
+      return nullptr;
+    }
+    // The index is either an array of packs or an object with a "packs" array.
+    const JsonNode& packs = index_.IsArray() ? index_ : index_["packs"];
+    for (const JsonNode& entry : packs.Elements()) {
+      if (entry["id"].AsText() == packId) return &entry;
+    }
+    error = Format("pack \"{0}\" lists no \"files\" and is not in the levels index {1}", packId, indexPath_);
+    return nullptr;
+  }
+
+  const JsonNode& root_;
+  const ContentReader& readText_;
+  std::set<std::string> packIds_;
+  bool indexRead_ = false;
+  std::string indexPath_;
+  std::string indexError_;
+  JsonNode index_;
+};
+
+}  // namespace
+
+GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText) {
+  GameContentResult result;
+  JsonParseResult parsed = ParseJson(text);
+  if (!parsed.ok()) {
+    result.error = "game.json is not valid JSON: " + parsed.error;
+    return result;
+  }
+  const ContentReader reader =
+      readText ? readText : ContentReader([](const std::string& path) { return resources::ReadText(path); });
+  result.error = Loader(parsed.root, reader).Load(result.content);
+  result.content.document = std::move(parsed.root);
+  return result;
+}
+
+GameContentResult LoadGameContent(const std::string& relativePath) {
+  std::string error;
+  std::optional<std::string> text = resources::ReadText(relativePath, &error);
+  if (!text) {
+    GameContentResult result;
+    result.error = Format("{0} cannot be read: {1}", relativePath, error);
+    return result;
+  }
+  return ParseGameContent(*text);
+}
+
+}  // namespace quorrel

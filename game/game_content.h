@@ -1,0 +1,42 @@
+#pragma once
+// The game's own content settings, read from content/game.json by one loader: the catalogue of
+// bundles and packs with their level files, the game manager's reward and ad settings, the
+// currencies, the sounds and the save file's scrambling key. The whole document is kept too, so
+// later parts of the scene read their own settings from the same file.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/currency_manager.h"
+#include "framework/sound_manager.h"
+#include "game/game_manager.h"
+#include "platform/json.h"
+
+namespace quorrel {
+
+struct GameContent {
+  GameManagerSettings game;
+  std::vector<CurrencyInfo> currencies;
+  std::vector<SoundInfo> sounds;
+  std::int32_t saveScrambleKey = 729;
+  JsonNode document;
+};
+
+struct GameContentResult {
+  GameContent content;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the text of game.json. `readText` reads other content files by their path relative to
+// the content folder (the levels index); it is the content folder's reader when not given.
+using ContentReader = std::function<std::optional<std::string>(const std::string& relativePath)>;
+GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText = {});
+// Reads and parses `relativePath` under the content folder.
+GameContentResult LoadGameContent(const std::string& relativePath = "game.json");
+
+}  // namespace quorrel

@@ -1,0 +1,146 @@
+#pragma once
+// The central object of play. It holds the catalogue, knows the active pack, level and level
+// state, starts levels, records what the board reports about placed pieces, decides when a
+// level is solved, hands out hints, answers the lock and progress questions, and keeps the
+// save section "game".
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "framework/currency_manager.h"
+#include "framework/saveable.h"
+#include "framework/singleton_component.h"
+#include "puzzle/bundle_info.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_save_data.h"
+#include "puzzle/pack_info.h"
+
+namespace quorrel {
+
+#ifdef QUORREL_DEVELOPMENT
+inline constexpr bool kDevelopmentBuild = true;
+#else
+inline constexpr bool kDevelopmentBuild = false;
+#endif
+
+// Data handed to and returned by popups: a list of values of mixed types.
+using PopupData = std::vector<std::any>;
+using PopupClosedCallback = std::function<void(bool cancelled, const PopupData& data)>;
+
+// The scene's settings of the game manager.
+struct GameManagerSettings {
+  std::vector<BundleInfo> bundleInfos;
+  std::int32_t numLevelsForReward = 10;
+  std::int32_t numCoinsRewarded = 100;
+  std::int32_t numLevelsBetweenAds = 0;
+  // Development switches; they count only in a development build.
+  bool unlockAllPacks = false;
+  bool unlockAllLevels = false;
+  TextWriter totalHintAmt;  // shows the hint counter
+};
+
+class GameManager : public SingletonComponent<GameManager>, public ISaveable {
+ public:
+  GameManager() = default;
+  explicit GameManager(GameManagerSettings settings);
+
+  void Awake() override;
+
+  // Levels and play.
+  // Makes the level active and opens the game screen. A level that cannot be played (malformed
+  // file, no pieces) is refused with an error line and the active level stays as it was.
+  bool StartLevel(PackInfo& packInfo, LevelData& levelData);
+  void NextLevel();
+  bool TryUseHint(std::int32_t& polygonIndex);
+  void PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition);
+  void PolygonRemovedFromBoard(std::int32_t polygonIndex);
+  void ResetActiveLevel();
+  // Starts the level-complete routine directly (at most once per started level).
+  void ActiveLevelCompleted();
+  bool IsLevelCompleted(const LevelData& level) const;
+  bool IsLevelLocked(const LevelData& level) const;
+  std::shared_ptr<LevelSaveData> GetLevelSaveData(LevelData& levelData);
+  std::shared_ptr<LevelSaveData> CreateLevelSaveData(LevelData& levelData);
+  std::int32_t GetRandomNumber(std::int32_t startVal, std::int32_t endVal);
+
+  // Progress and unlocking.
+  bool IsPackLocked(const PackInfo& pack) const;
+  bool TryUnlockPackWithCoins(const PackInfo& pack);
+  std::int32_t GetNumCompletedLevels(const PackInfo& pack) const;
+  float GetPackProgress(const PackInfo& pack) const;
+  void SetLevelComplete(const LevelData& level);
+
+  // Level completion: the timed routine the completion test starts, and the close handler of
+  // the popup "level_complete".
+  Routine Levlcomplate();
+  void OnLevelCompletePopupClosed(bool cancelled, const PopupData& data);
+  bool IsLevelCompleteRunning() const { return levelCompleteStarted_; }
+
+  // The saved section.
+  std::string SaveId() const override { return "game"; }
+  JsonMap Save() override;
+  bool LoadSave();
+
+  // Development switches: the setting in a development build, false otherwise.
+  bool DebugUnlockAllPacks() const { return kDevelopmentBuild && unlockAllPacks; }
+  bool DebugUnlockAllLevels() const { return kDevelopmentBuild && unlockAllLevels; }
+
+  // Read access.
+  std::vector<BundleInfo>& BundleInfos() { return bundleInfos; }
+  PackInfo* FindPack(const std::string& packId);
+  PackInfo* ActivePackInfo() const { return activePackInfo_; }
+  LevelData* ActiveLevelData() const { return activeLevelData_; }
+  LevelSaveData* ActiveLevelSaveData() const { return activeLevelSaveData_.get(); }
+  std::int32_t NumLevelsCompleted() const { return numLevelsCompleted_; }
+  std::int32_t NumLevelsTillAd() const { return numLevelsTillAd_; }
+  double LastAdTimestamp() const { return lastAdTimestamp_; }
+
+  // Settings.
+  std::vector<BundleInfo> bundleInfos;
+  std::int32_t numLevelsForReward = 10;
+  std::int32_t numCoinsRewarded = 100;
+  std::int32_t numLevelsBetweenAds = 0;
+  bool unlockAllPacks = false;
+  bool unlockAllLevels = false;
+  TextWriter totalHintAmt;  // shows the hint counter
+
+  // Calls into the screen and popup layer and the celebration effects; the screen manager,
+  // the popup manager and the scene set them when they exist, and an unset one does nothing.
+  std::function<void(const std::string& screenId)> showScreenHook;
+  std::function<void()> backScreenHook;
+  std::function<void(const std::string& screenId)> backToScreenHook;
+  std::function<void(const std::string& popupId, const PopupData& data, PopupClosedCallback onClosed)>
+      showPopupHook;
+  std::function<void()> canvasToCameraSpaceHook;
+  std::function<void()> playStarParticlesHook;
+
+  // State.
+  std::int32_t imgCounter = 0;
+  std::set<std::string> unlockedPacks;
+  std::map<std::string, std::int32_t> packLastCompletedLevel;
+  // Shared so that the active level keeps its state after the state leaves the map.
+  std::map<std::string, std::shared_ptr<LevelSaveData>> levelSaveDatas;
+
+ private:
+  bool HasActiveLevel() const;
+  void ShowTotalHints();
+  void StartLevelCompleteOnce();
+
+  PackInfo* activePackInfo_ = nullptr;
+  LevelData* activeLevelData_ = nullptr;
+  std::shared_ptr<LevelSaveData> activeLevelSaveData_;
+  std::int32_t numLevelsCompleted_ = 0;
+  std::int32_t numLevelsTillAd_ = 0;
+  double lastAdTimestamp_ = 0;
+  bool levelCompleteStarted_ = false;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,23 @@
+#include "game/game_services.h"
+
+#include "framework/save_manager.h"
+#include "game/game_event_bridge.h"
+
+namespace quorrel {
+
+GameServices CreateGameServices(Scene& scene, GameContent content, Audio* audio) {
+  GameServices services;
+  services.saveManager = &scene.CreateObject("SaveManager").AddComponent<SaveManager>();
+  services.saveManager->SetKey(content.saveScrambleKey);
+#ifdef QUORREL_HAS_GAME_EVENTS
+  services.gameEventManager = &scene.CreateObject("GameEventManager").AddComponent<GameEventManager>();
+#endif
+  services.currencyManager =
+      &scene.CreateObject("CurrencyManager").AddComponent<CurrencyManager>(std::move(content.currencies));
+  services.soundManager =
+      &scene.CreateObject("SoundManager").AddComponent<SoundManager>(std::move(content.sounds), audio);
+  services.gameManager = &scene.CreateObject("GameManager").AddComponent<GameManager>(std::move(content.game));
+  return services;
+}
+
+}  // namespace quorrel

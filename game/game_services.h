@@ -1,0 +1,26 @@
+#pragma once
+// Builds the game scene's services from the content settings, in the order they must wake up:
+// the save service first (with its scrambling key, before anyone reads the file), then the
+// event hub, the currencies, the sounds and the game manager.
+
+#include "engine/scene.h"
+#include "game/game_content.h"
+#include "platform/audio.h"
+
+namespace quorrel {
+
+class GameEventManager;
+class SaveManager;
+
+struct GameServices {
+  SaveManager* saveManager = nullptr;
+  GameEventManager* gameEventManager = nullptr;
+  CurrencyManager* currencyManager = nullptr;
+  SoundManager* soundManager = nullptr;
+  GameManager* gameManager = nullptr;
+};
+
+// `audio` may be null: the sound service then uses its default device.
+GameServices CreateGameServices(Scene& scene, GameContent content, Audio* audio = nullptr);
+
+}  // namespace quorrel

@@ -1,0 +1,61 @@
+// The level-complete routine: celebration, awards, bookkeeping, the popup "level_complete", and
+// what the popup's buttons lead to.
+#include "framework/currency_manager.h"
+#include "framework/sound_manager.h"
+#include "game/game_event_bridge.h"
+#include "game/game_manager.h"
+
+namespace quorrel {
+
+Routine GameManager::Levlcomplate() {
+  // The level is taken now: whatever starts meanwhile, this run completes the level it began for.
+  PackInfo* pack = activePackInfo_;
+  LevelData* level = activeLevelData_;
+
+  if (canvasToCameraSpaceHook) canvasToCameraSpaceHook();
+  co_await WaitForSeconds{0.2f};
+  if (playStarParticlesHook) playStarParticlesHook();
+  co_await WaitForSeconds{3.0f};
+
+  auto entry = packLastCompletedLevel.find(level->PackId());
+  const std::int32_t last = entry != packLastCompletedLevel.end() ? entry->second : -1;
+  const std::int32_t before = numLevelsCompleted_;
+  const bool first = last < level->LevelIndex();
+  CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+  if (first) {
+    ++numLevelsCompleted_;
+    if (currencies != nullptr) currencies->Give("stars", 1);
+  }
+  const std::int32_t after = numLevelsCompleted_;
+  if (numLevelsCompleted_ >= numLevelsForReward) {
+    numLevelsCompleted_ = 0;
+    // Given without writing the coin text: the popup's coin animation counts it up.
+    if (currencies != nullptr) currencies->Give("coins", numCoinsRewarded);
+  }
+  SetLevelComplete(*level);
+  levelSaveDatas.erase(level->Id());
+
+  const bool isLastLevel = pack != nullptr && static_cast<std::size_t>(level->LevelIndex()) + 1 >= pack->LevelCount();
+  PopupData data{first, isLastLevel, before, after, numLevelsForReward, numCoinsRewarded};
+  if (SoundManager::Exists()) SoundManager::Instance()->Play("level-completed");
+  if (showPopupHook) {
+    showPopupHook("level_complete", data,
+                  [this](bool cancelled, const PopupData& closed) { OnLevelCompletePopupClosed(cancelled, closed); });
+  }
+  SendGameEvent("ActiveLevelCompleted");
+}
+
+void GameManager::OnLevelCompletePopupClosed(bool /*cancelled*/, const PopupData& data) {
+  if (data.empty()) return;
+  const auto* action = std::any_cast<std::string>(&data[0]);
+  if (action == nullptr) return;
+  if (*action == "next_level") {
+    NextLevel();
+  } else if (*action == "back_to_level_list") {
+    if (backScreenHook) backScreenHook();
+  } else if (*action == "back_to_bundle_list") {
+    if (backToScreenHook) backToScreenHook("bundles");
+  }
+}
+
+}  // namespace quorrel

@@ -1,0 +1,103 @@
+#pragma once
+// A game scene for tests: the save service, the currencies, the sounds (over a recording audio
+// device) and the game manager, built from a small catalogue held in memory, in a temporary data
+// folder. Rebuilding the scene with `restart` keeps the save file and the preference store, as a
+// restart of the game would.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "framework/save_manager.h"
+#include "game/game_manager.h"
+#include "game/game_services.h"
+#include "platform/log.h"
+#include "platform/null/recording_audio.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel::testing {
+
+struct Piece {
+  int x, y, w, h;  // solution rectangle in grid cells
+};
+
+// A level file whose pieces are the given rectangles, each cut into two triangles.
+std::string LevelText(const std::string& timestamp, int gridSize, const std::vector<Piece>& pieces);
+
+// Counts how often each key is read, over a memory store.
+class CountingPrefs : public Prefs {
+ public:
+  CountingPrefs() : inner_(MakeMemoryPrefs()) {}
+  int GetInt(std::string_view key, int defaultValue) const override {
+    ++reads[std::string(key)];
+    return inner_->GetInt(key, defaultValue);
+  }
+  std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+    ++reads[std::string(key)];
+    return inner_->GetString(key, defaultValue);
+  }
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
+  void SetString(std::string_view key, std::string_view value) override { inner_->SetString(key, value); }
+  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+  void DeleteAll() override { inner_->DeleteAll(); }
+  bool Flush() override { return inner_->Flush(); }
+
+  mutable std::map<std::string, int> reads;
+
+ private:
+  std::unique_ptr<Prefs> inner_;
+};
+
+struct LevelFiles {
+  // Level texts by pack id; the catalogue is rebuilt from these for every scene, so a test can
+  // change a level file between runs.
+  std::map<std::string, std::vector<std::string>> texts;
+};
+
+class GameFixture : public ::testing::Test {
+ protected:
+  GameFixture();
+
+  // Builds a fresh game scene. Without `restart` the save file is removed first.
+  GameManager& NewScene(bool restart = false);
+  void Restart() { NewScene(true); }
+  GameManager& game() { return *services.gameManager; }
+  CurrencyManager& currencies() { return *services.currencyManager; }
+  PackInfo& Pack(const std::string& id) { return *game().FindPack(id); }
+  LevelData& Level(const std::string& packId, int index) { return *Pack(packId).LevelDatas()[index]; }
+  void StartLevel(const std::string& packId, int index) {
+    ASSERT_TRUE(game().StartLevel(Pack(packId), Level(packId, index)));
+  }
+  // Places every piece of the active level at its solution position.
+  void PlaceAllPieces();
+  // Runs frames until the level-complete routine has had time to finish.
+  void RunLevelComplete() { engine.Step(40, 0.1f); }
+  int Hints() { return engine.prefs().GetInt("TotalHints", 0); }
+
+  ScopedDataFolder data;
+  CountingPrefs* prefs;  // owned by the engine
+  Engine engine;
+  ScopedLogCapture capture;
+  RecordingAudio audio;
+  LevelFiles levels;
+  GameServices services;
+  // Adjusts the settings before each scene is built.
+  std::function<void(GameManagerSettings&)> configure;
+  std::string hintText;
+  std::string coinsText;
+  std::vector<std::string> screens;
+  struct ShownPopup {
+    std::string id;
+    PopupData data;
+    PopupClosedCallback onClosed;
+  };
+  std::vector<ShownPopup> popups;
+};
+
+}  // namespace quorrel::testing

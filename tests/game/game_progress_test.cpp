@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/encrypt_decrypt.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "tests/game/game_fixture.h"
+
+namespace quorrel::testing {
+namespace {
+
+TEST_F(GameFixture, LevelLocksFollowTheLastCompletedLevel) {
+  struct Case {
+    std::optional<int> lastCompleted;
+    int index;
+    bool unlockAllLevels;
+    bool locked;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, 0, false, false},  // the first level of a pack never played is open
+      {std::nullopt, 1, false, true},
+      {std::nullopt, 1, true, !kDevelopmentBuild},
+      {0, 1, false, false},
+      {0, 2, false, true},
+      {3, 4, false, false},  // open: 0 … entry + 1
+      {3, 5, false, true},
+      {3, 2, false, false},
+      {3, 9, true, !kDevelopmentBuild},
+  };
+  for (const Case& c : cases) {
+    configure = [&](GameManagerSettings& s) { s.unlockAllLevels = c.unlockAllLevels; };
+    NewScene();
+    if (c.lastCompleted) game().packLastCompletedLevel["free"] = *c.lastCompleted;
+    LevelData level(MakeTextResource("x", ""), "free", c.index);
+    EXPECT_EQ(game().IsLevelLocked(level), c.locked)
+        << "last " << c.lastCompleted.value_or(-1) << " index " << c.index << " switch " << c.unlockAllLevels;
+    EXPECT_EQ(game().IsLevelCompleted(level), c.lastCompleted && c.index <= *c.lastCompleted);
+  }
+}
+
+TEST_F(GameFixture, PackLocksByKind) {
+  struct Case {
+    std::string pack;
+    int coins;
+    int stars;
+    bool bought;
+    bool unlockAllPacks;
+    bool locked;
+  };
+  const std::vector<Case> cases = {
+      {"free", 0, 0, false, false, false},
+      {"coin_pack", 1000, 1000, false, false, true},  // neither coins nor stars open it unpaid
+      {"coin_pack", 0, 0, true, false, false},
+      {"coin_pack", 0, 0, false, true, !kDevelopmentBuild},
+      {"star_pack", 0, 4, false, false, true},
+      {"star_pack", 0, 5, false, false, false},
+      {"star_pack", 0, 6, false, false, false},
+      {"star_pack", 0, 0, false, true, !kDevelopmentBuild},
+  };
+  for (const Case& c : cases) {
+    configure = [&](GameManagerSettings& s) { s.unlockAllPacks = c.unlockAllPacks; };
+    NewScene();
+    currencies().Give("coins", c.coins);
+    currencies().Give("stars", c.stars);
+    if (c.bought) game().unlockedPacks.insert(c.pack);
+    EXPECT_EQ(game().IsPackLocked(Pack(c.pack)), c.locked)
+        << c.pack << " coins " << c.coins << " stars " << c.stars << " bought " << c.bought;
+  }
+}
+
+TEST_F(GameFixture, BuyingACoinPackTakesTheExactPriceOnce) {
+  struct Case {
+    int coins;
+    bool bought;
+    int left;
+  };
+  for (const Case& c : {Case{30, true, 0}, Case{29, false, 29}, Case{45, true, 15}}) {
+    NewScene();
+    currencies().Give("coins", c.coins);
+    EXPECT_EQ(game().TryUnlockPackWithCoins(Pack("coin_pack")), c.bought) << c.coins;
+    EXPECT_EQ(currencies().GetAmount("coins"), c.left) << c.coins;
+    EXPECT_EQ(game().IsPackLocked(Pack("coin_pack")), !c.bought) << c.coins;
+    // A second purchase of a bought pack charges nothing.
+    EXPECT_EQ(game().TryUnlockPackWithCoins(Pack("coin_pack")), c.bought) << c.coins;
+    EXPECT_EQ(currencies().GetAmount("coins"), c.left) << c.coins;
+  }
+}
+
+TEST_F(GameFixture, ProgressCountsAndOnlyGrows) {
+  NewScene();
+  EXPECT_EQ(game().GetNumCompletedLevels(Pack("free")), 0);
+  EXPECT_FLOAT_EQ(game().GetPackProgress(Pack("free")), 0.0f);
+
+  game().SetLevelComplete(Level("free", 1));
+  EXPECT_EQ(game().GetNumCompletedLevels(Pack("free")), 2);
+  EXPECT_FLOAT_EQ(game().GetPackProgress(Pack("free")), 2.0f / 3.0f);
+  game().SetLevelComplete(Level("free", 0));  // replaying an earlier level changes nothing
+  EXPECT_EQ(game().packLastCompletedLevel.at("free"), 1);
+
+  // Solving a far level (the level switch makes it reachable) counts everything before it.
+  LevelData far(MakeTextResource("far", ""), "free", 7);
+  game().packLastCompletedLevel["free"] = 3;
+  game().SetLevelComplete(far);
+  EXPECT_EQ(game().packLastCompletedLevel.at("free"), 7);
+  EXPECT_TRUE(game().IsLevelCompleted(LevelData(MakeTextResource("5", ""), "free", 5)));
+
+  PackInfo empty;
+  empty.packId = "empty";
+  EXPECT_FLOAT_EQ(game().GetPackProgress(empty), 0.0f) << "a pack without levels shows no progress";
+}
+
+TEST_F(GameFixture, SectionIsWrittenAsTabled) {
+  NewScene();
+  game().unlockedPacks.insert("coin_pack");
+  game().SetLevelComplete(Level("free", 0));
+  StartLevel("free", 1);
+  game().PolygonPlacedOnBoard(2, {2, 0});
+  const std::string text = ConvertToJsonString(game().Save());
+  const JsonParseResult parsed = ParseJson(text);
+  ASSERT_TRUE(parsed.ok()) << text;
+  std::vector<std::string> keys;
+  for (const auto& member : parsed.root.Members()) keys.push_back(member.first);
+  EXPECT_EQ(keys, (std::vector<std::string>{"unlocked_packs", "last_completed", "level_save_datas",
+                                            "num_levels_till_ad", "last_ad_timestamp", "num_levels_completed"}));
+  EXPECT_EQ(parsed.root["unlocked_packs"].ToJson(), R"(["coin_pack"])");
+  EXPECT_EQ(parsed.root["last_completed"].ToJson(), R"([{"pack_id":"free","last_completed_level":0}])");
+  EXPECT_EQ(parsed.root["level_save_datas"].ToJson(),
+            R"([{"id":"free_1","data":{"timestamp":"t-columns","placed_positions":[{"index":2,"x":2,"y":0}],)"
+            R"("hints_displayed":[]}}])");
+  EXPECT_EQ(parsed.root["num_levels_till_ad"].ToJson(), "2");
+}
+
+// The full trip: play, unload the scene (which saves), build a fresh scene over the same data
+// folder and find everything again; a changed level file drops its saved state.
+TEST_F(GameFixture, SaveRestartLoadRestoresProgressAndDropsStaleStates) {
+  NewScene();
+  currencies().Give("coins", 50);
+  ASSERT_TRUE(game().TryUnlockPackWithCoins(Pack("coin_pack")));
+  StartLevel("free", 0);
+  PlaceAllPieces();
+  RunLevelComplete();
+  StartLevel("free", 1);
+  game().PolygonPlacedOnBoard(1, {1, 0});
+  game().PolygonPlacedOnBoard(0, {2, 0});
+  std::int32_t hinted = -1;
+  ASSERT_TRUE(game().TryUseHint(hinted));
+  StartLevel("coin_pack", 0);
+  game().PolygonPlacedOnBoard(0, {0, 1});
+  const int tillAd = game().NumLevelsTillAd();
+  const double adStamp = game().LastAdTimestamp();
+  const int completed = game().NumLevelsCompleted();
+
+  // The coin pack's level file changes while the game is closed.
+  levels.texts["coin_pack"][0] = LevelText("t-new", 2, {{0, 0, 1, 2}, {1, 0, 1, 2}});
+  Restart();
+
+  EXPECT_TRUE(files::Exists(data.File("save.txt")));
+  EXPECT_EQ(game().unlockedPacks, std::set<std::string>{"coin_pack"});
+  EXPECT_FALSE(game().IsPackLocked(Pack("coin_pack")));
+  EXPECT_EQ(currencies().GetAmount("coins"), 20);
+  EXPECT_EQ(currencies().GetAmount("stars"), 1);
+  EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0)));
+  EXPECT_FALSE(game().IsLevelLocked(Level("free", 1)));
+  EXPECT_EQ(game().NumLevelsTillAd(), tillAd);
+  EXPECT_DOUBLE_EQ(game().LastAdTimestamp(), adStamp);
+  EXPECT_EQ(game().NumLevelsCompleted(), completed);
+  EXPECT_EQ(game().levelSaveDatas.size(), 2u);
+
+  StartLevel("free", 1);
+  const LevelSaveData& resumed = *game().ActiveLevelSaveData();
+  EXPECT_EQ(resumed.timestamp, "t-columns");
+  EXPECT_EQ(resumed.placedPositions, (std::map<std::int32_t, Vector2>{{0, {2, 0}}, {1, {1, 0}}}));
+  EXPECT_EQ(resumed.hintsDisplayed, std::vector<std::int32_t>{hinted});
+
+  StartLevel("coin_pack", 0);
+  EXPECT_EQ(game().ActiveLevelSaveData()->timestamp, "t-new");
+  EXPECT_TRUE(game().ActiveLevelSaveData()->placedPositions.empty()) << "the stale state was dropped";
+}
+
+TEST_F(GameFixture, CountersReadBackExactlyAndAMissingSectionStartsFresh) {
+  NewScene();
+  // A section written by hand: a timestamp of about 1.7e12 with a fraction, and members missing.
+  const std::string section =
+      R"({"game":{"num_levels_till_ad":-4,"last_ad_timestamp":1712345678901.625,"num_levels_completed":7}})";
+  engine.UnloadScene();
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
+  Restart();
+  EXPECT_EQ(game().NumLevelsTillAd(), -4);
+  EXPECT_DOUBLE_EQ(game().LastAdTimestamp(), 1712345678901.625);
+  EXPECT_EQ(game().NumLevelsCompleted(), 7);
+  EXPECT_TRUE(game().unlockedPacks.empty());
+  EXPECT_TRUE(game().packLastCompletedLevel.empty());
+  const JsonMap saved = game().Save();
+  ASSERT_TRUE(saved.Contains("last_ad_timestamp"));
+  EXPECT_EQ(ConvertToJsonString(*saved.Find("last_ad_timestamp")), "1712345678901.625");
+}
+
+}  // namespace
+}  // namespace quorrel::testing
