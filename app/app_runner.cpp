@@ -57,7 +57,7 @@ class FrameLoop {
  private:
   void HandleVideoEvent(const VideoEvent& event);
   void PlayInput(double now);
-  bool PlayAfterDraw(double now);  // screenshots and quit commands that are due
+  void PlayAfterDraw(double now);  // screenshots and quit commands that are due
   float NextDelta();
   void Draw();
   bool Screenshot(const std::string& path);
@@ -112,18 +112,17 @@ void FrameLoop::PlayInput(double now) {
   }
 }
 
-bool FrameLoop::PlayAfterDraw(double now) {
+void FrameLoop::PlayAfterDraw(double now) {
   while (const ScriptCommand* command = script_.PeekDue(now)) {
     if (command->action == ScriptAction::Screenshot) {
       screenshotsOk_ = Screenshot(command->argument) && screenshotsOk_;
     } else if (command->action == ScriptAction::Quit) {
       quit_ = true;
     } else {
-      return true;  // input for the next frame
+      return;  // input for the next frame
     }
     script_.Pop();
   }
-  return true;
 }
 
 float FrameLoop::NextDelta() {

@@ -1,10 +1,13 @@
 #include "app/demo_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "board/grid_image.h"
+#include "board/polygon_image.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
@@ -23,15 +26,84 @@ namespace {
 constexpr Color kBackground{0.11f, 0.13f, 0.18f, 1};
 constexpr Color kBoardColor{0.18f, 0.21f, 0.28f, 1};
 constexpr Color kTextColor{0.96f, 0.94f, 0.90f, 1};
+constexpr Color kGridColor{0.98f, 0.96f, 0.90f, 1};
+constexpr float kHintAlphaLow = 0.15f;
+constexpr float kHintAlphaHigh = 0.85f;
+constexpr float kHintPulseSeconds = 0.8f;
+constexpr float kLabelSwapSeconds = 2.5f;
 // Only this many level files are read when looking for a level to show.
 constexpr std::size_t kLevelsLooked = 24;
 
 // Escape quits the demo, as the back key leaves the game from its first screen.
+// Keeps the level record alive as long as the scene: the piece images point into it.
+class DemoLevelHolder : public Component {
+ public:
+  explicit DemoLevelHolder(std::shared_ptr<LevelData> level) : level_(std::move(level)) {}
+
+ private:
+  std::shared_ptr<LevelData> level_;
+};
+
 class DemoControls : public Behaviour {
  public:
   void Update() override {
     if (Engine* engine = Engine::TryGet(); engine != nullptr && engine->input().GetBackKeyDown()) engine->Quit();
   }
+};
+
+// Swaps the label between a few texts, fading out and in.
+class DemoLabelSwap : public Behaviour {
+ public:
+  DemoLabelSwap(Text& label, std::vector<std::string> texts) : label_(&label), texts_(std::move(texts)) {}
+  void Start() override { Invoke([this] { Swap(); }, kLabelSwapSeconds); }
+
+ private:
+  void Swap() {
+    next_ = (next_ + 1) % texts_.size();
+    StartCoroutine(Fade());
+    Invoke([this] { Swap(); }, kLabelSwapSeconds);
+  }
+  Routine Fade();
+
+  Text* label_;
+  std::vector<std::string> texts_;
+  std::size_t next_ = 0;
+};
+
+Routine DemoLabelSwap::Fade() {
+  constexpr float kHalf = 0.5f;
+  Color c = label_->color();
+  for (float t = 0; t < kHalf; t += Engine::Get().clock().deltaTime()) {
+    c.a = 1 - t / kHalf;
+    label_->SetColor(c);
+    co_await NextFrame{};
+  }
+  label_->SetText(texts_[next_]);
+  for (float t = 0; t < kHalf; t += Engine::Get().clock().deltaTime()) {
+    c.a = t / kHalf;
+    label_->SetColor(c);
+    co_await NextFrame{};
+  }
+  c.a = 1;
+  label_->SetColor(c);
+}
+
+// Pulses the hint copy's opacity between two values, back and forth.
+class DemoHintPulse : public Behaviour {
+ public:
+  explicit DemoHintPulse(Graphic& hint) : hint_(&hint) {}
+  void Update() override {
+    elapsed_ += Engine::Get().clock().deltaTime();
+    float p = std::fmod(elapsed_, 2 * kHintPulseSeconds) / kHintPulseSeconds;
+    if (p > 1) p = 2 - p;
+    Color c = hint_->color();
+    c.a = kHintAlphaLow + (kHintAlphaHigh - kHintAlphaLow) * p;
+    hint_->SetColor(c);
+  }
+
+ private:
+  Graphic* hint_;
+  float elapsed_ = 0;
 };
 
 std::string PickLevelText() {
@@ -79,6 +151,22 @@ Text& AddLabel(Scene& scene, GameObject& parent, const std::string& name, const 
   return label;
 }
 
+PolygonImage& AddPiece(Scene& scene, GameObject& board, const PolygonData& piece, TextureHandle picture,
+                       float cell, const std::string& name) {
+  GameObject& object = AddObject(scene, name, &board);
+  RectTransform& rect = object.rectTransform();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {0, 0};
+  rect.pivot = {0.5f, 0.5f};
+  const Rect& bounds = piece.gridBounds;
+  rect.anchoredPosition = {(bounds.x + bounds.width / 2) * cell, (bounds.y + bounds.height / 2) * cell};
+  PolygonImage& image = object.AddComponent<PolygonImage>();
+  image.raycastTarget = false;
+  image.SetTexture(picture);
+  image.Setup(&piece, cell, DemoLayout::kBoardSize);
+  return image;
+}
+
 }  // namespace
 
 const std::string& BuiltInDemoLevel() {
@@ -109,7 +197,9 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
   }
 
   AddLabel(scene, canvas, "Title", "Quorrel", 72, 1150);
-  AddLabel(scene, canvas, "Label", "Demo scene", 36, 1040);
+  Text& label = AddLabel(scene, canvas, "Label", "Demo scene", 36, 1040);
+  label.gameObject().AddComponent<DemoLabelSwap>(
+      label, std::vector<std::string>{"Demo scene", "Drag the pieces onto the board", "Pieces snap to whole cells"});
 
   GameObject& board = AddObject(scene, "Board", &canvas);
   board.rectTransform().anchorMin = {0, 0};
@@ -117,6 +207,33 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
   board.rectTransform().anchoredPosition = {DemoLayout::kBoardCentreX, DemoLayout::kBoardCentreY};
   board.rectTransform().sizeDelta = {DemoLayout::kBoardSize, DemoLayout::kBoardSize};
   board.AddComponent<Image>().SetColor(kBoardColor);
+
+  if (level->IsPlayable()) {
+    TextureHandle picture;
+    if (UISystem* ui = UISystem::TryGet(); ui != nullptr && ui->textures() != nullptr) {
+      picture = ui->textures()->LoadTexture(settings.picture);
+    }
+    const float cell = DemoLayout::kBoardSize / static_cast<float>(level->GridSize());
+    const std::vector<PolygonData>& pieces = level->PolygonDatas();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      PolygonImage& piece = AddPiece(scene, board, pieces[i], picture, cell, Format("Piece {0}", i));
+      piece.rectTransform().localScale = {DemoLayout::kPieceGap, DemoLayout::kPieceGap};
+    }
+    // The hint: a copy of the first piece at its solution position, pulsing.
+    PolygonImage& hint = AddPiece(scene, board, pieces.front(), picture, cell, "Hint");
+    // Tinted, or a copy of the same picture over itself would not show.
+    hint.SetColor(Color{1, 0.85f, 0.45f, kHintAlphaHigh});
+    hint.gameObject().AddComponent<DemoHintPulse>(hint);
+    // The grid lines over everything on the board.
+    GameObject& gridObject = AddObject(scene, "Grid", &board);
+    gridObject.rectTransform().StretchToParent();
+    GridImage& grid = gridObject.AddComponent<GridImage>();
+    grid.GridSize(level->GridSize());
+    grid.Thickness(DemoLayout::kGridThickness);
+    grid.SetColor(kGridColor);
+  }
+  // The scene owns the level record: the pieces point into it.
+  board.AddComponent<DemoLevelHolder>(level);
 
   AddLabel(scene, canvas, "Info",
            Format("{0} × {0} board, {1} pieces", level->GridSize(), level->PolygonDatas().size()), 28, 220);

@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kMinimumWindowWidth = 180;
 constexpr int kMinimumWindowHeight = 320;
+constexpr const char* kNoDisplayAdvice =
+    "To run without a display, use the offscreen mode, for example:\n"
+    "  quorrel --offscreen --frames 120 --screenshot out.png";
 
 class SdlVideo final : public Video {
  public:
@@ -105,13 +108,17 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the video system: ") + SDL_GetError();
-    if (!config.offscreen) {
-      *error += ".\nNo display seems to be available. To run without one, use the offscreen mode, "
-                "for example:\n  quorrel --offscreen --frames 120 --screenshot out.png";
-    }
+    if (!config.offscreen) *error += std::string(".\n") + kNoDisplayAdvice;
     return false;
   }
   sdlStarted_ = true;
+  // Without a display SDL quietly falls back to a driver that shows nothing; a window nobody can
+  // see or close is worse than saying so.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (!config.offscreen && (driver == "offscreen" || driver == "dummy" || driver.empty())) {
+    *error = "no display is available (SDL found only its \"" + driver + "\" video driver).\n" + kNoDisplayAdvice;
+    return false;
+  }
   if (TTF_Init() != 0) {
     *error = std::string("cannot start the font library: ") + TTF_GetError();
     return false;

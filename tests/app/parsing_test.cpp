@@ -1,0 +1,182 @@
+// The text the automation reads (scripts, the command line) and the addresses the game may hand
+// to the browser.
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/script.h"
+#include "platform/video.h"
+
+namespace quorrel {
+namespace {
+
+TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
+  const ScriptParseResult parsed = ParseScript(
+      "# a drag across the board\n"
+      "\n"
+      "at 0.5 down 360 640\n"
+      "  at 0.6   move 400.5 -12   # off the bottom edge\n"
+      "at 0.6 up 400 700\r\n"
+      "at 0.8 scroll 10 20 -1.5\n"
+      "at 1 key escape\n"
+      "at 1 key back\n"
+      "at 1.2 screenshot shots/after drag.png\n"
+      "at 2 quit");
+  ASSERT_EQ(parsed.error, "");
+  using A = ScriptAction;
+  const std::vector<ScriptCommand> expected = {
+      {3, 0.5, A::PointerDown, 360, 640, 0, ""},
+      {4, 0.6, A::PointerMove, 400.5f, -12, 0, ""},
+      {5, 0.6, A::PointerUp, 400, 700, 0, ""},
+      {6, 0.8, A::Scroll, 10, 20, -1.5f, ""},
+      {7, 1, A::Key, 0, 0, 0, "escape"},
+      {8, 1, A::Key, 0, 0, 0, "escape"},
+      {9, 1.2, A::Screenshot, 0, 0, 0, "shots/after drag.png"},
+      {10, 2, A::Quit, 0, 0, 0, ""},
+  };
+  EXPECT_EQ(parsed.commands, expected);
+}
+
+TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"down 1 2", "line 1: expected \"at SECONDS ACTION ...\""},
+      {"at 0.5", "line 1: expected \"at SECONDS ACTION ...\""},
+      {"# fine\nat soon down 1 2", "line 2: \"soon\" is not a time in seconds"},
+      {"at -1 down 1 2", "line 1: \"-1\" is not a time in seconds"},
+      {"at nan down 1 2", "line 1: \"nan\" is not a time in seconds"},
+      {"at 2 up 1 2\nat 1 down 1 2", "line 2: time 1 is earlier than the line before"},
+      {"at 1 jump 1 2", "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, screenshot, quit)"},
+      {"at 1 down 360", "line 1: down needs X and Y"},
+      {"at 1 move 1 2 3", "line 1: too many values for move (it takes X and Y)"},
+      {"at 1 up 1 y", "line 1: \"y\" is not a number"},
+      {"at 1 down 1e999 2", "line 1: \"1e999\" is not a number"},
+      {"at 1 scroll 1 2", "line 1: scroll needs X, Y and the lines to scroll"},
+      {"at 1 key", "line 1: key needs a key name (escape or back)"},
+      {"at 1 key enter", "line 1: unknown key \"enter\" (known: escape, back)"},
+      {"at 1 screenshot", "line 1: screenshot needs a file name"},
+      {"at 1 quit now", "line 1: quit takes nothing after it"},
+  };
+  for (const Case& c : cases) {
+    const ScriptParseResult parsed = ParseScript(c.text);
+    EXPECT_EQ(parsed.error, c.error) << c.text;
+    EXPECT_TRUE(parsed.commands.empty()) << c.text;
+  }
+}
+
+TEST(ScriptPlayer, HandsOutCommandsWhenTheirTimeComes) {
+  ScriptPlayer player(ParseScript("at 0 down 1 1\nat 1 up 1 1").commands);
+  ASSERT_NE(player.PeekDue(0), nullptr);
+  player.Pop();
+  // Sixty steps of 1/60 in float add up to slightly less than one second.
+  float sum = 0;
+  for (int i = 0; i < 60; ++i) sum += 1.0f / 60.0f;
+  EXPECT_EQ(player.PeekDue(0.9), nullptr);
+  ASSERT_NE(player.PeekDue(sum), nullptr);
+  EXPECT_EQ(player.PeekDue(sum)->action, ScriptAction::PointerUp);
+  player.Pop();
+  EXPECT_TRUE(player.finished());
+  EXPECT_EQ(player.PeekDue(100), nullptr);
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothForms) {
+  const CommandLineResult parsed =
+      ParseCommandLine({"--offscreen", "--fixed-dt", "0.02", "--frames=120", "--script", "run.txt",
+                        "--screenshot=out.png", "--data-dir", "saves", "--content-dir=assets", "--size", "360x640"});
+  ASSERT_EQ(parsed.error, "");
+  const AppOptions& o = parsed.options;
+  EXPECT_TRUE(o.offscreen);
+  EXPECT_FLOAT_EQ(o.fixedDt.value_or(0), 0.02f);
+  EXPECT_EQ(o.frames.value_or(0), 120);
+  EXPECT_EQ(o.scriptPath, "run.txt");
+  EXPECT_EQ(o.screenshotPath, "out.png");
+  EXPECT_EQ(o.dataDir, "saves");
+  EXPECT_EQ(o.contentDir, "assets");
+  EXPECT_EQ(o.width, 360);
+  EXPECT_EQ(o.height, 640);
+  EXPECT_FALSE(o.help);
+}
+
+TEST(CommandLine, RefusesWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--fullscreen"}, "unknown option \"--fullscreen\" (see --help)"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "0"}, "--frames wants a whole number of frames of at least 1, not \"0\""},
+      {{"--frames=12x"}, "--frames wants a whole number of frames of at least 1, not \"12x\""},
+      {{"--fixed-dt", "-0.1"}, "--fixed-dt wants seconds per frame above 0 and at most 10, not \"-0.1\""},
+      {{"--fixed-dt", "inf"}, "--fixed-dt wants seconds per frame above 0 and at most 10, not \"inf\""},
+      {{"--size", "360"}, "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"360\""},
+      {{"--size", "0x640"}, "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"0x640\""},
+      {{"--script="}, "--script needs a value"},
+      {{"--offscreen=yes"}, "--offscreen takes no value"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args.front();
+  }
+}
+
+TEST(BrowserCommand, OnlyPlainWebAddressesReachTheOpenerAsOneArgument) {
+  const char* allowed[] = {
+      "https://example.org/",
+      "http://example.org/store?id=org.quorrel.game&x=1#top",
+      "HTTPS://Example.org/a%20b",
+      "https://example.org/a;b$c'(d)*+,=!@~",  // legal URL characters pass untouched
+  };
+  for (const char* url : allowed) {
+    const auto command = BrowserCommandFor(url);
+    ASSERT_TRUE(command.has_value()) << url;
+    EXPECT_EQ(*command, (std::vector<std::string>{"xdg-open", url})) << url;
+  }
+  const char* refused[] = {
+      "",
+      "file:///etc/passwd",
+      "javascript:alert(1)",
+      "ftp://example.org/",
+      "https://",
+      "http:///path-without-host",
+      "-https://example.org/",          // would read as an option of the opener
+      "https://example.org/ --help",    // white space
+      "https://example.org/`reboot`",   // characters a URL never holds unescaped
+      "https://example.org/$(reboot)|x",
+      "https://example.org/\"quoted\"",
+      "https://example.org/a\nb",
+      "https://example.org/<script>",
+      "mailto:someone@example.org",
+  };
+  for (const char* url : refused) EXPECT_FALSE(BrowserCommandFor(url).has_value()) << url;
+}
+
+TEST(Letterbox, FitsTheReferenceScreenAndFlipsY) {
+  struct Case {
+    int w, h;
+    float scale, offsetX, offsetY;
+  };
+  const Case cases[] = {
+      {720, 1280, 1, 0, 0},
+      {360, 640, 0.5f, 0, 0},
+      {1000, 1280, 1, 140, 0},   // bars left and right
+      {720, 1480, 1, 0, 100},    // bars above and below
+      {1440, 2560, 2, 0, 0},     // a high-density window
+  };
+  for (const Case& c : cases) {
+    const Letterbox box = Letterbox::Fit(c.w, c.h, 720, 1280);
+    EXPECT_FLOAT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(box.offsetX, c.offsetX) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(box.offsetY, c.offsetY) << c.w << "x" << c.h;
+    // The reference origin is the lower-left corner: the bottom pixel row of the screen area.
+    EXPECT_FLOAT_EQ(box.PixelY(0), c.offsetY + 1280 * c.scale);
+    EXPECT_FLOAT_EQ(box.PixelX(0), c.offsetX);
+    EXPECT_FLOAT_EQ(box.ReferenceX(box.PixelX(123)), 123);
+    EXPECT_FLOAT_EQ(box.ReferenceY(box.PixelY(456)), 456);
+  }
+}
+
+}  // namespace
+}  // namespace quorrel
