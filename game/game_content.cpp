@@ -12,11 +12,6 @@ namespace {
 
 constexpr char kDefaultLevelsIndex[] = "levels/packs.json";
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::string Join(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : files::JoinPath(folder, name);
 }
@@ -123,7 +118,7 @@ class Loader {
       std::string error;
       const JsonNode* entry = FindIndexEntry(pack.packId, error);
       if (entry == nullptr) return error;
-      folder = Join(FolderOf(indexPath_), (*entry)["folder"].AsText());
+      folder = (*entry)["folder"].AsText();  // relative to the content folder, like every path here
       fileList = &(*entry)["files"];
     }
     for (const JsonNode& file : fileList->Elements()) {

@@ -44,6 +44,17 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
   resources::SetContentFolder("");
 }
 
+TEST(GameContentTest, PacksWithoutFilesTakeThemFromTheShippedLevelsIndex) {
+  resources::SetContentFolder(SourceDir() + "/content");
+  GameContentResult loaded = ParseGameContent(R"({"bundles": [{"packs": [{"id": "b1_p1"}]}]})");
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  PackInfo& pack = loaded.content.game.bundleInfos.at(0).packInfos.at(0);
+  ASSERT_GT(pack.LevelCount(), 0u);
+  EXPECT_EQ(pack.levelFiles[0]->Name().rfind("levels/b1_p1/", 0), 0u) << pack.levelFiles[0]->Name();
+  EXPECT_TRUE(pack.LevelDatas()[0]->IsPlayable()) << pack.LevelDatas()[0]->ParseError();
+  resources::SetContentFolder("");
+}
+
 // Settings, unlock kinds and a pack whose files come from the generator's levels index.
 TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
   const std::string text = R"({
@@ -61,7 +72,7 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
   const ContentReader reader = [&](const std::string& path) -> std::optional<std::string> {
     reads.push_back(path);
     if (path != "levels/packs.json") return std::nullopt;
-    return std::string(R"({"packs": [{"id": "b", "bundle": "One", "folder": "b", "files": ["p.json", "q.json"]}]})");
+    return std::string(R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
   };
   GameContentResult loaded = ParseGameContent(text, reader);
   ASSERT_TRUE(loaded.ok()) << loaded.error;
