@@ -82,6 +82,7 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable {
   // the popup "level_complete".
   Routine Levlcomplate();
   void OnLevelCompletePopupClosed(bool cancelled, const PopupData& data);
+  // True once the routine has been started for the level started last (it runs once per start).
   bool IsLevelCompleteRunning() const { return levelCompleteStarted_; }
 
   // The saved section.
