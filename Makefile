@@ -27,3 +27,6 @@ bench: build
 
 clean:
 	@rm -rf build
+
+content: configure
+	@cmake --build $(BUILD) --target quorrel-levels && BUILD=$(BUILD) scripts/make-content

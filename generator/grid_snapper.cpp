@@ -103,7 +103,32 @@ void GridSnapper::CollectNear(float x, float y, const Point2D& at) {
   }
 }
 
+bool GridSnapper::AnyCornerAt(const Point2D& at) const {
+  const auto cx = static_cast<std::int64_t>(std::floor(at.x / cellSize_));
+  const auto cy = static_cast<std::int64_t>(std::floor(at.y / cellSize_));
+  for (std::int64_t dx = -1; dx <= 1; ++dx) {
+    for (std::int64_t dy = -1; dy <= 1; ++dy) {
+      const auto it = cells_.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffff));
+      if (it == cells_.end()) continue;
+      for (const int id : it->second) {
+        const auto& corners = cornerSlots_[static_cast<std::size_t>(id)];
+        if (!corners.empty() && slots_[static_cast<std::size_t>(corners.front())].corner->Equals(at)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 void GridSnapper::CollectAffected(Point2D& point, float oldX, float oldY, const Point2D& target) {
+  CollectOwn(point, oldX, oldY);
+  CollectNear(target.x, target.y, target);
+}
+
+// The slots a move of the point can change wherever it goes: its own corners, the corners whose
+// edges end at it and the corners equal to where it stands.
+void GridSnapper::CollectOwn(Point2D& point, float oldX, float oldY) {
   ++stampNow_;
   trial_.clear();
   const int id = IdOf(&point);
@@ -118,7 +143,6 @@ void GridSnapper::CollectAffected(Point2D& point, float oldX, float oldY, const 
   for (const int slot : refs) AddToTrial(slot);
   const Point2D old(oldX, oldY);
   CollectNear(oldX, oldY, old);
-  CollectNear(target.x, target.y, target);
 }
 
 SnapMove GridSnapper::TryMove(Point2D& point, const Point2D& target) {
@@ -171,16 +195,68 @@ SnapMove GridSnapper::TryMove(Point2D& point, const Point2D& target) {
 }
 
 bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
-  std::vector<Candidate> order;
-  order.reserve(gridPoints_.size());
-  for (std::size_t i = 0; i < gridPoints_.size(); ++i) {
-    order.push_back({PuzzleCreator::SnapDistance(point, *gridPoints_[i]), static_cast<int>(i)});
+  if (gridPoints_.empty()) return true;
+  auto key = [&](std::size_t i) {
+    return Candidate{PuzzleCreator::SnapDistance(point, *gridPoints_[i]), static_cast<int>(i)};
+  };
+  Candidate nearest = key(0);
+  for (std::size_t i = 1; i < gridPoints_.size(); ++i) nearest = std::min(nearest, key(i));
+  if (point.Equals(*gridPoints_[static_cast<std::size_t>(nearest.index)])) return true;
+
+  // A failing corner that comes before every corner this point can change, and that no move of
+  // the point can reach, decides every trial: the move is refused (or the open corner reported)
+  // without trying it. Only targets where some corner stands can still change that corner.
+  CollectOwn(point, point.x, point.y);
+  int firstOwn = -1;
+  for (const int slot : trial_) firstOwn = firstOwn < 0 ? slot : std::min(firstOwn, slot);
+  int blocker = -1;
+  for (const int slot : failing_) {
+    if (stamp_[static_cast<std::size_t>(slot)] != stampNow_) {
+      blocker = slot;
+      break;
+    }
   }
-  if (order.empty()) return true;
+  const bool blocked = blocker >= 0 && (firstOwn < 0 || blocker < firstOwn);
+  std::vector<Candidate> order;
+  if (blocked) {
+    const bool open = slots_[static_cast<std::size_t>(blocker)].verdict == SnapMove::OpenCorner;
+    const Point2D& first = *gridPoints_[static_cast<std::size_t>(nearest.index)];
+    if (open && !AnyCornerAt(first)) {
+      if (error != nullptr) *error = PuzzleCreator::OpenCornerError(point);
+      return false;
+    }
+    if (!open) {
+      const int side = puzzle_.gridSize + 1;
+      std::vector<char> taken(gridPoints_.size(), 0);
+      for (std::size_t id = 0; id < cornerSlots_.size(); ++id) {
+        if (cornerSlots_[id].empty()) continue;
+        const Point2D& c = *slots_[static_cast<std::size_t>(cornerSlots_[id].front())].corner;
+        const float gx = std::nearbyint(c.x);
+        const float gy = std::nearbyint(c.y);
+        if (gx < 0 || gy < 0 || gx >= static_cast<float>(side) || gy >= static_cast<float>(side)) continue;
+        const auto index = static_cast<std::size_t>(static_cast<int>(gx) * side + static_cast<int>(gy));
+        if (taken[index] == 0 && c.Equals(*gridPoints_[index])) {
+          taken[index] = 1;
+          order.push_back(key(index));
+        }
+      }
+      std::sort(order.begin(), order.end());
+      for (const Candidate& candidate : order) {
+        const SnapMove move = TryMove(point, *gridPoints_[static_cast<std::size_t>(candidate.index)]);
+        if (move == SnapMove::Accepted) return true;
+        if (move == SnapMove::OpenCorner) {
+          if (error != nullptr) *error = PuzzleCreator::OpenCornerError(point);
+          return false;
+        }
+      }
+      return true;
+    }
+  }
+  order.reserve(gridPoints_.size());
+  for (std::size_t i = 0; i < gridPoints_.size(); ++i) order.push_back(key(i));
   // Only as much of the order as the trials reach is sorted; the order itself is total.
   std::size_t sorted = std::min<std::size_t>(16, order.size());
   std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());
-  if (point.Equals(*gridPoints_[static_cast<std::size_t>(order.front().index)])) return true;
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k == sorted) {
       std::sort(order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());

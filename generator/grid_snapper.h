@@ -37,6 +37,8 @@ class GridSnapper {
   void UnindexCorner(int pointId);
   void CollectNear(float x, float y, const Point2D& at);
   void CollectAffected(Point2D& point, float oldX, float oldY, const Point2D& target);
+  void CollectOwn(Point2D& point, float oldX, float oldY);
+  bool AnyCornerAt(const Point2D& at) const;
   void AddToTrial(int slot);
   void Reference(int slot);
   SnapMove TryMove(Point2D& point, const Point2D& target);

@@ -25,8 +25,9 @@ std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
 
 TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
   int moved = 0;
-  for (int seed = 0; seed < 300; ++seed) {
-    const int shapes = 2 + (seed * 7) % 24;
+  for (int seed = 0; seed < 308; ++seed) {
+    // Mostly small puzzles, and a few large ones where spikes block whole runs of moves.
+    const int shapes = seed < 300 ? 2 + (seed * 7) % 24 : (seed % 2 == 0 ? 48 : 64);
     std::string fastError;
     std::string plainError;
     RandomSource fastRandom(static_cast<std::uint64_t>(seed), 3);

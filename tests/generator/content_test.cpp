@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "board/level_check.h"
+#include "generator/tiling_check.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/resources.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+// Every shipped level passes the game's level check and tiles its board on whole cells.
+TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
+  const std::filesystem::path levels = std::filesystem::path(testing::SourceDir()) / "content" / "levels";
+  ASSERT_TRUE(std::filesystem::is_directory(levels)) << levels;
+  int checked = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || entry.path().extension() != ".json" || name == "manifest.json" ||
+        name == "packs.json") {
+      continue;
+    }
+    const auto text = files::ReadText(entry.path().string());
+    ASSERT_TRUE(text.has_value()) << entry.path();
+    LevelData level(MakeTextResource(name, *text), "content", 0);
+    for (const LevelProblem& problem : CheckLevel(level)) {
+      ADD_FAILURE() << entry.path() << ": " << problem.ToString();
+    }
+    std::string why;
+    EXPECT_TRUE(LevelTextTilesBoard(*text, true, &why)) << entry.path() << ": " << why;
+    ++checked;
+  }
+  EXPECT_GE(checked, 12 * 24) << "the twelve packs of 24 levels";
+}
+
+// packs.json lists each pack's files in order; all exist and the piece counts grow.
+TEST(ShippedContentTest, PackListMatchesTheFiles) {
+  const std::string root = testing::SourceDir() + "/content";
+  const auto text = files::ReadText(root + "/levels/packs.json");
+  ASSERT_TRUE(text.has_value());
+  const JsonParseResult parsed = ParseJson(*text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const auto& packs = parsed.root["packs"].Elements();
+  ASSERT_EQ(packs.size(), 12u);
+  int lastPieces = 0;
+  for (const JsonNode& pack : packs) {
+    EXPECT_GE(pack["files"].Count(), 20u);
+    EXPECT_LE(pack["files"].Count(), 30u);
+    EXPECT_GE(pack["min_shapes"].AsInt(), lastPieces) << pack["id"].AsText();
+    lastPieces = pack["min_shapes"].AsInt();
+    for (const JsonNode& file : pack["files"].Elements()) {
+      const std::string path = root + "/" + pack["folder"].AsText() + "/" + file.AsText();
+      const auto level = files::ReadText(path);
+      ASSERT_TRUE(level.has_value()) << path;
+      const int pieces = static_cast<int>(ParseJson(*level).root["polygons"].Count());
+      EXPECT_GE(pieces, pack["min_shapes"].AsInt()) << path;
+      EXPECT_LE(pieces, pack["max_shapes"].AsInt()) << path;
+    }
+  }
+  EXPECT_GE(lastPieces, 14);
+}
+
+}  // namespace
+}  // namespace quorrel
