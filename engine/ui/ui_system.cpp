@@ -35,9 +35,13 @@ void UISystem::LateUpdate() {
   if (scene == nullptr) return;
   const float dt = engine_->clock().unscaledDeltaTime();
   WalkUI(*scene, [&](GameObject& object, const UINode& node) {
+    Rect rect = node.rect;
     for (const auto& c : object.components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
-      if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c.get())) fitter->Fit();
+      if (auto* fitter = dynamic_cast<ContentSizeFitter*>(c.get())) {
+        fitter->Fit();
+        rect = object.rectTransform().rect();
+      }
     }
     for (const auto& c : object.components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
@@ -47,7 +51,7 @@ void UISystem::LateUpdate() {
       } else if (auto* scroll = dynamic_cast<ScrollRect*>(component)) {
         scroll->LateUpdate(dt);
       } else if (auto* graphic = dynamic_cast<Graphic*>(component); graphic != nullptr && node.alpha > 0) {
-        graphic->RebuildIfNeeded(object.rectTransform().RectIn(object.rectTransform().parentRect()));
+        graphic->RebuildIfNeeded(rect);
       }
     }
     return true;
