@@ -28,8 +28,20 @@ bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint2, Vect
 bool TrianglesOverlap(const TriangleData& triangle1, const TriangleData& triangle2,
                       Vector2 tri1Offset, Vector2 tri2Offset);
 
-// Whether piece a at grid position aPosition overlaps piece b at bPosition.
-bool PolygonsOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b, Vector2 bPosition);
+// Whether any triangle of piece a at aPosition overlaps one of piece b at bPosition.
+bool PolygonTrianglesOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b, Vector2 bPosition);
+
+// Whether piece a at grid position aPosition overlaps piece b at bPosition. Inline so that the
+// common answer, rectangles apart (touching counts as apart), costs no call.
+inline bool PolygonsOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b, Vector2 bPosition) {
+  const Vector2 aSize = a.gridBounds.size();
+  const Vector2 bSize = b.gridBounds.size();
+  if (aPosition.x + aSize.x <= bPosition.x || aPosition.x >= bPosition.x + bSize.x ||
+      aPosition.y + aSize.y <= bPosition.y || aPosition.y >= bPosition.y + bSize.y) {
+    return false;
+  }
+  return PolygonTrianglesOverlap(a, aPosition, b, bPosition);
+}
 
 // Whether point (grid units) lies in one of the piece's triangles at grid position `position`.
 bool IsPointInPolygon(Vector2 point, const PolygonData& polygon, Vector2 position);
