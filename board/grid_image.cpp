@@ -35,8 +35,8 @@ void GridImage::OnPopulateMesh(VertexHelper& vh) {
   }
 }
 
-void GridImage::AddGridLine(VertexHelper& vh, Vector2 pivotOffset, Vector2 bl, Vector2 br, Vector2 tl, Vector2 tr,
-                            std::uint32_t tIndex) const {
+void GridImage::AddGridLine(VertexHelper& vh, Vector2 pivotOffset, Vector2 bl, Vector2 br,
+                            Vector2 tl, Vector2 tr, std::uint32_t tIndex) const {
   AddVert(vh, bl, pivotOffset);
   AddVert(vh, br, pivotOffset);
   AddVert(vh, tl, pivotOffset);

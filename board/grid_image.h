@@ -19,8 +19,8 @@ class GridImage : public Graphic {
   void Thickness(float width);
 
   void OnPopulateMesh(VertexHelper& vh) override;
-  void AddGridLine(VertexHelper& vh, Vector2 pivotOffset, Vector2 bl, Vector2 br, Vector2 tl, Vector2 tr,
-                   std::uint32_t tIndex) const;
+  void AddGridLine(VertexHelper& vh, Vector2 pivotOffset, Vector2 bl, Vector2 br, Vector2 tl,
+                   Vector2 tr, std::uint32_t tIndex) const;
   void AddVert(VertexHelper& vh, Vector2 vert, Vector2 pivotOffset) const;
 
  private:

@@ -17,7 +17,8 @@ void PolygonImage::Setup(const PolygonData* polygon, float pixelsPerUnit, float 
   scale = pixelsPerUnit;
   boardSize = boardPixels;
   if (polygonData != nullptr) {
-    rectTransform().sizeDelta = {polygonData->gridBounds.width * scale, polygonData->gridBounds.height * scale};
+    rectTransform().sizeDelta = {polygonData->gridBounds.width * scale,
+                                 polygonData->gridBounds.height * scale};
   }
   const int m = std::min(texture_.width, texture_.height);
   if (m > 0) {
@@ -37,7 +38,8 @@ void PolygonImage::OnPopulateMesh(VertexHelper& vh) {
   const Vector2 pivotOffset{t.pivot.x * t.sizeDelta.x, t.pivot.y * t.sizeDelta.y};
   std::uint32_t k = 0;
   for (const TriangleData& triangle : polygonData->triangles) {
-    for (const Vector2& p : {triangle.p1, triangle.p2, triangle.p3}) AddVert(vh, p * scale, pivotOffset);
+    for (const Vector2& p : {triangle.p1, triangle.p2, triangle.p3})
+      AddVert(vh, p * scale, pivotOffset);
     vh.AddTriangle(3 * k, 3 * k + 1, 3 * k + 2);
     ++k;
   }

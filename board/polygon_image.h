@@ -10,10 +10,10 @@ namespace quorrel {
 
 class PolygonImage : public Graphic {
  public:
-  float scale = 0;             // pixels per grid unit
+  float scale = 0;  // pixels per grid unit
   const PolygonData* polygonData = nullptr;
-  float boardSize = 0;         // board side in pixels
-  Vector2 scaledTextureSize;   // the picture's size as laid over the board
+  float boardSize = 0;        // board side in pixels
+  Vector2 scaledTextureSize;  // the picture's size as laid over the board
 
   // The texture is set before Setup: Setup lays the picture out from its size.
   TextureHandle texture() const { return texture_; }

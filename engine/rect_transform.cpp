@@ -20,7 +20,7 @@ Affine2 Affine2::TRS(Vector2 translation, float degrees, Vector2 scale) {
 }
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
           b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
@@ -50,7 +50,9 @@ Rect RectTransform::RectIn(const Rect& p) const {
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::rect() const { return RectIn(parentRect()); }
+Rect RectTransform::rect() const {
+  return RectIn(parentRect());
+}
 
 Vector2 RectTransform::LocalPositionIn(const Rect& p) const {
   const Vector2 boxMin{p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height};
@@ -59,7 +61,9 @@ Vector2 RectTransform::LocalPositionIn(const Rect& p) const {
           boxMin.y + (boxMax.y - boxMin.y) * pivot.y + anchoredPosition.y};
 }
 
-Vector2 RectTransform::localPosition() const { return LocalPositionIn(parentRect()); }
+Vector2 RectTransform::localPosition() const {
+  return LocalPositionIn(parentRect());
+}
 
 Affine2 RectTransform::LocalMatrixIn(const Rect& p) const {
   return Affine2::TRS(LocalPositionIn(p), localRotation, localScale);
@@ -72,7 +76,9 @@ Affine2 RectTransform::localToWorldMatrix() const {
   return p.localToWorldMatrix() * LocalMatrixIn(p.rect());
 }
 
-Affine2 RectTransform::worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+Affine2 RectTransform::worldToLocalMatrix() const {
+  return localToWorldMatrix().Inverse();
+}
 
 void RectTransform::SetPosition(Vector2 worldPoint) {
   const GameObject* parent = owner_->parent();
@@ -91,7 +97,8 @@ Vector2 RectTransform::lossyScale() const {
 
 float RectTransform::worldRotation() const {
   float r = localRotation;
-  for (const GameObject* o = owner_->parent(); o != nullptr; o = o->parent()) r += o->rectTransform().localRotation;
+  for (const GameObject* o = owner_->parent(); o != nullptr; o = o->parent())
+    r += o->rectTransform().localRotation;
   return r;
 }
 
@@ -146,7 +153,8 @@ void RectTransform::SetParent(GameObject* newParent, bool worldPositionStays) {
   SetPosition(worldPivot);
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2* localPoint) {
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                        Vector2* localPoint) {
   bool invertible = false;
   const Affine2 inverse = rect.localToWorldMatrix().Inverse(&invertible);
   if (!invertible) return false;

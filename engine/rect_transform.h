@@ -62,8 +62,12 @@ class RectTransform {
   Affine2 localToWorldMatrix() const;
   Affine2 worldToLocalMatrix() const;
 
-  Vector2 TransformPoint(Vector2 localPoint) const { return localToWorldMatrix().Apply(localPoint); }
-  Vector2 InverseTransformPoint(Vector2 worldPoint) const { return worldToLocalMatrix().Apply(worldPoint); }
+  Vector2 TransformPoint(Vector2 localPoint) const {
+    return localToWorldMatrix().Apply(localPoint);
+  }
+  Vector2 InverseTransformPoint(Vector2 worldPoint) const {
+    return worldToLocalMatrix().Apply(worldPoint);
+  }
   // The pivot on screen; setting it moves anchoredPosition so the pivot lands there.
   Vector2 position() const { return TransformPoint({0, 0}); }
   void SetPosition(Vector2 worldPoint);
@@ -89,7 +93,8 @@ class RectTransform {
 };
 
 // The conversion the board uses: false when the rectangle's frame is degenerate (a zero scale).
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, Vector2* localPoint);
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                        Vector2* localPoint);
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
 
 }  // namespace quorrel

@@ -37,7 +37,8 @@ TextureHandle RecordingRenderer::LoadTexture(const std::string& path) {
   return handle;
 }
 
-TextureHandle RecordingRenderer::CreateTexture(int width, int height, const std::uint8_t* /*rgba*/) {
+TextureHandle RecordingRenderer::CreateTexture(int width, int height,
+                                               const std::uint8_t* /*rgba*/) {
   if (width <= 0 || height <= 0) return {};
   return Make(width, height, {});
 }
@@ -55,7 +56,8 @@ Vector2 RecordingRenderer::MeasureText(std::string_view text, float fontSize) {
 TextureHandle RecordingRenderer::RenderText(std::string_view text, float fontSize) {
   ++renderTextCount_;
   const Vector2 size = MeasureText(text, fontSize);
-  return Make(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)), std::string(text));
+  return Make(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)),
+              std::string(text));
 }
 
 std::string RecordingRenderer::TextOf(TextureHandle texture) const {
@@ -71,7 +73,8 @@ void RecordingRenderer::BeginFrame(Color /*clearColor*/) {
   vertexCount_ = 0;
 }
 
-void RecordingRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) {
+void RecordingRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip,
+                                 float alpha) {
   ++drawCallCount_;
   vertexCount_ += mesh.vertices.size();
   if (!recordMeshes) return;
@@ -79,6 +82,8 @@ void RecordingRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const 
   drawCalls_.push_back(std::move(call));
 }
 
-void RecordingRenderer::EndFrame() { ++frames_; }
+void RecordingRenderer::EndFrame() {
+  ++frames_;
+}
 
 }  // namespace quorrel

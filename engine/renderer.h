@@ -60,7 +60,9 @@ class VertexHelper {
  public:
   void Clear() { mesh_.Clear(); }
   void AddVert(const UIVertex& v) { mesh_.vertices.push_back(v); }
-  void AddVert(Vector3 position, Color32 color, Vector4 uv0) { mesh_.vertices.push_back({position, color, uv0}); }
+  void AddVert(Vector3 position, Color32 color, Vector4 uv0) {
+    mesh_.vertices.push_back({position, color, uv0});
+  }
   void AddTriangle(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2) {
     mesh_.indices.push_back(i0);
     mesh_.indices.push_back(i1);
@@ -69,8 +71,12 @@ class VertexHelper {
   int currentVertCount() const { return static_cast<int>(mesh_.vertices.size()); }
   int currentIndexCount() const { return static_cast<int>(mesh_.indices.size()); }
   int triangleCount() const { return currentIndexCount() / 3; }
-  const UIVertex& GetVert(int index) const { return mesh_.vertices[static_cast<std::size_t>(index)]; }
-  void SetVert(int index, const UIVertex& v) { mesh_.vertices[static_cast<std::size_t>(index)] = v; }
+  const UIVertex& GetVert(int index) const {
+    return mesh_.vertices[static_cast<std::size_t>(index)];
+  }
+  void SetVert(int index, const UIVertex& v) {
+    mesh_.vertices[static_cast<std::size_t>(index)] = v;
+  }
   std::uint32_t GetIndex(int index) const { return mesh_.indices[static_cast<std::size_t>(index)]; }
   const Mesh& mesh() const { return mesh_; }
   Mesh& mesh() { return mesh_; }
@@ -157,7 +163,7 @@ class RecordingRenderer : public Renderer {
 
   const std::vector<DrawCall>& drawCalls() const { return drawCalls_; }  // of the last frame
   int frameCount() const { return frames_; }
-  int drawCallCount() const { return drawCallCount_; }  // of the last frame
+  int drawCallCount() const { return drawCallCount_; }      // of the last frame
   std::size_t vertexCount() const { return vertexCount_; }  // of the last frame
   int renderTextCount() const { return renderTextCount_; }
   int liveTextureCount() const { return static_cast<int>(live_.size()); }

@@ -49,7 +49,9 @@ ObjectPool::~ObjectPool() {
   for (PoolObject* p : poolObjects) p->pool = nullptr;
 }
 
-Scene& ObjectPool::scene() const { return *scene_; }
+Scene& ObjectPool::scene() const {
+  return *scene_;
+}
 
 PoolObject& ObjectPool::CreateObject() {
   GameObject& object = scene().Instantiate(objectTemplate, parent);
@@ -64,7 +66,9 @@ PoolObject& ObjectPool::CreateObject() {
   return marker;
 }
 
-void ObjectPool::Forget(PoolObject& poolObject) { std::erase(poolObjects, &poolObject); }
+void ObjectPool::Forget(PoolObject& poolObject) {
+  std::erase(poolObjects, &poolObject);
+}
 
 GameObject& ObjectPool::GetObject() {
   bool instantiated = false;
@@ -138,7 +142,8 @@ void ObjectPool::DestroyAllObjects() {
 }
 
 GameObject& ObjectPool::CreatePoolContainer(GameObject* containerParent, const std::string& name) {
-  Scene& scene = containerParent != nullptr ? containerParent->scene() : *Engine::Get().activeScene();
+  Scene& scene =
+      containerParent != nullptr ? containerParent->scene() : *Engine::Get().activeScene();
   GameObject& container = scene.CreateObject(name, containerParent);
   container.SetActive(false);
   return container;

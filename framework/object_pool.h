@@ -35,7 +35,8 @@ class PoolObject : public Behaviour {
 
 class ObjectPool {
  public:
-  ObjectPool(ObjectTemplate objectTemplate, int initialSize, GameObject* parent, PoolBehaviour poolBehaviour);
+  ObjectPool(ObjectTemplate objectTemplate, int initialSize, GameObject* parent,
+             PoolBehaviour poolBehaviour);
   ~ObjectPool();
   ObjectPool(const ObjectPool&) = delete;
   ObjectPool& operator=(const ObjectPool&) = delete;

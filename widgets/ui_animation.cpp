@@ -14,22 +14,32 @@ namespace quorrel {
 
 std::string_view TypeName(UIAnimation::Type type) {
   switch (type) {
-    case UIAnimation::Type::PositionX: return "PositionX";
-    case UIAnimation::Type::PositionY: return "PositionY";
-    case UIAnimation::Type::ScaleX: return "ScaleX";
-    case UIAnimation::Type::ScaleY: return "ScaleY";
-    case UIAnimation::Type::RotationZ: return "RotationZ";
-    case UIAnimation::Type::Width: return "Width";
-    case UIAnimation::Type::Height: return "Height";
-    case UIAnimation::Type::Color: return "Color";
-    case UIAnimation::Type::Alpha: return "Alpha";
+    case UIAnimation::Type::PositionX:
+      return "PositionX";
+    case UIAnimation::Type::PositionY:
+      return "PositionY";
+    case UIAnimation::Type::ScaleX:
+      return "ScaleX";
+    case UIAnimation::Type::ScaleY:
+      return "ScaleY";
+    case UIAnimation::Type::RotationZ:
+      return "RotationZ";
+    case UIAnimation::Type::Width:
+      return "Width";
+    case UIAnimation::Type::Height:
+      return "Height";
+    case UIAnimation::Type::Color:
+      return "Color";
+    case UIAnimation::Type::Alpha:
+      return "Alpha";
   }
   return "?";
 }
 
 namespace {
 
-UIAnimation& FromTo(GameObject& object, UIAnimation::Type type, float from, float to, float duration) {
+UIAnimation& FromTo(GameObject& object, UIAnimation::Type type, float from, float to,
+                    float duration) {
   UIAnimation& a = UIAnimation::CreateAnimation(type, object, false, from, to, duration);
   a.destroyOnFinish = true;
   return a;
@@ -43,12 +53,12 @@ UIAnimation& To(GameObject& object, UIAnimation::Type type, float to, float dura
 
 }  // namespace
 
-#define QUORREL_TWEEN_CREATORS(Name, TargetType)                                                     \
-  UIAnimation& UIAnimation::Name(TargetType& target, float to, float duration) {                     \
-    return To(target.gameObject(), Type::Name, to, duration);                                       \
-  }                                                                                                  \
-  UIAnimation& UIAnimation::Name(TargetType& target, float from, float to, float duration) {         \
-    return FromTo(target.gameObject(), Type::Name, from, to, duration);                             \
+#define QUORREL_TWEEN_CREATORS(Name, TargetType)                                             \
+  UIAnimation& UIAnimation::Name(TargetType& target, float to, float duration) {             \
+    return To(target.gameObject(), Type::Name, to, duration);                                \
+  }                                                                                          \
+  UIAnimation& UIAnimation::Name(TargetType& target, float from, float to, float duration) { \
+    return FromTo(target.gameObject(), Type::Name, from, to, duration);                      \
   }
 
 QUORREL_TWEEN_CREATORS(PositionX, RectTransform)
@@ -67,7 +77,8 @@ UIAnimation& UIAnimation::Color(Graphic& target, ::quorrel::Color to, float dura
   return a;
 }
 
-UIAnimation& UIAnimation::Color(Graphic& target, ::quorrel::Color from, ::quorrel::Color to, float duration) {
+UIAnimation& UIAnimation::Color(Graphic& target, ::quorrel::Color from, ::quorrel::Color to,
+                                float duration) {
   UIAnimation& a = CreateColorAnimation(target.gameObject(), false, from, to, duration);
   a.destroyOnFinish = true;
   return a;
@@ -82,23 +93,25 @@ UIAnimation& UIAnimation::GetUIAnimation(GameObject& object, Type type) {
   return created;
 }
 
-UIAnimation& UIAnimation::CreateUIAnimation(GameObject& object, Type type, float duration, bool useCurrentFrom) {
+UIAnimation& UIAnimation::CreateUIAnimation(GameObject& object, Type type, float duration,
+                                            bool useCurrentFrom) {
   UIAnimation& a = GetUIAnimation(object, type);
   a.duration = duration;
   a.useCurrentFrom = useCurrentFrom;
   return a;
 }
 
-UIAnimation& UIAnimation::CreateAnimation(Type type, GameObject& object, bool useCurrentFrom, float from, float to,
-                                          float duration) {
+UIAnimation& UIAnimation::CreateAnimation(Type type, GameObject& object, bool useCurrentFrom,
+                                          float from, float to, float duration) {
   UIAnimation& a = CreateUIAnimation(object, type, duration, useCurrentFrom);
   if (!useCurrentFrom) a.fromValue = from;
   a.toValue = to;
   return a;
 }
 
-UIAnimation& UIAnimation::CreateColorAnimation(GameObject& object, bool useCurrentFrom, ::quorrel::Color from,
-                                               ::quorrel::Color to, float duration) {
+UIAnimation& UIAnimation::CreateColorAnimation(GameObject& object, bool useCurrentFrom,
+                                               ::quorrel::Color from, ::quorrel::Color to,
+                                               float duration) {
   UIAnimation& a = CreateUIAnimation(object, Type::Color, duration, useCurrentFrom);
   if (!useCurrentFrom) a.fromColor = from;
   a.toColor = to;
@@ -137,7 +150,8 @@ UIAnimation* UIAnimation::GetAnimation(GameObject& object, Type wanted) {
   return nullptr;
 }
 
-std::vector<UIAnimation*> UIAnimation::GetAnimationsById(GameObject& object, const std::string& wanted) {
+std::vector<UIAnimation*> UIAnimation::GetAnimationsById(GameObject& object,
+                                                         const std::string& wanted) {
   std::vector<UIAnimation*> found;
   for (UIAnimation* a : object.GetComponents<UIAnimation>()) {
     if (a->id == wanted) found.push_back(a);
@@ -162,8 +176,8 @@ void UIAnimation::Play() {
   if (type == Type::Color && object.GetComponent<Graphic>() == nullptr) missing = "Graphic";
   if (type == Type::Alpha && object.GetComponent<CanvasGroup>() == nullptr) missing = "CanvasGroup";
   if (missing != nullptr) {
-    log::Error("[UIAnimation] Cannot play " + std::string(TypeName(type)) + " animation on " + object.name() +
-               ": it has no " + missing);
+    log::Error("[UIAnimation] Cannot play " + std::string(TypeName(type)) + " animation on " +
+               object.name() + ": it has no " + missing);
     return;
   }
   if (useCurrentFrom) ReadCurrent();
@@ -219,10 +233,14 @@ void UIAnimation::Update() {
 
 float UIAnimation::Ease(float p) const {
   switch (style) {
-    case Style::Linear: return p;
-    case Style::EaseIn: return p * p * p;
-    case Style::EaseOut: return 1 - (1 - p) * (1 - p) * (1 - p);
-    case Style::Custom: return animationCurve ? animationCurve(p) : p;
+    case Style::Linear:
+      return p;
+    case Style::EaseIn:
+      return p * p * p;
+    case Style::EaseOut:
+      return 1 - (1 - p) * (1 - p) * (1 - p);
+    case Style::Custom:
+      return animationCurve ? animationCurve(p) : p;
   }
   return p;
 }
@@ -234,18 +252,34 @@ void UIAnimation::ApplyAt(float elapsed) {
   RectTransform& rect = object.rectTransform();
   const float value = fromValue + (toValue - fromValue) * t;
   switch (type) {
-    case Type::PositionX: rect.anchoredPosition.x = value; break;
-    case Type::PositionY: rect.anchoredPosition.y = value; break;
-    case Type::ScaleX: rect.localScale.x = value; break;
-    case Type::ScaleY: rect.localScale.y = value; break;
-    case Type::RotationZ: rect.localRotation = value; break;
-    case Type::Width: rect.sizeDelta.x = value; break;
-    case Type::Height: rect.sizeDelta.y = value; break;
+    case Type::PositionX:
+      rect.anchoredPosition.x = value;
+      break;
+    case Type::PositionY:
+      rect.anchoredPosition.y = value;
+      break;
+    case Type::ScaleX:
+      rect.localScale.x = value;
+      break;
+    case Type::ScaleY:
+      rect.localScale.y = value;
+      break;
+    case Type::RotationZ:
+      rect.localRotation = value;
+      break;
+    case Type::Width:
+      rect.sizeDelta.x = value;
+      break;
+    case Type::Height:
+      rect.sizeDelta.y = value;
+      break;
     case Type::Color:
       if (Graphic* g = object.GetComponent<Graphic>()) {
         const float k = std::max(t, 0.0f);
-        g->SetColor({fromColor.r + (toColor.r - fromColor.r) * k, fromColor.g + (toColor.g - fromColor.g) * k,
-                     fromColor.b + (toColor.b - fromColor.b) * k, fromColor.a + (toColor.a - fromColor.a) * k});
+        g->SetColor({fromColor.r + (toColor.r - fromColor.r) * k,
+                     fromColor.g + (toColor.g - fromColor.g) * k,
+                     fromColor.b + (toColor.b - fromColor.b) * k,
+                     fromColor.a + (toColor.a - fromColor.a) * k});
       }
       break;
     case Type::Alpha:
@@ -258,13 +292,27 @@ void UIAnimation::ReadCurrent() {
   GameObject& object = gameObject();
   const RectTransform& rect = object.rectTransform();
   switch (type) {
-    case Type::PositionX: fromValue = rect.anchoredPosition.x; break;
-    case Type::PositionY: fromValue = rect.anchoredPosition.y; break;
-    case Type::ScaleX: fromValue = rect.localScale.x; break;
-    case Type::ScaleY: fromValue = rect.localScale.y; break;
-    case Type::RotationZ: fromValue = rect.localRotation; break;
-    case Type::Width: fromValue = rect.sizeDelta.x; break;
-    case Type::Height: fromValue = rect.sizeDelta.y; break;
+    case Type::PositionX:
+      fromValue = rect.anchoredPosition.x;
+      break;
+    case Type::PositionY:
+      fromValue = rect.anchoredPosition.y;
+      break;
+    case Type::ScaleX:
+      fromValue = rect.localScale.x;
+      break;
+    case Type::ScaleY:
+      fromValue = rect.localScale.y;
+      break;
+    case Type::RotationZ:
+      fromValue = rect.localRotation;
+      break;
+    case Type::Width:
+      fromValue = rect.sizeDelta.x;
+      break;
+    case Type::Height:
+      fromValue = rect.sizeDelta.y;
+      break;
     case Type::Color:
       if (const Graphic* g = object.GetComponent<Graphic>()) fromColor = g->color();
       break;

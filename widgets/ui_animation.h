@@ -68,17 +68,20 @@ class UIAnimation : public Behaviour {
   static UIAnimation& Alpha(CanvasGroup& target, float to, float duration);
   static UIAnimation& Alpha(CanvasGroup& target, float from, float to, float duration);
   static UIAnimation& Color(Graphic& target, ::quorrel::Color to, float duration);
-  static UIAnimation& Color(Graphic& target, ::quorrel::Color from, ::quorrel::Color to, float duration);
+  static UIAnimation& Color(Graphic& target, ::quorrel::Color from, ::quorrel::Color to,
+                            float duration);
 
   // The object's first live tween of the type, or a new one with the defaults.
   static UIAnimation& GetUIAnimation(GameObject& object, Type type);
   // General forms; they leave destroyOnFinish as it was. The start is stored only when
   // useCurrentFrom is false.
-  static UIAnimation& CreateUIAnimation(GameObject& object, Type type, float duration, bool useCurrentFrom);
-  static UIAnimation& CreateAnimation(Type type, GameObject& object, bool useCurrentFrom, float from, float to,
-                                      float duration);
-  static UIAnimation& CreateColorAnimation(GameObject& object, bool useCurrentFrom, ::quorrel::Color from,
-                                           ::quorrel::Color to, float duration);
+  static UIAnimation& CreateUIAnimation(GameObject& object, Type type, float duration,
+                                        bool useCurrentFrom);
+  static UIAnimation& CreateAnimation(Type type, GameObject& object, bool useCurrentFrom,
+                                      float from, float to, float duration);
+  static UIAnimation& CreateColorAnimation(GameObject& object, bool useCurrentFrom,
+                                           ::quorrel::Color from, ::quorrel::Color to,
+                                           float duration);
 
   // Fades the label out over `duration`, changes its text, and fades it back in.
   static void SwapText(Text& label, std::string text, float duration);

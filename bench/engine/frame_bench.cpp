@@ -56,9 +56,11 @@ struct BoardScene {
     pieces.resize(kPieces);
     for (int i = 0; i < kPieces; ++i) {
       // A two-by-two cell piece of four triangles.
-      pieces[i].gridBounds = {static_cast<float>(i % 5 * 2), static_cast<float>(i / 5 % 5 * 2), 2, 2};
-      pieces[i].triangles = {TriangleData({0, 0}, {2, 0}, {1, 1}), TriangleData({2, 0}, {2, 2}, {1, 1}),
-                             TriangleData({2, 2}, {0, 2}, {1, 1}), TriangleData({0, 2}, {0, 0}, {1, 1})};
+      pieces[i].gridBounds = {static_cast<float>(i % 5 * 2), static_cast<float>(i / 5 % 5 * 2), 2,
+                              2};
+      pieces[i].triangles = {
+          TriangleData({0, 0}, {2, 0}, {1, 1}), TriangleData({2, 0}, {2, 2}, {1, 1}),
+          TriangleData({2, 2}, {0, 2}, {1, 1}), TriangleData({0, 2}, {0, 0}, {1, 1})};
       GameObject* parent = &placed;
       if (i % 2 == 1) parent = &scene.CreateObject("polygon_marker", &tray);
       GameObject& piece = scene.CreateObject("polygon_image", parent);

@@ -64,7 +64,8 @@ void Animator::Step(Parameter& p, float deltaTime) {
   const float target = p.value ? 1.0f : 0.0f;
   if (p.progress == target) return;
   const float step = p.duration > 0 ? deltaTime / p.duration : 1.0f;
-  p.progress = target > p.progress ? std::min(target, p.progress + step) : std::max(target, p.progress - step);
+  p.progress = target > p.progress ? std::min(target, p.progress + step)
+                                   : std::max(target, p.progress - step);
   if (p.apply) p.apply(p.progress);
 }
 

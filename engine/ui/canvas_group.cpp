@@ -40,7 +40,9 @@ bool GroupsAllowRaycasts(const GameObject& object) {
   return allowed;
 }
 
-void Canvas::Awake() { rectTransform().StretchToParent(); }
+void Canvas::Awake() {
+  rectTransform().StretchToParent();
+}
 
 Rect RectMask2D::ScreenRect() const {
   Vector2 corners[4];

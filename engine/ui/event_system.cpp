@@ -78,7 +78,8 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPosition) const {
     bool targeted = false;
     for (const auto& c : object.components()) {
       if (c->isDestroyed() || !c->enabled()) continue;
-      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g != nullptr && g->raycastTarget) targeted = true;
+      if (auto* g = dynamic_cast<const Graphic*>(c.get()); g != nullptr && g->raycastTarget)
+        targeted = true;
     }
     if (!targeted) return true;
     bool invertible = false;
@@ -106,7 +107,8 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
   data.eligibleForClick = true;
   data.pointerEnter = Raycast(screenPosition);
   GameObject* press = HandlerObject<IPointerDownHandler>(data.pointerEnter);
-  data.pointerPress = press != nullptr ? press : HandlerObject<IPointerClickHandler>(data.pointerEnter);
+  data.pointerPress =
+      press != nullptr ? press : HandlerObject<IPointerClickHandler>(data.pointerEnter);
   data.pointerDrag = HandlerObject<IDragHandler>(data.pointerEnter);
   clickTargets_[pointerId] = HandlerObject<IPointerClickHandler>(data.pointerEnter);
   pointers_[pointerId] = data;
@@ -133,7 +135,8 @@ void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
       Execute<IPointerUpHandler>(s, press, [&](IPointerUpHandler& h) { h.OnPointerUp(copy); });
     }
     const PointerEventData copy = stored;
-    Execute<IBeginDragHandler>(s, copy.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
+    Execute<IBeginDragHandler>(s, copy.pointerDrag,
+                               [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
   }
   it = pointers_.find(pointerId);
   if (it == pointers_.end() || !it->second.dragging) return;
@@ -152,10 +155,12 @@ void EventSystem::PointerUp(int pointerId, Vector2 screenPosition) {
   data.delta = screenPosition - data.position;
   data.position = screenPosition;
   data.pointerEnter = Raycast(screenPosition);
-  Execute<IPointerUpHandler>(s, data.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  Execute<IPointerUpHandler>(s, data.pointerPress,
+                             [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   if (data.pointerPress != nullptr && data.eligibleForClick && clickTarget != nullptr &&
       HandlerObject<IPointerClickHandler>(data.pointerEnter) == clickTarget) {
-    Execute<IPointerClickHandler>(s, clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    Execute<IPointerClickHandler>(s, clickTarget,
+                                  [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
   }
   if (data.dragging) {
     Execute<IEndDragHandler>(s, data.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });

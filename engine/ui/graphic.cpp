@@ -22,7 +22,9 @@ bool Graphic::RebuildIfNeeded(const Rect& layoutRect) {
   return true;
 }
 
-bool Graphic::Rebuild() { return RebuildIfNeeded(rectTransform().rect()); }
+bool Graphic::Rebuild() {
+  return RebuildIfNeeded(rectTransform().rect());
+}
 
 const Mesh& Graphic::mesh() const {
   static const Mesh kEmpty;

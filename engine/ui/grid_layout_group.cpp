@@ -52,8 +52,9 @@ void GridLayoutGroup::LayoutNow() {
   const int columns = ColumnCount();
   const int rows = RowCount();
   const Rect r = rectTransform().rect();
-  const Vector2 block{cellSize.x * static_cast<float>(columns) + spacing.x * static_cast<float>(columns - 1),
-                      cellSize.y * static_cast<float>(rows) + spacing.y * static_cast<float>(rows - 1)};
+  const Vector2 block{
+      cellSize.x * static_cast<float>(columns) + spacing.x * static_cast<float>(columns - 1),
+      cellSize.y * static_cast<float>(rows) + spacing.y * static_cast<float>(rows - 1)};
   const float innerWidth = r.width - padding.left - padding.right;
   const float innerHeight = r.height - padding.top - padding.bottom;
   const int alignColumn = static_cast<int>(childAlignment) % 3;

@@ -44,7 +44,8 @@ void ParticleBurst::OnPopulateMesh(VertexHelper& vh) {
   for (const Particle& p : particles_) {
     Color c = startColor;
     c.a *= lifetime > 0 ? std::clamp(1 - p.age / lifetime, 0.0f, 1.0f) : 0;
-    AddQuad(vh, {p.position.x - half, p.position.y - half, size, size}, {0, 0, 1, 1}, Color32::FromColor(c));
+    AddQuad(vh, {p.position.x - half, p.position.y - half, size, size}, {0, 0, 1, 1},
+            Color32::FromColor(c));
   }
 }
 

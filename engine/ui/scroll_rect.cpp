@@ -25,7 +25,8 @@ Rect BoundsIn(const RectTransform& view, const RectTransform& content) {
   return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
 }
 
-float OverflowAxis(float viewMin, float viewMax, float contentMin, float contentMax, bool alignMax) {
+float OverflowAxis(float viewMin, float viewMax, float contentMin, float contentMax,
+                   bool alignMax) {
   if (contentMax - contentMin <= viewMax - viewMin) {
     // Content smaller than the view: it stays at the top (or the left).
     return alignMax ? viewMax - contentMax : viewMin - contentMin;
@@ -42,7 +43,8 @@ double RealTime() {
 }  // namespace
 
 void ScrollRect::Awake() {
-  if (view().gameObject().GetComponent<RectMask2D>() == nullptr) view().gameObject().AddComponent<RectMask2D>();
+  if (view().gameObject().GetComponent<RectMask2D>() == nullptr)
+    view().gameObject().AddComponent<RectMask2D>();
 }
 
 void ScrollRect::OnDisable() {
@@ -50,9 +52,13 @@ void ScrollRect::OnDisable() {
   StopMovement();
 }
 
-RectTransform& ScrollRect::view() const { return viewport != nullptr ? *viewport : rectTransform(); }
+RectTransform& ScrollRect::view() const {
+  return viewport != nullptr ? *viewport : rectTransform();
+}
 
-Rect ScrollRect::ContentBounds() const { return BoundsIn(view(), *content); }
+Rect ScrollRect::ContentBounds() const {
+  return BoundsIn(view(), *content);
+}
 
 Vector2 ScrollRect::Overflow(Vector2 /*contentOffset*/) const {
   const Rect v = view().rect();
@@ -75,10 +81,12 @@ void ScrollRect::MoveContentTo(Vector2 anchoredPosition) {
     const Affine2 viewToWorld = view().localToWorldMatrix();
     const GameObject* parent = content->gameObject().parent();
     Vector2 inParent = viewToWorld.ApplyVector(overflow);
-    if (parent != nullptr) inParent = parent->rectTransform().worldToLocalMatrix().ApplyVector(inParent);
+    if (parent != nullptr)
+      inParent = parent->rectTransform().worldToLocalMatrix().ApplyVector(inParent);
     content->anchoredPosition += inParent;
   }
-  if (content->anchoredPosition != before) onValueChanged.Invoke({horizontalNormalizedPosition(), verticalNormalizedPosition()});
+  if (content->anchoredPosition != before)
+    onValueChanged.Invoke({horizontalNormalizedPosition(), verticalNormalizedPosition()});
 }
 
 float ScrollRect::verticalNormalizedPosition() const {
@@ -98,7 +106,8 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
   const float targetMin = v.yMin() - std::clamp(value, 0.0f, 1.0f) * range;
   const Vector2 move = view().localToWorldMatrix().ApplyVector({0, targetMin - c.yMin()});
   const GameObject* parent = content->gameObject().parent();
-  const Vector2 inParent = parent != nullptr ? parent->rectTransform().worldToLocalMatrix().ApplyVector(move) : move;
+  const Vector2 inParent =
+      parent != nullptr ? parent->rectTransform().worldToLocalMatrix().ApplyVector(move) : move;
   const bool wasVertical = vertical;
   vertical = true;
   MoveContentTo(content->anchoredPosition + inParent);
@@ -122,7 +131,8 @@ void ScrollRect::SetHorizontalNormalizedPosition(float value) {
   const float targetMin = v.xMin() - std::clamp(value, 0.0f, 1.0f) * range;
   const Vector2 move = view().localToWorldMatrix().ApplyVector({targetMin - c.xMin(), 0});
   const GameObject* parent = content->gameObject().parent();
-  const Vector2 inParent = parent != nullptr ? parent->rectTransform().worldToLocalMatrix().ApplyVector(move) : move;
+  const Vector2 inParent =
+      parent != nullptr ? parent->rectTransform().worldToLocalMatrix().ApplyVector(move) : move;
   const bool wasHorizontal = horizontal;
   horizontal = true;
   MoveContentTo(content->anchoredPosition + inParent);
@@ -149,7 +159,8 @@ void ScrollRect::OnDrag(const PointerEventData& eventData) {
   const Vector2 before = content->anchoredPosition;
   Vector2 moveInView = local - pointerStartLocal_;
   Vector2 move = view().localToWorldMatrix().ApplyVector(moveInView);
-  if (const GameObject* parent = content->gameObject().parent()) move = parent->rectTransform().worldToLocalMatrix().ApplyVector(move);
+  if (const GameObject* parent = content->gameObject().parent())
+    move = parent->rectTransform().worldToLocalMatrix().ApplyVector(move);
   MoveContentTo(contentStart_ + move);
   const float now = static_cast<float>(RealTime());
   const float dt = now - lastMoveTime_;

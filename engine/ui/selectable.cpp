@@ -9,9 +9,13 @@ bool Selectable::IsInteractable() const {
   return interactable_ && GroupsAllowInteraction(gameObject());
 }
 
-void Selectable::OnPointerDown(const PointerEventData& /*eventData*/) { pressed_ = IsInteractable(); }
+void Selectable::OnPointerDown(const PointerEventData& /*eventData*/) {
+  pressed_ = IsInteractable();
+}
 
-void Selectable::OnPointerUp(const PointerEventData& /*eventData*/) { pressed_ = false; }
+void Selectable::OnPointerUp(const PointerEventData& /*eventData*/) {
+  pressed_ = false;
+}
 
 void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
   if (!isActiveAndEnabled() || !IsInteractable()) return;

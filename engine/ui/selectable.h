@@ -2,9 +2,9 @@
 // Controls the player presses: buttons and toggles. A control reacts only while it is
 // interactable and every opacity group above it is too.
 
+#include "engine/component.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/signal.h"
-#include "engine/component.h"
 
 namespace quorrel {
 

@@ -39,7 +39,8 @@ void Shadow::ModifyMesh(VertexHelper& vh) {
   vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
   std::vector<std::uint32_t> indices(mesh.indices);
   indices.reserve(indexCount * 2);
-  for (std::size_t i = 0; i < indexCount; ++i) indices.push_back(mesh.indices[i] + static_cast<std::uint32_t>(count));
+  for (std::size_t i = 0; i < indexCount; ++i)
+    indices.push_back(mesh.indices[i] + static_cast<std::uint32_t>(count));
   mesh.vertices = std::move(vertices);
   mesh.indices = std::move(indices);
 }

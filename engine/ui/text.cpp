@@ -6,9 +6,13 @@
 
 namespace quorrel {
 
-Text::Text() { raycastTarget = false; }
+Text::Text() {
+  raycastTarget = false;
+}
 
-Text::~Text() { ReleaseLines(); }
+Text::~Text() {
+  ReleaseLines();
+}
 
 void Text::SetText(std::string text) {
   if (text == text_) return;
@@ -36,12 +40,15 @@ void Text::SetLineSpacing(float spacing) {
   SetVerticesDirty();
 }
 
-void Text::OnDestroy() { ReleaseLines(); }
+void Text::OnDestroy() {
+  ReleaseLines();
+}
 
 void Text::ReleaseLines() {
   UISystem* ui = UISystem::TryGet();
   for (Line& line : lines_) {
-    if (line.texture && ui != nullptr && ui->textures() != nullptr) ui->textures()->ReleaseTexture(line.texture);
+    if (line.texture && ui != nullptr && ui->textures() != nullptr)
+      ui->textures()->ReleaseTexture(line.texture);
   }
   lines_.clear();
   linesStale_ = true;
@@ -78,7 +85,8 @@ Vector2 Text::PreferredSize() const {
   while (begin <= text_.size()) {
     std::size_t end = text_.find('\n', begin);
     if (end == std::string::npos) end = text_.size();
-    if (fonts != nullptr) width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_).x);
+    if (fonts != nullptr)
+      width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_).x);
     ++count;
     begin = end + 1;
   }
@@ -92,7 +100,8 @@ void Text::BuildParts(std::vector<MeshPart>& parts) {
   const int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
   const float step = fontSize_ * lineSpacing_;
-  const float blockHeight = lines_.empty() ? 0 : step * static_cast<float>(lines_.size() - 1) + fontSize_;
+  const float blockHeight =
+      lines_.empty() ? 0 : step * static_cast<float>(lines_.size() - 1) + fontSize_;
   float top = r.yMax();
   if (row == 1) top = r.yMax() - (r.height - blockHeight) / 2;
   if (row == 2) top = r.yMin() + blockHeight;

@@ -28,7 +28,9 @@ UISystem::~UISystem() {
   if (g_current == this) g_current = previous_;
 }
 
-UISystem* UISystem::TryGet() { return g_current; }
+UISystem* UISystem::TryGet() {
+  return g_current;
+}
 
 void UISystem::LateUpdate() {
   Scene* scene = engine_->activeScene();
@@ -50,7 +52,8 @@ void UISystem::LateUpdate() {
         grid->LayoutNow();
       } else if (auto* scroll = dynamic_cast<ScrollRect*>(component)) {
         scroll->LateUpdate(dt);
-      } else if (auto* graphic = dynamic_cast<Graphic*>(component); graphic != nullptr && node.alpha > 0) {
+      } else if (auto* graphic = dynamic_cast<Graphic*>(component);
+                 graphic != nullptr && node.alpha > 0) {
         graphic->RebuildIfNeeded(rect);
       }
     }

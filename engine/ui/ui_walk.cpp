@@ -32,8 +32,8 @@ Rect Bounds(const Affine2& m, const Rect& r) {
   return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
 }
 
-void Visit(GameObject& object, const Rect& parentRect, const Affine2& parentWorld, const UINode& above,
-           const std::function<bool(GameObject&, const UINode&)>& visit) {
+void Visit(GameObject& object, const Rect& parentRect, const Affine2& parentWorld,
+           const UINode& above, const std::function<bool(GameObject&, const UINode&)>& visit) {
   if (object.isDestroyed() || !object.activeSelf()) return;
   const RectTransform& t = object.rectTransform();
   UINode node = above;
@@ -45,7 +45,8 @@ void Visit(GameObject& object, const Rect& parentRect, const Affine2& parentWorl
     if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
       const float a = std::clamp(g->alpha, 0.0f, 1.0f);
       node.alpha = g->ignoreParentGroups ? a : node.alpha * a;
-      node.raycasts = g->ignoreParentGroups ? g->blocksRaycasts : node.raycasts && g->blocksRaycasts;
+      node.raycasts =
+          g->ignoreParentGroups ? g->blocksRaycasts : node.raycasts && g->blocksRaycasts;
     } else if (dynamic_cast<const RectMask2D*>(c.get()) != nullptr) {
       masked = true;
     }

@@ -12,10 +12,10 @@ class GameObject;
 class Scene;
 
 struct UINode {
-  Rect rect;          // laid-out rectangle, local frame
-  Affine2 world;      // local frame -> screen
+  Rect rect;      // laid-out rectangle, local frame
+  Affine2 world;  // local frame -> screen
   bool clipped = false;
-  Rect clip;          // screen
+  Rect clip;  // screen
   float alpha = 1;
   bool raycasts = true;
 };

@@ -74,8 +74,9 @@ TEST(PolygonImage, ThreeTrianglesMakeNineVerticesAroundThePivot) {
   PolygonImage& image = o.AddComponent<PolygonImage>();
   image.SetTexture({1, 512, 512});
   image.SetColor({1, 0.5f, 2, 0.5f});  // 127.5 rounds to the even 128; 2 clamps to 255
-  const PolygonData piece = Piece({1, 2, 2, 2}, {TriangleData({0, 0}, {2, 0}, {2, 2}), TriangleData({0, 0}, {2, 2}, {0, 2}),
-                                                 TriangleData({0, 2}, {1, 2}, {0, 1})});
+  const PolygonData piece = Piece(
+      {1, 2, 2, 2}, {TriangleData({0, 0}, {2, 0}, {2, 2}), TriangleData({0, 0}, {2, 2}, {0, 2}),
+                     TriangleData({0, 2}, {1, 2}, {0, 1})});
   image.Setup(&piece, 50, 450);
   EXPECT_EQ(o.rectTransform().sizeDelta, Vector2(100, 100));
   VertexHelper vh;

@@ -14,7 +14,8 @@ namespace quorrel {
 
 class UIScene {
  public:
-  UIScene() : engine_(MakeOptions()), ui_(engine_, &renderer_), scene_(&engine_.LoadEmptyScene("ui")) {}
+  UIScene()
+      : engine_(MakeOptions()), ui_(engine_, &renderer_), scene_(&engine_.LoadEmptyScene("ui")) {}
 
   Engine& engine() { return engine_; }
   RecordingRenderer& renderer() { return renderer_; }

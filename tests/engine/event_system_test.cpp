@@ -1,10 +1,11 @@
+#include "engine/ui/event_system.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
@@ -84,13 +85,15 @@ TEST(PointerHits, WhatTakesNoHits) {
     const char* expected;
   };
   const Case cases[] = {
-      {"front not a raycast target", [](Overlap& s) { s.front.GetComponent<Image>()->raycastTarget = false; }, "back"},
+      {"front not a raycast target",
+       [](Overlap& s) { s.front.GetComponent<Image>()->raycastTarget = false; }, "back"},
       {"front inactive", [](Overlap& s) { s.front.SetActive(false); }, "back"},
-      {"front's graphic disabled", [](Overlap& s) { s.front.GetComponent<Image>()->SetEnabled(false); }, "back"},
+      {"front's graphic disabled",
+       [](Overlap& s) { s.front.GetComponent<Image>()->SetEnabled(false); }, "back"},
       {"group blocks no hits",
        [](Overlap& s) { s.front.AddComponent<CanvasGroup>().blocksRaycasts = false; }, "back"},
-      {"transparent group still takes hits", [](Overlap& s) { s.front.AddComponent<CanvasGroup>().alpha = 0; },
-       "front"},
+      {"transparent group still takes hits",
+       [](Overlap& s) { s.front.AddComponent<CanvasGroup>().alpha = 0; }, "front"},
       {"parent group blocks no hits",
        [](Overlap& s) {
          GameObject& holder = s.ui.Make("holder", nullptr, {0, 0}, {720, 1280});
@@ -117,16 +120,17 @@ TEST(PointerHits, WhatTakesNoHits) {
 TEST(PointerEvents, PressCapturesItsPointerUntilRelease) {
   Overlap s;
   EventSystem& events = s.ui.events();
-  events.PointerDown(1, {320, 640});        // on back
-  events.PointerMove(1, {325, 640});        // under the drag threshold
-  events.PointerMove(1, {470, 640});        // over front, still back's drag
-  events.PointerDown(2, {470, 650});        // a second finger on front
-  events.PointerUp(1, {700, 100});          // released outside everything
-  events.PointerMove(1, {470, 640});        // a released pointer sends nothing
+  events.PointerDown(1, {320, 640});  // on back
+  events.PointerMove(1, {325, 640});  // under the drag threshold
+  events.PointerMove(1, {470, 640});  // over front, still back's drag
+  events.PointerDown(2, {470, 650});  // a second finger on front
+  events.PointerUp(1, {700, 100});    // released outside everything
+  events.PointerMove(1, {470, 640});  // a released pointer sends nothing
   events.PointerUp(2, {470, 650});
   const std::vector<std::string> expected = {
-      "back:down#1(320,640)", "back:begin#1(470,640)", "back:drag#1(470,640)", "front:down#2(470,650)",
-      "back:up#1(700,100)",   "back:end#1(700,100)",   "front:up#2(470,650)",  "front:click#2(470,650)",
+      "back:down#1(320,640)",  "back:begin#1(470,640)",  "back:drag#1(470,640)",
+      "front:down#2(470,650)", "back:up#1(700,100)",     "back:end#1(700,100)",
+      "front:up#2(470,650)",   "front:click#2(470,650)",
   };
   EXPECT_EQ(s.log, expected);
 }
@@ -156,7 +160,8 @@ TEST(PointerEvents, ClickNeedsReleaseOverThePressedObjectWithoutAForeignDrag) {
   ui.events().PointerMove(0, {360, 700});
   ui.events().PointerUp(0, {360, 700});
   EXPECT_EQ(clicks, 1) << "the list took the drag: no click";
-  EXPECT_NEAR(content.rectTransform().anchoredPosition.y - before, 60, 1e-3f) << "the list scrolled";
+  EXPECT_NEAR(content.rectTransform().anchoredPosition.y - before, 60, 1e-3f)
+      << "the list scrolled";
 
   row.GetComponent<Button>()->SetInteractable(false);
   ui.events().PointerDown(0, {360, 640});

@@ -1,6 +1,7 @@
+#include "engine/rect_transform.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/rect_transform.h"
 #include "tests/common/ui_scene.h"
 
 namespace quorrel {
@@ -15,19 +16,68 @@ void ExpectNear(Vector2 actual, Vector2 expected, const std::string& what) {
 struct LayoutCase {
   const char* name;
   Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-  Rect expectedRect;           // in the child's own frame
+  Rect expectedRect;            // in the child's own frame
   Vector2 expectedPivotScreen;  // the child's pivot on screen
 };
 
 TEST(RectTransformLayout, RectAndPivotFromAnchorsAndPivot) {
   const LayoutCase cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {-50, -25, 100, 50}, {360, 640}},
-      {"offset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, -20}, {100, 50}, {-50, -25, 100, 50}, {370, 620}},
-      {"lower-left pivot at the parent's corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {0, 0, 100, 50}, {160, 540}},
-      {"top-left anchored, top-left pivot", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {30, 30}, {0, -30, 30, 30}, {165, 735}},
-      {"stretched to the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-200, -100, 400, 200}, {360, 640}},
-      {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {-190, -80, 380, 160}, {360, 640}},
-      {"horizontal stretch at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}, {-200, -60, 400, 60}, {360, 740}},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {-50, -25, 100, 50},
+       {360, 640}},
+      {"offset",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {10, -20},
+       {100, 50},
+       {-50, -25, 100, 50},
+       {370, 620}},
+      {"lower-left pivot at the parent's corner",
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {100, 50},
+       {0, 0, 100, 50},
+       {160, 540}},
+      {"top-left anchored, top-left pivot",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {5, -5},
+       {30, 30},
+       {0, -30, 30, 30},
+       {165, 735}},
+      {"stretched to the parent",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {-200, -100, 400, 200},
+       {360, 640}},
+      {"stretched with insets",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -40},
+       {-190, -80, 380, 160},
+       {360, 640}},
+      {"horizontal stretch at the top",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, 0},
+       {0, 60},
+       {-200, -60, 400, 60},
+       {360, 740}},
   };
   for (const LayoutCase& c : cases) {
     UIScene ui;
@@ -87,7 +137,8 @@ TEST(RectTransformLayout, ScreenPointConversionThroughNestedScaleAndRotation) {
     child.rectTransform().localScale = c.childScale;
     ExpectNear(child.rectTransform().TransformPoint(c.local), c.screen, c.name);
     Vector2 back;
-    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(child.rectTransform(), c.screen, &back)) << c.name;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(child.rectTransform(), c.screen, &back))
+        << c.name;
     ExpectNear(back, c.local, c.name);
   }
 }

@@ -100,8 +100,12 @@ TEST(UIGraphics, ImageFillsAndShadow) {
     image.Rebuild();
     const Mesh& mesh = image.mesh();
     ASSERT_EQ(mesh.vertices.size(), 4u) << c.name;
-    EXPECT_EQ(mesh.vertices[0].position, (Vector3{c.expectedBounds.xMin(), c.expectedBounds.yMin(), 0})) << c.name;
-    EXPECT_EQ(mesh.vertices[2].position, (Vector3{c.expectedBounds.xMax(), c.expectedBounds.yMax(), 0})) << c.name;
+    EXPECT_EQ(mesh.vertices[0].position,
+              (Vector3{c.expectedBounds.xMin(), c.expectedBounds.yMin(), 0}))
+        << c.name;
+    EXPECT_EQ(mesh.vertices[2].position,
+              (Vector3{c.expectedBounds.xMax(), c.expectedBounds.yMax(), 0}))
+        << c.name;
   }
   UIScene ui;
   GameObject& o = ui.Make("ring", nullptr, {0, 0}, {100, 100});

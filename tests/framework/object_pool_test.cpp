@@ -1,10 +1,11 @@
+#include "framework/object_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "framework/object_pool.h"
 #include "platform/log.h"
 #include "tests/common/ui_scene.h"
 
@@ -137,7 +138,8 @@ TEST(ObjectPool, DestroyingForgetsOnBothSides) {
   GameObject& survivor = pool->GetObject(&s.list);
   pool.reset();  // the pool goes before its object
   ObjectPool::ReturnObjectToPool(survivor);
-  EXPECT_EQ(capture.sink().Texts(LogLevel::Warning).size(), 1u) << "an orphan is treated as unpooled";
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Warning).size(), 1u)
+      << "an orphan is treated as unpooled";
   EXPECT_EQ(survivor.parent(), &s.list);
 }
 

@@ -1,3 +1,5 @@
+#include "widgets/ui_animation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/ui/text.h"
 #include "platform/log.h"
 #include "tests/common/ui_scene.h"
-#include "widgets/ui_animation.h"
 
 namespace quorrel {
 namespace {
@@ -63,7 +64,8 @@ TEST(UIAnimation, EveryTypeWritesItsProperty) {
   s.object.AddComponent<Image>();
   s.object.AddComponent<CanvasGroup>();
   using T = UIAnimation::Type;
-  for (T type : {T::PositionX, T::PositionY, T::ScaleX, T::ScaleY, T::RotationZ, T::Width, T::Height, T::Alpha}) {
+  for (T type : {T::PositionX, T::PositionY, T::ScaleX, T::ScaleY, T::RotationZ, T::Width,
+                 T::Height, T::Alpha}) {
     UIAnimation::CreateAnimation(type, s.object, false, 2, 4, 1).Play();
   }
   UIAnimation::CreateColorAnimation(s.object, false, {0, 0, 0, 0}, {1, 0.5f, 0, 1}, 1).Play();
@@ -172,13 +174,16 @@ TEST(UIAnimation, MissingComponentLogsOnceAndDoesNotRun) {
   a.Play();
   EXPECT_FALSE(a.IsPlaying());
   EXPECT_EQ(capture.sink().Texts(LogLevel::Error),
-            std::vector<std::string>{"[UIAnimation] Cannot play Color animation on panel: it has no Graphic"});
+            std::vector<std::string>{
+                "[UIAnimation] Cannot play Color animation on panel: it has no Graphic"});
 }
 
 TEST(UIAnimation, ByIdOperations) {
   TweenScene s;
-  UIAnimation& x = UIAnimation::CreateAnimation(UIAnimation::Type::PositionX, s.object, false, 0, 8, 1);
-  UIAnimation& y = UIAnimation::CreateAnimation(UIAnimation::Type::PositionY, s.object, false, 0, 8, 1);
+  UIAnimation& x =
+      UIAnimation::CreateAnimation(UIAnimation::Type::PositionX, s.object, false, 0, 8, 1);
+  UIAnimation& y =
+      UIAnimation::CreateAnimation(UIAnimation::Type::PositionY, s.object, false, 0, 8, 1);
   UIAnimation& w = UIAnimation::CreateAnimation(UIAnimation::Type::Width, s.object, false, 0, 8, 1);
   x.id = y.id = "slide";
   w.id = "grow";
