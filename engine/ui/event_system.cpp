@@ -16,6 +16,11 @@ namespace {
 // only its address is compared, never dereferenced, until it is found).
 bool IsLive(const Scene* scene, const GameObject* object) {
   if (scene == nullptr || object == nullptr) return false;
+  // A handler may have switched scenes: the old one is gone and must not be walked.
+  if (Engine* engine = Engine::TryGet();
+      engine != nullptr && engine->activeScene() != scene) {
+    return false;
+  }
   bool found = false;
   scene->Walk([&](GameObject& o) { found = found || &o == object; });
   return found && !object->isDestroyed();
@@ -42,7 +47,6 @@ GameObject* HandlerObject(GameObject* object) {
 }  // namespace
 
 Scene* EventSystem::scene() const {
-  if (scene_ != nullptr) return scene_;
   Engine* engine = Engine::TryGet();
   return engine != nullptr ? engine->activeScene() : nullptr;
 }
@@ -57,8 +61,6 @@ static void Execute(Scene* scene, GameObject* object, Call call) {
     if (dynamic_cast<Handler*>(c.get()) != nullptr) targets.push_back(c.get());
   }
   for (Component* c : targets) {
-    Engine* engine = Engine::TryGet();
-    if (engine != nullptr && engine->activeScene() != scene) return;
     if (!IsLive(scene, object)) return;
     // The component may have been removed from the object meanwhile.
     const auto& now = object->components();
@@ -133,8 +135,11 @@ void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
       stored.pointerPress = nullptr;
       stored.eligibleForClick = false;
       Execute<IPointerUpHandler>(s, press, [&](IPointerUpHandler& h) { h.OnPointerUp(copy); });
+      // The handler may have ended this pointer (or every pointer).
+      it = pointers_.find(pointerId);
+      if (it == pointers_.end()) return;
     }
-    const PointerEventData copy = stored;
+    const PointerEventData copy = it->second;
     Execute<IBeginDragHandler>(s, copy.pointerDrag,
                                [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
   }
@@ -158,6 +163,7 @@ void EventSystem::PointerUp(int pointerId, Vector2 screenPosition) {
   Execute<IPointerUpHandler>(s, data.pointerPress,
                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
   if (data.pointerPress != nullptr && data.eligibleForClick && clickTarget != nullptr &&
+      IsLive(s, data.pointerEnter) &&
       HandlerObject<IPointerClickHandler>(data.pointerEnter) == clickTarget) {
     Execute<IPointerClickHandler>(s, clickTarget,
                                   [&](IPointerClickHandler& h) { h.OnPointerClick(data); });

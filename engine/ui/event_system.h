@@ -71,11 +71,9 @@ class IScrollHandler {
   virtual void OnScroll(const PointerEventData& eventData) = 0;
 };
 
+// Events go to the objects of the engine's active scene.
 class EventSystem {
  public:
-  // The scene whose objects take the events; the engine's active scene when null.
-  void SetScene(Scene* scene) { scene_ = scene; }
-
   void PointerDown(int pointerId, Vector2 screenPosition);
   void PointerMove(int pointerId, Vector2 screenPosition);
   void PointerUp(int pointerId, Vector2 screenPosition);
@@ -95,7 +93,6 @@ class EventSystem {
  private:
   Scene* scene() const;
 
-  Scene* scene_ = nullptr;
   std::map<int, PointerEventData> pointers_;
   std::map<int, GameObject*> clickTargets_;  // the click handler under each press
 };

@@ -200,5 +200,24 @@ TEST(PointerEvents, ObjectDestroyedWhilePressedGetsNoMoreEvents) {
   EXPECT_FALSE(ui.events().IsPointerPressed(3));
 }
 
+TEST(PointerEvents, ClickThatSwitchesScenesEndsTheEvent) {
+  UIScene ui;
+  bool built = false;
+  ui.engine().RegisterScene("next", [&](Scene&) { built = true; });
+  GameObject& o = ui.Make("play", nullptr, {0, 0}, {100, 100});
+  o.AddComponent<Image>();
+  o.AddComponent<Button>().onClick.AddListener([&] { ui.engine().LoadScene("next"); });
+  // A second handler on the same object that must not be reached once its scene is gone.
+  std::vector<std::string> log;
+  o.AddComponent<EventLog>(log);
+  ui.events().PointerDown(0, {360, 640});
+  ui.events().PointerUp(0, {360, 640});
+  EXPECT_TRUE(built);
+  EXPECT_EQ(ui.engine().activeScene()->name(), "next");
+  EXPECT_EQ(log, (std::vector<std::string>{"play:down#0(360,640)", "play:up#0(360,640)"}));
+  ui.Step();
+  ui.Render();
+}
+
 }  // namespace
 }  // namespace quorrel
