@@ -26,15 +26,15 @@ TEST(UIAnimation, DurationZeroJumpsToTheEndOnTheFirstFrame) {
   TweenScene s;
   std::vector<std::string> finished;
   UIAnimation& a = UIAnimation::PositionX(s.rect, 10, 50, 0);
-  a.OnAnimationFinished = [&](GameObject& o) { finished.push_back(o.name()); };
+  // Told after the removal mark (the tween's memory goes at the end of the frame).
+  a.OnAnimationFinished = [&](GameObject& o) {
+    finished.push_back(o.name() + (a.isDestroyed ? " removed" : ""));
+  };
   a.Play();
   EXPECT_EQ(s.rect.anchoredPosition.x, 0) << "nothing moves before a frame";
   s.ui.Step(1, kDt);
   EXPECT_EQ(s.rect.anchoredPosition.x, 50);
-  EXPECT_FALSE(a.IsPlaying());
-  EXPECT_EQ(finished, std::vector<std::string>{"panel"});
-  EXPECT_TRUE(a.isDestroyed) << "creators set destroyOnFinish";
-  s.ui.Step(1, kDt);
+  EXPECT_EQ(finished, std::vector<std::string>{"panel removed"}) << "creators set destroyOnFinish";
   EXPECT_EQ(s.object.GetComponent<UIAnimation>(), nullptr) << "removed from the object";
 }
 
