@@ -1,7 +1,7 @@
 #include "game/game_services.h"
 
 #include "framework/save_manager.h"
-#include "game/game_event_bridge.h"
+#include "game/game_event_manager.h"
 
 namespace quorrel {
 
@@ -9,9 +9,7 @@ GameServices CreateGameServices(Scene& scene, GameContent content, Audio* audio)
   GameServices services;
   services.saveManager = &scene.CreateObject("SaveManager").AddComponent<SaveManager>();
   services.saveManager->SetKey(content.saveScrambleKey);
-#ifdef QUORREL_HAS_GAME_EVENTS
   services.gameEventManager = &scene.CreateObject("GameEventManager").AddComponent<GameEventManager>();
-#endif
   services.currencyManager =
       &scene.CreateObject("CurrencyManager").AddComponent<CurrencyManager>(std::move(content.currencies));
   services.soundManager =

@@ -33,8 +33,8 @@ class Recorder : public Behaviour {
 };
 
 TEST(EngineLifecycle, CallsComeInEngineOrder) {
+  std::vector<std::string> calls;  // outlives the engine, whose unload still reports OnDestroy
   Engine engine;
-  std::vector<std::string> calls;
   Scene& scene = engine.LoadEmptyScene();
   GameObject& a = scene.CreateObject("a");
   a.AddComponent<Recorder>(calls);
@@ -51,8 +51,8 @@ TEST(EngineLifecycle, CallsComeInEngineOrder) {
 }
 
 TEST(EngineLifecycle, InactiveObjectsAwakeWhenFirstActivated) {
+  std::vector<std::string> calls;  // outlives the engine, whose unload still reports OnDestroy
   Engine engine;
-  std::vector<std::string> calls;
   Scene& scene = engine.LoadEmptyScene();
   GameObject& parent = scene.CreateObject("parent");
   parent.SetActive(false);
@@ -74,8 +74,8 @@ TEST(EngineLifecycle, InactiveObjectsAwakeWhenFirstActivated) {
 }
 
 TEST(EngineLifecycle, DestroyRunsOnDestroyNowAndFreesAtFrameEnd) {
+  std::vector<std::string> calls;  // outlives the engine, whose unload still reports OnDestroy
   Engine engine;
-  std::vector<std::string> calls;
   Scene& scene = engine.LoadEmptyScene();
   GameObject& parent = scene.CreateObject("parent");
   scene.CreateObject("child", &parent).AddComponent<Recorder>(calls);

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "framework/save_manager.h"
 #include "game/game_content.h"
+#include "game/game_event_manager.h"
 #include "game/game_services.h"
 #include "platform/null/recording_audio.h"
 #include "platform/resources.h"
@@ -50,7 +51,14 @@ TEST_F(ScenarioTest, PlayALevelRestartAndFindTheProgress) {
   ASSERT_FALSE(game.IsPackLocked(pack));
   ASSERT_FALSE(game.IsLevelLocked(first));
   ASSERT_TRUE(game.IsLevelLocked(*pack.LevelDatas()[1]));
+  std::vector<std::string> events;
+  for (const std::string& id : {GameEventManager::LevelStartedEventId, GameEventManager::ActiveLevelCompletedEventId}) {
+    services.gameEventManager->RegisterEventHandler(id, [&events](const std::string& eventId, const EventData&) {
+      events.push_back(eventId);
+    });
+  }
   ASSERT_TRUE(game.StartLevel(pack, first));
+  EXPECT_EQ(events, (std::vector<std::string>{"LevelStarted"}));
 
   // The player drops each piece first somewhere wrong, then where it belongs.
   const auto& pieces = first.PolygonDatas();
@@ -67,6 +75,7 @@ TEST_F(ScenarioTest, PlayALevelRestartAndFindTheProgress) {
   engine.Step(240, 1.0f / 60);
 
   EXPECT_EQ(CompletionSounds(), 1) << "the completion ran once";
+  EXPECT_EQ(events, (std::vector<std::string>{"LevelStarted", "ActiveLevelCompleted"}));
   EXPECT_EQ(services.currencyManager->GetAmount("stars"), 1);
   EXPECT_TRUE(game.IsLevelCompleted(first));
   EXPECT_FALSE(game.IsLevelLocked(*pack.LevelDatas()[1]));
