@@ -1,0 +1,246 @@
+// quorrel-levels render drawn for real (offscreen) and read back, and the outline's edges.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/common/temp_folder.h"
+#include "tests/tools/run_tool.h"
+#include "tools/render_layout.h"
+#include "tools/render_outline.h"
+#include "tools/render_palette.h"
+
+namespace quorrel {
+namespace {
+
+using testing::FixturePath;
+using testing::RunLevelsTool;
+using tools::SheetLayout;
+
+constexpr int kBoard = 256;
+
+std::string Level(const std::string& name) { return FixturePath("levels/" + name); }
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+
+  static Picture Load(const std::string& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+    if (data != nullptr) {
+      p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+      stbi_image_free(data);
+    }
+    return p;
+  }
+  Color32 At(int x, int y) const {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+};
+
+::testing::AssertionResult Near(Color32 actual, Color expected, int tolerance = 3) {
+  const Color32 e = Color32::FromColor(expected);
+  auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+  if (off(actual.r, e.r) || off(actual.g, e.g) || off(actual.b, e.b)) {
+    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
+                                         << int(actual.b) << "), expected (" << int(e.r) << ", " << int(e.g)
+                                         << ", " << int(e.b) << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A point of board `index` given as a fraction of the board from its lower-left corner, as the
+// level files measure it.
+struct BoardPoint {
+  int x;
+  int y;
+};
+BoardPoint On(const SheetLayout& layout, std::size_t index, float fx, float fy) {
+  return {layout.BoardLeft(index) + static_cast<int>(fx * kBoard),
+          layout.BoardTop(index) + static_cast<int>((1 - fy) * kBoard)};
+}
+
+TEST(RenderCommand, DrawsTheExampleLevelSolvedWithGridOutlinesAndName) {
+  testing::TempFolder folder;
+  const std::string out = folder.File("example.png");
+  const auto run = RunLevelsTool({"render", Level("example.json"), "-o", out, "--size", std::to_string(kBoard)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Picture picture = Picture::Load(out);
+  const SheetLayout layout = SheetLayout::For(1, kBoard);
+  ASSERT_EQ(picture.width, layout.width);
+  ASSERT_EQ(picture.height, layout.height);
+
+  // The example's 2 × 2 board: piece 0 is the lower row, piece 1 the upper one.
+  const BoardPoint inPiece0 = On(layout, 0, 0.25f, 0.25f);
+  const BoardPoint inPiece1 = On(layout, 0, 0.25f, 0.75f);
+  EXPECT_TRUE(Near(picture.At(inPiece0.x, inPiece0.y), tools::PieceColor(0)));
+  EXPECT_TRUE(Near(picture.At(inPiece1.x, inPiece1.y), tools::PieceColor(1)));
+  EXPECT_FALSE(Near(picture.At(inPiece0.x, inPiece0.y), tools::PieceColor(1), 20)) << "pieces look alike";
+  // The inner vertical grid line crosses both pieces; the line between the pieces is their outline.
+  const BoardPoint onGridLine = On(layout, 0, 0.5f, 0.25f);
+  const BoardPoint onBoundary = On(layout, 0, 0.25f, 0.5f);
+  EXPECT_TRUE(Near(picture.At(onGridLine.x, onGridLine.y), tools::kGridLineColor));
+  EXPECT_TRUE(Near(picture.At(onBoundary.x, onBoundary.y), tools::kOutlineColor));
+  EXPECT_TRUE(Near(picture.At(1, 1), tools::kSheetBackground));
+
+  // The file name is written in the band under the board.
+  int brightest = 0;
+  for (int y = layout.LabelTop(0); y < layout.LabelTop(0) + layout.labelBand; ++y) {
+    for (int x = 0; x < picture.width; ++x) brightest = std::max(brightest, int(picture.At(x, y).g));
+  }
+  EXPECT_GT(brightest, 180);
+}
+
+TEST(RenderCommand, SeveralFilesMakeOneSheetOfBoards) {
+  testing::TempFolder folder;
+  const std::string one = folder.File("one.png");
+  const std::string two = folder.File("two.png");
+  const std::string size = std::to_string(kBoard);
+  ASSERT_EQ(RunLevelsTool({"render", Level("example.json"), "-o", one, "--size", size}).exitCode, 0);
+  const auto run = RunLevelsTool({"render", Level("example.json"), Level("gap.json"), "-o", two, "--size", size});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture single = Picture::Load(one);
+  const Picture sheet = Picture::Load(two);
+  ASSERT_GT(single.width, 0);
+  EXPECT_EQ(sheet.width, 2 * single.width);
+  EXPECT_EQ(sheet.height, single.height);
+  // The second board holds the second file's first piece; nothing of it spills over the first.
+  const SheetLayout layout = SheetLayout::For(2, kBoard);
+  const BoardPoint second = On(layout, 1, 0.1f, 0.1f);
+  EXPECT_TRUE(Near(sheet.At(second.x, second.y), tools::PieceColor(0)));
+  const BoardPoint first = On(layout, 0, 0.25f, 0.75f);
+  EXPECT_TRUE(Near(sheet.At(first.x, first.y), tools::PieceColor(1)));
+}
+
+TEST(RenderCommand, ReportsBadFilesAndDrawsWhatItCan) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int exitCode;
+    std::vector<std::string> errors;  // each must appear on standard error
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"one good, one malformed", {Level("example.json"), Level("malformed.json")}, 1,
+       {"malformed.json: malformed JSON: "}, true},
+      {"one good, one missing", {"missing.json", Level("example.json")}, 1, {"missing.json: "}, true},
+      {"nothing readable", {Level("malformed.json"), "missing.json"}, 2,
+       {"malformed.json: malformed JSON: ", "missing.json: ", "nothing was drawn"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder folder;
+    const std::string out = folder.File("sheet.png");
+    std::vector<std::string> args = {"render", "-o", out, "--size", "64"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    const auto run = RunLevelsTool(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    for (const std::string& e : c.errors) EXPECT_NE(run.err.find(e), std::string::npos) << run.err;
+    EXPECT_EQ(files::Exists(out), c.written);
+    if (c.written) {
+      EXPECT_EQ(Picture::Load(out).width, SheetLayout::For(1, 64).width) << "only the good file";
+    }
+    // Nothing half-written is left beside the picture.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), c.written ? 1 : 0);
+  }
+}
+
+TEST(RenderCommand, RefusesOutputsItMustNotWrite) {
+  testing::TempFolder folder;
+  const std::string level = folder.File("level.json");
+  const std::string text = files::ReadText(Level("example.json")).value_or("");
+  ASSERT_TRUE(files::WriteText(level, text));
+  struct Case {
+    const char* name;
+    std::string output;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"missing folder", folder.File("no/such/folder/out.png"), "does not exist"},
+      {"a folder", folder.path(), "is a folder"},
+      {"a level file", level, "is one of the level files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = RunLevelsTool({"render", level, "-o", c.output});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(files::Exists(folder.File("no")));
+  EXPECT_EQ(files::ReadText(level).value_or(""), text);
+  EXPECT_EQ(RunLevelsTool({"render", level, "-o", folder.File("x.png"), "--size", "8"}).exitCode, 2)
+      << "a board too small to see";
+}
+
+// Edges as unordered pairs of rounded corners, sorted, so that sets compare.
+using Segment = std::pair<std::pair<int, int>, std::pair<int, int>>;
+std::vector<Segment> Normalised(const std::vector<tools::OutlineEdge>& edges) {
+  std::vector<Segment> out;
+  for (const auto& e : edges) {
+    std::pair<int, int> a{int(std::lround(e.a.x * 10)), int(std::lround(e.a.y * 10))};
+    std::pair<int, int> b{int(std::lround(e.b.x * 10)), int(std::lround(e.b.y * 10))};
+    out.push_back(a < b ? Segment{a, b} : Segment{b, a});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+PolygonData Piece(const std::vector<std::vector<float>>& triangles) {
+  PolygonData piece;
+  for (const auto& t : triangles) {
+    TriangleData tri;
+    tri.p1 = {t[0], t[1]};
+    tri.p2 = {t[2], t[3]};
+    tri.p3 = {t[4], t[5]};
+    piece.triangles.push_back(tri);
+  }
+  return piece;
+}
+
+TEST(PieceOutline, FindsTheOuterEdgesOfATriangulatedPiece) {
+  // Corners in tenths of a grid unit.
+  const std::vector<Segment> square = {{{0, 0}, {0, 20}}, {{0, 0}, {20, 0}}, {{0, 20}, {20, 20}}, {{20, 0}, {20, 20}}};
+  struct Case {
+    const char* name;
+    std::vector<std::vector<float>> triangles;
+    std::vector<Segment> expected;
+  };
+  const std::vector<Case> cases = {
+      {"two halves of a square", {{0, 0, 2, 0, 2, 2}, {0, 0, 2, 2, 0, 2}}, square},
+      // Two triangles meet the middle of the third's long side: that side is inside, though no
+      // other triangle has it whole.
+      {"a corner on a neighbour's side", {{0, 0, 2, 0, 2, 2}, {0, 0, 1, 1, 0, 2}, {1, 1, 2, 2, 0, 2}}, square},
+      {"a flat triangle adds nothing", {{0, 0, 2, 0, 2, 2}, {0, 0, 2, 2, 0, 2}, {0, 0, 1, 0, 2, 0}}, square},
+      // An L: the rectangle's top side is half shared with the square above it.
+      {"part of a side shared",
+       {{0, 0, 2, 0, 2, 1}, {0, 0, 2, 1, 0, 1}, {0, 1, 1, 1, 1, 2}, {0, 1, 1, 2, 0, 2}},
+       {{{0, 0}, {0, 10}},
+        {{0, 0}, {20, 0}},
+        {{0, 10}, {0, 20}},
+        {{0, 20}, {10, 20}},
+        {{10, 10}, {10, 20}},
+        {{10, 10}, {20, 10}},
+        {{20, 0}, {20, 10}}}},
+      {"fractional corners", {{0, 0, 0.3f, 0, 0.3f, 0.7f}}, {{{0, 0}, {3, 0}}, {{0, 0}, {3, 7}}, {{3, 0}, {3, 7}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Normalised(tools::BoundaryEdges(Piece(c.triangles))), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,133 @@
+// quorrel-levels render FILE... -o OUT.png [--size PX]: pictures of levels as the player sees
+// them solved; several files make one sheet with each file's name under its board.
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/format.h"
+#include "tools/command_registry.h"
+#include "tools/level_file.h"
+#include "tools/render_sheet.h"
+
+namespace quorrel::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDefaultBoardSize = 512;
+constexpr int kSmallestBoard = 64;
+constexpr int kLargestBoard = 4096;
+
+struct RenderOptions {
+  std::vector<std::string> files;
+  std::string output;
+  int size = kDefaultBoardSize;
+};
+
+// The output's folder must already exist: a typo in it should not leave pictures somewhere new.
+bool CheckOutput(const RenderOptions& options) {
+  const fs::path parent = fs::path(options.output).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !fs::is_directory(parent, ec)) {
+    std::cerr << options.output << ": the folder " << parent.string() << " does not exist\n";
+    return false;
+  }
+  if (fs::is_directory(options.output, ec)) {
+    std::cerr << options.output << ": is a folder, not a picture file\n";
+    return false;
+  }
+  for (const std::string& file : options.files) {
+    if (fs::equivalent(file, options.output, ec)) {
+      std::cerr << options.output << ": is one of the level files; it would be overwritten\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+struct ReadLevels {
+  std::vector<std::unique_ptr<LevelData>> levels;
+  std::vector<SheetEntry> entries;
+  int failed = 0;
+};
+
+ReadLevels ReadAll(const std::vector<std::string>& files) {
+  ReadLevels read;
+  for (const std::string& path : files) {
+    std::string error;
+    std::unique_ptr<LevelData> level = ReadLevelFile(path, error);
+    if (level != nullptr && !level->IsPlayable()) error = level->ParseError();
+    if (level == nullptr || !error.empty()) {
+      std::cerr << path << ": " << error << '\n';
+      ++read.failed;
+      continue;
+    }
+    read.entries.push_back({fs::path(path).filename().string(), level.get()});
+    read.levels.push_back(std::move(level));
+  }
+  return read;
+}
+
+// Written beside the target and moved over it, so a failed run never leaves half a picture
+// where a good one was.
+bool WriteSheet(const ReadLevels& read, const SheetLayout& layout, const std::string& output, std::string* error) {
+  const std::string partial = Format("{0}.{1}.part", output, static_cast<long>(getpid()));
+  if (!RenderSheet(read.entries, layout, partial, error)) {
+    std::error_code ec;
+    fs::remove(partial, ec);
+    return false;
+  }
+  std::error_code ec;
+  fs::rename(partial, output, ec);
+  if (ec) {
+    *error = "cannot write " + output + ": " + ec.message();
+    fs::remove(partial, ec);
+    return false;
+  }
+  return true;
+}
+
+int RunRender(const RenderOptions& options) {
+  if (!CheckOutput(options)) return kExitUsage;
+  const ReadLevels read = ReadAll(options.files);
+  if (read.entries.empty()) {
+    std::cerr << "no level could be read; nothing was drawn\n";
+    return kExitUsage;
+  }
+  const SheetLayout layout = SheetLayout::For(read.entries.size(), options.size);
+  if (layout.width > kLargestSheetSide || layout.height > kLargestSheetSide) {
+    std::cerr << Format("the picture would be {0} × {1} pixels, more than {2} on a side; use a smaller --size or "
+                        "fewer files\n",
+                        layout.width, layout.height, kLargestSheetSide);
+    return kExitUsage;
+  }
+  std::string error;
+  if (!WriteSheet(read, layout, options.output, &error)) {
+    std::cerr << options.output << ": " << error << '\n';
+    return kExitUsage;
+  }
+  std::cout << Format("{0}: {1} of {2} levels, {3} × {4} pixels\n", options.output, read.entries.size(),
+                      options.files.size(), layout.width, layout.height);
+  return read.failed > 0 ? kExitProblems : kExitOk;
+}
+
+const RegisterCommand kRender{ToolCommand{
+    "render", "Draw levels solved, as the player sees them, into a PNG; several files make one sheet",
+    [](CLI::App& sub) -> std::function<int()> {
+      auto options = std::make_shared<RenderOptions>();
+      sub.add_option("FILE", options->files, "level files")->required();
+      sub.add_option("-o,--output", options->output, "the PNG to write (its folder must exist)")->required();
+      sub.add_option("--size", options->size, "side of one board in pixels")
+          ->check(CLI::Range(kSmallestBoard, kLargestBoard))
+          ->capture_default_str();
+      return [options] { return RunRender(*options); };
+    }}};
+
+}  // namespace
+}  // namespace quorrel::tools

@@ -1,0 +1,48 @@
+#include "tools/render_sheet.h"
+
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/renderer.h"
+#include "engine/ui/ui_system.h"
+#include "platform/video.h"
+#include "tools/render_palette.h"
+
+namespace quorrel::tools {
+
+bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout, const std::string& path,
+                 std::string* error) {
+  VideoConfig config;
+  config.title = "quorrel-levels render";
+  config.offscreen = true;
+  config.vsync = false;
+  // One reference unit per pixel: the scene is laid out in the sheet's own pixels.
+  config.width = layout.width;
+  config.height = layout.height;
+  config.referenceWidth = static_cast<float>(layout.width);
+  config.referenceHeight = static_cast<float>(layout.height);
+  std::unique_ptr<Video> video = MakeSdlVideo(config, error);
+  if (!video) return false;
+
+  bool written = false;
+  {
+    // The engine and the scene go before the video: their textures belong to its renderer.
+    Engine engine;
+    UISystem ui(engine, &video->renderer());
+    engine.RegisterScene("render", [&](Scene& scene) { BuildSheetScene(scene, entries, layout); });
+    if (!engine.LoadScene("render")) {
+      *error = "cannot build the picture's scene";
+      return false;
+    }
+    engine.Frame(0);  // lays out and builds every mesh
+    Renderer& renderer = video->renderer();
+    renderer.BeginFrame(kSheetBackground);
+    ui.Draw(*engine.activeScene(), renderer);
+    written = video->SaveScreenshot(path, error);
+    renderer.EndFrame();
+    engine.UnloadScene();
+  }
+  return written;
+}
+
+}  // namespace quorrel::tools
