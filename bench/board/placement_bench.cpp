@@ -110,6 +110,14 @@ void Run(benchmark::State& state, Board& board, bool expected) {
     state.SkipWithError("unexpected placement result");
     return;
   }
+  // The counter must see allocations at all, or its zero below would prove nothing.
+  const long long probeBefore = bench::AllocationCount();
+  auto probe = std::make_unique<int>(1);
+  benchmark::DoNotOptimize(probe.get());
+  if (bench::AllocationCount() == probeBefore) {
+    state.SkipWithError("operator new is not being counted");
+    return;
+  }
   const long long before = bench::AllocationCount();
   for (auto _ : state) {
     const bool valid = board.area.TryGetValidGridPosition(grid);
