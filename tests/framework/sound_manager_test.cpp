@@ -25,9 +25,9 @@ using Clips = std::vector<std::string>;
 // "click" lasts half a second.
 struct SoundFixture : ::testing::Test {
   testing::ScopedDataFolder data;
+  RecordingAudio audio;  // outlives the engine: the sound service stops its voices on unload
   Engine engine;
   ScopedLogCapture capture;
-  RecordingAudio audio;
 
   SoundFixture() { audio.SetClipLength("sounds/click.wav", 0.5); }
 

@@ -82,9 +82,9 @@ class GameFixture : public ::testing::Test {
 
   ScopedDataFolder data;
   CountingPrefs* prefs;  // owned by the engine
+  RecordingAudio audio;  // outlives the engine: the sound service stops its voices on unload
   Engine engine;
   ScopedLogCapture capture;
-  RecordingAudio audio;
   LevelFiles levels;
   GameServices services;
   // Adjusts the settings before each scene is built.

@@ -37,8 +37,8 @@ class ScenarioTest : public ::testing::Test {
 
   ScopedDataFolder data;
   ContentFolder content;
+  RecordingAudio audio;  // outlives the engine: the sound service stops its voices on unload
   Engine engine;
-  RecordingAudio audio;
   GameServices services;
 };
 
