@@ -1,9 +1,7 @@
 #include "app/demo_scene.h"
 
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/grid_image.h"
@@ -15,9 +13,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "platform/format.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "puzzle/level_data.h"
+#include "widgets/ui_animation.h"
 
 namespace quorrel {
 
@@ -31,10 +31,11 @@ constexpr float kHintAlphaLow = 0.15f;
 constexpr float kHintAlphaHigh = 0.85f;
 constexpr float kHintPulseSeconds = 0.8f;
 constexpr float kLabelSwapSeconds = 2.5f;
-// Only this many level files are read when looking for a level to show.
-constexpr std::size_t kLevelsLooked = 24;
+constexpr float kLabelFadeSeconds = 0.5f;  // each way
+constexpr const char* kLevelsIndex = "levels/packs.json";
+constexpr std::size_t kFewestPieces = 8;
+constexpr std::size_t kMostPieces = 12;
 
-// Escape quits the demo, as the back key leaves the game from its first screen.
 // Keeps the level record alive as long as the scene: the piece images point into it.
 class DemoLevelHolder : public Component {
  public:
@@ -44,6 +45,7 @@ class DemoLevelHolder : public Component {
   std::shared_ptr<LevelData> level_;
 };
 
+// Escape quits the demo, as the back key leaves the game from its first screen.
 class DemoControls : public Behaviour {
  public:
   void Update() override {
@@ -51,7 +53,7 @@ class DemoControls : public Behaviour {
   }
 };
 
-// Swaps the label between a few texts, fading out and in.
+// Swaps the label between a few texts every few seconds, fading it out and back in.
 class DemoLabelSwap : public Behaviour {
  public:
   DemoLabelSwap(Text& label, std::vector<std::string> texts) : label_(&label), texts_(std::move(texts)) {}
@@ -60,74 +62,65 @@ class DemoLabelSwap : public Behaviour {
  private:
   void Swap() {
     next_ = (next_ + 1) % texts_.size();
-    StartCoroutine(Fade());
+    UIAnimation::SwapText(*label_, texts_[next_], kLabelFadeSeconds);
     Invoke([this] { Swap(); }, kLabelSwapSeconds);
   }
-  Routine Fade();
 
   Text* label_;
   std::vector<std::string> texts_;
   std::size_t next_ = 0;
 };
 
-Routine DemoLabelSwap::Fade() {
-  constexpr float kHalf = 0.5f;
-  Color c = label_->color();
-  for (float t = 0; t < kHalf; t += Engine::Get().clock().deltaTime()) {
-    c.a = 1 - t / kHalf;
-    label_->SetColor(c);
-    co_await NextFrame{};
-  }
-  label_->SetText(texts_[next_]);
-  for (float t = 0; t < kHalf; t += Engine::Get().clock().deltaTime()) {
-    c.a = t / kHalf;
-    label_->SetColor(c);
-    co_await NextFrame{};
-  }
-  c.a = 1;
-  label_->SetColor(c);
+// The hint copy's opacity runs up and back down for as long as the scene lives.
+void PulseHint(Graphic& hint) {
+  Color low = hint.color();
+  low.a = kHintAlphaLow;
+  Color high = low;
+  high.a = kHintAlphaHigh;
+  UIAnimation& pulse = UIAnimation::Color(hint, low, high, kHintPulseSeconds);
+  pulse.loopType = UIAnimation::LoopType::Reverse;
+  pulse.startOnFirstFrame = true;  // no frame at the copy's full tint before the pulse begins
+  pulse.Play();
 }
 
-// Pulses the hint copy's opacity between two values, back and forth.
-class DemoHintPulse : public Behaviour {
- public:
-  explicit DemoHintPulse(Graphic& hint) : hint_(&hint) {}
-  void Update() override {
-    elapsed_ += Engine::Get().clock().deltaTime();
-    float p = std::fmod(elapsed_, 2 * kHintPulseSeconds) / kHintPulseSeconds;
-    if (p > 1) p = 2 - p;
-    Color c = hint_->color();
-    c.a = kHintAlphaLow + (kHintAlphaHigh - kHintAlphaLow) * p;
-    hint_->SetColor(c);
-  }
-
- private:
-  Graphic* hint_;
-  float elapsed_ = 0;
+struct PickedLevel {
+  std::string text;
+  std::size_t pieces = 0;
 };
 
+PickedLevel ReadLevel(const std::string& relative) {
+  auto text = resources::ReadText(relative);
+  if (!text) return {};
+  LevelData level(MakeTextResource(relative, *text), "demo", 0);
+  if (!level.IsPlayable()) return {};
+  return {std::move(*text), level.PolygonDatas().size()};
+}
+
+// How far a piece count is from the range the demo wants.
+std::size_t Distance(std::size_t pieces) {
+  if (pieces < kFewestPieces) return kFewestPieces - pieces;
+  return pieces > kMostPieces ? pieces - kMostPieces : 0;
+}
+
+// The first level of the shipped packs with a board worth looking at: enough pieces to show the
+// drawing, not so many that they are hard to tell apart; failing that, the nearest to that. Only
+// the first file of each pack is read.
 std::string PickLevelText() {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> found;
-  std::error_code ec;
-  const fs::path folder = fs::path(resources::ContentFolder()) / "levels";
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") found.push_back(it->path());
+  const auto index = resources::ReadText(kLevelsIndex);
+  if (!index) return BuiltInDemoLevel();
+  const JsonParseResult parsed = ParseJson(*index);
+  PickedLevel best;
+  for (const JsonNode& pack : parsed.root["packs"].Elements()) {
+    const JsonNode& names = pack["files"];
+    if (names.Count() == 0) continue;
+    const std::string folder = pack["folder"].AsText();
+    const std::string name = names[std::size_t{0}].AsText();
+    PickedLevel level = ReadLevel(folder.empty() ? name : folder + "/" + name);
+    if (level.pieces == 0) continue;
+    if (best.pieces == 0 || Distance(level.pieces) < Distance(best.pieces)) best = std::move(level);
+    if (Distance(best.pieces) == 0) break;
   }
-  std::sort(found.begin(), found.end());
-  std::string best;
-  std::size_t bestPieces = 0;
-  for (std::size_t i = 0; i < found.size() && i < kLevelsLooked; ++i) {
-    const std::string relative = fs::relative(found[i], resources::ContentFolder(), ec).string();
-    auto text = resources::ReadText(relative);
-    if (!text) continue;
-    LevelData level(MakeTextResource(relative, *text), "demo", 0);
-    if (level.IsPlayable() && level.PolygonDatas().size() > bestPieces) {
-      bestPieces = level.PolygonDatas().size();
-      best = std::move(*text);
-    }
-  }
-  return best.empty() ? BuiltInDemoLevel() : best;
+  return best.pieces > 0 ? std::move(best.text) : BuiltInDemoLevel();
 }
 
 GameObject& AddObject(Scene& scene, const std::string& name, GameObject* parent) {
@@ -223,7 +216,7 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
     PolygonImage& hint = AddPiece(scene, board, pieces.front(), picture, cell, "Hint");
     // Tinted, or a copy of the same picture over itself would not show.
     hint.SetColor(Color{1, 0.85f, 0.45f, kHintAlphaHigh});
-    hint.gameObject().AddComponent<DemoHintPulse>(hint);
+    PulseHint(hint);
     // The grid lines over everything on the board.
     GameObject& gridObject = AddObject(scene, "Grid", &board);
     gridObject.rectTransform().StretchToParent();

@@ -13,8 +13,9 @@ class Scene;
 inline constexpr const char* kDemoSceneName = "demo";
 
 struct DemoSceneSettings {
-  // The level shown: a level file's text. Empty: the level of content/levels with the most
-  // pieces among the first few found, or a small built-in level when there is none.
+  // The level shown: a level file's text. Empty: the first level of the packs in
+  // content/levels/packs.json with 8 to 12 pieces (else the nearest to that), or a small
+  // built-in level when there is none.
   std::string levelText;
   std::string picture = "pictures/sunset.png";  // relative to the content folder
 };
