@@ -49,15 +49,19 @@ class DemoLevelHolder : public Component {
 class DemoControls : public Behaviour {
  public:
   void Update() override {
-    if (Engine* engine = Engine::TryGet(); engine != nullptr && engine->input().GetBackKeyDown()) engine->Quit();
+    if (Engine* engine = Engine::TryGet(); engine != nullptr && engine->input().GetBackKeyDown())
+      engine->Quit();
   }
 };
 
 // Swaps the label between a few texts every few seconds, fading it out and back in.
 class DemoLabelSwap : public Behaviour {
  public:
-  DemoLabelSwap(Text& label, std::vector<std::string> texts) : label_(&label), texts_(std::move(texts)) {}
-  void Start() override { Invoke([this] { Swap(); }, kLabelSwapSeconds); }
+  DemoLabelSwap(Text& label, std::vector<std::string> texts)
+      : label_(&label), texts_(std::move(texts)) {}
+  void Start() override {
+    Invoke([this] { Swap(); }, kLabelSwapSeconds);
+  }
 
  private:
   void Swap() {
@@ -144,15 +148,16 @@ Text& AddLabel(Scene& scene, GameObject& parent, const std::string& name, const 
   return label;
 }
 
-PolygonImage& AddPiece(Scene& scene, GameObject& board, const PolygonData& piece, TextureHandle picture,
-                       float cell, const std::string& name) {
+PolygonImage& AddPiece(Scene& scene, GameObject& board, const PolygonData& piece,
+                       TextureHandle picture, float cell, const std::string& name) {
   GameObject& object = AddObject(scene, name, &board);
   RectTransform& rect = object.rectTransform();
   rect.anchorMin = {0, 0};
   rect.anchorMax = {0, 0};
   rect.pivot = {0.5f, 0.5f};
   const Rect& bounds = piece.gridBounds;
-  rect.anchoredPosition = {(bounds.x + bounds.width / 2) * cell, (bounds.y + bounds.height / 2) * cell};
+  rect.anchoredPosition = {(bounds.x + bounds.width / 2) * cell,
+                           (bounds.y + bounds.height / 2) * cell};
   PolygonImage& image = object.AddComponent<PolygonImage>();
   image.raycastTarget = false;
   image.SetTexture(picture);
@@ -184,7 +189,9 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
   background.AddComponent<Image>().SetColor(kBackground);
 
   auto level = std::make_shared<LevelData>(
-      MakeTextResource("demo level", settings.levelText.empty() ? PickLevelText() : settings.levelText), "demo", 0);
+      MakeTextResource("demo level",
+                       settings.levelText.empty() ? PickLevelText() : settings.levelText),
+      "demo", 0);
   if (!level->IsPlayable()) {
     log::Error(Format("[Demo] The level cannot be shown: {0}", level->ParseError()));
   }
@@ -192,7 +199,8 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
   AddLabel(scene, canvas, "Title", "Quorrel", 72, 1150);
   Text& label = AddLabel(scene, canvas, "Label", "Demo scene", 36, 1040);
   label.gameObject().AddComponent<DemoLabelSwap>(
-      label, std::vector<std::string>{"Demo scene", "Drag the pieces onto the board", "Pieces snap to whole cells"});
+      label, std::vector<std::string>{"Demo scene", "Drag the pieces onto the board",
+                                      "Pieces snap to whole cells"});
 
   GameObject& board = AddObject(scene, "Board", &canvas);
   board.rectTransform().anchorMin = {0, 0};
@@ -209,7 +217,8 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
     const float cell = DemoLayout::kBoardSize / static_cast<float>(level->GridSize());
     const std::vector<PolygonData>& pieces = level->PolygonDatas();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      PolygonImage& piece = AddPiece(scene, board, pieces[i], picture, cell, Format("Piece {0}", i));
+      PolygonImage& piece =
+          AddPiece(scene, board, pieces[i], picture, cell, Format("Piece {0}", i));
       piece.rectTransform().localScale = {DemoLayout::kPieceGap, DemoLayout::kPieceGap};
     }
     // The hint: a copy of the first piece at its solution position, pulsing.
@@ -229,7 +238,8 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
   board.AddComponent<DemoLevelHolder>(level);
 
   AddLabel(scene, canvas, "Info",
-           Format("{0} × {0} board, {1} pieces", level->GridSize(), level->PolygonDatas().size()), 28, 220);
+           Format("{0} × {0} board, {1} pieces", level->GridSize(), level->PolygonDatas().size()),
+           28, 220);
 }
 
 }  // namespace quorrel

@@ -1,9 +1,9 @@
 // quorrel-levels render FILE... -o OUT.png [--size PX]: pictures of levels as the player sees
 // them solved; several files make one sheet with each file's name under its board.
 
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -76,7 +76,8 @@ ReadLevels ReadAll(const std::vector<std::string>& files) {
 
 // Written beside the target and moved over it, so a failed run never leaves half a picture
 // where a good one was.
-bool WriteSheet(const ReadLevels& read, const SheetLayout& layout, const std::string& output, std::string* error) {
+bool WriteSheet(const ReadLevels& read, const SheetLayout& layout, const std::string& output,
+                std::string* error) {
   const std::string partial = Format("{0}.{1}.part", output, static_cast<long>(getpid()));
   if (!RenderSheet(read.entries, layout, partial, error)) {
     std::error_code ec;
@@ -102,9 +103,10 @@ int RunRender(const RenderOptions& options) {
   }
   const SheetLayout layout = SheetLayout::For(read.entries.size(), options.size);
   if (layout.width > kLargestSheetSide || layout.height > kLargestSheetSide) {
-    std::cerr << Format("the picture would be {0} × {1} pixels, more than {2} on a side; use a smaller --size or "
-                        "fewer files\n",
-                        layout.width, layout.height, kLargestSheetSide);
+    std::cerr << Format(
+        "the picture would be {0} × {1} pixels, more than {2} on a side; use a smaller --size or "
+        "fewer files\n",
+        layout.width, layout.height, kLargestSheetSide);
     return kExitUsage;
   }
   std::string error;
@@ -112,17 +114,19 @@ int RunRender(const RenderOptions& options) {
     std::cerr << options.output << ": " << error << '\n';
     return kExitUsage;
   }
-  std::cout << Format("{0}: {1} of {2} levels, {3} × {4} pixels\n", options.output, read.entries.size(),
-                      options.files.size(), layout.width, layout.height);
+  std::cout << Format("{0}: {1} of {2} levels, {3} × {4} pixels\n", options.output,
+                      read.entries.size(), options.files.size(), layout.width, layout.height);
   return read.failed > 0 ? kExitProblems : kExitOk;
 }
 
 const RegisterCommand kRender{ToolCommand{
-    "render", "Draw levels solved, as the player sees them, into a PNG; several files make one sheet",
+    "render",
+    "Draw levels solved, as the player sees them, into a PNG; several files make one sheet",
     [](CLI::App& sub) -> std::function<int()> {
       auto options = std::make_shared<RenderOptions>();
       sub.add_option("FILE", options->files, "level files")->required();
-      sub.add_option("-o,--output", options->output, "the PNG to write (its folder must exist)")->required();
+      sub.add_option("-o,--output", options->output, "the PNG to write (its folder must exist)")
+          ->required();
       sub.add_option("--size", options->size, "side of one board in pixels")
           ->check(CLI::Range(kSmallestBoard, kLargestBoard))
           ->capture_default_str();

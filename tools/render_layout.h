@@ -25,7 +25,9 @@ struct SheetLayout {
     SheetLayout s;
     s.boardSize = boardSize;
     s.padding = std::max(8, static_cast<int>(std::lround(boardSize / 16.0)));
-    s.fontSize = static_cast<float>(std::max(12, static_cast<int>(std::lround(boardSize / 18.0))));
+    // Below about 18 pixels the text backend cuts off glyphs under the baseline, and level names
+    // are full of underscores.
+    s.fontSize = static_cast<float>(std::max(18, static_cast<int>(std::lround(boardSize / 18.0))));
     s.labelBand = static_cast<int>(std::lround(s.fontSize * 1.6f));
     const auto n = static_cast<int>(count);
     s.columns = n > 0 ? static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))) : 0;
@@ -49,8 +51,12 @@ struct SheetLayout {
 
   // Lines in proportion to the board, in whole pixels so that every line of a board looks the
   // same, never thinner than a pixel or two.
-  float GridThickness() const { return std::max(1.0f, std::round(static_cast<float>(boardSize) / 170)); }
-  float OutlineThickness() const { return std::max(2.0f, std::round(static_cast<float>(boardSize) / 110)); }
+  float GridThickness() const {
+    return std::max(1.0f, std::round(static_cast<float>(boardSize) / 170));
+  }
+  float OutlineThickness() const {
+    return std::max(2.0f, std::round(static_cast<float>(boardSize) / 110));
+  }
 };
 
 }  // namespace quorrel::tools

@@ -18,11 +18,17 @@ constexpr float kKeyScale = 1e4f;
 using PointKey = std::pair<long, long>;
 using EdgeKey = std::pair<PointKey, PointKey>;
 
-PointKey KeyOf(Vector2 p) { return {std::lround(p.x * kKeyScale), std::lround(p.y * kKeyScale)}; }
+PointKey KeyOf(Vector2 p) {
+  return {std::lround(p.x * kKeyScale), std::lround(p.y * kKeyScale)};
+}
 
-float Cross(Vector2 a, Vector2 b, Vector2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float Cross(Vector2 a, Vector2 b, Vector2 c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 
-bool IsDegenerate(const TriangleData& t) { return std::fabs(Cross(t.p1, t.p2, t.p3)) < kEpsilon; }
+bool IsDegenerate(const TriangleData& t) {
+  return std::fabs(Cross(t.p1, t.p2, t.p3)) < kEpsilon;
+}
 
 // Where `p` lies along a → b as a fraction, when it is strictly inside the segment.
 bool InsideSegment(Vector2 a, Vector2 b, Vector2 p, float* along) {
@@ -55,7 +61,8 @@ std::vector<OutlineEdge> BoundaryEdges(const PolygonData& piece) {
         float along = 0;
         if (InsideSegment(side[0], side[1], c, &along)) stops.emplace_back(along, c);
       }
-      std::sort(stops.begin(), stops.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::sort(stops.begin(), stops.end(),
+                [](const auto& x, const auto& y) { return x.first < y.first; });
       for (std::size_t i = 0; i + 1 < stops.size(); ++i) {
         const PointKey from = KeyOf(stops[i].second);
         const PointKey to = KeyOf(stops[i + 1].second);

@@ -19,7 +19,8 @@ constexpr float kSmallestName = 10;
 
 // An object whose rectangle is `size` with its lower-left corner at `at` in its parent's frame
 // (which has its origin at its own lower-left corner).
-GameObject& Place(Scene& scene, const std::string& name, GameObject& parent, Vector2 at, Vector2 size) {
+GameObject& Place(Scene& scene, const std::string& name, GameObject& parent, Vector2 at,
+                  Vector2 size) {
   GameObject& object = scene.CreateObject(name, &parent);
   RectTransform& rect = object.rectTransform();
   rect.anchorMin = {0, 0};
@@ -39,10 +40,12 @@ Vector2 PieceSize(const PolygonData& piece, float cell) {
 
 // The player's view of the solved level: the board, the pieces where they belong, then the grid
 // lines over the fills so the cells can be counted, then the outlines over all.
-void AddBoard(Scene& scene, GameObject& sheet, const SheetEntry& entry, std::size_t index, const SheetLayout& layout) {
+void AddBoard(Scene& scene, GameObject& sheet, const SheetEntry& entry, std::size_t index,
+              const SheetLayout& layout) {
   const auto side = static_cast<float>(layout.boardSize);
   const float left = static_cast<float>(layout.BoardLeft(index));
-  const float bottom = static_cast<float>(layout.height - layout.BoardTop(index) - layout.boardSize);
+  const float bottom =
+      static_cast<float>(layout.height - layout.BoardTop(index) - layout.boardSize);
   GameObject& board = Place(scene, Format("Board {0}", index), sheet, {left, bottom}, {side, side});
   board.AddComponent<Image>().SetColor(kBoardColor);
 
@@ -50,8 +53,8 @@ void AddBoard(Scene& scene, GameObject& sheet, const SheetEntry& entry, std::siz
   const float cell = side / static_cast<float>(level.GridSize());
   const std::vector<PolygonData>& pieces = level.PolygonDatas();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    GameObject& object =
-        Place(scene, Format("Piece {0}", i), board, PieceCorner(pieces[i], cell), PieceSize(pieces[i], cell));
+    GameObject& object = Place(scene, Format("Piece {0}", i), board, PieceCorner(pieces[i], cell),
+                               PieceSize(pieces[i], cell));
     PolygonImage& image = object.AddComponent<PolygonImage>();
     image.raycastTarget = false;
     image.Setup(&pieces[i], cell, side);
@@ -66,14 +69,15 @@ void AddBoard(Scene& scene, GameObject& sheet, const SheetEntry& entry, std::siz
   grid.SetColor(kGridLineColor);
 
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    GameObject& object =
-        Place(scene, Format("Outline {0}", i), board, PieceCorner(pieces[i], cell), PieceSize(pieces[i], cell));
+    GameObject& object = Place(scene, Format("Outline {0}", i), board, PieceCorner(pieces[i], cell),
+                               PieceSize(pieces[i], cell));
     PieceOutline& outline = object.AddComponent<PieceOutline>();
     outline.Setup(pieces[i], cell, layout.OutlineThickness());
     outline.SetColor(kOutlineColor);
   }
 
-  const float labelBottom = static_cast<float>(layout.height - layout.LabelTop(index) - layout.labelBand);
+  const float labelBottom =
+      static_cast<float>(layout.height - layout.LabelTop(index) - layout.labelBand);
   const auto labelWidth = static_cast<float>(layout.tileWidth - layout.padding);
   const float labelLeft = left - static_cast<float>(layout.padding) / 2;
   GameObject& labelObject = Place(scene, Format("Name {0}", index), sheet, {labelLeft, labelBottom},
@@ -110,7 +114,8 @@ FittedName FitName(const std::string& name, float fontSize, float smallest, floa
   return {ellipsis, size};
 }
 
-void BuildSheetScene(Scene& scene, const std::vector<SheetEntry>& entries, const SheetLayout& layout) {
+void BuildSheetScene(Scene& scene, const std::vector<SheetEntry>& entries,
+                     const SheetLayout& layout) {
   GameObject& sheet = scene.CreateObject("Sheet", nullptr);
   RectTransform& rect = sheet.rectTransform();
   // The sheet's own size, not the game's reference screen: the renderer is set up to match it.

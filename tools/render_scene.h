@@ -19,7 +19,8 @@ struct SheetEntry {
   LevelData* level = nullptr;  // playable; must outlive the scene
 };
 
-void BuildSheetScene(Scene& scene, const std::vector<SheetEntry>& entries, const SheetLayout& layout);
+void BuildSheetScene(Scene& scene, const std::vector<SheetEntry>& entries,
+                     const SheetLayout& layout);
 
 // `name` as it fits in `width` at `fontSize` or smaller (never below `smallest`): first set
 // smaller, then shortened from the front with an ellipsis, since a file name's end tells levels

@@ -10,8 +10,8 @@
 
 namespace quorrel::tools {
 
-bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout, const std::string& path,
-                 std::string* error) {
+bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout,
+                 const std::string& path, std::string* error) {
   VideoConfig config;
   config.title = "quorrel-levels render";
   config.offscreen = true;

@@ -14,7 +14,7 @@ namespace quorrel::tools {
 inline constexpr int kLargestSheetSide = 16384;
 
 // False with the reason in `error` when the drawing could not start or the file not be written.
-bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout, const std::string& path,
-                 std::string* error);
+bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout,
+                 const std::string& path, std::string* error);
 
 }  // namespace quorrel::tools

@@ -1,11 +1,12 @@
 // The demo scene's level choice and its two animations, stepped headless.
 
+#include "app/demo_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "app/demo_scene.h"
 #include "board/polygon_image.h"
 #include "engine/ui/text.h"
 #include "platform/resources.h"
@@ -25,13 +26,15 @@ TEST(DemoScene, ShowsAShippedLevelOfEightToTwelvePieces) {
   int pieces = 0;
   for (std::size_t i = 0; i < board->childCount(); ++i) {
     const GameObject& child = board->GetChild(i);
-    if (child.name().starts_with("Piece ") && child.GetComponent<PolygonImage>() != nullptr) ++pieces;
+    if (child.name().starts_with("Piece ") && child.GetComponent<PolygonImage>() != nullptr)
+      ++pieces;
   }
   EXPECT_GE(pieces, 8);
   EXPECT_LE(pieces, 12);
   const GameObject* info = ui.scene().Find("Canvas/Info");
   ASSERT_NE(info, nullptr);
-  EXPECT_NE(info->GetComponent<Text>()->text().find(std::to_string(pieces) + " pieces"), std::string::npos);
+  EXPECT_NE(info->GetComponent<Text>()->text().find(std::to_string(pieces) + " pieces"),
+            std::string::npos);
 }
 
 TEST(DemoScene, HintPulsesBackAndForthAndTheLabelSwapsWithAFade) {

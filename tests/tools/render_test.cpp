@@ -26,7 +26,9 @@ using tools::SheetLayout;
 
 constexpr int kBoard = 256;
 
-std::string Level(const std::string& name) { return FixturePath("levels/" + name); }
+std::string Level(const std::string& name) {
+  return FixturePath("levels/" + name);
+}
 
 struct Picture {
   int width = 0;
@@ -38,14 +40,16 @@ struct Picture {
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
     if (data != nullptr) {
-      p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+      p.rgba.assign(
+          data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
       stbi_image_free(data);
     }
     return p;
   }
   Color32 At(int x, int y) const {
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
   }
 };
@@ -54,9 +58,9 @@ struct Picture {
   const Color32 e = Color32::FromColor(expected);
   auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
   if (off(actual.r, e.r) || off(actual.g, e.g) || off(actual.b, e.b)) {
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), expected (" << int(e.r) << ", " << int(e.g)
-                                         << ", " << int(e.b) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+           << "), expected (" << int(e.r) << ", " << int(e.g) << ", " << int(e.b) << ")";
   }
   return ::testing::AssertionSuccess();
 }
@@ -75,7 +79,8 @@ BoardPoint On(const SheetLayout& layout, std::size_t index, float fx, float fy) 
 TEST(RenderCommand, DrawsTheExampleLevelSolvedWithGridOutlinesAndName) {
   testing::TempFolder folder;
   const std::string out = folder.File("example.png");
-  const auto run = RunLevelsTool({"render", Level("example.json"), "-o", out, "--size", std::to_string(kBoard)});
+  const auto run =
+      RunLevelsTool({"render", Level("example.json"), "-o", out, "--size", std::to_string(kBoard)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const Picture picture = Picture::Load(out);
@@ -88,7 +93,8 @@ TEST(RenderCommand, DrawsTheExampleLevelSolvedWithGridOutlinesAndName) {
   const BoardPoint inPiece1 = On(layout, 0, 0.25f, 0.75f);
   EXPECT_TRUE(Near(picture.At(inPiece0.x, inPiece0.y), tools::PieceColor(0)));
   EXPECT_TRUE(Near(picture.At(inPiece1.x, inPiece1.y), tools::PieceColor(1)));
-  EXPECT_FALSE(Near(picture.At(inPiece0.x, inPiece0.y), tools::PieceColor(1), 20)) << "pieces look alike";
+  EXPECT_FALSE(Near(picture.At(inPiece0.x, inPiece0.y), tools::PieceColor(1), 20))
+      << "pieces look alike";
   // The inner vertical grid line crosses both pieces; the line between the pieces is their outline.
   const BoardPoint onGridLine = On(layout, 0, 0.5f, 0.25f);
   const BoardPoint onBoundary = On(layout, 0, 0.25f, 0.5f);
@@ -99,7 +105,8 @@ TEST(RenderCommand, DrawsTheExampleLevelSolvedWithGridOutlinesAndName) {
   // The file name is written in the band under the board.
   int brightest = 0;
   for (int y = layout.LabelTop(0); y < layout.LabelTop(0) + layout.labelBand; ++y) {
-    for (int x = 0; x < picture.width; ++x) brightest = std::max(brightest, int(picture.At(x, y).g));
+    for (int x = 0; x < picture.width; ++x)
+      brightest = std::max(brightest, int(picture.At(x, y).g));
   }
   EXPECT_GT(brightest, 180);
 }
@@ -109,8 +116,10 @@ TEST(RenderCommand, SeveralFilesMakeOneSheetOfBoards) {
   const std::string one = folder.File("one.png");
   const std::string two = folder.File("two.png");
   const std::string size = std::to_string(kBoard);
-  ASSERT_EQ(RunLevelsTool({"render", Level("example.json"), "-o", one, "--size", size}).exitCode, 0);
-  const auto run = RunLevelsTool({"render", Level("example.json"), Level("gap.json"), "-o", two, "--size", size});
+  ASSERT_EQ(RunLevelsTool({"render", Level("example.json"), "-o", one, "--size", size}).exitCode,
+            0);
+  const auto run = RunLevelsTool(
+      {"render", Level("example.json"), Level("gap.json"), "-o", two, "--size", size});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Picture single = Picture::Load(one);
   const Picture sheet = Picture::Load(two);
@@ -134,11 +143,21 @@ TEST(RenderCommand, ReportsBadFilesAndDrawsWhatItCan) {
     bool written;
   };
   const std::vector<Case> cases = {
-      {"one good, one malformed", {Level("example.json"), Level("malformed.json")}, 1,
-       {"malformed.json: malformed JSON: "}, true},
-      {"one good, one missing", {"missing.json", Level("example.json")}, 1, {"missing.json: "}, true},
-      {"nothing readable", {Level("malformed.json"), "missing.json"}, 2,
-       {"malformed.json: malformed JSON: ", "missing.json: ", "nothing was drawn"}, false},
+      {"one good, one malformed",
+       {Level("example.json"), Level("malformed.json")},
+       1,
+       {"malformed.json: malformed JSON: "},
+       true},
+      {"one good, one missing",
+       {"missing.json", Level("example.json")},
+       1,
+       {"missing.json: "},
+       true},
+      {"nothing readable",
+       {Level("malformed.json"), "missing.json"},
+       2,
+       {"malformed.json: malformed JSON: ", "missing.json: ", "nothing was drawn"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +173,8 @@ TEST(RenderCommand, ReportsBadFilesAndDrawsWhatItCan) {
       EXPECT_EQ(Picture::Load(out).width, SheetLayout::For(1, 64).width) << "only the good file";
     }
     // Nothing half-written is left beside the picture.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), c.written ? 1 : 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}),
+              c.written ? 1 : 0);
   }
 }
 
@@ -212,7 +232,8 @@ PolygonData Piece(const std::vector<std::vector<float>>& triangles) {
 
 TEST(PieceOutline, FindsTheOuterEdgesOfATriangulatedPiece) {
   // Corners in tenths of a grid unit.
-  const std::vector<Segment> square = {{{0, 0}, {0, 20}}, {{0, 0}, {20, 0}}, {{0, 20}, {20, 20}}, {{20, 0}, {20, 20}}};
+  const std::vector<Segment> square = {
+      {{0, 0}, {0, 20}}, {{0, 0}, {20, 0}}, {{0, 20}, {20, 20}}, {{20, 0}, {20, 20}}};
   struct Case {
     const char* name;
     std::vector<std::vector<float>> triangles;
@@ -222,8 +243,12 @@ TEST(PieceOutline, FindsTheOuterEdgesOfATriangulatedPiece) {
       {"two halves of a square", {{0, 0, 2, 0, 2, 2}, {0, 0, 2, 2, 0, 2}}, square},
       // Two triangles meet the middle of the third's long side: that side is inside, though no
       // other triangle has it whole.
-      {"a corner on a neighbour's side", {{0, 0, 2, 0, 2, 2}, {0, 0, 1, 1, 0, 2}, {1, 1, 2, 2, 0, 2}}, square},
-      {"a flat triangle adds nothing", {{0, 0, 2, 0, 2, 2}, {0, 0, 2, 2, 0, 2}, {0, 0, 1, 0, 2, 0}}, square},
+      {"a corner on a neighbour's side",
+       {{0, 0, 2, 0, 2, 2}, {0, 0, 1, 1, 0, 2}, {1, 1, 2, 2, 0, 2}},
+       square},
+      {"a flat triangle adds nothing",
+       {{0, 0, 2, 0, 2, 2}, {0, 0, 2, 2, 0, 2}, {0, 0, 1, 0, 2, 0}},
+       square},
       // An L: the rectangle's top side is half shared with the square above it.
       {"part of a side shared",
        {{0, 0, 2, 0, 2, 1}, {0, 0, 2, 1, 0, 1}, {0, 1, 1, 1, 1, 2}, {0, 1, 1, 2, 0, 2}},
@@ -234,7 +259,9 @@ TEST(PieceOutline, FindsTheOuterEdgesOfATriangulatedPiece) {
         {{10, 10}, {10, 20}},
         {{10, 10}, {20, 10}},
         {{20, 0}, {20, 10}}}},
-      {"fractional corners", {{0, 0, 0.3f, 0, 0.3f, 0.7f}}, {{{0, 0}, {3, 0}}, {{0, 0}, {3, 7}}, {{3, 0}, {3, 7}}}},
+      {"fractional corners",
+       {{0, 0, 0.3f, 0, 0.3f, 0.7f}},
+       {{{0, 0}, {3, 0}}, {{0, 0}, {3, 7}}, {{3, 0}, {3, 7}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
