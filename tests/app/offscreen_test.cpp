@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/video.h"
+#include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
 
 extern char** environ;
@@ -27,37 +27,8 @@ extern char** environ;
 namespace quorrel {
 namespace {
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  static Picture Load(const std::string& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
-    if (data != nullptr) {
-      p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
-      stbi_image_free(data);
-    }
-    return p;
-  }
-  Color32 At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  }
-};
-
-::testing::AssertionResult Near(Color32 actual, Color32 expected, int tolerance) {
-  auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
-  if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << "), expected (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ") within "
-                                         << tolerance;
-  }
-  return ::testing::AssertionSuccess();
-}
+using testing::Near;
+using testing::Picture;
 
 class ContentFolderScope {
  public:

@@ -1,7 +1,6 @@
 // quorrel-levels render drawn for real (offscreen) and read back, and the outline's edges.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
 #include "tests/tools/run_tool.h"
 #include "tools/render_layout.h"
@@ -30,39 +30,10 @@ std::string Level(const std::string& name) {
   return FixturePath("levels/" + name);
 }
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  static Picture Load(const std::string& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
-    if (data != nullptr) {
-      p.rgba.assign(
-          data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
-      stbi_image_free(data);
-    }
-    return p;
-  }
-  Color32 At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) *
-                          4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  }
-};
+using testing::Picture;
 
 ::testing::AssertionResult Near(Color32 actual, Color expected, int tolerance = 3) {
-  const Color32 e = Color32::FromColor(expected);
-  auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
-  if (off(actual.r, e.r) || off(actual.g, e.g) || off(actual.b, e.b)) {
-    return ::testing::AssertionFailure()
-           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-           << "), expected (" << int(e.r) << ", " << int(e.g) << ", " << int(e.b) << ")";
-  }
-  return ::testing::AssertionSuccess();
+  return testing::Near(actual, Color32::FromColor(expected), tolerance);
 }
 
 // A point of board `index` given as a fraction of the board from its lower-left corner, as the
