@@ -1,7 +1,6 @@
 // quorrel-levels render FILE... -o OUT.png [--size PX]: pictures of levels as the player sees
 // them solved; several files make one sheet with each file's name under its board.
 
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -74,26 +73,6 @@ ReadLevels ReadAll(const std::vector<std::string>& files) {
   return read;
 }
 
-// Written beside the target and moved over it, so a failed run never leaves half a picture
-// where a good one was.
-bool WriteSheet(const ReadLevels& read, const SheetLayout& layout, const std::string& output,
-                std::string* error) {
-  const std::string partial = Format("{0}.{1}.part", output, static_cast<long>(getpid()));
-  if (!RenderSheet(read.entries, layout, partial, error)) {
-    std::error_code ec;
-    fs::remove(partial, ec);
-    return false;
-  }
-  std::error_code ec;
-  fs::rename(partial, output, ec);
-  if (ec) {
-    *error = "cannot write " + output + ": " + ec.message();
-    fs::remove(partial, ec);
-    return false;
-  }
-  return true;
-}
-
 int RunRender(const RenderOptions& options) {
   if (!CheckOutput(options)) return kExitUsage;
   const ReadLevels read = ReadAll(options.files);
@@ -110,7 +89,8 @@ int RunRender(const RenderOptions& options) {
     return kExitUsage;
   }
   std::string error;
-  if (!WriteSheet(read, layout, options.output, &error)) {
+  // The PNG is written atomically: a failed run never leaves half a picture where one was.
+  if (!RenderSheet(read.entries, layout, options.output, &error)) {
     std::cerr << options.output << ": " << error << '\n';
     return kExitUsage;
   }

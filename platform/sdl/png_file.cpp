@@ -2,7 +2,15 @@
 
 #include <stb_image_write.h>
 
+#include "platform/files.h"
+
 namespace quorrel::sdl {
+
+namespace {
+void AppendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+}  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
               std::string* error) {
@@ -10,11 +18,14 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     if (error != nullptr) *error = "nothing to write";
     return false;
   }
-  if (stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) == 0) {
-    if (error != nullptr) *error = "cannot write " + path;
+  // Encoded in memory and written atomically, so a failed or interrupted write never leaves a
+  // broken picture where an earlier one stood.
+  std::string encoded;
+  if (stbi_write_png_to_func(&AppendBytes, &encoded, width, height, 4, rgba, width * 4) == 0) {
+    if (error != nullptr) *error = "cannot encode the picture for " + path;
     return false;
   }
-  return true;
+  return files::WriteText(path, encoded, error);
 }
 
 }  // namespace quorrel::sdl
