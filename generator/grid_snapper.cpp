@@ -1,43 +1,54 @@
 #include "generator/grid_snapper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
-
 
 namespace quorrel {
 namespace {
-
-struct Candidate {
-  float distance;
-  int index;
-  bool operator<(const Candidate& o) const {
-    return distance < o.distance || (distance == o.distance && index < o.index);
-  }
-};
 
 bool EndsAt(const Edge2D* edge, const Point2D* point) {
   return edge != nullptr && (edge->point1 == point || edge->point2 == point);
 }
 
+const Point2D* OtherEnd(const Point2D& corner, const Edge2D& edge) {
+  return corner.Equals(*edge.point1) ? edge.point2 : edge.point1;
+}
+
+// A corner whose neighbours see it under less than this is refused however the single-precision
+// angle test rounds: the test's threshold is 20 degrees and its error is far below a degree.
+constexpr double kSureSpikeSine = 0.32556815445715670;  // sin 19 degrees
+
+constexpr int kNone = std::numeric_limits<int>::max();
+
 }  // namespace
 
 GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
-  // The cell must be wider than the equality tolerance (1e-6 relative) at the far border.
-  cellSize_ = std::max(1.0f / 64, 4e-6f * static_cast<float>(puzzle.gridSize));
+  side_ = puzzle.gridSize + 1;
+  atGrid_.resize(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_));
   for (Polygon* polygon : puzzle.polygons) {
+    // Every edge end takes part in the question whether a grid point is taken.
+    for (const Edge2D* edge : polygon->edges) {
+      IdOf(edge->point1);
+      IdOf(edge->point2);
+    }
     for (Point2D* corner : polygon->points) {
       const auto [e1, e2] = polygon->GetEdges(*corner);
       const int slot = static_cast<int>(slots_.size());
       slots_.push_back({polygon, corner, e1, e2, PuzzleCreator::JudgeCorner(*corner, e1, e2)});
-      if (slots_.back().verdict != SnapMove::Accepted) failing_.insert(slot);
-      const int id = IdOf(corner);
-      if (cornerSlots_[static_cast<std::size_t>(id)].empty()) IndexCorner(id);
-      cornerSlots_[static_cast<std::size_t>(id)].push_back(slot);
+      cornerSlots_[static_cast<std::size_t>(IdOf(corner))].push_back(slot);
       Reference(slot);
     }
   }
-  stamp_.assign(slots_.size(), 0);
+  failing_.assign(slots_.size() / 64 + 1, 0);
+  for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (slots_[slot].verdict != SnapMove::Accepted) SetFailing(static_cast<int>(slot), true);
+  }
+  ownMark_.assign(slots_.size(), 0);
+  trialMark_.assign(slots_.size(), 0);
+  listed_.assign(atGrid_.size(), 0);
 }
 
 int GridSnapper::IdOf(const Point2D* point) {
@@ -46,27 +57,35 @@ int GridSnapper::IdOf(const Point2D* point) {
     pointsById_.push_back(point);
     cornerSlots_.emplace_back();
     edgeSlots_.emplace_back();
-    cellOf_.push_back(0);
+    gridOf_.push_back(-1);
+    Place(it->second);
   }
   return it->second;
 }
 
-std::int64_t GridSnapper::CellKey(float x, float y) const {
-  const auto cx = static_cast<std::int64_t>(std::floor(x / cellSize_));
-  const auto cy = static_cast<std::int64_t>(std::floor(y / cellSize_));
-  return (cx << 32) ^ (cy & 0xffffffff);
+// The grid point the point equals, if any. Equality is far tighter than half a unit, so only the
+// nearest grid point can be it.
+int GridSnapper::GridIndexOf(const Point2D& point) const {
+  const float gx = std::nearbyint(point.x);
+  const float gy = std::nearbyint(point.y);
+  const auto last = static_cast<float>(side_ - 1);
+  if (!(gx >= 0 && gx <= last && gy >= 0 && gy <= last)) return -1;
+  if (!point.Equals(Point2D(gx, gy))) return -1;
+  return static_cast<int>(gx) * side_ + static_cast<int>(gy);
 }
 
-void GridSnapper::IndexCorner(int pointId) {
-  const Point2D* point = pointsById_[static_cast<std::size_t>(pointId)];
-  const std::int64_t key = CellKey(point->x, point->y);
-  cellOf_[static_cast<std::size_t>(pointId)] = key;
-  cells_[key].push_back(pointId);
+void GridSnapper::Place(int id) {
+  const int grid = GridIndexOf(*pointsById_[static_cast<std::size_t>(id)]);
+  gridOf_[static_cast<std::size_t>(id)] = grid;
+  if (grid >= 0) atGrid_[static_cast<std::size_t>(grid)].push_back(id);
 }
 
-void GridSnapper::UnindexCorner(int pointId) {
-  auto& members = cells_[cellOf_[static_cast<std::size_t>(pointId)]];
-  members.erase(std::find(members.begin(), members.end(), pointId));
+void GridSnapper::Unplace(int id) {
+  const int grid = gridOf_[static_cast<std::size_t>(id)];
+  if (grid < 0) return;
+  auto& members = atGrid_[static_cast<std::size_t>(grid)];
+  members.erase(std::find(members.begin(), members.end(), id));
+  gridOf_[static_cast<std::size_t>(id)] = -1;
 }
 
 void GridSnapper::Reference(int slot) {
@@ -78,199 +97,302 @@ void GridSnapper::Reference(int slot) {
   }
 }
 
-void GridSnapper::AddToTrial(int slot) {
-  if (stamp_[static_cast<std::size_t>(slot)] == stampNow_) return;
-  stamp_[static_cast<std::size_t>(slot)] = stampNow_;
-  trial_.push_back(slot);
+void GridSnapper::SetFailing(int slot, bool failing) {
+  std::uint64_t& word = failing_[static_cast<std::size_t>(slot) / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(slot) % 64);
+  if (((word & bit) != 0) == failing) return;
+  word ^= bit;
+  failingCount_ += failing ? 1 : -1;
 }
 
-// Corners equal to `at` sit in the same or a neighbouring cell of (x, y).
-void GridSnapper::CollectNear(float x, float y, const Point2D& at) {
-  const auto cx = static_cast<std::int64_t>(std::floor(x / cellSize_));
-  const auto cy = static_cast<std::int64_t>(std::floor(y / cellSize_));
-  for (std::int64_t dx = -1; dx <= 1; ++dx) {
-    for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      const auto it = cells_.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffff));
-      if (it == cells_.end()) continue;
-      for (const int id : it->second) {
-        const auto& corners = cornerSlots_[static_cast<std::size_t>(id)];
-        if (corners.empty() || !slots_[static_cast<std::size_t>(corners.front())].corner->Equals(at)) {
-          continue;
-        }
-        for (const int slot : corners) AddToTrial(slot);
-      }
+// The earliest failing slot below `below` that is neither the point's own nor, when `stamp` is
+// the current trial's, in the trial; -1 when there is none.
+int GridSnapper::FirstFailingOutside(int below, std::uint32_t stamp) const {
+  if (failingCount_ == 0) return -1;
+  for (std::size_t w = 0; w < failing_.size(); ++w) {
+    std::uint64_t word = failing_[w];
+    while (word != 0) {
+      const int slot = static_cast<int>(w * 64) + std::countr_zero(word);
+      if (slot >= below) return -1;
+      word &= word - 1;
+      const auto s = static_cast<std::size_t>(slot);
+      if (ownMark_[s] == ownStamp_ || trialMark_[s] == stamp) continue;
+      return slot;
     }
   }
-}
-
-bool GridSnapper::AnyCornerAt(const Point2D& at) const {
-  const auto cx = static_cast<std::int64_t>(std::floor(at.x / cellSize_));
-  const auto cy = static_cast<std::int64_t>(std::floor(at.y / cellSize_));
-  for (std::int64_t dx = -1; dx <= 1; ++dx) {
-    for (std::int64_t dy = -1; dy <= 1; ++dy) {
-      const auto it = cells_.find(((cx + dx) << 32) ^ ((cy + dy) & 0xffffffff));
-      if (it == cells_.end()) continue;
-      for (const int id : it->second) {
-        const auto& corners = cornerSlots_[static_cast<std::size_t>(id)];
-        if (!corners.empty() && slots_[static_cast<std::size_t>(corners.front())].corner->Equals(at)) {
-          return true;
-        }
-      }
-    }
-  }
-  return false;
-}
-
-void GridSnapper::CollectAffected(Point2D& point, float oldX, float oldY, const Point2D& target) {
-  CollectOwn(point, oldX, oldY);
-  CollectNear(target.x, target.y, target);
+  return -1;
 }
 
 // The slots a move of the point can change wherever it goes: its own corners, the corners whose
-// edges end at it and the corners equal to where it stands.
-void GridSnapper::CollectOwn(Point2D& point, float oldX, float oldY) {
-  ++stampNow_;
-  trial_.clear();
+// edges end at it and the corners equal to where it stands. In slot order.
+void GridSnapper::CollectOwn(Point2D& point) {
+  ++ownStamp_;
+  own_.clear();
+  auto add = [&](int slot) {
+    if (ownMark_[static_cast<std::size_t>(slot)] == ownStamp_) return;
+    ownMark_[static_cast<std::size_t>(slot)] = ownStamp_;
+    own_.push_back(slot);
+  };
   const int id = IdOf(&point);
-  if (stamp_.size() < slots_.size()) stamp_.resize(slots_.size(), 0);
-  for (const int slot : cornerSlots_[static_cast<std::size_t>(id)]) AddToTrial(slot);
+  for (const int slot : cornerSlots_[static_cast<std::size_t>(id)]) add(slot);
   auto& refs = edgeSlots_[static_cast<std::size_t>(id)];
   // Drop references that no longer hold while we are here, so the lists stay short.
   std::erase_if(refs, [&](int slot) {
     const Slot& s = slots_[static_cast<std::size_t>(slot)];
     return !EndsAt(s.e1, &point) && !EndsAt(s.e2, &point);
   });
-  for (const int slot : refs) AddToTrial(slot);
-  const Point2D old(oldX, oldY);
-  CollectNear(oldX, oldY, old);
+  for (const int slot : refs) add(slot);
+  for (std::size_t other = 0; other < pointsById_.size(); ++other) {
+    if (cornerSlots_[other].empty() || !pointsById_[other]->Equals(point)) continue;
+    for (const int slot : cornerSlots_[other]) add(slot);
+  }
+  std::sort(own_.begin(), own_.end());
 }
 
-SnapMove GridSnapper::TryMove(Point2D& point, const Point2D& target) {
-  const float oldX = point.x;
-  const float oldY = point.y;
-  CollectAffected(point, oldX, oldY, target);
-  point.x = target.x;
-  point.y = target.y;
+// Judges the point's slots with the point on some free grid point. There no other point is equal
+// to it, so each slot takes the same edges at every free target, and a slot whose corner and
+// neighbours are all other points keeps one verdict. The earliest such failing slot, or the
+// earliest failing slot elsewhere, decides every free trial that the slots before it let pass.
+void GridSnapper::MakePlan(Point2D& point) {
+  plan_.free = false;
+  plan_.decider = -1;
+  plan_.deciderVerdict = SnapMove::Accepted;
+  plan_.moving.clear();
+  plan_.bounds.clear();
+  const auto freeGrid = std::find_if(atGrid_.begin(), atGrid_.end(),
+                                     [](const std::vector<int>& ids) { return ids.empty(); });
+  if (freeGrid == atGrid_.end()) return;
+  plan_.free = true;
+  const Point2D& somewhere = *gridPoints_[static_cast<std::size_t>(freeGrid - atGrid_.begin())];
+
+  plan_.decider = FirstFailingOutside(kNone, trialStamp_ + 1);  // no slot carries that stamp yet
+  if (plan_.decider >= 0) plan_.deciderVerdict = slots_[static_cast<std::size_t>(plan_.decider)].verdict;
+
+  point.x = somewhere.x;
+  point.y = somewhere.y;
+  for (const int slot : own_) {
+    if (plan_.decider >= 0 && slot > plan_.decider) break;
+    const Slot& s = slots_[static_cast<std::size_t>(slot)];
+    const auto [e1, e2] = s.polygon->GetEdges(*s.corner);
+    const Point2D* a = e1 != nullptr ? OtherEnd(*s.corner, *e1) : nullptr;
+    const Point2D* b = e2 != nullptr ? OtherEnd(*s.corner, *e2) : nullptr;
+    const bool moves = e1 != nullptr && e2 != nullptr && (s.corner == &point || a == &point || b == &point);
+    if (!moves) {
+      const SnapMove verdict = PuzzleCreator::JudgeCorner(*s.corner, e1, e2);
+      if (verdict != SnapMove::Accepted) {
+        plan_.decider = slot;
+        plan_.deciderVerdict = verdict;
+        break;
+      }
+      continue;
+    }
+    plan_.moving.push_back({slot, e1, e2});
+    if (s.corner != &point || a == &point || b == &point) continue;
+    const double mx = (static_cast<double>(a->x) + b->x) / 2;
+    const double my = (static_cast<double>(a->y) + b->y) / 2;
+    const double span = std::hypot(static_cast<double>(a->x) - b->x, static_cast<double>(a->y) - b->y);
+    Bound bound{std::hypot(startX_ - mx, startY_ - my) + span / kSureSpikeSine + 1, {}};
+    for (const Edge2D* edge : s.polygon->edges) {
+      for (const Point2D* end : {edge->point1, edge->point2}) {
+        if (end == &point) continue;
+        const int grid = gridOf_[static_cast<std::size_t>(ids_.at(end))];
+        if (grid >= 0) bound.ends.push_back(grid);
+      }
+    }
+    plan_.bounds.push_back(std::move(bound));
+  }
+  point.x = startX_;
+  point.y = startY_;
+}
+
+// A trial on a free target: refused as soon as one moving slot fails; what else the plan cannot
+// tell is left to the full trial.
+SnapMove GridSnapper::TryFree(Point2D& point, int target) {
+  const Point2D& to = *gridPoints_[static_cast<std::size_t>(target)];
+  point.x = to.x;
+  point.y = to.y;
+  auto& moving = plan_.moving;
+  for (std::size_t k = 0; k < moving.size(); ++k) {
+    const Moving& m = moving[k];
+    if (PuzzleCreator::JudgeCorner(*slots_[static_cast<std::size_t>(m.slot)].corner, m.e1, m.e2) !=
+        SnapMove::Accepted) {
+      point.x = startX_;
+      point.y = startY_;
+      // Any failing moving slot refuses the move, so the one that failed last is asked first.
+      if (k > 0) std::swap(moving[0], moving[k]);
+      return SnapMove::Rejected;
+    }
+  }
+  point.x = startX_;
+  point.y = startY_;
+  return TryMove(point, target);
+}
+
+// The full trial: every slot the move can change is judged again; the earliest failing slot of
+// the whole puzzle gives the verdict, as in the straightforward form.
+SnapMove GridSnapper::TryMove(Point2D& point, int target) {
+  ++trialStamp_;
+  trial_.clear();
+  for (const int id : atGrid_[static_cast<std::size_t>(target)]) {
+    for (const int slot : cornerSlots_[static_cast<std::size_t>(id)]) {
+      const auto s = static_cast<std::size_t>(slot);
+      if (ownMark_[s] == ownStamp_ || trialMark_[s] == trialStamp_) continue;
+      trialMark_[s] = trialStamp_;
+      trial_.push_back(slot);
+    }
+  }
+  const Point2D& to = *gridPoints_[static_cast<std::size_t>(target)];
+  point.x = to.x;
+  point.y = to.y;
   trialSlots_.clear();
   int firstFailing = -1;
-  for (const int slot : trial_) {
+  SnapMove firstVerdict = SnapMove::Accepted;
+  auto judge = [&](int slot) {
     Slot s = slots_[static_cast<std::size_t>(slot)];
     std::tie(s.e1, s.e2) = s.polygon->GetEdges(*s.corner);
     s.verdict = PuzzleCreator::JudgeCorner(*s.corner, s.e1, s.e2);
     if (s.verdict != SnapMove::Accepted && (firstFailing < 0 || slot < firstFailing)) {
       firstFailing = slot;
+      firstVerdict = s.verdict;
     }
     trialSlots_.push_back(s);
-  }
-  // The earliest failing corner outside the trial keeps its verdict.
-  for (const int slot : failing_) {
-    if (firstFailing >= 0 && slot > firstFailing) break;
-    if (stamp_[static_cast<std::size_t>(slot)] == stampNow_) continue;
-    firstFailing = slot;
-    break;
+  };
+  for (const int slot : own_) judge(slot);
+  for (const int slot : trial_) judge(slot);
+  // The earliest failing slot outside the trial keeps its verdict.
+  const int outside = FirstFailingOutside(firstFailing < 0 ? kNone : firstFailing, trialStamp_);
+  if (outside >= 0) {
+    firstFailing = outside;
+    firstVerdict = slots_[static_cast<std::size_t>(outside)].verdict;
   }
   if (firstFailing >= 0) {
-    point.x = oldX;
-    point.y = oldY;
-    const bool inTrial = stamp_[static_cast<std::size_t>(firstFailing)] == stampNow_;
-    if (!inTrial) return slots_[static_cast<std::size_t>(firstFailing)].verdict;
-    for (std::size_t k = 0; k < trial_.size(); ++k) {
-      if (trial_[k] == firstFailing) return trialSlots_[k].verdict;
-    }
-    return SnapMove::Rejected;
+    point.x = startX_;
+    point.y = startY_;
+    return firstVerdict;
   }
-  for (std::size_t k = 0; k < trial_.size(); ++k) {
-    slots_[static_cast<std::size_t>(trial_[k])] = trialSlots_[k];
-    failing_.erase(trial_[k]);
-    Reference(trial_[k]);
+  std::size_t k = 0;
+  for (const auto* list : {&own_, &trial_}) {
+    for (const int slot : *list) {
+      slots_[static_cast<std::size_t>(slot)] = trialSlots_[k++];
+      SetFailing(slot, false);
+      Reference(slot);
+    }
   }
   const int id = IdOf(&point);
-  if (!cornerSlots_[static_cast<std::size_t>(id)].empty()) {
-    UnindexCorner(id);
-    const std::int64_t key = CellKey(point.x, point.y);
-    cellOf_[static_cast<std::size_t>(id)] = key;
-    cells_[key].push_back(id);
-  }
+  Unplace(id);
+  Place(id);
   return SnapMove::Accepted;
 }
 
-bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
-  if (gridPoints_.empty()) return true;
-  auto key = [&](std::size_t i) {
-    return Candidate{PuzzleCreator::SnapDistance(point, *gridPoints_[i]), static_cast<int>(i)};
-  };
-  Candidate nearest = key(0);
-  for (std::size_t i = 1; i < gridPoints_.size(); ++i) nearest = std::min(nearest, key(i));
-  if (point.Equals(*gridPoints_[static_cast<std::size_t>(nearest.index)])) return true;
+// A target the plan shows to be refused: beyond the reach of one of the point's own corners and
+// not where that corner could take other edges.
+bool GridSnapper::Skippable(int target, float distance) const {
+  if (!plan_.free) return false;
+  for (const Bound& bound : plan_.bounds) {
+    if (static_cast<double>(distance) <= bound.radius) continue;
+    if (std::find(bound.ends.begin(), bound.ends.end(), target) == bound.ends.end()) return true;
+  }
+  return false;
+}
 
-  // A failing corner that comes before every corner this point can change, and that no move of
-  // the point can reach, decides every trial: the move is refused (or the open corner reported)
-  // without trying it. Only targets where some corner stands can still change that corner.
-  CollectOwn(point, point.x, point.y);
-  int firstOwn = -1;
-  for (const int slot : trial_) firstOwn = firstOwn < 0 ? slot : std::min(firstOwn, slot);
-  int blocker = -1;
-  for (const int slot : failing_) {
-    if (stamp_[static_cast<std::size_t>(slot)] != stampNow_) {
-      blocker = slot;
-      break;
+GridSnapper::Candidate GridSnapper::Key(const Point2D& point, int index) const {
+  return {PuzzleCreator::SnapDistance(point, *gridPoints_[static_cast<std::size_t>(index)]), index};
+}
+
+// The grid points within `radius` of the point on both axes, and the extra ones, in trial order:
+// by distance, ties by creation order.
+void GridSnapper::SortedBox(const Point2D& point, double radius, const std::vector<int>& extra) {
+  ++listedStamp_;
+  order_.clear();
+  const int last = side_ - 1;
+  const auto low = [&](double v) { return std::clamp(static_cast<int>(std::ceil(v - radius)), 0, last); };
+  const auto high = [&](double v) { return std::clamp(static_cast<int>(std::floor(v + radius)), 0, last); };
+  for (int i = low(point.x); radius >= 0 && i <= high(point.x); ++i) {
+    for (int j = low(point.y); j <= high(point.y); ++j) {
+      const int index = i * side_ + j;
+      listed_[static_cast<std::size_t>(index)] = listedStamp_;
+      order_.push_back(Key(point, index));
     }
   }
-  const bool blocked = blocker >= 0 && (firstOwn < 0 || blocker < firstOwn);
-  std::vector<Candidate> order;
-  if (blocked) {
-    const bool open = slots_[static_cast<std::size_t>(blocker)].verdict == SnapMove::OpenCorner;
-    const Point2D& first = *gridPoints_[static_cast<std::size_t>(nearest.index)];
-    if (open && !AnyCornerAt(first)) {
-      if (error != nullptr) *error = PuzzleCreator::OpenCornerError(point);
-      return false;
-    }
-    if (!open) {
-      const int side = puzzle_.gridSize + 1;
-      std::vector<char> taken(gridPoints_.size(), 0);
-      for (std::size_t id = 0; id < cornerSlots_.size(); ++id) {
-        if (cornerSlots_[id].empty()) continue;
-        const Point2D& c = *slots_[static_cast<std::size_t>(cornerSlots_[id].front())].corner;
-        const float gx = std::nearbyint(c.x);
-        const float gy = std::nearbyint(c.y);
-        if (gx < 0 || gy < 0 || gx >= static_cast<float>(side) || gy >= static_cast<float>(side)) continue;
-        const auto index = static_cast<std::size_t>(static_cast<int>(gx) * side + static_cast<int>(gy));
-        if (taken[index] == 0 && c.Equals(*gridPoints_[index])) {
-          taken[index] = 1;
-          order.push_back(key(index));
-        }
-      }
-      std::sort(order.begin(), order.end());
-      for (const Candidate& candidate : order) {
-        const SnapMove move = TryMove(point, *gridPoints_[static_cast<std::size_t>(candidate.index)]);
-        if (move == SnapMove::Accepted) return true;
-        if (move == SnapMove::OpenCorner) {
-          if (error != nullptr) *error = PuzzleCreator::OpenCornerError(point);
-          return false;
-        }
-      }
-      return true;
-    }
+  for (const int index : extra) {
+    if (listed_[static_cast<std::size_t>(index)] == listedStamp_) continue;
+    listed_[static_cast<std::size_t>(index)] = listedStamp_;
+    order_.push_back(Key(point, index));
   }
-  order.reserve(gridPoints_.size());
-  for (std::size_t i = 0; i < gridPoints_.size(); ++i) order.push_back(key(i));
-  // Only as much of the order as the trials reach is sorted; the order itself is total.
-  std::size_t sorted = std::min<std::size_t>(16, order.size());
-  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k == sorted) {
-      std::sort(order.begin() + static_cast<std::ptrdiff_t>(sorted), order.end());
-      sorted = order.size();
-    }
-    const Point2D& target = *gridPoints_[static_cast<std::size_t>(order[k].index)];
-    const SnapMove move = TryMove(point, target);
-    if (move == SnapMove::Accepted) return true;
+  std::sort(order_.begin(), order_.end());
+}
+
+bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
+  if (gridPoints_.empty() || GridIndexOf(point) >= 0) return true;
+  startX_ = point.x;
+  startY_ = point.y;
+  CollectOwn(point);
+  MakePlan(point);
+
+  // 1: accepted, 0: refused, -1: an open corner ends the snapping.
+  auto attempt = [&](int target) {
+    const SnapMove move = plan_.free && atGrid_[static_cast<std::size_t>(target)].empty()
+                              ? TryFree(point, target)
+                              : TryMove(point, target);
+    if (move == SnapMove::Accepted) return 1;
     if (move == SnapMove::OpenCorner) {
       if (error != nullptr) *error = PuzzleCreator::OpenCornerError(point);
-      return false;
+      return -1;
+    }
+    return 0;
+  };
+
+  // A slot that fails at every free target with a spike refuses every move that leaves its
+  // edges alone, whatever the moving slots say. It is not a corner of the point (those move, or
+  // are open), so only the target equal to its corner can give it other edges. No slot before it
+  // reports an open corner at any target: those that can lose edges are judged in the plan, and
+  // every other one only gains edges.
+  const Slot* decider = plan_.decider >= 0 ? &slots_[static_cast<std::size_t>(plan_.decider)] : nullptr;
+  if (plan_.free && decider != nullptr && plan_.deciderVerdict == SnapMove::Rejected &&
+      decider->corner != &point) {
+    const int grid = gridOf_[static_cast<std::size_t>(IdOf(decider->corner))];
+    if (grid < 0) return true;
+    const int result = attempt(grid);
+    return result >= 0;
+  }
+
+  // Otherwise the grid points are tried in order, taken from ever larger boxes around the point;
+  // a box's points closer than its half width come before every point outside it. Beyond the
+  // nearest bound only the grid points of that corner's edge ends can still be accepted.
+  double cap = std::numeric_limits<double>::infinity();
+  const std::vector<int>* extra = nullptr;
+  if (plan_.free && !plan_.moving.empty()) {
+    for (const Bound& bound : plan_.bounds) {
+      if (bound.radius < cap) {
+        cap = bound.radius;
+        extra = &bound.ends;
+      }
     }
   }
-  return true;
+  static const std::vector<int> kNoExtra;
+  std::size_t tried = 0;
+  for (double radius = 1.5;; radius *= 2) {
+    const double box = std::min(radius, cap);
+    const bool whole = box >= std::max({startX_, startY_, static_cast<float>(side_ - 1) - startX_,
+                                        static_cast<float>(side_ - 1) - startY_});
+    const bool last = box >= cap || whole;
+    SortedBox(point, box, last && extra != nullptr ? *extra : kNoExtra);
+    std::size_t settled = order_.size();
+    if (!last) {
+      const auto sure = static_cast<float>(box - 0.01);
+      settled = static_cast<std::size_t>(
+          std::partition_point(order_.begin(), order_.end(),
+                               [&](const Candidate& c) { return c.distance < sure; }) -
+          order_.begin());
+    }
+    for (std::size_t k = tried; k < settled; ++k) {
+      if (Skippable(order_[k].index, order_[k].distance)) continue;
+      const int result = attempt(order_[k].index);
+      if (result != 0) return result > 0;
+    }
+    tried = settled;
+    if (last) return true;
+  }
 }
 
 bool GridSnapper::SnapAll(std::string* error) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <regex>
 
 #include "generator/puzzle_creator.h"
@@ -17,7 +21,8 @@ std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
   if (puzzle == nullptr) return "error: " + error;
   std::string text = PuzzleCreatorWorker::PrintPoints(puzzle->points);
   for (const Polygon* polygon : puzzle->polygons) {
-    text += "|" + PuzzleCreatorWorker::PrintPoints(polygon->points);
+    text += '|';
+    text += PuzzleCreatorWorker::PrintPoints(polygon->points);
     text += PuzzleCreatorWorker::PrintEdges(polygon->edges);
   }
   return text;
@@ -25,8 +30,9 @@ std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
 
 TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
   int moved = 0;
-  for (int seed = 0; seed < 308; ++seed) {
-    // Mostly small puzzles, and a few large ones where spikes block whole runs of moves.
+  for (int seed = 0; seed < 312; ++seed) {
+    // Mostly small puzzles, and large ones where a spike that no move of the snapped point can
+    // remove refuses thousands of moves in a row (seeds 307 and 310 have such runs).
     const int shapes = seed < 300 ? 2 + (seed * 7) % 24 : (seed % 2 == 0 ? 48 : 64);
     std::string fastError;
     std::string plainError;
@@ -44,6 +50,169 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
     }
   }
   EXPECT_GT(moved, 1000) << "the seeds must exercise real snapping moves";
+}
+
+// Diagrams as the sweep never returns them reach the corners the fast form reasons about most:
+// cells left open (the snapping reports an open corner at some trial), copies of a vertex a hair
+// apart, ends already on grid points, edges given twice or with no length.
+TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnDamagedDiagrams) {
+  int snapped = 0;
+  int open = 0;
+  for (std::uint32_t seed = 0; seed < 1500; ++seed) {
+    std::mt19937 rng(seed);
+    const int shapes = static_cast<int>(seed < 1470 ? 2 + rng() % 29 : 40 + rng() % 25);
+    RandomSource random(seed, 9);
+    std::string error;
+    auto base = PuzzleCreator::CreatePuzzle(shapes, random, &error, SnapMethod::Fast);
+    ASSERT_NE(base, nullptr) << error;
+    std::vector<VoronoiEdge> edges = base->vEdges;
+    const double side = shapes + 1;
+    const int damages = 1 + static_cast<int>(rng() % 4);
+    for (int d = 0; d < damages && !edges.empty(); ++d) {
+      const std::size_t at = rng() % edges.size();
+      VoronoiEdge& e = edges[at];
+      switch (rng() % 7) {
+        case 0: edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 1: e.start.x += (rng() % 2 == 0 ? 1e-6 : -1e-6) * side; break;
+        case 2: e.end = {std::round(e.end.x), std::round(e.end.y)}; break;
+        case 3: edges.push_back(e); break;
+        case 4: edges.push_back({e.end, e.end, e.leftSite, e.rightSite}); break;
+        case 5: e.start = {(e.start.x + e.end.x) / 2, (e.start.y + e.end.y) / 2}; break;
+        default: e.end = edges[rng() % edges.size()].start; break;
+      }
+    }
+    Puzzle fast;
+    Puzzle plain;
+    for (Puzzle* puzzle : {&fast, &plain}) {
+      puzzle->gridSize = shapes + 1;
+      puzzle->vEdges = edges;
+    }
+    std::string fastError;
+    std::string plainError;
+    const bool fastBuilt = PuzzleCreator::BuildFromDiagram(fast, &fastError, SnapMethod::Fast);
+    const bool plainBuilt =
+        PuzzleCreator::BuildFromDiagram(plain, &plainError, SnapMethod::Straightforward);
+    ASSERT_EQ(Fingerprint(fastBuilt ? &fast : nullptr, fastError),
+              Fingerprint(plainBuilt ? &plain : nullptr, plainError))
+        << "seed " << seed << ", " << shapes << " pieces";
+    snapped += plainBuilt ? 1 : 0;
+    open += plainError.find("open") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_GT(snapped, 100) << "damaged diagrams must still reach the snapping";
+  EXPECT_GT(open, 50) << "and some must leave a corner open";
+}
+
+// A tiling of jittered quadrilaterals built by hand, then damaged in the ways the diagram never
+// is: a second point object standing where a corner stands (so equal corners that are not one
+// object, and edge ends that are no polygon's corner), a corner already on a grid point, a
+// corner pulled close to a neighbour's edge (a spike), an edge left out (an open corner), an
+// extra edge across a piece (a corner with three edges), and points listed twice.
+void BuildDamagedTiling(std::uint32_t seed, Puzzle& puzzle) {
+  std::mt19937 rng(seed);
+  const int cells = 2 + static_cast<int>(rng() % 4);
+  const int cell = 2 + static_cast<int>(rng() % 3);
+  puzzle.gridSize = cells * cell;
+  auto jitter = [&] { return (static_cast<float>(rng() % 1000) / 1000.0f - 0.5f) * 0.9f * cell; };
+  std::vector<std::vector<Point2D*>> at(cells + 1, std::vector<Point2D*>(cells + 1));
+  for (int i = 0; i <= cells; ++i) {
+    for (int j = 0; j <= cells; ++j) {
+      float x = static_cast<float>(i * cell);
+      float y = static_cast<float>(j * cell);
+      if (i > 0 && i < cells) x += jitter();
+      if (j > 0 && j < cells) y += jitter();
+      if (rng() % 6 == 0) {
+        x = std::round(x);
+        y = std::round(y);
+      }
+      at[i][j] = puzzle.NewPoint(x, y);
+    }
+  }
+  std::vector<Point2D*> listed;
+  for (const auto& column : at) listed.insert(listed.end(), column.begin(), column.end());
+  auto edgeBetween = [&](Point2D* a, Point2D* b) {
+    Edge2D* edge = puzzle.NewEdge(a, b, false);
+    puzzle.edges.push_back(edge);
+    return edge;
+  };
+  std::vector<std::vector<Edge2D*>> across(cells, std::vector<Edge2D*>(cells + 1));  // bottom sides
+  std::vector<std::vector<Edge2D*>> up(cells + 1, std::vector<Edge2D*>(cells));      // left sides
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j <= cells; ++j) across[i][j] = edgeBetween(at[i][j], at[i + 1][j]);
+  }
+  for (int i = 0; i <= cells; ++i) {
+    for (int j = 0; j < cells; ++j) up[i][j] = edgeBetween(at[i][j], at[i][j + 1]);
+  }
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      std::vector<Edge2D*> sides = {across[i][j], up[i + 1][j], across[i][j + 1], up[i][j]};
+      std::shuffle(sides.begin(), sides.end(), rng);
+      switch (rng() % 10) {
+        case 0: {  // a twin of one corner, joined by a fresh edge in place of a side
+          Edge2D*& side = sides[rng() % sides.size()];
+          Point2D* twin = puzzle.NewPoint(side->point1->x, side->point1->y);
+          listed.push_back(twin);
+          side = edgeBetween(twin, side->point2);
+          break;
+        }
+        case 1:  // a corner pulled nearly onto the far end of its other side
+          sides[0]->point1->x = sides[0]->point2->x * 0.9f + sides[0]->point1->x * 0.1f;
+          break;
+        case 2:
+          sides.pop_back();
+          break;
+        case 3:
+          sides.push_back(edgeBetween(sides[0]->point1, sides[2]->point2));
+          break;
+        default:
+          break;
+      }
+      Polygon* polygon = puzzle.NewPolygon();
+      for (Edge2D* side : sides) polygon->AddEdge(side);
+      puzzle.polygons.push_back(polygon);
+    }
+  }
+  std::shuffle(listed.begin(), listed.end(), rng);
+  for (int copies = static_cast<int>(rng() % 3); copies > 0; --copies) {
+    listed.push_back(listed[rng() % listed.size()]);
+  }
+  puzzle.points = listed;
+}
+
+std::string ExactFingerprint(const Puzzle& puzzle, bool snapped, const std::string& error) {
+  std::string text = snapped ? "snapped" : "error: " + error;
+  char number[64];
+  for (const Point2D* p : puzzle.points) {
+    std::snprintf(number, sizeof number, " %a,%a", static_cast<double>(p->x), static_cast<double>(p->y));
+    text += number;
+  }
+  return text;
+}
+
+TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnHandBuiltPuzzles) {
+  int snapped = 0;
+  int open = 0;
+  int stayed = 0;  // points left off the grid because every move was refused
+  for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+    Puzzle fast;
+    Puzzle plain;
+    BuildDamagedTiling(seed, fast);
+    BuildDamagedTiling(seed, plain);
+    std::string fastError;
+    std::string plainError;
+    const bool fastSnapped = PuzzleCreator::SnapPointsToGrid(fast, &fastError);
+    const bool plainSnapped = PuzzleCreator::SnapPointsToGridStraightforward(plain, &plainError);
+    ASSERT_EQ(ExactFingerprint(fast, fastSnapped, fastError),
+              ExactFingerprint(plain, plainSnapped, plainError))
+        << "seed " << seed;
+    snapped += plainSnapped ? 1 : 0;
+    open += plainSnapped ? 0 : 1;
+    for (const Point2D* p : plain.points) {
+      stayed += plainSnapped && (p->x != std::round(p->x) || p->y != std::round(p->y)) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(snapped, 300);
+  EXPECT_GT(open, 300);
+  EXPECT_GT(stayed, 300);
 }
 
 TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {
