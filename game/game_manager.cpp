@@ -19,14 +19,7 @@ constexpr float kSolvedDistanceSquared = 1e-10f;
 
 }  // namespace
 
-GameManager::GameManager(GameManagerSettings settings)
-    : bundleInfos(std::move(settings.bundleInfos)),
-      numLevelsForReward(settings.numLevelsForReward),
-      numCoinsRewarded(settings.numCoinsRewarded),
-      numLevelsBetweenAds(settings.numLevelsBetweenAds),
-      unlockAllPacks(settings.unlockAllPacks),
-      unlockAllLevels(settings.unlockAllLevels),
-      totalHintAmt(std::move(settings.totalHintAmt)) {}
+GameManager::GameManager(GameManagerSettings settings) : GameManagerSettings(std::move(settings)) {}
 
 void GameManager::Awake() {
   SingletonComponent<GameManager>::Awake();

@@ -47,7 +47,9 @@ struct GameManagerSettings {
   TextWriter totalHintAmt;  // shows the hint counter
 };
 
-class GameManager : public SingletonComponent<GameManager>, public ISaveable {
+// The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
+// fields.
+class GameManager : public SingletonComponent<GameManager>, public ISaveable, public GameManagerSettings {
  public:
   GameManager() = default;
   explicit GameManager(GameManagerSettings settings);
@@ -103,15 +105,6 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable {
   std::int32_t NumLevelsCompleted() const { return numLevelsCompleted_; }
   std::int32_t NumLevelsTillAd() const { return numLevelsTillAd_; }
   double LastAdTimestamp() const { return lastAdTimestamp_; }
-
-  // Settings.
-  std::vector<BundleInfo> bundleInfos;
-  std::int32_t numLevelsForReward = 10;
-  std::int32_t numCoinsRewarded = 100;
-  std::int32_t numLevelsBetweenAds = 0;
-  bool unlockAllPacks = false;
-  bool unlockAllLevels = false;
-  TextWriter totalHintAmt;  // shows the hint counter
 
   // Calls into the screen and popup layer and the celebration effects; the screen manager,
   // the popup manager and the scene set them when they exist, and an unset one does nothing.
