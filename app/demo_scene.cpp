@@ -1,5 +1,6 @@
 #include "app/demo_scene.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,17 @@ PolygonImage& AddPiece(Scene& scene, GameObject& board, const PolygonData& piece
   return image;
 }
 
+// The first piece waits in the tray below the caption, shrunk to fit its slot; the
+// board shows the hole it leaves and the hint over it.
+void PutInTray(RectTransform& rect, const PolygonData& piece, float cell) {
+  const float side = std::max(piece.gridBounds.width, piece.gridBounds.height) * cell;
+  const float scale = side > 0 ? std::min(1.0f, DemoLayout::kTraySlot / side) : 1.0f;
+  rect.localScale = {scale, scale};
+  const float boardLeft = DemoLayout::kBoardCentreX - DemoLayout::kBoardSize / 2;
+  const float boardBottom = DemoLayout::kBoardCentreY - DemoLayout::kBoardSize / 2;
+  rect.anchoredPosition = {DemoLayout::kTrayCentreX - boardLeft, DemoLayout::kTrayCentreY - boardBottom};
+}
+
 }  // namespace
 
 const std::string& BuiltInDemoLevel() {
@@ -220,10 +232,10 @@ void BuildDemoScene(Scene& scene, const DemoSceneSettings& settings) {
       PolygonImage& piece =
           AddPiece(scene, board, pieces[i], picture, cell, Format("Piece {0}", i));
       piece.rectTransform().localScale = {DemoLayout::kPieceGap, DemoLayout::kPieceGap};
+      if (i == 0) PutInTray(piece.rectTransform(), pieces[i], cell);
     }
-    // The hint: a copy of the first piece at its solution position, pulsing.
+    // The hint: a pulsing copy of the piece still in the tray, where it belongs on the board.
     PolygonImage& hint = AddPiece(scene, board, pieces.front(), picture, cell, "Hint");
-    // Tinted, or a copy of the same picture over itself would not show.
     hint.SetColor(Color{1, 0.85f, 0.45f, kHintAlphaHigh});
     PulseHint(hint);
     // The grid lines over everything on the board.

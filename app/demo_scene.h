@@ -1,7 +1,7 @@
 #pragma once
 // The scene the game shows until its screens exist: one level's board with its grid lines and
-// its pieces, textured with a piece picture, at their solution positions; a pulsing hint copy of
-// one piece; and a label that swaps its text. It lets the drawing be judged by eye, and gives
+// its pieces, textured with a piece picture, at their solution positions but for one that waits
+// in the tray; a pulsing hint copy of that piece where it belongs; and a label that swaps its text. It lets the drawing be judged by eye, and gives
 // the offscreen tests known pixels to check.
 
 #include <string>
@@ -27,6 +27,10 @@ struct DemoLayout {
   static constexpr float kBoardCentreY = 640;
   static constexpr float kGridThickness = 6;
   static constexpr float kPieceGap = 0.97f;  // pieces drawn slightly smaller so their shapes show
+  // The tray slot of the one piece not yet on the board, below the caption.
+  static constexpr float kTrayCentreX = 360;
+  static constexpr float kTrayCentreY = 105;
+  static constexpr float kTraySlot = 140;
 };
 
 // The built-in level: a 4 × 4 board of six pieces.
