@@ -88,6 +88,13 @@ void CheckPiece(std::int32_t index, const PolygonData& polygon, float boardSize,
       }
     }
   }
+  // The board snaps a piece's position to whole cells, so a piece whose solution position is off
+  // them could never be put where it belongs.
+  if (std::abs(b.x - RoundHalfEven(b.x)) > eps || std::abs(b.y - RoundHalfEven(b.y)) > eps) {
+    problems.push_back({index, Format("its solution position ({0}, {1}) is not on whole cells, where the board "
+                                      "can never place it",
+                                      Text(b.x), Text(b.y))});
+  }
   if (!(b.xMin() >= -eps && b.yMin() >= -eps && b.xMax() <= boardSize + eps && b.yMax() <= boardSize + eps)) {
     problems.push_back({index, Format("at its solution position ({0}, {1}, {2}, {3}) it lies outside the board 0..{4}",
                                       Text(b.x), Text(b.y), Text(b.width), Text(b.height), boardSize)});

@@ -67,6 +67,10 @@ TEST(LevelCheck, FindsPieceProblems) {
        R"({"grid_size":1,"polygons":[{"bounds":[0,0,1,1],"triangle_points":[0,0,0,1,1,0,0,0,0,1,1,1,0,1,1,1,1,0]}]})",
        {"piece 0: triangles 0 and 1 overlap by area 0.25", "piece 0: triangles 1 and 2 overlap by area 0.25",
         "the pieces' areas add up to 1.5, the board's is 1, so they do not tile it"}},
+      {"a solution position off whole cells",
+       R"({"grid_size":2,"polygons":[{"bounds":[0,0,2,0.5],"triangle_points":[0,0,0,0.5,2,0.5,0,0,2,0.5,2,0]},)"
+       R"({"bounds":[0,0.5,2,1.5],"triangle_points":[0,0,0,1.5,2,1.5,0,0,2,1.5,2,0]}]})",
+       {"piece 1: its solution position (0, 0.5) is not on whole cells, where the board can never place it"}},
       {"a grid of no cells", R"({"grid_size":0,"polygons":[]})", {"\"grid_size\" is 0, it must be at least 1"}},
       {"a wrong member type", R"({"grid_size":2,"polygons":{}})", {"\"polygons\" is not an array"}},
   };
