@@ -1,9 +1,9 @@
 #pragma once
 // Whether a level is playable and sound: it parses, every piece has triangles whose corners lie
-// in the piece's bounds, every piece at its solution position lies on the board, no two pieces
-// there overlap (by the game's edge-crossing rule and by true area), and the pieces' areas add
-// up to the board's, so together they tile it. Used by the authoring tool and by the tests of
-// the generator and of the shipped levels.
+// in the piece's bounds, every piece's solution position is on whole cells and lies on the board,
+// no two pieces there overlap (by the game's edge-crossing rule and by true area), and the
+// pieces' areas add up to the board's, so together they tile it. Used by the authoring tool and
+// by the tests of the generator and of the shipped levels.
 
 #include <cstdint>
 #include <string>
