@@ -44,7 +44,12 @@ void SaveManager::SetKey(std::int32_t key) {
   key_ = key;
 }
 
-void SaveManager::Start() { log::Info("Save file path: " + SaveFilePath()); }
+void SaveManager::Start() {
+  log::Info("Save file path: " + SaveFilePath());
+  // A run killed while saving may have left its temporary file behind; the save itself is whole.
+  files::RemoveStaleTemporaries(SaveFilePath());
+  files::RemoveStaleTemporaries(SaveFilePath() + ".bak");
+}
 
 void SaveManager::OnApplicationPause(bool paused) {
   if (paused) Save();

@@ -3,6 +3,7 @@
 // a temporary file in the same folder is written, flushed and fsynced, renamed over the target,
 // and the folder is fsynced, so the target is always either the old or the new content.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ bool Rename(const std::string& from, const std::string& to, std::string* error =
 bool Copy(const std::string& from, const std::string& to, std::string* error = nullptr);
 // True when the file (or empty folder) was removed; false when it was missing or stays.
 bool Remove(const std::string& path);
+// Removes the temporary files a writer of `path` left behind when it was killed mid-write (those
+// of processes that no longer run). Returns how many went.
+std::size_t RemoveStaleTemporaries(const std::string& path);
 bool CreateFolders(const std::string& folder, std::string* error = nullptr);
 // Exactly one slash between the parts; an empty part gives the other one.
 std::string JoinPath(std::string_view folder, std::string_view name);

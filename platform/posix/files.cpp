@@ -1,7 +1,9 @@
 // POSIX files: whole-file reads and atomic, durable writes.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace quorrel::files {
 namespace {
@@ -195,6 +198,27 @@ bool Copy(const std::string& from, const std::string& to, std::string* error) {
 
 bool Remove(const std::string& path) {
   return ::remove(path.c_str()) == 0;
+}
+
+std::size_t RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = "." + NameOf(path) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(prefix, 0) != 0) continue;
+    // ".<name>.tmp-<pid>-...": a writer that is still running keeps its file.
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(folder + "/" + name);
+  }
+  ::closedir(dir);
+  std::size_t removed = 0;
+  for (const std::string& file : stale) removed += Remove(file) ? 1 : 0;
+  return removed;
 }
 
 bool CreateFolders(const std::string& folder, std::string* error) {

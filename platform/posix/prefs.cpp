@@ -159,6 +159,7 @@ std::unique_ptr<Prefs> MakeMemoryPrefs() {
 }
 
 std::unique_ptr<Prefs> MakeFilePrefs(std::string path) {
+  files::RemoveStaleTemporaries(path);  // left by a run killed while it flushed
   return std::make_unique<MapPrefs>(std::move(path));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "engine/engine.h"
@@ -166,6 +169,22 @@ TEST_F(SaveFixture, CorruptSaveWithoutBackupStartsFromDefaults) {
     EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value_or("<missing>"), c.stored) << c.name;
     engine.UnloadScene();
   }
+}
+
+TEST_F(SaveFixture, StartRemovesTemporariesOfWritersThatDiedMidSave) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);  // a pid that no longer runs
+  const std::string dead = data.File(".save.txt.tmp-" + std::to_string(child) + "-0-1");
+  const std::string live = data.File(".save.txt.tmp-" + std::to_string(getppid()) + "-0-1");
+  const std::string other = data.File(".prefs.json.tmp-" + std::to_string(child) + "-0-1");
+  for (const std::string& path : {dead, live, other}) ASSERT_TRUE(files::WriteText(path, "partial"));
+  NewScene();
+  engine.Frame(0.1f);
+  EXPECT_FALSE(files::Exists(dead));
+  EXPECT_TRUE(files::Exists(live)) << "a writer that still runs keeps its file";
+  EXPECT_TRUE(files::Exists(other)) << "only the save file's temporaries";
 }
 
 TEST_F(SaveFixture, AnUnusableKeySettingIsRefused) {
