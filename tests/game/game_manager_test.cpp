@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/json_value.h"
+#include "game/game_event_manager.h"
 #include "tests/game/game_fixture.h"
 
 namespace quorrel::testing {
@@ -48,6 +50,31 @@ TEST_F(GameFixture, StartLevelMakesItActiveAnnouncesItAndCountsDownTheAdCounter)
   for (int i = 0; i < 3; ++i) StartLevel("free", 1);
   EXPECT_EQ(game().ActiveLevelSaveData()->placedPositions.size(), 1u);
   EXPECT_EQ(game().NumLevelsTillAd(), -1);
+}
+
+// The game screen sets the board up on "LevelStarted" from the active level and its state, so
+// both must be set when the event goes out, and the event must go out before the screen change.
+TEST_F(GameFixture, StartLevelAnnouncesTheActiveLevelBeforeShowingTheGameScreen) {
+  NewScene();
+  engine.Step(1, 0.1f);  // past the first frame: events are delivered at once
+  struct Seen {
+    LevelData* level;
+    LevelSaveData* state;
+    std::size_t screensShown;
+  };
+  std::vector<Seen> seen;
+  services.gameEventManager->RegisterEventHandler(
+      GameEventManager::LevelStartedEventId, [&](const std::string&, const EventData& eventData) {
+        EXPECT_TRUE(eventData.empty());
+        seen.push_back({game().ActiveLevelData(), game().ActiveLevelSaveData(), screens.size()});
+      });
+  StartLevel("free", 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].level, &Level("free", 1));
+  EXPECT_NE(seen[0].state, nullptr);
+  EXPECT_EQ(seen[0].state, game().ActiveLevelSaveData());
+  EXPECT_EQ(seen[0].screensShown, 0u) << "the board is set up before the screen changes";
+  EXPECT_EQ(screens, Texts{"game"});
 }
 
 TEST_F(GameFixture, UnplayableLevelsAreRefusedAndTheActiveLevelStays) {
@@ -244,6 +271,20 @@ TEST_F(GameFixture, HintsSkipSolvedPiecesAndCostOneEach) {
   EXPECT_EQ(prefs->reads["TotalHints"], 0);
   EXPECT_EQ(Hints(), 1);
   EXPECT_TRUE(capture.sink().Lines().empty());
+}
+
+TEST_F(GameFixture, HintedPieceIsDrawnAtRandomAmongTheCandidates) {
+  NewScene();
+  StartLevel("free", 1);  // three pieces, none placed
+  std::set<std::int32_t> chosen;
+  for (int i = 0; i < 40; ++i) {
+    engine.prefs().SetInt("TotalHints", 3);
+    game().ActiveLevelSaveData()->hintsDisplayed.clear();
+    std::int32_t index = -1;
+    ASSERT_TRUE(game().TryUseHint(index));
+    chosen.insert(index);
+  }
+  EXPECT_EQ(chosen, (std::set<std::int32_t>{0, 1, 2})) << "every candidate can be drawn, not only one end";
 }
 
 TEST_F(GameFixture, SolutionTestUsesTheTinyDistance) {
