@@ -13,6 +13,13 @@ bool NearlyEqual(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kTiny);
 }
 
+Vector2 Rotate(Vector2 v, float degrees) {
+  const float r = degrees * 0.0174532924f;
+  const float c = std::cos(r);
+  const float s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 std::string Point2D::ToString() const { return Format("[{0},{1}]", x, y); }
 
 float Edge2D::Length() const {

@@ -9,12 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math.h"
 #include "platform/voronoi.h"
 
 namespace quorrel {
 
 // |b - a| < max(1e-6 * max(|a|, |b|), 8 * smallest positive float): relative near 1, exact near 0.
 bool NearlyEqual(float a, float b);
+
+// Turns a vector counter-clockwise by the given degrees. Kept with the model for the drawing
+// code; the generator itself never rotates.
+Vector2 Rotate(Vector2 v, float degrees);
 
 class Point2D {
  public:

@@ -60,6 +60,13 @@ TEST(ModelTest, PuzzleAndPolygonKeepSharedPointsOnce) {
   EXPECT_EQ(puzzle.edges.size(), 3u);
   EXPECT_EQ(puzzle.GetPoint(0, 0), a) << "the earliest of nearly equal points";
   EXPECT_EQ(puzzle.GetPoint(2, 2), nullptr);
+  // Points appended directly may stand twice; the earliest wins, not the exact match.
+  Point2D* cNear = puzzle.NewPoint(1, 1.000001f);
+  puzzle.points.push_back(aCopy);
+  puzzle.points.push_back(cNear);
+  EXPECT_EQ(puzzle.GetPoint(0, 0), a);
+  EXPECT_EQ(puzzle.GetPoint(1, 1.000001f), c);
+  puzzle.points.resize(3);
 
   Polygon polygon;
   polygon.AddEdge(ab);
@@ -83,6 +90,28 @@ TEST(ModelTest, PuzzleAndPolygonKeepSharedPointsOnce) {
   EXPECT_TRUE(puzzle.points.empty());
   EXPECT_TRUE(puzzle.edges.empty());
   EXPECT_EQ(puzzle.gridSize, 0);
+}
+
+TEST(ModelTest, RotateTurnsCounterClockwiseByDegrees) {
+  struct Case {
+    Vector2 v;
+    float degrees;
+    Vector2 expected;
+  };
+  const Case cases[] = {
+      {{1, 0}, 90, {0, 1}},
+      {{0, 1}, 90, {-1, 0}},
+      {{2, 0}, -90, {0, -2}},
+      {{1, 1}, 180, {-1, -1}},
+      {{1, 0}, 45, {0.70710678f, 0.70710678f}},
+      {{3, -2}, 0, {3, -2}},
+      {{3, -2}, 360, {3, -2}},
+  };
+  for (const Case& c : cases) {
+    const Vector2 turned = Rotate(c.v, c.degrees);
+    EXPECT_NEAR(turned.x, c.expected.x, 1e-5f) << c.v.ToString() << " by " << c.degrees;
+    EXPECT_NEAR(turned.y, c.expected.y, 1e-5f) << c.v.ToString() << " by " << c.degrees;
+  }
 }
 
 TEST(RandomSourceTest, SameSeedSameDrawsAndRangeBounds) {
