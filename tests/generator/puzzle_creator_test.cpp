@@ -243,6 +243,13 @@ TEST(PuzzleCreatorTest, GeneratedPuzzlesAreCleanAndClosed) {
     }
     EXPECT_EQ(puzzle->gridSize, shapes + 1);
     EXPECT_EQ(puzzle->fortuneSites.size(), static_cast<std::size_t>(shapes));
+    // Border walks append their corners to the puzzle's own lists twice; none may be left.
+    for (std::size_t i = 0; i < puzzle->points.size(); ++i) {
+      for (std::size_t j = i + 1; j < puzzle->points.size(); ++j) {
+        EXPECT_FALSE(puzzle->points[i]->Equals(*puzzle->points[j])) << "seed " << seed;
+      }
+    }
+    for (const Edge2D* e : puzzle->edges) EXPECT_FALSE(e->point1->Equals(*e->point2));
     for (const Polygon* polygon : puzzle->polygons) {
       std::vector<Point2D*> unconnected;
       EXPECT_TRUE(PuzzleCreator::IsPolygonClosed(*polygon, unconnected)) << "seed " << seed;
