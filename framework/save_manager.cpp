@@ -1,5 +1,6 @@
 #include "framework/save_manager.h"
 
+#include "engine/engine.h"
 #include "framework/save_file.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -51,10 +52,20 @@ void SaveManager::Start() {
   files::RemoveStaleTemporaries(SaveFilePath() + ".bak");
 }
 
-void SaveManager::OnApplicationPause(bool paused) {
-  if (paused) Save();
+// Only the service that holds the single-instance slot writes the file on pause and destroy. A
+// second SaveManager in the scene never gets any saveables (they register with the slot holder),
+// so letting it save would replace everyone's progress with "{}".
+bool SaveManager::HoldsInstanceSlot() const {
+  Engine* engine = Engine::TryGet();
+  return engine != nullptr && engine->instanceSlots().Get(typeid(SaveManager)) == this;
 }
 
-void SaveManager::OnDestroy() { Save(); }
+void SaveManager::OnApplicationPause(bool paused) {
+  if (paused && HoldsInstanceSlot()) Save();
+}
+
+void SaveManager::OnDestroy() {
+  if (HoldsInstanceSlot()) Save();
+}
 
 }  // namespace quorrel

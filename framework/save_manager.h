@@ -33,6 +33,8 @@ class SaveManager : public SingletonComponent<SaveManager> {
   void OnDestroy() override;
 
  private:
+  bool HoldsInstanceSlot() const;
+
   std::vector<ISaveable*> saveables_;
   JsonNode loadedSave_;
   std::int32_t key_ = kDefaultSaveKey;

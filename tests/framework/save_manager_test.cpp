@@ -101,6 +101,22 @@ TEST_F(SaveFixture, PauseSavesResumeDoesNot) {
   EXPECT_EQ(PlainFile(), R"({"game":{"v":1}})");
 }
 
+TEST_F(SaveFixture, ASecondSaveManagerNeverWritesOverTheSave) {
+  NewScene();
+  SectionOwner& owner = AddOwner("game");
+  // Made after the first: it does not take the slot, so no saveable ever registers with it.
+  engine.activeScene()->CreateObject("second_save_manager").AddComponent<SaveManager>();
+  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning,
+                                      "[SingletonComponent] Instance already set for type SaveManager"));
+  engine.Frame(0.1f);
+  owner.section = JsonMap{{"v", 1}};
+  engine.Pause(true);
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":1}})");
+  owner.section = JsonMap{{"v", 2}};
+  engine.UnloadScene();
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":2}})");
+}
+
 TEST_F(SaveFixture, TheFileIsReadOncePerRun) {
   ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(R"({"game":{"v":5}})", kDefaultSaveKey)));
   SaveManager& manager = NewScene();
