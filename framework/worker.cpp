@@ -8,6 +8,12 @@ namespace quorrel {
 
 Worker::~Worker() {
   Stop();
+  // Released from its own thread (say, by a callback run as the job stops): the thread cannot
+  // join itself, so it is let go and ends right after.
+  if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();
+    return;
+  }
   Join();
 }
 
@@ -68,7 +74,8 @@ void Worker::SetStopped() {
     std::lock_guard lock(stopLock_);
     stopped_ = true;
   }
-  if (OnStopped) OnStopped();
+  // A copy runs, so the callback may release the worker itself.
+  if (const std::function<void()> callback = OnStopped) callback();
 }
 
 }  // namespace quorrel

@@ -90,6 +90,21 @@ TEST(Worker, ProgressIsReadableWhileItRuns) {
   EXPECT_TRUE(worker.Error().empty());
 }
 
+TEST(Worker, MayBeReleasedFromItsOwnThreadWhenItStops) {
+  auto owner = std::make_shared<std::shared_ptr<CountingWorker>>(std::make_shared<CountingWorker>());
+  std::atomic<bool> released{false};
+  CountingWorker& worker = **owner;
+  worker.stopInBegin = true;
+  worker.OnStopped = [owner, &released] {
+    owner->reset();  // the last reference goes on the worker's own thread
+    released = true;
+  };
+  worker.StartWorker();
+  for (int i = 0; i < 5000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(released);
+  EXPECT_EQ(*owner, nullptr);
+}
+
 TEST(WorkerBehaviour, HandsTheFinishedWorkerToTheCallbackAndRemovesItsObject) {
   Engine engine;
   Scene& scene = engine.LoadEmptyScene();
