@@ -62,6 +62,10 @@ class Loader {
       info.startingAmount = node["starting_amount"].AsInt();
       info.settings.autoUpdateCurrencyText = node["auto_update_currency_text"].AsBool();
       if (info.id.empty()) return "a currency has no \"id\"";
+      // Two entries of one id would share one amount in the save while showing two.
+      for (const CurrencyInfo& earlier : content.currencies) {
+        if (earlier.id == info.id) return Format("the currency id \"{0}\" is used twice", info.id);
+      }
       content.currencies.push_back(std::move(info));
     }
     for (const JsonNode& node : root_["sounds"].Elements()) {

@@ -137,6 +137,9 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
       {R"({"bundles": [{"packs": [{"id": "a"}]}]})", "the levels index levels/packs.json cannot be read"},
       {R"({"sounds": [{"id": "s", "type": "noise"}], "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
        "sound \"s\" has the unknown type \"noise\""},
+      {R"({"currencies": [{"id": "coins"}, {"id": "coins"}], "bundles": [{"packs": [{"id": "a", )" + pack +
+           "}]}]}",
+       "the currency id \"coins\" is used twice"},
   };
   for (const Case& c : cases) {
     const GameContentResult loaded = ParseGameContent(c.text, noIndex);
