@@ -123,12 +123,18 @@ void UIAnimation::SwapText(Text& label, std::string text, float duration) {
   shown.a = 1;
   ::quorrel::Color hidden = shown;
   hidden.a = 0;
+  // The label's colour tween is shared: a loop or a start delay left on it by earlier use would
+  // keep the fade-out from ever ending, and the text would never change.
   UIAnimation& out = CreateColorAnimation(label.gameObject(), false, shown, hidden, duration);
   out.style = Style::Linear;
+  out.loopType = LoopType::None;
+  out.startDelay = 0;
   out.OnAnimationFinished = [&label, text = std::move(text), shown, hidden, duration](GameObject&) {
     label.SetText(text);
     UIAnimation& in = CreateColorAnimation(label.gameObject(), false, hidden, shown, duration);
     in.style = Style::Linear;
+    in.loopType = LoopType::None;
+    in.startDelay = 0;
     in.OnAnimationFinished = nullptr;
     in.Play();
   };

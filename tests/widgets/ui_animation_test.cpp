@@ -235,5 +235,23 @@ TEST(UIAnimation, SwapTextFadesOutChangesAndFadesIn) {
   EXPECT_FLOAT_EQ(label.color().a, 1) << "the swap ends there";
 }
 
+TEST(UIAnimation, SwapTextOnALabelWhoseColourTweenLoopedStillSwaps) {
+  TweenScene s;
+  Text& label = s.object.AddComponent<Text>();
+  label.SetText("BUNDLES");
+  UIAnimation& pulse = UIAnimation::Color(label, {1, 1, 1, 0.5f}, {1, 1, 1, 1}, 1);
+  pulse.loopType = UIAnimation::LoopType::Reverse;
+  pulse.startDelay = 0.25f;
+  pulse.Play();
+  s.ui.Step(3, kDt);
+  UIAnimation::SwapText(label, "LEVEL 3", 0.5f);
+  s.ui.Step(2, kDt);
+  EXPECT_EQ(label.text(), "LEVEL 3");
+  s.ui.Step(2, kDt);
+  EXPECT_FLOAT_EQ(label.color().a, 1);
+  s.ui.Step(4, kDt);
+  EXPECT_FLOAT_EQ(label.color().a, 1) << "no loop is left running";
+}
+
 }  // namespace
 }  // namespace quorrel
