@@ -1,6 +1,7 @@
 #include "app/board_view.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ void PulseHint(Graphic& hint) {
 }
 
 // A piece image whose lower-left corner sits at `gridPosition` on the board.
-PolygonImage& AddPiece(Scene& scene, GameObject& board, const PolygonData& piece,
-                       TextureHandle picture, float cell, Vector2 gridPosition,
+using SharedPieces = std::shared_ptr<const std::vector<PolygonData>>;
+
+// The image shares the level's pieces, so they stay as long as it shows one.
+PolygonImage& AddPiece(Scene& scene, GameObject& board, const SharedPieces& pieces,
+                       std::size_t index, TextureHandle picture, float cell, Vector2 gridPosition,
                        const std::string& name) {
+  const PolygonData& piece = (*pieces)[index];
   GameObject& object = scene.CreateObject(name, &board);
   RectTransform& rect = object.rectTransform();
   rect.anchorMin = {0, 0};
@@ -52,7 +57,7 @@ PolygonImage& AddPiece(Scene& scene, GameObject& board, const PolygonData& piece
   PolygonImage& image = object.AddComponent<PolygonImage>();
   image.raycastTarget = false;
   image.SetTexture(picture);
-  image.Setup(&piece, cell, BoardLayout::kBoardSize);
+  image.Setup(pieces, index, cell, BoardLayout::kBoardSize);
   return image;
 }
 
@@ -96,7 +101,8 @@ GameObject& BuildBoardView(Scene& scene, GameObject& parent, LevelData& level,
     picture = ui->textures()->LoadTexture(picturePath);
   }
   const float cell = BoardLayout::kBoardSize / static_cast<float>(level.GridSize());
-  const std::vector<PolygonData>& pieces = level.PolygonDatas();
+  const SharedPieces shared = level.SharedPolygonDatas();
+  const std::vector<PolygonData>& pieces = *shared;
   std::size_t inTray = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (!state.placedPositions.contains(static_cast<std::int32_t>(i))) ++inTray;
@@ -107,7 +113,7 @@ GameObject& BuildBoardView(Scene& scene, GameObject& parent, LevelData& level,
     const Vector2 at =
         placed != state.placedPositions.end() ? placed->second : pieces[i].gridBounds.position();
     PolygonImage& piece =
-        AddPiece(scene, board, pieces[i], picture, cell, at, Format("Piece {0}", i));
+        AddPiece(scene, board, shared, i, picture, cell, at, Format("Piece {0}", i));
     piece.rectTransform().localScale = {BoardLayout::kPieceGap, BoardLayout::kPieceGap};
     if (placed == state.placedPositions.end())
       PutInTray(piece.rectTransform(), pieces[i], cell, slot++, inTray);
@@ -116,8 +122,8 @@ GameObject& BuildBoardView(Scene& scene, GameObject& parent, LevelData& level,
   for (const std::int32_t index : state.hintsDisplayed) {
     if (index < 0 || static_cast<std::size_t>(index) >= pieces.size()) continue;
     const PolygonData& piece = pieces[static_cast<std::size_t>(index)];
-    PolygonImage& hint = AddPiece(scene, board, piece, picture, cell, piece.gridBounds.position(),
-                                  Format("Hint {0}", index));
+    PolygonImage& hint = AddPiece(scene, board, shared, static_cast<std::size_t>(index), picture,
+                                  cell, piece.gridBounds.position(), Format("Hint {0}", index));
     hint.SetColor(kHintTint);
     PulseHint(hint);
   }

@@ -30,7 +30,7 @@ struct BoardLayout {
 };
 
 // Builds the board under `parent` (a canvas), named "Board". `picture` is a path relative to the
-// content folder. The level and its state must outlive the scene (the game manager keeps them).
+// content folder. The piece images share the level's pieces; `state` is read only here.
 GameObject& BuildBoardView(Scene& scene, GameObject& parent, LevelData& level,
                            const LevelSaveData& state, const char* picture = "pictures/sunset.png");
 
