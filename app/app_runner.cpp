@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/demo_scene.h"
+#include "app/play_scene.h"
 #include "app/quit_signal.h"
+#include "app/screen_dump.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
@@ -61,6 +63,7 @@ class FrameLoop {
   float NextDelta();
   void Draw();
   bool Screenshot(const std::string& path);
+  bool Dump(const std::string& path);
   bool ShouldStopAfterFrame() const;
 
   const AppOptions& options_;
@@ -106,6 +109,7 @@ void FrameLoop::PlayInput(double now) {
       case ScriptAction::Scroll: ui_.events().Scroll(at, Vector2{0, command->scroll}); break;
       case ScriptAction::Key: engine_.input().PressBackKey(); break;
       case ScriptAction::Screenshot:
+      case ScriptAction::Dump:
       case ScriptAction::Quit: return;  // after this frame is drawn
     }
     script_.Pop();
@@ -116,6 +120,8 @@ void FrameLoop::PlayAfterDraw(double now) {
   while (const ScriptCommand* command = script_.PeekDue(now)) {
     if (command->action == ScriptAction::Screenshot) {
       screenshotsOk_ = Screenshot(command->argument) && screenshotsOk_;
+    } else if (command->action == ScriptAction::Dump) {
+      screenshotsOk_ = Dump(command->argument) && screenshotsOk_;
     } else if (command->action == ScriptAction::Quit) {
       quit_ = true;
     } else {
@@ -146,6 +152,16 @@ bool FrameLoop::Screenshot(const std::string& path) {
     return false;
   }
   log::Info(Format("[App] Screenshot {0}", path));
+  return true;
+}
+
+bool FrameLoop::Dump(const std::string& path) {
+  Scene* scene = engine_.activeScene();
+  std::string error;
+  if (scene == nullptr || !files::WriteText(path, DumpScreen(*scene), &error)) {
+    Fail("cannot write the dump " + path + ": " + (scene == nullptr ? "no scene" : error));
+    return false;
+  }
   return true;
 }
 
@@ -185,7 +201,8 @@ bool FrameLoop::Run() {
 
 const char* RegisterScenes(Engine& engine) {
   engine.RegisterScene(kDemoSceneName, [](Scene& scene) { BuildDemoScene(scene); });
-  return kDemoSceneName;
+  engine.RegisterScene(kPlaySceneName, [](Scene& scene) { BuildPlayScene(scene); });
+  return kPlaySceneName;
 }
 
 int RunApp(const AppOptions& options) {
@@ -221,7 +238,7 @@ int RunApp(const AppOptions& options) {
 
   const char* first = RegisterScenes(engine);
   engine.LoadScene(first);
-  log::Info("[App] The game has no screens yet: showing the demo scene (Escape or closing the window quits).");
+  log::Info("[App] The game has no menus yet: playing the first open level (Escape or closing the window quits).");
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();

@@ -121,8 +121,8 @@ class GameArea : public Behaviour,
     std::int32_t rows = 0;
   };
   static TrayGrid TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow);
-  // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the side that
-  // differs more from the cell decides.
+  // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the largest at which
+  // it fits the cell.
   static float TrayScale(Vector2 cellSize, Vector2 pieceSize);
 
   // The rules.

@@ -63,10 +63,9 @@ GameArea::TrayGrid GameArea::TrayGridSize(std::int32_t numPolygons, std::int32_t
 
 float GameArea::TrayScale(Vector2 cellSize, Vector2 pieceSize) {
   if (pieceSize.x <= 0 || pieceSize.y <= 0) return 1;
-  if (std::fabs(cellSize.x - pieceSize.x) > std::fabs(cellSize.y - pieceSize.y)) {
-    return cellSize.x / pieceSize.x;
-  }
-  return cellSize.y / pieceSize.y;
+  // The tighter side decides, so the piece fits its cell both ways. (Letting the side that
+  // differs more decide would push a tall piece in a short, wide cell into its neighbours.)
+  return std::min(cellSize.x / pieceSize.x, cellSize.y / pieceSize.y);
 }
 
 void GameArea::Initialize() {

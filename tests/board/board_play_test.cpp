@@ -148,18 +148,29 @@ TEST(TrayGrid, GrowsARowThenAColumnUntilEveryPieceHasASlot) {
   }
 }
 
-TEST(TrayScale, TheSideThatDiffersMoreFromTheCellDecides) {
+TEST(TrayScale, APieceFitsItsCellBothWays) {
   struct Case {
     Vector2 cell, piece;
     float scale;
   };
   const Case cases[] = {
-      {{100, 100}, {300, 150}, 100.0f / 300},  // width differs more
-      {{100, 100}, {150, 300}, 100.0f / 300},  // height differs more
-      {{100, 50}, {200, 150}, 50.0f / 150},    // a tie: the height decides
-      {{100, 100}, {60, 50}, 2.0f},            // small pieces grow by the same rule
+      {{100, 100}, {300, 150}, 100.0f / 300},
+      {{100, 100}, {150, 300}, 100.0f / 300},
+      // A tall piece in a short, wide cell: its height differs less from the cell's than its
+      // width, yet it is the height that must fit.
+      {{127, 282}, {336, 672}, 127.0f / 336},
+      {{100, 100}, {60, 50}, 100.0f / 60},  // small pieces grow until one side fills the cell
+      {{100, 100}, {0, 50}, 1},             // an empty piece keeps its size
   };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(GameArea::TrayScale(c.cell, c.piece), c.scale);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("{0} x {1} in {2} x {3}", c.piece.x, c.piece.y, c.cell.x, c.cell.y));
+    const float scale = GameArea::TrayScale(c.cell, c.piece);
+    EXPECT_FLOAT_EQ(scale, c.scale);
+    if (c.piece.x > 0) {
+      EXPECT_LE(c.piece.x * scale, c.cell.x * 1.0001f);
+      EXPECT_LE(c.piece.y * scale, c.cell.y * 1.0001f);
+    }
+  }
 }
 
 TEST_F(BoardPlay, LaysOutTheBoardOnTopAndTheTrayBelowWithPiecesInTheirSlots) {
