@@ -3,7 +3,7 @@
 # what is allowed, and fails.
 set -uo pipefail
 source_dir=$1
-output=$("$source_dir/scripts/check-layers" "$source_dir/tests/fixtures/layers")
+output=$("$source_dir/scripts/check-layers" "$source_dir/tests/fixtures/layers" platform engine framework puzzle generator board game ui)
 status=$?
 fail() {
   echo "$1"
