@@ -64,8 +64,7 @@ constexpr const char* kQueryTopAnyField =
 constexpr const char* kUpdateWhole =
     "UPDATE quorrel_documents SET body = $3::jsonb WHERE collection = $1 AND id = $2";
 constexpr const char* kInsert =
-    "INSERT INTO quorrel_documents (collection, id, body) VALUES ($1, $2, $3::jsonb) "
-    "ON CONFLICT (collection, id) DO NOTHING";
+    "INSERT INTO quorrel_documents (collection, id, body) VALUES ($1, $2, $3::jsonb)";
 constexpr const char* kUpdateFields =
     "UPDATE quorrel_documents SET body = body || $3::jsonb WHERE collection = $1 AND id = $2";
 constexpr const char* kDelete = "DELETE FROM quorrel_documents WHERE collection = $1 AND id = $2";
@@ -91,6 +90,10 @@ class QueryResult {
   long affected() const {
     const char* count = PQcmdTuples(result_);
     return count && *count ? std::stol(count) : 0;
+  }
+  std::string sqlState() const {
+    const char* state = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? state : "";
   }
   std::string error() const {
     std::string text = result_ ? PQresultErrorMessage(result_) : "no result";
@@ -171,9 +174,12 @@ class PostgresDocumentEngine final : public DocumentEngine {
       return Result<void>::Error(problem);
     const std::string body = DocumentFieldsToJson(fields);
     // Update, else insert, else update again (another writer created it meanwhile). Each
-    // statement is atomic; no step leaves a partial document.
+    // statement is atomic; no step leaves a partial document. A plain INSERT rather than an
+    // upsert: the game's role may add analytics events it is not allowed to read back, and
+    // ON CONFLICT would need to read them.
     for (const char* sql : {kUpdateWhole, kInsert, kUpdateWhole}) {
       QueryResult step = Run(sql, {collection, id, body});
+      if (sql == kInsert && step.sqlState() == "23505") continue;  // unique_violation
       if (!step.ok()) return Result<void>::Error(Failed("cannot write the document", step));
       if (step.affected() > 0) return Result<void>::Ok();
     }
