@@ -86,10 +86,11 @@ TEST_F(PostgresStore, AServerWithoutTheTablesIsNotSetUpUntilMigrated) {
 TEST_F(PostgresStore, ALostConnectionIsReopenedByTheNextCall) {
   Migrate();
   ASSERT_TRUE(owner_->Write("users", "a", {{"totalStars", DocumentValue::Integer(1)}}).ok());
-  ASSERT_TRUE(
-      cluster_.RunSql("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                      "WHERE application_name = 'quorrel' AND datname = '" +
-                      database_ + "'"));
+  // Fails unless the store's own connection was there to be cut.
+  ASSERT_TRUE(cluster_.RunSql(
+      "DO $$ BEGIN IF (SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+      "WHERE application_name = 'quorrel' AND datname = '" +
+      database_ + "') = 0 THEN RAISE EXCEPTION 'no connection'; END IF; END $$"));
   // The call that meets the broken connection may fail; the one after it reconnects.
   const Result<DocumentSnapshot> first = owner_->Read("users", "a");
   if (!first.ok()) {
