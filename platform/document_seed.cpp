@@ -22,11 +22,11 @@ std::string PlainFloatText(double value) {
 Result<DocumentValue> ValueFromJson(const std::string& name, const JsonNode& node) {
   switch (node.type()) {
     case JsonNode::Type::Null:
-      return Result<DocumentValue>::Ok(DocumentValue::Null());
+      return DocumentValue::Null();
     case JsonNode::Type::Bool:
-      return Result<DocumentValue>::Ok(DocumentValue::Boolean(node.AsBool()));
+      return DocumentValue::Boolean(node.AsBool());
     case JsonNode::Type::String:
-      return Result<DocumentValue>::Ok(DocumentValue::Text(node.AsText()));
+      return DocumentValue::Text(node.AsText());
     case JsonNode::Type::Number:
       if (node.IsInteger()) {
         // Whole numbers past the 64-bit range are refused rather than silently clamped.
@@ -34,32 +34,29 @@ Result<DocumentValue> ValueFromJson(const std::string& name, const JsonNode& nod
         std::int64_t value = 0;
         const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size())
-          return Result<DocumentValue>::Error(
-              Format("field \"{0}\": whole number outside the 64-bit range", name));
-        return Result<DocumentValue>::Ok(DocumentValue::Integer(value));
+          return Error{Format("field \"{0}\": whole number outside the 64-bit range", name)};
+        return DocumentValue::Integer(value);
       }
-      return Result<DocumentValue>::Ok(DocumentValue::Float(node.AsDouble()));
+      return DocumentValue::Float(node.AsDouble());
     default:
-      return Result<DocumentValue>::Error(
-          Format("field \"{0}\": arrays and objects cannot be stored as field values", name));
+      return Error{
+          Format("field \"{0}\": arrays and objects cannot be stored as field values", name)};
   }
 }
 
 }  // namespace
 
 Result<DocumentFields> DocumentFieldsFromJson(const JsonNode& object) {
-  if (!object.IsObject()) return Result<DocumentFields>::Error("a document must be a JSON object");
+  if (!object.IsObject()) return Error{"a document must be a JSON object"};
   DocumentFields fields;
   for (const auto& [name, node] : object.Members()) {
-    if (fields.count(name) != 0)
-      return Result<DocumentFields>::Error(Format("field \"{0}\" is given twice", name));
+    if (fields.count(name) != 0) return Error{Format("field \"{0}\" is given twice", name)};
     Result<DocumentValue> value = ValueFromJson(name, node);
-    if (!value.ok()) return Result<DocumentFields>::Error(value.error());
+    if (!value.ok()) return Error{value.error()};
     fields.emplace(name, std::move(value.value()));
   }
-  if (std::string problem = CheckDocumentFields(fields); !problem.empty())
-    return Result<DocumentFields>::Error(problem);
-  return Result<DocumentFields>::Ok(std::move(fields));
+  if (std::string problem = CheckDocumentFields(fields); !problem.empty()) return Error{problem};
+  return fields;
 }
 
 std::string DocumentFieldsToJson(const DocumentFields& fields) {
@@ -93,29 +90,26 @@ std::string DocumentFieldsToJson(const DocumentFields& fields) {
 }
 
 Result<std::vector<SeedDocument>> ParseDocumentSeed(std::string_view jsonText) {
-  using SeedResult = Result<std::vector<SeedDocument>>;
   const JsonParseResult parsed = ParseJson(jsonText);
-  if (!parsed.ok()) return SeedResult::Error(parsed.error);
+  if (!parsed.ok()) return Error{parsed.error};
   const JsonNode& collections = parsed.root["collections"];
-  if (!collections.IsObject()) return SeedResult::Error("\"collections\" must be an object");
+  if (!collections.IsObject()) return Error{"\"collections\" must be an object"};
   std::vector<SeedDocument> documents;
   for (const auto& [collection, byId] : collections.Members()) {
     if (!byId.IsObject())
-      return SeedResult::Error(
-          Format("collection \"{0}\" must be an object of documents", collection));
+      return Error{Format("collection \"{0}\" must be an object of documents", collection)};
     for (const auto& [id, body] : byId.Members()) {
       if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-        return SeedResult::Error(problem);
+        return Error{problem};
       for (const SeedDocument& earlier : documents)
         if (earlier.collection == collection && earlier.id == id)
-          return SeedResult::Error(Format("{0}/{1} is given twice", collection, id));
+          return Error{Format("{0}/{1} is given twice", collection, id)};
       Result<DocumentFields> fields = DocumentFieldsFromJson(body);
-      if (!fields.ok())
-        return SeedResult::Error(Format("{0}/{1}: {2}", collection, id, fields.error()));
+      if (!fields.ok()) return Error{Format("{0}/{1}: {2}", collection, id, fields.error())};
       documents.push_back({collection, id, std::move(fields.value())});
     }
   }
-  return SeedResult::Ok(std::move(documents));
+  return documents;
 }
 
 }  // namespace quorrel

@@ -157,21 +157,20 @@ class PostgresDocumentEngine final : public DocumentEngine {
   }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    using R = Result<DocumentSnapshot>;
     if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Connect(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
     QueryResult row = Run(kRead, {collection, id});
-    if (!row.ok()) return R::Error(Failed("cannot read the document", row));
+    if (!row.ok()) return Error{Failed("cannot read the document", row)};
     DocumentSnapshot snapshot{std::string(id), row.rows() == 1, {}};
     if (snapshot.exists) snapshot.fields = FieldsFromBody(row.Text(0, 0));
-    return R::Ok(std::move(snapshot));
+    return snapshot;
   }
 
   Result<void> Write(std::string_view collection, std::string_view id,
                      const DocumentFields& fields) override {
     if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
-      return Result<void>::Error(problem);
+      return Error{problem};
     const std::string body = DocumentFieldsToJson(fields);
     // Update, else insert, else update again (another writer created it meanwhile). Each
     // statement is atomic; no step leaves a partial document. A plain INSERT rather than an
@@ -180,64 +179,62 @@ class PostgresDocumentEngine final : public DocumentEngine {
     for (const char* sql : {kUpdateWhole, kInsert, kUpdateWhole}) {
       QueryResult step = Run(sql, {collection, id, body});
       if (sql == kInsert && step.sqlState() == "23505") continue;  // unique_violation
-      if (!step.ok()) return Result<void>::Error(Failed("cannot write the document", step));
-      if (step.affected() > 0) return Result<void>::Ok();
+      if (!step.ok()) return Error{Failed("cannot write the document", step)};
+      if (step.affected() > 0) return Result<void>{};
     }
-    return Result<void>::Error(
-        Format("cannot write document {0} in collection {1}: not allowed", id, collection));
+    return Error{
+        Format("cannot write document {0} in collection {1}: not allowed", id, collection)};
   }
 
   Result<void> Update(std::string_view collection, std::string_view id,
                       const DocumentFields& fields) override {
     if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
-      return Result<void>::Error(problem);
+      return Error{problem};
     QueryResult step = Run(kUpdateFields, {collection, id, DocumentFieldsToJson(fields)});
-    if (!step.ok()) return Result<void>::Error(Failed("cannot update the document", step));
+    if (!step.ok()) return Error{Failed("cannot update the document", step)};
     if (step.affected() == 0)
-      return Result<void>::Error(Format("no document {0} in collection {1}", id, collection));
-    return Result<void>::Ok();
+      return Error{Format("no document {0} in collection {1}", id, collection)};
+    return Result<void>{};
   }
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
-    using R = Result<std::vector<DocumentSnapshot>>;
     if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Connect(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
     return Listed(Run(kReadAll, {collection}));
   }
 
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    using R = Result<std::vector<DocumentSnapshot>>;
     if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Connect(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
     const std::string count = std::to_string(limit);
     if (field == "totalStars") return Listed(Run(kQueryTopTotalStars, {collection, count}));
     return Listed(Run(kQueryTopAnyField, {collection, count, field}));
   }
 
   Result<void> Migrate() override {
-    if (std::string error = Connect(); !error.empty()) return Result<void>::Error(error);
+    if (std::string error = Connect(); !error.empty()) return Error{error};
     // One transaction: the whole migration or none of it.
     const std::string script = std::string("BEGIN;") + kMigrate + "COMMIT;";
     QueryResult done(PQexec(conn_, script.c_str()));
     if (!done.ok()) {
       std::string error = Failed("cannot create the document tables", done);
       QueryResult rollback(PQexec(conn_, "ROLLBACK"));
-      return Result<void>::Error(error);
+      return Error{error};
     }
-    return Result<void>::Ok();
+    return Result<void>{};
   }
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
     if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Result<bool>::Error(problem);
-    if (std::string error = Connect(); !error.empty()) return Result<bool>::Error(error);
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
     QueryResult step = Run(kDelete, {collection, id});
-    if (!step.ok()) return Result<bool>::Error(Failed("cannot remove the document", step));
-    return Result<bool>::Ok(step.affected() > 0);
+    if (!step.ok()) return Error{Failed("cannot remove the document", step)};
+    return step.affected() > 0;
   }
 
   std::vector<std::string> QueryTopPlan(bool forbidSequentialScan) {
@@ -320,13 +317,12 @@ class PostgresDocumentEngine final : public DocumentEngine {
   }
 
   Result<std::vector<DocumentSnapshot>> Listed(QueryResult rows) {
-    using R = Result<std::vector<DocumentSnapshot>>;
-    if (!rows.ok()) return R::Error(Failed("cannot list documents", rows));
+    if (!rows.ok()) return Error{Failed("cannot list documents", rows)};
     std::vector<DocumentSnapshot> documents;
     documents.reserve(static_cast<std::size_t>(rows.rows()));
     for (int row = 0; row < rows.rows(); ++row)
       documents.push_back({rows.Text(row, 0), true, FieldsFromBody(rows.Text(row, 1))});
-    return R::Ok(std::move(documents));
+    return documents;
   }
 
   PostgresStoreOptions options_;

@@ -83,16 +83,14 @@ class SqliteDocumentEngine final : public DocumentEngine {
   }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    using R = Result<DocumentSnapshot>;
     if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Open(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
     Transaction read(*this, "BEGIN");
-    if (!read.ok()) return R::Error(LastError("cannot start a read"));
+    if (!read.ok()) return Error{LastError("cannot start a read")};
     DocumentSnapshot snapshot{std::string(id), false, {}};
-    if (std::string error = ReadDocument(collection, snapshot); !error.empty())
-      return R::Error(error);
-    return R::Ok(std::move(snapshot));
+    if (std::string error = ReadDocument(collection, snapshot); !error.empty()) return Error{error};
+    return snapshot;
   }
 
   Result<void> Write(std::string_view collection, std::string_view id,
@@ -106,14 +104,13 @@ class SqliteDocumentEngine final : public DocumentEngine {
   }
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
-    using R = Result<std::vector<DocumentSnapshot>>;
     if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Open(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
     Transaction read(*this, "BEGIN");
-    if (!read.ok()) return R::Error(LastError("cannot start a read"));
+    if (!read.ok()) return Error{LastError("cannot start a read")};
     Statement ids(db_, "SELECT id FROM documents WHERE collection = ?1 ORDER BY id");
-    if (!ids.ok()) return R::Error(LastError("cannot list documents"));
+    if (!ids.ok()) return Error{LastError("cannot list documents")};
     ids.Bind(1, collection);
     return ReadListed(collection, ids);
   }
@@ -121,14 +118,13 @@ class SqliteDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    using R = Result<std::vector<DocumentSnapshot>>;
     if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Open(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
     Transaction read(*this, "BEGIN");
-    if (!read.ok()) return R::Error(LastError("cannot start a read"));
+    if (!read.ok()) return Error{LastError("cannot start a read")};
     Statement top(db_, kQueryTop);
-    if (!top.ok()) return R::Error(LastError("cannot query documents"));
+    if (!top.ok()) return Error{LastError("cannot query documents")};
     top.Bind(1, collection);
     top.Bind(2, field);
     top.Bind(3, static_cast<std::int64_t>(limit));
@@ -136,25 +132,24 @@ class SqliteDocumentEngine final : public DocumentEngine {
   }
 
   Result<void> Migrate() override {
-    if (std::string error = Open(); !error.empty()) return Result<void>::Error(error);
-    return Result<void>::Ok();
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    return Result<void>{};
   }
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
-    using R = Result<bool>;
     if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return R::Error(problem);
-    if (std::string error = Open(); !error.empty()) return R::Error(error);
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
     Transaction write(*this, "BEGIN IMMEDIATE");
-    if (!write.ok()) return R::Error(LastError("cannot start a write"));
+    if (!write.ok()) return Error{LastError("cannot start a write")};
     Statement remove(db_, "DELETE FROM documents WHERE collection = ?1 AND id = ?2");
-    if (!remove.ok()) return R::Error(LastError("cannot remove the document"));
+    if (!remove.ok()) return Error{LastError("cannot remove the document")};
     remove.Bind(1, collection);
     remove.Bind(2, id);
-    if (remove.Step() != SQLITE_DONE) return R::Error(LastError("cannot remove the document"));
+    if (remove.Step() != SQLITE_DONE) return Error{LastError("cannot remove the document")};
     const bool removed = sqlite3_changes(db_) > 0;
-    if (!write.Commit()) return R::Error(LastError("cannot commit"));
-    return R::Ok(removed);
+    if (!write.Commit()) return Error{LastError("cannot commit")};
+    return removed;
   }
 
   std::vector<std::string> QueryTopPlan() {
@@ -268,16 +263,15 @@ class SqliteDocumentEngine final : public DocumentEngine {
   Result<void> WriteFields(std::string_view collection, std::string_view id,
                            const DocumentFields& fields, bool replace) {
     if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Result<void>::Error(problem);
-    if (std::string problem = CheckDocumentFields(fields); !problem.empty())
-      return Result<void>::Error(problem);
-    if (std::string error = Open(); !error.empty()) return Result<void>::Error(error);
+      return Error{problem};
+    if (std::string problem = CheckDocumentFields(fields); !problem.empty()) return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
     Transaction write(*this, "BEGIN IMMEDIATE");
-    if (!write.ok()) return Result<void>::Error(LastError("cannot start a write"));
+    if (!write.ok()) return Error{LastError("cannot start a write")};
     if (std::string error = StoreFields(collection, id, fields, replace); !error.empty())
-      return Result<void>::Error(error);
-    if (!write.Commit()) return Result<void>::Error(LastError("cannot commit"));
-    return Result<void>::Ok();
+      return Error{error};
+    if (!write.Commit()) return Error{LastError("cannot commit")};
+    return Result<void>{};
   }
 
   // Inside a write transaction: stores the fields, replacing the document or updating it.
@@ -380,15 +374,14 @@ class SqliteDocumentEngine final : public DocumentEngine {
 
   // Reads the documents whose ids the statement lists, in its order.
   Result<std::vector<DocumentSnapshot>> ReadListed(std::string_view collection, Statement& ids) {
-    using R = Result<std::vector<DocumentSnapshot>>;
     std::vector<DocumentSnapshot> documents;
     int step;
     while ((step = ids.Step()) == SQLITE_ROW) documents.push_back({ids.Text(0), false, {}});
-    if (step != SQLITE_DONE) return R::Error(LastError("cannot list documents"));
+    if (step != SQLITE_DONE) return Error{LastError("cannot list documents")};
     for (DocumentSnapshot& document : documents)
       if (std::string error = ReadDocument(collection, document); !error.empty())
-        return R::Error(error);
-    return R::Ok(std::move(documents));
+        return Error{error};
+    return documents;
   }
 
   SqliteStoreOptions options_;
