@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/null/memory_document_store.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "tests/common/postgres_cluster.h"
@@ -23,16 +24,58 @@ using testing::PostgresCluster;
 using testing::TempFolder;
 using Kind = DocumentValue::Kind;
 
-enum class Backend { Sqlite, Postgres };
+enum class Backend { Memory, Sqlite, Postgres };
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
-  return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+  switch (info.param) {
+    case Backend::Memory:
+      return "Memory";
+    case Backend::Sqlite:
+      return "Sqlite";
+    case Backend::Postgres:
+      return "Postgres";
+  }
+  return "Unknown";
 }
+
+// Hands every call to one engine that outlives it (the memory engine's documents live in it).
+class SharedEngine final : public DocumentEngine {
+ public:
+  explicit SharedEngine(std::shared_ptr<DocumentEngine> engine) : engine_(std::move(engine)) {}
+  DependencyReport CheckDependencies() override { return engine_->CheckDependencies(); }
+  Result<DocumentSnapshot> Read(std::string_view c, std::string_view id) override {
+    return engine_->Read(c, id);
+  }
+  Result<void> Write(std::string_view c, std::string_view id, const DocumentFields& f) override {
+    return engine_->Write(c, id, f);
+  }
+  Result<void> Update(std::string_view c, std::string_view id, const DocumentFields& f) override {
+    return engine_->Update(c, id, f);
+  }
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view c) override {
+    return engine_->ReadAll(c);
+  }
+  Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view c, std::string_view f,
+                                                 std::size_t limit) override {
+    return engine_->QueryTop(c, f, limit);
+  }
+  Result<void> Migrate() override { return engine_->Migrate(); }
+  Result<bool> Delete(std::string_view c, std::string_view id) override {
+    return engine_->Delete(c, id);
+  }
+
+ private:
+  std::shared_ptr<DocumentEngine> engine_;
+};
 
 class DocumentEngineTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    if (GetParam() == Backend::Sqlite) {
+    if (GetParam() == Backend::Memory) {
+      // One engine for the whole test, as a file or a server would be.
+      auto shared = std::shared_ptr<DocumentEngine>(MakeMemoryDocumentEngine());
+      make_ = [shared] { return std::make_unique<SharedEngine>(shared); };
+    } else if (GetParam() == Backend::Sqlite) {
       const std::string path = folder_.File("documents.db");
       make_ = [path] {
         SqliteStoreOptions options;
@@ -303,7 +346,8 @@ TEST_P(DocumentEngineTest, TheStoreIsAvailableAndKeepsItsDocumentsForTheNextEngi
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentEngineTest,
-                         ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+                         ::testing::Values(Backend::Memory, Backend::Sqlite, Backend::Postgres),
+                         BackendName);
 
 }  // namespace
 }  // namespace quorrel
