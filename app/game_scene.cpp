@@ -6,33 +6,34 @@
 #include "app/board_view.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "engine/ui/canvas_group.h"
-#include "engine/ui/image.h"
-#include "engine/ui/text.h"
+#include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_services.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "ui/game_ui.h"
 
 namespace quorrel {
 
 namespace {
 
-constexpr Color kBackground{0.11f, 0.13f, 0.18f, 1};
-constexpr Color kTextColor{0.96f, 0.94f, 0.90f, 1};
-constexpr float kPackNameY = 1150;
-constexpr float kPackNameSize = 56;
-constexpr float kLevelNumberY = 1050;
-constexpr float kLevelNumberSize = 40;
-
-// Until the screens exist the level is the game's first screen, so the back key leaves the game.
-class GameSceneControls : public Behaviour {
+// Shows the active level's board on the game screen: set up on every "LevelStarted" and again
+// after a reset or a hint, from the level state the game manager keeps.
+class BoardHost : public Behaviour {
  public:
-  void Update() override {
-    if (Engine* engine = Engine::TryGet(); engine != nullptr && engine->input().GetBackKeyDown())
-      engine->Quit();
+  GameObject* area = nullptr;
+
+  void Refresh() {
+    if (area == nullptr || !GameManager::Exists()) return;
+    GameManager& game = *GameManager::Instance();
+    if (game.ActiveLevelData() == nullptr || game.ActiveLevelSaveData() == nullptr) return;
+    if (board_ != nullptr) scene().Destroy(*board_);
+    board_ = &BuildBoardView(scene(), *area, *game.ActiveLevelData(), *game.ActiveLevelSaveData());
   }
+
+ private:
+  GameObject* board_ = nullptr;
 };
 
 std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bundles) {
@@ -45,45 +46,6 @@ std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bu
     }
   }
   return std::nullopt;
-}
-
-Text& AddLabel(Scene& scene, GameObject& parent, const std::string& name, const std::string& text,
-               float fontSize, float y) {
-  GameObject& object = scene.CreateObject(name, &parent);
-  RectTransform& rect = object.rectTransform();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 0};
-  rect.sizeDelta = {-40, fontSize * 1.4f};
-  rect.anchoredPosition = {0, y};
-  Text& label = object.AddComponent<Text>();
-  label.SetText(text);
-  label.SetFontSize(fontSize);
-  label.SetAlignment(TextAnchor::MiddleCenter);
-  label.SetColor(kTextColor);
-  label.raycastTarget = false;
-  return label;
-}
-
-GameObject& AddCanvas(Scene& scene) {
-  GameObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  canvas.AddComponent<GameSceneControls>();
-  GameObject& background = scene.CreateObject("Background", &canvas);
-  background.rectTransform().StretchToParent();
-  background.AddComponent<Image>().SetColor(kBackground);
-  return canvas;
-}
-
-// The board's part of the scene: the level started through the game manager, shown with the
-// state the game manager keeps for it.
-void ShowLevel(Scene& scene, GameObject& canvas, GameManager& game, CatalogueIndex where) {
-  PackInfo& pack = game.bundleInfos[where.bundle].packInfos[where.pack];
-  LevelData& level = *pack.LevelDatas()[where.level];
-  if (!game.StartLevel(pack, level)) return;
-  AddLabel(scene, canvas, "PackName", pack.packName, kPackNameSize, kPackNameY);
-  AddLabel(scene, canvas, "LevelNumber", Format("LEVEL {0}", level.LevelIndex() + 1),
-           kLevelNumberSize, kLevelNumberY);
-  BuildBoardView(scene, canvas, *game.ActiveLevelData(), *game.ActiveLevelSaveData());
 }
 
 }  // namespace
@@ -112,8 +74,15 @@ GameSceneSetupResult LoadGameSceneSetup() {
 void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
   // The services first, in the order they wake up: each restores its save section on waking.
   const GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
-  GameObject& canvas = AddCanvas(scene);
-  ShowLevel(scene, canvas, *services.gameManager, setup.firstLevel);
+  BoardHost& host = scene.CreateObject("BoardHost").AddComponent<BoardHost>();
+  GameUiHooks hooks;
+  hooks.refreshBoard = [&host] { host.Refresh(); };
+  // The interface: the screens (opening on "main"), the top bar, the popups and their managers.
+  const GameUi ui = BuildGameUi(scene, hooks);
+  host.area = ui.boardArea;
+  services.gameEventManager->RegisterEventHandler(
+      GameEventManager::LevelStartedEventId,
+      [&host](const std::string&, const EventData&) { host.Refresh(); });
 }
 
 void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {

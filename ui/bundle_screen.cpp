@@ -14,7 +14,10 @@
 
 namespace quorrel {
 
-void BundleScreen::Awake() {
+void BundleScreen::Connect() {
+  // Once, at start-up: the scene sets the fields after the component is made.
+  if (connected_) return;
+  connected_ = true;
   if (leftGroup != nullptr) leftGroup->SetColor(disabledImg);
   if (rightGroup != nullptr) rightGroup->SetColor(activeImg);
   if (leftBundleButton != nullptr)
@@ -32,6 +35,7 @@ ObjectTemplate BundleScreen::TemplateFor(const BundleInfo& bundle) const {
 }
 
 void BundleScreen::Initialize() {
+  Connect();
   GameObject& pools = ObjectPool::CreatePoolContainer(&gameObject(), "pool_container");
   if (packListContainer != nullptr && containerTemplate) {
     GameObject& copy =

@@ -48,7 +48,6 @@ class BundleScreen : public Screen {
   std::map<std::string, ObjectTemplate> rowTemplates;
   ObjectTemplate containerTemplate;
 
-  void Awake() override;
   void Initialize() override;
   void Show(bool back, bool immediate) override;
 
@@ -64,6 +63,8 @@ class BundleScreen : public Screen {
   RectTransform& OtherContainer() const;
   ObjectTemplate TemplateFor(const BundleInfo& bundle) const;
   void Slide(RectTransform& container, float from, float to, bool last);
+  void Connect();
+  bool connected_ = false;
 };
 
 }  // namespace quorrel
