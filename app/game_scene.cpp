@@ -3,38 +3,19 @@
 #include <optional>
 #include <utility>
 
-#include "app/board_view.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_services.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "ui/game_screen_view.h"
 #include "ui/game_ui.h"
 
 namespace quorrel {
 
 namespace {
-
-// Shows the active level's board on the game screen: set up on every "LevelStarted" and again
-// after a reset or a hint, from the level state the game manager keeps.
-class BoardHost : public Behaviour {
- public:
-  GameObject* area = nullptr;
-
-  void Refresh() {
-    if (area == nullptr || !GameManager::Exists()) return;
-    GameManager& game = *GameManager::Instance();
-    if (game.ActiveLevelData() == nullptr || game.ActiveLevelSaveData() == nullptr) return;
-    if (board_ != nullptr) scene().Destroy(*board_);
-    board_ = &BuildBoardView(scene(), *area, *game.ActiveLevelData(), *game.ActiveLevelSaveData());
-  }
-
- private:
-  GameObject* board_ = nullptr;
-};
 
 std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bundles) {
   for (std::size_t b = 0; b < bundles.size(); ++b) {
@@ -72,17 +53,11 @@ GameSceneSetupResult LoadGameSceneSetup() {
 }
 
 void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
+  const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
   // The services first, in the order they wake up: each restores its save section on waking.
-  const GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
-  BoardHost& host = scene.CreateObject("BoardHost").AddComponent<BoardHost>();
-  GameUiHooks hooks;
-  hooks.refreshBoard = [&host] { host.Refresh(); };
-  // The interface: the screens (opening on "main"), the top bar, the popups and their managers.
-  const GameUi ui = BuildGameUi(scene, hooks);
-  host.area = ui.boardArea;
-  services.gameEventManager->RegisterEventHandler(
-      GameEventManager::LevelStartedEventId,
-      [&host](const std::string&, const EventData&) { host.Refresh(); });
+  CreateGameServices(scene, std::move(setup.content), audio);
+  // The interface over them: the screens (opening on "main"), the top bar, the popups.
+  BuildGameUi(scene, screenSettings);
 }
 
 void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {

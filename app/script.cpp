@@ -64,6 +64,7 @@ const std::map<std::string_view, ScriptAction>& Actions() {
       {"key", ScriptAction::Key},
       {"click", ScriptAction::Click},
       {"screenshot", ScriptAction::Screenshot},
+      {"dump", ScriptAction::Dump},
       {"quit", ScriptAction::Quit},
   };
   return actions;
@@ -98,7 +99,7 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
   const auto action = Actions().find(head[2]);
   if (action == Actions().end()) {
     return "unknown action " + Quoted(head[2]) +
-           " (known: down, move, up, scroll, key, click, screenshot, quit)";
+           " (known: down, move, up, scroll, key, click, screenshot, dump, quit)";
   }
   command->action = action->second;
   std::vector<float> values;
@@ -133,6 +134,10 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
       return {};
     case ScriptAction::Screenshot:
       if (rest.empty()) return "screenshot needs a file name";
+      command->argument = std::string(rest);
+      return {};
+    case ScriptAction::Dump:
+      if (rest.empty()) return "dump needs a file name";
       command->argument = std::string(rest);
       return {};
     case ScriptAction::Quit:

@@ -9,7 +9,7 @@
 //   at 1.0 key escape         the back key (also "back")
 //   at 1.1 click play_button  press and release the control named so, or labelled so
 //   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the
-//   path) at 2.0 quit
+//   path) at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h) at 2.0 quit
 //
 // Times are seconds since the start of the run on the unscaled clock and never go backwards.
 
@@ -27,6 +27,7 @@ enum class ScriptAction {
   Key,
   Click,
   Screenshot,
+  Dump,
   Quit
 };
 
@@ -37,7 +38,7 @@ struct ScriptCommand {
   float x = 0;
   float y = 0;
   float scroll = 0;
-  std::string argument;  // key name, click target or screenshot path
+  std::string argument;  // key name, click target, screenshot or dump path
   bool operator==(const ScriptCommand&) const = default;
 };
 

@@ -13,6 +13,7 @@
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
 #include "ui/bundle_screen.h"
+#include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
 #include "ui/pack_list_item.h"
@@ -289,35 +290,12 @@ LevelListScreen& LevelList(GameObject& screens) {
   return screen;
 }
 
-Screen& Game(GameObject& screens, const GameUiHooks& hooks, GameObject** boardArea) {
-  Screen& screen = ScreenObject<Screen>(screens, "game_screen", "game");
-  GameObject& root = screen.gameObject();
-  GameObject& area = kit::Cover(root, "board_area");
-  *boardArea = &area;
-  GameObject& tools = root.scene().CreateObject("game_tools", &root);
-  kit::Place(tools, {0, 1}, {1, 1}, {0.5f, 1}, {0, -kTopBarHeight - 4}, {0, 96});
-  Button& reset = kit::RoundButton(tools, "reset_button", Icon::Refresh, {200, 0});
-  Button& hint = kit::RoundButton(tools, "hint_button", Icon::Lightbulb, {290, 0}, 64,
-                                  palette::kRaisedSurface, palette::kStar);
-  GameObject& badgeObject = kit::Child(hint.gameObject(), "hints_left", {24, 24}, {30, 30});
-  Badge& badge = Badge::Create(badgeObject, 30, palette::kPrimary, palette::kText);
-  badge.SetText(std::to_string(Engine::Get().prefs().GetInt("TotalHints", 0)));
-  std::function<void()> refresh = hooks.refreshBoard;
-  reset.onClick.AddListener([refresh] {
-    if (!GameManager::Exists()) return;
-    GameManager::Instance()->ResetActiveLevel();
-    if (refresh) refresh();
-  });
-  hint.onClick.AddListener([refresh] {
-    if (!GameManager::Exists()) return;
-    std::int32_t index = -1;
-    if (GameManager::Instance()->TryUseHint(index) && refresh) refresh();
-  });
-  if (GameManager::Exists()) {
-    GameManager::Instance()->totalHintAmt = [&badge](const std::string& text) {
-      badge.SetText(text);
-    };
-  }
+GameScreen& Game(GameObject& screens, const GameScreenSettings& board) {
+  GameScreen& screen = BuildGameScreen(screens.scene(), screens, board);
+  screen.id = "game";
+  Swipe(screen.showTransition);
+  Swipe(screen.hideTransition);
+  if (GameManager::Exists()) screen.ShowHintsLeftFrom(*GameManager::Instance());
   return screen;
 }
 

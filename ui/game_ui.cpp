@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "ui/bundle_screen.h"
+#include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
 #include "ui/popup_manager.h"
@@ -39,7 +40,7 @@ Animator& SceneFade(GameObject& canvas) {
 
 }  // namespace
 
-GameUi BuildGameUi(Scene& scene, GameUiHooks hooks) {
+GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board) {
   GameUi ui;
   GameObject& canvas = scene.CreateObject("Canvas");
   Canvas& mainCanvas = canvas.AddComponent<Canvas>();
@@ -51,7 +52,7 @@ GameUi BuildGameUi(Scene& scene, GameUiHooks hooks) {
   list.push_back(&build::Main(screens));
   list.push_back(&build::Bundles(screens));
   list.push_back(&build::LevelList(screens));
-  ui.gameScreen = &build::Game(screens, hooks, &ui.boardArea);
+  ui.gameScreen = &build::Game(screens, board);
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
 

@@ -8,11 +8,12 @@
 // back_to_menu_button, close_button, ok_button, unlock_button, cancel_button, music_toggle,
 // sound_toggle. Pack rows and level buttons are found by their texts.
 
-#include <functional>
+#include "ui/game_screen_view.h"
 
 namespace quorrel {
 
 class GameObject;
+class GameScreen;
 class PopupManager;
 class Scene;
 class Screen;
@@ -24,18 +25,12 @@ struct GameUi {
   ScreenManager* screenManager = nullptr;
   PopupManager* popupManager = nullptr;
   TopBar* topBar = nullptr;
-  Screen* gameScreen = nullptr;
-  // Where the game screen's board goes (the board's own area, below the top bar).
-  GameObject* boardArea = nullptr;
+  GameScreen* gameScreen = nullptr;
   GameObject* ratingPanel = nullptr;
 };
 
-struct GameUiHooks {
-  // Sets the board up again for the active level (after a reset or a hint); may be unset.
-  std::function<void()> refreshBoard;
-};
-
-// The game manager, the event hub and the other services must exist already.
-GameUi BuildGameUi(Scene& scene, GameUiHooks hooks = {});
+// The game manager, the event hub and the other services must exist already; `board` holds the
+// game screen's board settings.
+GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board = {});
 
 }  // namespace quorrel

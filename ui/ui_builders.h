@@ -22,7 +22,7 @@ T& ScreenObject(GameObject& screens, const char* name, const char* id);
 MainScreen& Main(GameObject& screens);
 BundleScreen& Bundles(GameObject& screens);
 LevelListScreen& LevelList(GameObject& screens);
-Screen& Game(GameObject& screens, const GameUiHooks& hooks, GameObject** boardArea);
+GameScreen& Game(GameObject& screens, const GameScreenSettings& board);
 TopBar& Bar(GameObject& canvas);
 
 // Every managed popup under `layer`, and the rating panel.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/board_view.h"
+#include "board/game_area.h"
 #include "board/polygon_image.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -52,10 +53,12 @@ class ContentFolder {
   testing::TempFolder folder_;
 };
 
+// Piece `index` of the level the game screen's board shows.
 const PolygonImage* Piece(Scene& scene, int index) {
-  const GameObject* object =
-      scene.Find("Canvas/screens/game_screen/board_area/Board/Piece " + std::to_string(index));
-  return object != nullptr ? object->GetComponent<PolygonImage>() : nullptr;
+  const GameArea* area = scene.FindObjectOfType<GameArea>();
+  if (area == nullptr || static_cast<std::size_t>(index) >= area->polygonObjects.size())
+    return nullptr;
+  return area->polygonObjects[static_cast<std::size_t>(index)]->polygonImage;
 }
 
 TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStarts) {
@@ -79,8 +82,7 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
   ui.Step(2);
   ASSERT_NE(ScreenManager::Instance(), nullptr);
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "main");
-  EXPECT_EQ(ui.scene().Find("Canvas/screens/game_screen/board_area/Board"), nullptr)
-      << "no board before a level starts";
+  EXPECT_EQ(Piece(ui.scene(), 0), nullptr) << "no board before a level starts";
 
   // The level started through the game manager opens the game screen with its board.
   GameManager* game = GameManager::Instance();
