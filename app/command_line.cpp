@@ -48,10 +48,26 @@ const std::map<std::string, ValueOption>& ValueOptions() {
          o.frames = n;
          return true;
        }},
-      {"--script", [](AppOptions& o, const std::string& v, std::string*) { o.scriptPath = v; return true; }},
-      {"--screenshot", [](AppOptions& o, const std::string& v, std::string*) { o.screenshotPath = v; return true; }},
-      {"--data-dir", [](AppOptions& o, const std::string& v, std::string*) { o.dataDir = v; return true; }},
-      {"--content-dir", [](AppOptions& o, const std::string& v, std::string*) { o.contentDir = v; return true; }},
+      {"--script",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.scriptPath = v;
+         return true;
+       }},
+      {"--screenshot",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.screenshotPath = v;
+         return true;
+       }},
+      {"--data-dir",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.dataDir = v;
+         return true;
+       }},
+      {"--content-dir",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.contentDir = v;
+         return true;
+       }},
       {"--size",
        [](AppOptions& o, const std::string& v, std::string* error) {
          if (!ParseSize(v, &o.width, &o.height)) {
@@ -76,12 +92,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    if (name == "--offscreen" || name == "--help" || name == "-h" || name == "--version") {
+    if (name == "--offscreen" || name == "--skip-loading" || name == "--help" || name == "-h" ||
+        name == "--version") {
       if (value) {
         result.error = name + " takes no value";
         return result;
       }
       if (name == "--offscreen") o.offscreen = true;
+      if (name == "--skip-loading") o.skipLoading = true;
       if (name == "--help" || name == "-h") o.help = true;
       if (name == "--version") o.version = true;
       continue;
@@ -109,7 +127,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: quorrel [options]\n"
-         "  --offscreen          draw without a display (SDL's offscreen driver, software renderer)\n"
+         "  --offscreen          draw without a display (SDL's offscreen driver, software "
+         "renderer)\n"
+         "  --skip-loading       open on the home screen, without the loading screen\n"
          "  --fixed-dt SECONDS   advance every frame by SECONDS instead of the measured time\n"
          "  --frames N           run N frames, then quit cleanly\n"
          "  --script FILE        play timed pointer, key and screenshot commands from FILE\n"

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
+#include "ui/bg_changes.h"
 #include "ui/bundle_screen.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
@@ -87,6 +88,8 @@ void BuildPackRow(GameObject& row) {
   constexpr float kHeight = 150;
   row.rectTransform().sizeDelta = {kWidth, kHeight};
   RoundedRect& card = kit::Card(row);
+  BGChanges& theme = row.AddComponent<BGChanges>();
+  theme.btnBG = &card;
   row.AddComponent<Button>();
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
@@ -112,6 +115,13 @@ void BuildPackRow(GameObject& row) {
   GameObject& bar = kit::Child(row, "progress_bar", {0, 0}, {150, 12});
   kit::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-28, -22}, {150, 12});
   item.progressBarContainer = &ProgressBar::Create(bar, palette::kOutline, palette::kSuccess);
+  theme.sliderBG = item.progressBarContainer->track();
+  theme.sliderImg = item.progressBarContainer->fill();
+  for (const palette::Theme& look : palette::kThemes) {
+    theme.btnBgSprites.push_back(look.card);
+    theme.sliderBgSprites.push_back(look.track);
+    theme.sliderImgSprites.push_back(look.fill);
+  }
   item.progressText = &kit::Label(row, "progress", "", palette::kBodySize, FontFace::SemiBold,
                                   palette::kText, TextAnchor::MiddleRight);
   kit::Place(item.progressText->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-28, 14},
