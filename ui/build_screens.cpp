@@ -60,27 +60,20 @@ ScrollRect& ListView(GameObject& screen, const char* name, GameObject** content 
   return scroll;
 }
 
-Color AccentFor(const std::string& key) {
-  std::size_t hash = 0;
-  for (char c : key) hash = hash * 31 + static_cast<unsigned char>(c);
-  return palette::kAccents[hash % palette::kAccentCount];
-}
-
-// A pack row: the card with the pack's name and description, and its progress or lock.
+// The accent stripe of a pack row takes the fill colour of the theme the row took.
 class PackRowAccent : public Behaviour {
  public:
   RoundedRect* stripe = nullptr;
-  PackListItem* item = nullptr;
+  BGChanges* theme = nullptr;
   void Update() override {
-    if (item == nullptr || stripe == nullptr || item->nameText == nullptr) return;
-    const std::string& name = item->nameText->text();
-    if (name == shownFor_) return;
-    shownFor_ = name;
-    stripe->SetColor(AccentFor(name));
+    if (stripe == nullptr || theme == nullptr || theme->theme() == shown_) return;
+    shown_ = theme->theme();
+    if (shown_ >= 0 && shown_ < palette::kThemeCount)
+      stripe->SetColor(palette::kThemes[shown_].fill);
   }
 
  private:
-  std::string shownFor_;
+  int shown_ = -1;
 };
 
 void BuildPackRow(GameObject& row) {
@@ -102,7 +95,7 @@ void BuildPackRow(GameObject& row) {
   stripeShape.raycastTarget = false;
   PackRowAccent& accent = row.AddComponent<PackRowAccent>();
   accent.stripe = &stripeShape;
-  accent.item = &item;
+  accent.theme = &theme;
 
   item.nameText = &kit::Label(row, "name", "", palette::kCardTitleSize, FontFace::SemiBold,
                               palette::kText, TextAnchor::MiddleLeft);

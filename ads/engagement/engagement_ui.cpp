@@ -153,11 +153,11 @@ DailyRewardPopup& BuildRewardPopup(GameObject& layer, PopupManager& manager) {
 }
 
 RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& settings) {
-  Frame frame = CardFrame(layer, "rating_panel", 500, "Enjoying Quorrel?");
+  Frame frame = CardFrame(layer, "rating_panel", 560, "Enjoying Quorrel?");
   RateUsManager& manager = frame.root->AddComponent<RateUsManager>();
   manager.storePageAddress = settings.storePageAddress;
-  Message(*frame.card, "Tap the stars to rate the game.", -96);
-  GameObject& row = kit::Child(*frame.card, "rating_stars", {0, 34}, {kStarCount * 88.0f, 88});
+  Message(*frame.card, "Tap the stars to rate the game.", -100);
+  GameObject& row = kit::Child(*frame.card, "rating_stars", {0, 50}, {kStarCount * 88.0f, 88});
   for (int k = 1; k <= kStarCount; ++k) {
     const float x = (static_cast<float>(k) - (kStarCount + 1) / 2.0f) * 88;
     GameObject& star = kit::Child(row, Format("rating_star_{0}", k), {x, 0}, {80, 80});
@@ -171,9 +171,9 @@ RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& set
     Button& button = star.AddComponent<Button>();
     button.onClick.AddListener([&manager, k] { manager.StarRated(k); });
   }
-  Button& submit = kit::PrimaryButton(*frame.card, "rating_submit_button", "Rate", {0, -104}, 360);
+  Button& submit = kit::PrimaryButton(*frame.card, "rating_submit_button", "Rate", {0, -84}, 360);
   submit.onClick.AddListener([&manager] { manager.OpenStoreURl(); });
-  Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -204},
+  Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -194},
                                      360, palette::kRaisedSurface);
   later.onClick.AddListener([&manager] { manager.CloseRatePopup(); });
   SubmitFollowsPick& follow = frame.root->AddComponent<SubmitFollowsPick>();
