@@ -67,8 +67,8 @@ class JsonValue {
 };
 
 // The JSON text of `data`: maps as objects in their own order, lists as arrays, strings and
-// characters quoted, booleans as true/false, numbers in plain decimal notation (shortest text
-// that reads back as the same value; never an exponent). Quote, backslash and control
+// characters quoted, booleans as true/false, numbers as JsonNumberText writes them (plain
+// decimal, the exponent form only from 2^63 on, always reading back as the same value). Quote, backslash and control
 // characters inside strings and keys are escaped the JSON way; every other character is written
 // as it is. With addQuoteEscapes each quote that delimits a string is written as \" so the
 // result can be embedded in a JSON string.

@@ -14,7 +14,29 @@ std::string ShortestTextOf(T value) {
   return std::string(buffer, result.ptr);
 }
 
+template <typename T>
+std::string JsonNumberTextOf(T value) {
+  if (value == 0) return "0";  // also -0
+  // 2^63: from here on the plain form is a whole number of 19 digits or more that a reader keeps
+  // as a 64-bit integer and refuses (or keeps as unsigned only up to 2^64).
+  constexpr T kPlainLimit = static_cast<T>(9223372036854775808.0);
+  const bool plain = value < kPlainLimit && value > -kPlainLimit;
+  char buffer[400];  // the longest plain double below 2^63 is the smallest denormal: ~330 bytes
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value,
+                    plain ? std::chars_format::fixed : std::chars_format::scientific);
+  if (result.ec != std::errc()) return "0";  // cannot happen for a finite value
+  return std::string(buffer, result.ptr);
+}
+
 }  // namespace
+
+std::string JsonNumberText(float value) {
+  return JsonNumberTextOf(value);
+}
+std::string JsonNumberText(double value) {
+  return JsonNumberTextOf(value);
+}
 
 std::string ShortestText(float value) {
   return ShortestTextOf(value);

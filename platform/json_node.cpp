@@ -261,7 +261,7 @@ void AppendNumber(std::string& out, const JsonNode& node) {
     out += "null";
     return;
   }
-  out += ShortestText(value);
+  out += JsonNumberText(value);
 }
 
 void AppendJson(std::string& out, const JsonNode& node) {

@@ -26,7 +26,9 @@ TEST(ConvertToJsonString, WritesEachValueForm) {
       {"whole float", 3.0f, "3"},
       {"fractional float", 0.1f, "0.1"},
       {"timestamp double", 1608060745093.0, "1608060745093"},
-      {"large double without exponent", 1e21, "1000000000000000000000"},
+      // 21 plain digits would read back as a whole number out of the 64-bit range.
+      {"double past 2^63 with an exponent", 1e21, "1e+21"},
+      {"float past 2^63 with an exponent", 1e20f, "1e+20"},
       {"small double without exponent", 0.00025, "0.00025"},
       {"negative zero", -0.0, "0"},
       {"nested order kept", JsonMap{{"z", 1}, {"a", JsonMap{{"y", 2}, {"b", 3}}}}, R"({"z":1,"a":{"y":2,"b":3}})"},
