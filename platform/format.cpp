@@ -32,7 +32,15 @@ std::string JsonNumberTextOf(T value) {
 }  // namespace
 
 std::string JsonNumberText(float value) {
-  return JsonNumberTextOf(value);
+  // Readers parse a number as a double and round that to float. For a very few floats the
+  // shortest float digits round to a double that lies on the midpoint between two floats
+  // (7.038531e-26 is one), and the second rounding picks the neighbour. The double's own
+  // digits name the float exactly, so those are written instead.
+  std::string text = JsonNumberTextOf(value);
+  double read = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (parsed.ec != std::errc() || static_cast<float>(read) != value) text = JsonNumberTextOf(double{value});
+  return text;
 }
 std::string JsonNumberText(double value) {
   return JsonNumberTextOf(value);

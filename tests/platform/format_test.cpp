@@ -85,10 +85,25 @@ JsonNode ReadNumber(const std::string& text) {
 template <typename T>
 std::vector<T> Extremes() {
   using L = std::numeric_limits<T>;
-  std::vector<T> values = {L::max(), L::lowest(), L::min(), -L::min(), L::denorm_min(), -L::denorm_min(),
-                           L::epsilon(), T(1), T(-1), T(0.1), T(1e15), T(1e20), T(-1e20),
-                           T(9223372036854775807.0), T(18446744073709551616.0), T(-9223372036854775808.0),
-                           std::nextafter(T(9223372036854775808.0), T(0)), T(1e-7), T(123456789.125)};
+  std::vector<T> values = {L::max(),
+                           L::lowest(),
+                           L::min(),
+                           -L::min(),
+                           L::denorm_min(),
+                           -L::denorm_min(),
+                           L::epsilon(),
+                           T(1),
+                           T(-1),
+                           T(0.1),
+                           T(1e15),
+                           T(1e20),
+                           T(-1e20),
+                           T(9223372036854775807.0),
+                           T(18446744073709551616.0),
+                           T(-9223372036854775808.0),
+                           std::nextafter(T(9223372036854775808.0), T(0)),
+                           T(1e-7),
+                           T(123456789.125)};
   return values;
 }
 
@@ -133,6 +148,9 @@ TEST(JsonNumberText, IsPlainDecimalBelowTwoToTheSixtyThree) {
   };
   for (const Case& c : cases) EXPECT_EQ(JsonNumberText(c.value), c.expected) << c.value;
   EXPECT_EQ(JsonNumberText(0.1f), "0.1");
+  // Its shortest digits read as a double that rounds to the neighbouring float.
+  const float doubleRounded = std::bit_cast<float>(std::uint32_t{0x15ae43fd});
+  EXPECT_EQ(ReadNumber(JsonNumberText(doubleRounded)).AsFloat(), doubleRounded) << JsonNumberText(doubleRounded);
   EXPECT_EQ(JsonNumberText(std::numeric_limits<float>::max()), "3.4028235e+38");
 }
 
