@@ -46,13 +46,27 @@ void AppendEscaped(std::string& out, std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           static constexpr char kHex[] = "0123456789abcdef";
@@ -117,8 +131,12 @@ std::string ConvertToJsonString(const JsonValue& data, bool addQuoteEscapes) {
   return out;
 }
 
-std::string DecimalText(double value) { return FixedText(value); }
-std::string DecimalText(float value) { return FixedText(value); }
+std::string DecimalText(double value) {
+  return FixedText(value);
+}
+std::string DecimalText(float value) {
+  return FixedText(value);
+}
 
 double NowMilliseconds() {
   using namespace std::chrono;

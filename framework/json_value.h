@@ -60,7 +60,9 @@ class JsonValue {
 
   const Storage& storage() const { return v_; }
   template <typename T>
-  const T* As() const { return std::get_if<T>(&v_); }
+  const T* As() const {
+    return std::get_if<T>(&v_);
+  }
 
  private:
   Storage v_;
@@ -68,10 +70,10 @@ class JsonValue {
 
 // The JSON text of `data`: maps as objects in their own order, lists as arrays, strings and
 // characters quoted, booleans as true/false, numbers as JsonNumberText writes them (plain
-// decimal, the exponent form only from 2^63 on, always reading back as the same value). Quote, backslash and control
-// characters inside strings and keys are escaped the JSON way; every other character is written
-// as it is. With addQuoteEscapes each quote that delimits a string is written as \" so the
-// result can be embedded in a JSON string.
+// decimal, the exponent form only from 2^63 on, always reading back as the same value). Quote,
+// backslash and control characters inside strings and keys are escaped the JSON way; every other
+// character is written as it is. With addQuoteEscapes each quote that delimits a string is written
+// as \" so the result can be embedded in a JSON string.
 std::string ConvertToJsonString(const JsonValue& data, bool addQuoteEscapes = false);
 
 // Plain decimal text of a number as the writer emits it.

@@ -1,5 +1,7 @@
 #include "game/game_manager.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "framework/json_value.h"
 #include "framework/save_manager.h"
@@ -44,7 +46,8 @@ void GameManager::ShowTotalHints() {
 }
 
 bool GameManager::HasActiveLevel() const {
-  return activePackInfo_ != nullptr && activeLevelData_ != nullptr && activeLevelSaveData_ != nullptr;
+  return activePackInfo_ != nullptr && activeLevelData_ != nullptr &&
+         activeLevelSaveData_ != nullptr;
 }
 
 PackInfo* GameManager::FindPack(const std::string& packId) {
@@ -69,7 +72,7 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
   levelCompleteStarted_ = false;
   SendGameEvent("LevelStarted");
   if (showScreenHook) showScreenHook("game");
-  --numLevelsTillAd_;
+  numLevelsTillAd_ = std::max(numLevelsTillAd_, -kMaxCounter + 1) - 1;
   return true;
 }
 
@@ -112,7 +115,8 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
     if (activeLevelSaveData_->IsHintDisplayed(index)) continue;
     auto placed = activeLevelSaveData_->placedPositions.find(index);
     if (placed != activeLevelSaveData_->placedPositions.end() &&
-        (placed->second - pieces[i].gridBounds.position()).SqrMagnitude() < kSolvedDistanceSquared) {
+        (placed->second - pieces[i].gridBounds.position()).SqrMagnitude() <
+            kSolvedDistanceSquared) {
       continue;
     }
     candidates.push_back(index);
@@ -125,7 +129,8 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
     log::Info("Out of hints..");
     return false;
   }
-  polygonIndex = candidates[static_cast<std::size_t>(GetRandomNumber(0, static_cast<std::int32_t>(candidates.size())))];
+  polygonIndex = candidates[static_cast<std::size_t>(
+      GetRandomNumber(0, static_cast<std::int32_t>(candidates.size())))];
   activeLevelSaveData_->AddHintDisplayed(polygonIndex);
   prefs.SetInt(kTotalHintsKey, hints - 1);
   ShowTotalHints();
