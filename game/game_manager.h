@@ -134,6 +134,7 @@ class GameManager : public SingletonComponent<GameManager>,
   bool HasActiveLevel() const;
   void ShowTotalHints();
   void StartLevelCompleteOnce();
+  static void DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData);
 
   PackInfo* activePackInfo_ = nullptr;
   LevelData* activeLevelData_ = nullptr;

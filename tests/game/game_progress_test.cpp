@@ -236,5 +236,36 @@ TEST_F(GameFixture, SavedNumbersAtTheLimitsAreReadIntoRangeAndCountingSaturates)
   EXPECT_EQ(game().NumLevelsCompleted(), 0) << "the reward was given and the count starts again";
 }
 
+// Saved entries that name no piece of the level, or put one off its board, must not count as
+// placed pieces: with them the level would complete while pieces are still in the tray.
+TEST_F(GameFixture, SavedEntriesOffTheLevelAreDroppedWithOneWarningWhenItStarts) {
+  NewScene();
+  const std::string id = Level("free", 1).Id();  // three 1 x 3 columns on a board of 3
+  const std::string section =
+      R"({"game":{"level_save_datas":[{"id":")" + id +
+      R"(","data":{"timestamp":"t-columns","placed_positions":[)"
+      R"({"index":-1,"x":0,"y":0},{"index":3,"x":1,"y":0},{"index":2147483647,"x":0,"y":0},)"
+      R"({"index":1,"x":3,"y":0},{"index":2,"x":0,"y":1},{"index":0,"x":0,"y":0}],)"
+      R"("hints_displayed":[7,-2,1]}}]}})";
+  engine.UnloadScene();
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
+  Restart();
+  capture.sink().Clear();
+  StartLevel("free", 1);
+  const LevelSaveData& state = *game().ActiveLevelSaveData();
+  EXPECT_EQ(state.placedPositions, (std::map<std::int32_t, Vector2>{{0, {0, 0}}}));
+  EXPECT_EQ(state.hintsDisplayed, std::vector<std::int32_t>{1});
+  EXPECT_EQ(
+      capture.sink().Texts(LogLevel::Warning),
+      std::vector<std::string>{"[GameManager] StartLevel | Dropped 7 saved entries of level " + id +
+                               " that name no piece of it or lie off its board"});
+  game().PolygonPlacedOnBoard(1, {1, 0});
+  RunLevelComplete();
+  EXPECT_FALSE(game().IsLevelCompleted(Level("free", 1))) << "one piece is still in the tray";
+  game().PolygonPlacedOnBoard(2, {2, 0});
+  RunLevelComplete();
+  EXPECT_TRUE(game().IsLevelCompleted(Level("free", 1)));
+}
+
 }  // namespace
 }  // namespace quorrel::testing
