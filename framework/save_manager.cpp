@@ -31,7 +31,17 @@ bool SaveManager::Save() {
       return false;
     }
   }
-  return WriteSaveFile(SaveFilePath(), ConvertToJsonString(sections, false), key_);
+  const std::string path = SaveFilePath();
+  std::string error;
+  if (!WriteSaveFile(path, ConvertToJsonString(sections, false), key_, &error)) {
+    // A full disk or a read-only folder fails the same way at every save point: say it once.
+    if (!writeFailing_) log::Error(Format("[SaveManager] Could not write the save file {0}: {1}", path, error));
+    writeFailing_ = true;
+    return false;
+  }
+  if (writeFailing_) log::Info(Format("[SaveManager] The save file {0} is written again.", path));
+  writeFailing_ = false;
+  return true;
 }
 
 std::string SaveManager::SaveFilePath() { return files::JoinPath(files::DataFolder(), "save.txt"); }
