@@ -1,5 +1,7 @@
 #include "app/app_runner.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -26,13 +28,27 @@ constexpr Color kClearColor{0.08f, 0.09f, 0.12f, 1};
 constexpr float kLongestFrame = 0.25f;
 constexpr int kPausedWaitMilliseconds = 100;
 constexpr int kMousePointer = -1;
+// A script is a few lines of timed commands; anything near this is not one.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
-void Fail(const std::string& text) { std::fprintf(stderr, "quorrel: %s\n", text.c_str()); }
+void Fail(const std::string& text) {
+  std::fprintf(stderr, "quorrel: %s\n", text.c_str());
+}
+
+// Found at start rather than after every frame has run: the folder a screenshot goes to exists.
+std::string ScreenshotFolderError(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return "the folder " + folder + " of the screenshot " + path + " does not exist";
+}
 
 bool LoadScript(const std::string& path, ScriptPlayer* player) {
   if (path.empty()) return true;
   std::string error;
-  const auto text = files::ReadText(path, &error);
+  const auto text = files::ReadText(path, &error, kMaxScriptBytes);
   if (!text) {
     Fail("cannot read the script " + path + ": " + error);
     return false;
@@ -42,13 +58,21 @@ bool LoadScript(const std::string& path, ScriptPlayer* player) {
     Fail(path + ": " + parsed.error);
     return false;
   }
+  for (const ScriptCommand& command : parsed.commands) {
+    if (command.action != ScriptAction::Screenshot) continue;
+    if (std::string folderError = ScreenshotFolderError(command.argument); !folderError.empty()) {
+      Fail(path + ": line " + std::to_string(command.line) + ": " + folderError);
+      return false;
+    }
+  }
   *player = ScriptPlayer(std::move(parsed.commands));
   return true;
 }
 
 class FrameLoop {
  public:
-  FrameLoop(const AppOptions& options, Video& video, Engine& engine, UISystem& ui, ScriptPlayer& script)
+  FrameLoop(const AppOptions& options, Video& video, Engine& engine, UISystem& ui,
+            ScriptPlayer& script)
       : options_(options), video_(video), engine_(engine), ui_(ui), script_(script) {}
 
   // Runs until something asks to quit; false when a screenshot could not be written.
@@ -78,12 +102,24 @@ class FrameLoop {
 void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
   const Vector2 at{event.x, event.y};
   switch (event.type) {
-    case VideoEventType::Quit: quit_ = true; break;
-    case VideoEventType::PointerDown: ui_.events().PointerDown(event.pointerId, at); break;
-    case VideoEventType::PointerMove: ui_.events().PointerMove(event.pointerId, at); break;
-    case VideoEventType::PointerUp: ui_.events().PointerUp(event.pointerId, at); break;
-    case VideoEventType::Scroll: ui_.events().Scroll(at, Vector2{0, event.scroll}); break;
-    case VideoEventType::BackKey: engine_.input().PressBackKey(); break;
+    case VideoEventType::Quit:
+      quit_ = true;
+      break;
+    case VideoEventType::PointerDown:
+      ui_.events().PointerDown(event.pointerId, at);
+      break;
+    case VideoEventType::PointerMove:
+      ui_.events().PointerMove(event.pointerId, at);
+      break;
+    case VideoEventType::PointerUp:
+      ui_.events().PointerUp(event.pointerId, at);
+      break;
+    case VideoEventType::Scroll:
+      ui_.events().Scroll(at, Vector2{0, event.scroll});
+      break;
+    case VideoEventType::BackKey:
+      engine_.input().PressBackKey();
+      break;
     case VideoEventType::Paused:
       windowPaused_ = true;
       engine_.Pause(true);
@@ -100,13 +136,24 @@ void FrameLoop::PlayInput(double now) {
   while (const ScriptCommand* command = script_.PeekDue(now)) {
     const Vector2 at{command->x, command->y};
     switch (command->action) {
-      case ScriptAction::PointerDown: ui_.events().PointerDown(kMousePointer, at); break;
-      case ScriptAction::PointerMove: ui_.events().PointerMove(kMousePointer, at); break;
-      case ScriptAction::PointerUp: ui_.events().PointerUp(kMousePointer, at); break;
-      case ScriptAction::Scroll: ui_.events().Scroll(at, Vector2{0, command->scroll}); break;
-      case ScriptAction::Key: engine_.input().PressBackKey(); break;
+      case ScriptAction::PointerDown:
+        ui_.events().PointerDown(kMousePointer, at);
+        break;
+      case ScriptAction::PointerMove:
+        ui_.events().PointerMove(kMousePointer, at);
+        break;
+      case ScriptAction::PointerUp:
+        ui_.events().PointerUp(kMousePointer, at);
+        break;
+      case ScriptAction::Scroll:
+        ui_.events().Scroll(at, Vector2{0, command->scroll});
+        break;
+      case ScriptAction::Key:
+        engine_.input().PressBackKey();
+        break;
       case ScriptAction::Screenshot:
-      case ScriptAction::Quit: return;  // after this frame is drawn
+      case ScriptAction::Quit:
+        return;  // after this frame is drawn
     }
     script_.Pop();
   }
@@ -190,11 +237,31 @@ const char* RegisterScenes(Engine& engine) {
 
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
+  files::TreatFileSizeLimitAsWriteError();
   if (!options.dataDir.empty()) files::SetDataFolder(options.dataDir);
   if (!options.contentDir.empty()) resources::SetContentFolder(options.contentDir);
 
   ScriptPlayer script;
   if (!LoadScript(options.scriptPath, &script)) return 2;
+  if (!options.screenshotPath.empty()) {
+    if (std::string folderError = ScreenshotFolderError(options.screenshotPath);
+        !folderError.empty()) {
+      Fail("--screenshot: " + folderError);
+      return 2;
+    }
+  }
+
+  // Two games on one data folder would each save over the other's progress. The lock is taken
+  // before anything reads or tidies the folder, so a refused second game has changed nothing.
+  const std::string dataFolder = files::DataFolder();
+  const files::FolderLock lock(dataFolder);
+  if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
+    Fail("the game is already running with the data folder " + dataFolder);
+    return 1;
+  }
+  if (lock.status() == files::FolderLock::Status::Failed) {
+    log::Warning("[App] Could not lock the data folder: " + lock.error());
+  }
   InstallQuitSignals();
 
   VideoConfig config;
@@ -213,7 +280,7 @@ int RunApp(const AppOptions& options) {
   }
 
   EngineOptions engineOptions;
-  engineOptions.prefs = MakeFilePrefs(files::JoinPath(files::DataFolder(), "prefs.json"));
+  engineOptions.prefs = MakeFilePrefs(files::JoinPath(dataFolder, "prefs.json"));
   // Declared after the video so the scene goes before the textures and the window do.
   Engine engine(std::move(engineOptions));
   engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
@@ -221,7 +288,9 @@ int RunApp(const AppOptions& options) {
 
   const char* first = RegisterScenes(engine);
   engine.LoadScene(first);
-  log::Info("[App] The game has no screens yet: showing the demo scene (Escape or closing the window quits).");
+  log::Info(
+      "[App] The game has no screens yet: showing the demo scene (Escape or closing the window "
+      "quits).");
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();

@@ -14,7 +14,9 @@ struct Line {
   std::string_view rest;  // everything after the action word, trimmed
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -49,7 +51,9 @@ bool ParseNumber(std::string_view text, T* out) {
   return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(*out);
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 const std::map<std::string_view, ScriptAction>& Actions() {
   static const std::map<std::string_view, ScriptAction> actions = {
@@ -67,7 +71,8 @@ std::string ReadNumbers(std::string_view action, std::string_view rest, std::siz
   std::string_view tail;
   const std::vector<std::string_view> words = Words(rest, 64, &tail);
   if (words.size() < count) return std::string(action) + " needs " + std::string(what);
-  if (words.size() > count) return "too many values for " + std::string(action) + " (it takes " + std::string(what) + ")";
+  if (words.size() > count)
+    return "too many values for " + std::string(action) + " (it takes " + std::string(what) + ")";
   for (std::string_view word : words) {
     float v = 0;
     if (!ParseNumber(word, &v)) return Quoted(word) + " is not a number";
@@ -88,7 +93,8 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
   }
   const auto action = Actions().find(head[2]);
   if (action == Actions().end()) {
-    return "unknown action " + Quoted(head[2]) + " (known: down, move, up, scroll, key, screenshot, quit)";
+    return "unknown action " + Quoted(head[2]) +
+           " (known: down, move, up, scroll, key, screenshot, quit)";
   }
   command->action = action->second;
   std::vector<float> values;
@@ -113,7 +119,8 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
       return error;
     case ScriptAction::Key:
       if (rest.empty()) return "key needs a key name (escape or back)";
-      if (rest != "escape" && rest != "back") return "unknown key " + Quoted(rest) + " (known: escape, back)";
+      if (rest != "escape" && rest != "back")
+        return "unknown key " + Quoted(rest) + " (known: escape, back)";
       command->argument = "escape";
       return {};
     case ScriptAction::Screenshot:
@@ -130,6 +137,8 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
 }  // namespace
 
 ScriptParseResult ParseScript(std::string_view text) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   ScriptParseResult result;
   int number = 0;
   double previousTime = 0;

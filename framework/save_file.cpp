@@ -41,12 +41,15 @@ SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
   }
   const std::string backupPath = path + ".bak";
   std::string backupError;
-  JsonNode backup = files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
+  JsonNode backup =
+      files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
   const std::optional<std::string> kept = files::KeepAside(path, "corrupt", kKeptCorruptSaves);
-  log::Error(Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
-                    kept ? "kept it as " + *kept : "could not move it aside",
-                    backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
-  result.status = backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
+  log::Error(
+      Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
+             kept ? "kept it as " + *kept : "could not move it aside",
+             backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
+  result.status =
+      backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
   result.document = std::move(backup);
   return result;
 }
@@ -61,7 +64,8 @@ bool WriteSaveFile(const std::string& path, const std::string& plainText, std::i
   }
   if (!files::WriteText(path, EncryptDecrypt(plainText, key), error)) return false;  // says it all
   if (backupFailed) {
-    log::Warning(Format("[SaveManager] Could not keep the previous save as a backup: {0}", backupError));
+    log::Warning(
+        Format("[SaveManager] Could not keep the previous save as a backup: {0}", backupError));
   }
   return true;
 }

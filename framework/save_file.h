@@ -33,6 +33,7 @@ bool WriteSaveFile(const std::string& path, const std::string& plainText, std::i
                    std::string* error = nullptr);
 
 // Unscrambles and parses a save file's text; an absent node unless it is a JSON object.
-JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error = nullptr);
+JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key,
+                       std::string* error = nullptr);
 
 }  // namespace quorrel

@@ -44,12 +44,30 @@ bool Remove(const std::string& path);
 std::size_t RemoveStaleTemporaries(const std::string& path);
 bool CreateFolders(const std::string& folder, std::string* error = nullptr);
 
+// An advisory lock (flock) on "<folder>/quorrel.lock", held while the object lives. A second
+// process asking for the same folder finds it HeldElsewhere; so does a second lock in one process.
+class FolderLock {
+ public:
+  enum class Status { Locked, HeldElsewhere, Failed };
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  Status status() const { return status_; }
+  const std::string& error() const { return error_; }  // why it failed, when it did
+
+ private:
+  int fd_ = -1;
+  Status status_ = Status::Failed;
+  std::string error_;
+};
+
 // Moves `path` aside as "<path>.<tag>-<UTC time>" ("-2", "-3", ... within one second), never over
 // an earlier copy, then removes all but the newest `keep` copies of that tag. A symbolic link is
 // left in place and its target's content copied aside instead, so the next write goes through to
 // the target again. Returns the copy's path.
-std::optional<std::string> KeepAside(const std::string& path, std::string_view tag, std::size_t keep,
-                                     std::string* error = nullptr);
+std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
+                                     std::size_t keep, std::string* error = nullptr);
 // The copies KeepAside made of `path` under `tag`, oldest first.
 std::vector<std::string> KeptAside(const std::string& path, std::string_view tag);
 // Exactly one slash between the parts; an empty part gives the other one.

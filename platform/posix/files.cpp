@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -11,8 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -99,8 +100,10 @@ int CreateTemporary(const std::string& path, std::string& tempPath) {
   return -1;
 }
 
-bool FailWith(std::string* error, std::string_view what, std::string_view path, std::string_view reason) {
-  if (error != nullptr) *error = std::string(what) + " " + std::string(path) + ": " + std::string(reason);
+bool FailWith(std::string* error, std::string_view what, std::string_view path,
+              std::string_view reason) {
+  if (error != nullptr)
+    *error = std::string(what) + " " + std::string(path) + ": " + std::string(reason);
   return false;
 }
 
@@ -172,7 +175,8 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> ReadText(const std::string& path, std::string* error, std::size_t maxBytes) {
+std::optional<std::string> ReadText(const std::string& path, std::string* error,
+                                    std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, maybe for ever.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
@@ -311,6 +315,34 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
+FolderLock::FolderLock(const std::string& folder) {
+  const std::string path = JoinPath(folder, "quorrel.lock");
+  // Opening an existing lock file changes nothing in it, so a refused second process has touched
+  // nothing of the folder.
+  fd_ = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd_ < 0) {
+    Fail(&error_, "cannot open the lock file", path, errno);
+    return;
+  }
+  int result = 0;
+  do {
+    result = ::flock(fd_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) {
+    status_ = Status::Locked;
+    return;
+  }
+  const int lockError = errno;
+  status_ = lockError == EWOULDBLOCK ? Status::HeldElsewhere : Status::Failed;
+  Fail(&error_, "cannot lock", path, lockError);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
 namespace {
 
 std::string UtcStamp() {
@@ -346,18 +378,20 @@ std::vector<std::string> KeptAside(const std::string& path, std::string_view tag
   return paths;
 }
 
-std::optional<std::string> KeepAside(const std::string& path, std::string_view tag, std::size_t keep,
-                                     std::string* error) {
+std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
+                                     std::size_t keep, std::string* error) {
   const std::string base = path + "." + std::string(tag) + "-" + UtcStamp();
   // Numbered past every copy of this second (trimming takes the oldest), so the order of the
   // names stays the order of the copies.
   long last = 0;
   for (const std::string& copy : KeptAside(path, tag)) {
     if (copy == base) last = std::max(last, 1L);
-    if (copy.rfind(base + "-", 0) == 0) last = std::max(last, std::strtol(copy.c_str() + base.size() + 1, nullptr, 10));
+    if (copy.rfind(base + "-", 0) == 0)
+      last = std::max(last, std::strtol(copy.c_str() + base.size() + 1, nullptr, 10));
   }
   std::string aside = last == 0 ? base : base + "-" + std::to_string(last + 1);
-  for (long n = last + 2; Exists(aside) || IsLink(aside); ++n) aside = base + "-" + std::to_string(n);
+  for (long n = last + 2; Exists(aside) || IsLink(aside); ++n)
+    aside = base + "-" + std::to_string(n);
   const bool kept = IsLink(path) ? Copy(path, aside, error) : Rename(path, aside, error);
   if (!kept) return std::nullopt;
   std::vector<std::string> copies = KeptAside(path, tag);

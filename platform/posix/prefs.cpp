@@ -142,7 +142,8 @@ class MapPrefs : public Prefs {
   // A damaged store is moved out of the way, not overwritten, so it can still be looked at.
   void KeepAside(const std::string& reason) {
     std::string error;
-    if (const std::optional<std::string> aside = files::KeepAside(path_, "corrupt", kKeptCorruptCopies, &error)) {
+    if (const std::optional<std::string> aside =
+            files::KeepAside(path_, "corrupt", kKeptCorruptCopies, &error)) {
       log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason + "), kept as " +
                  *aside + "; starting empty");
     } else {

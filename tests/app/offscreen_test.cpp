@@ -1,13 +1,17 @@
 // The game drawn offscreen: the demo scene's pixels, and the executable's automation flags run
 // end to end.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -116,7 +120,8 @@ int RunGame(const std::vector<std::string>& args, const std::string& errorFile, 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -132,16 +137,20 @@ TEST(OffscreenGame, ScriptDrivesTheRunAndTheBackKeyQuitsCleanly) {
   const std::string script = folder.File("run.txt");
   ASSERT_TRUE(files::WriteText(script,
                                "# first frame, then leave with the back key\n"
-                               "at 0 screenshot " + folder.File("first.png") + "\n"
-                               "at 0.3 down 360 640\n"
-                               "at 0.4 up 360 640\n"
-                               "at 0.5 key escape\n"
-                               "at 5 screenshot " + folder.File("never.png") + "\n"));
+                               "at 0 screenshot " +
+                                   folder.File("first.png") +
+                                   "\n"
+                                   "at 0.3 down 360 640\n"
+                                   "at 0.4 up 360 640\n"
+                                   "at 0.5 key escape\n"
+                                   "at 5 screenshot " +
+                                   folder.File("never.png") + "\n"));
   std::string errors;
-  const int status = RunGame({"--offscreen", "--size", "180x320", "--fixed-dt", "0.1", "--script", script,
-                              "--screenshot", folder.File("last.png"), "--data-dir", folder.File("data"),
-                              "--content-dir", testing::SourceDir() + "/content"},
-                             folder.File("errors.txt"), &errors);
+  const int status =
+      RunGame({"--offscreen", "--size", "180x320", "--fixed-dt", "0.1", "--script", script,
+               "--screenshot", folder.File("last.png"), "--data-dir", folder.File("data"),
+               "--content-dir", testing::SourceDir() + "/content"},
+              folder.File("errors.txt"), &errors);
   EXPECT_EQ(status, 0) << errors;
   for (const char* name : {"first.png", "last.png"}) {
     const Picture shot = Picture::Load(folder.File(name));
@@ -157,13 +166,90 @@ TEST(OffscreenGame, BadScriptOrNoDisplayEndsWithAClearError) {
   const std::string script = folder.File("bad.txt");
   ASSERT_TRUE(files::WriteText(script, "at 0 down 1 2\nat 0.5 tap 3 4\n"));
   std::string errors;
-  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")}, folder.File("e1.txt"),
-                    &errors),
+  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
+                    folder.File("e1.txt"), &errors),
             2);
   EXPECT_NE(errors.find(script + ": line 2: unknown action \"tap\""), std::string::npos) << errors;
 
-  EXPECT_EQ(RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"), &errors, true), 1);
+  EXPECT_EQ(RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"),
+                    &errors, true),
+            1);
   EXPECT_NE(errors.find("quorrel --offscreen"), std::string::npos) << errors;
+}
+
+// A second game on the same data folder would save over the first one's progress: it says so
+// and leaves, changing nothing in the folder.
+TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
+  testing::TempFolder folder;
+  const std::string dataDir = folder.File("data");
+  ASSERT_TRUE(files::CreateFolders(dataDir));
+  ASSERT_TRUE(
+      files::WriteText(dataDir + "/prefs.json", "not json"));  // a first game would keep it aside
+  const files::FolderLock running(dataDir);
+  ASSERT_EQ(running.status(), files::FolderLock::Status::Locked) << running.error();
+  std::string errors;
+  EXPECT_EQ(RunGame({"--offscreen", "--frames", "2", "--data-dir", dataDir},
+                    folder.File("errors.txt"), &errors),
+            1);
+  EXPECT_NE(errors.find("the game is already running with the data folder " + dataDir),
+            std::string::npos)
+      << errors;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "quorrel.lock"}));
+  EXPECT_EQ(files::ReadText(dataDir + "/prefs.json"), "not json");
+}
+
+TEST(OffscreenGame, AScreenshotIntoAMissingFolderIsRefusedAtStart) {
+  testing::TempFolder folder;
+  const std::string missing = folder.File("no/such/folder/shot.png");
+  std::string errors;
+  EXPECT_EQ(RunGame({"--offscreen", "--frames", "2", "--screenshot", missing, "--data-dir",
+                     folder.File("data")},
+                    folder.File("e1.txt"), &errors),
+            2);
+  EXPECT_NE(errors.find("--screenshot: the folder " + folder.File("no/such/folder") +
+                        " of the screenshot " + missing + " does not exist"),
+            std::string::npos)
+      << errors;
+  const std::string script = folder.File("run.txt");
+  ASSERT_TRUE(files::WriteText(script, "at 0 down 1 1\nat 0.1 screenshot " + missing + "\n"));
+  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
+                    folder.File("e2.txt"), &errors),
+            2);
+  EXPECT_NE(errors.find(script + ": line 2: the folder "), std::string::npos) << errors;
+}
+
+// A write past the file-size limit (ulimit -f) is a write error the game reports, not a signal
+// that kills it.
+TEST(OffscreenGame, AFileSizeLimitIsAWriteErrorAndNotAKilledGame) {
+  testing::TempFolder folder;
+  const std::string shot = folder.File("shot.png");
+  const std::string errorFile = folder.File("errors.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max =
+        4096;  // bytes: room for the error output, not for the picture
+    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+    const std::string dataDir = folder.File("data");
+    execl(QUORREL_GAME_BINARY, QUORREL_GAME_BINARY, "--offscreen", "--size", "360x640", "--frames",
+          "1", "--screenshot", shot.c_str(), "--data-dir", dataDir.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string errors = files::ReadText(errorFile).value_or("");
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+  EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
+  EXPECT_FALSE(files::Exists(shot));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "framework/save_manager.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include "engine/scene.h"
 #include "framework/encrypt_decrypt.h"
 #include "framework/save_file.h"
-#include "framework/save_manager.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "tests/common/temp_folder.h"
@@ -76,11 +76,12 @@ TEST_F(SaveFixture, SectionsRoundTripThroughTheFileInRegistrationOrder) {
   NewScene();
   SectionOwner& game = AddOwner("game");
   SectionOwner& sound = AddOwner("sound_manager");
-  game.section = JsonMap{{"list", JsonList{JsonMap{{"id", "p_1"}, {"n", 2}}, JsonMap{{"id", "p_2"}, {"n", 3}}}},
-                         {"counts", JsonMap{{"a", 1}, {"b", -7}}},
-                         {"flag", true},
-                         {"int", 42},
-                         {"stamp", 1608060745093.25}};
+  game.section = JsonMap{
+      {"list", JsonList{JsonMap{{"id", "p_1"}, {"n", 2}}, JsonMap{{"id", "p_2"}, {"n", 3}}}},
+      {"counts", JsonMap{{"a", 1}, {"b", -7}}},
+      {"flag", true},
+      {"int", 42},
+      {"stamp", 1608060745093.25}};
   sound.section = JsonMap{{"music", false}};
   engine.UnloadScene();  // the save service saves when it is destroyed
   EXPECT_EQ(PlainFile(),
@@ -116,8 +117,8 @@ TEST_F(SaveFixture, ASecondSaveManagerNeverWritesOverTheSave) {
   SectionOwner& owner = AddOwner("game");
   // Made after the first: it does not take the slot, so no saveable ever registers with it.
   engine.activeScene()->CreateObject("second_save_manager").AddComponent<SaveManager>();
-  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning,
-                                      "[SingletonComponent] Instance already set for type SaveManager"));
+  EXPECT_TRUE(capture.sink().Contains(
+      LogLevel::Warning, "[SingletonComponent] Instance already set for type SaveManager"));
   engine.Frame(0.1f);
   owner.section = JsonMap{{"v", 1}};
   engine.Pause(true);
@@ -128,7 +129,8 @@ TEST_F(SaveFixture, ASecondSaveManagerNeverWritesOverTheSave) {
 }
 
 TEST_F(SaveFixture, TheFileIsReadOncePerRun) {
-  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(R"({"game":{"v":5}})", kDefaultSaveKey)));
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"),
+                               EncryptDecrypt(R"({"game":{"v":5}})", kDefaultSaveKey)));
   SaveManager& manager = NewScene();
   ASSERT_NE(manager.LoadSave("game"), nullptr);
   files::Remove(data.File("save.txt"));
@@ -143,7 +145,8 @@ TEST_F(SaveFixture, DuplicateIdsWriteNothing) {
   EXPECT_FALSE(manager.Save());
   EXPECT_FALSE(files::Exists(data.File("save.txt")));
   EXPECT_TRUE(capture.sink().Contains(
-      LogLevel::Error, "[SaveManager] Two saveables use the save id game; the save file was not written."));
+      LogLevel::Error,
+      "[SaveManager] Two saveables use the save id game; the save file was not written."));
 }
 
 TEST_F(SaveFixture, EachSaveKeepsThePreviousGoodFileAsBackup) {
@@ -161,14 +164,16 @@ TEST_F(SaveFixture, EachSaveKeepsThePreviousGoodFileAsBackup) {
 TEST_F(SaveFixture, CorruptSaveIsKeptAsideAndTheBackupRead) {
   const std::string garbage = EncryptDecrypt(R"({"game":{"v":)", kDefaultSaveKey);
   ASSERT_TRUE(files::WriteText(data.File("save.txt"), garbage));
-  ASSERT_TRUE(files::WriteText(data.File("save.txt.bak"), EncryptDecrypt(R"({"game":{"v":3}})", kDefaultSaveKey)));
+  ASSERT_TRUE(files::WriteText(data.File("save.txt.bak"),
+                               EncryptDecrypt(R"({"game":{"v":3}})", kDefaultSaveKey)));
   NewScene();
   SectionOwner& owner = AddOwner("game");
   EXPECT_EQ(owner.restored["v"].AsInt(), 3);
   ASSERT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
   EXPECT_EQ(KeptCorrupt(), std::vector<std::string>{garbage});
   const std::string keptPath = files::KeptAside(data.File("save.txt"), "corrupt").at(0);
-  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept it as " + keptPath), std::string::npos)
+  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept it as " + keptPath),
+            std::string::npos)
       << "the log says where";
 
   owner.section = JsonMap{{"v", 4}};
@@ -221,7 +226,8 @@ TEST_F(SaveFixture, CorruptSaveWithoutBackupStartsFromDefaults) {
 TEST_F(SaveFixture, ALinkedSaveFileIsWrittenThroughToItsTarget) {
   testing::TempFolder elsewhere;
   const std::string target = elsewhere.File("my-save.txt");
-  ASSERT_EQ(::symlink(target.c_str(), data.File("save.txt").c_str()), 0);  // dangling until the first save
+  ASSERT_EQ(::symlink(target.c_str(), data.File("save.txt").c_str()),
+            0);  // dangling until the first save
   SaveManager& manager = NewScene();
   SectionOwner& owner = AddOwner("game");
   for (int v = 1; v <= 2; ++v) {
@@ -245,7 +251,8 @@ TEST_F(SaveFixture, APersistentWriteFailureIsLoggedOnceAndTriedAtEverySavePoint)
   SaveManager& manager = NewScene();
   SectionOwner& owner = AddOwner("game");
   owner.section = JsonMap{{"v", 1}};
-  ASSERT_EQ(::mkdir(data.File("save.txt").c_str(), 0755), 0);  // nothing can replace a folder by rename
+  ASSERT_EQ(::mkdir(data.File("save.txt").c_str(), 0755),
+            0);  // nothing can replace a folder by rename
   capture.sink().Clear();
   for (int pause = 0; pause < 3; ++pause) {
     engine.Pause(true);
@@ -259,7 +266,8 @@ TEST_F(SaveFixture, APersistentWriteFailureIsLoggedOnceAndTriedAtEverySavePoint)
   engine.Pause(true);
   EXPECT_EQ(PlainFile(), R"({"game":{"v":1}})");
   EXPECT_EQ(capture.sink().Texts(LogLevel::Info),
-            std::vector<std::string>{"[SaveManager] The save file " + data.File("save.txt") + " is written again."});
+            std::vector<std::string>{"[SaveManager] The save file " + data.File("save.txt") +
+                                     " is written again."});
 }
 
 TEST_F(SaveFixture, StartRemovesTemporariesOfWritersThatDiedMidSave) {
@@ -270,7 +278,8 @@ TEST_F(SaveFixture, StartRemovesTemporariesOfWritersThatDiedMidSave) {
   const std::string dead = data.File(".save.txt.tmp-" + std::to_string(child) + "-0-1");
   const std::string live = data.File(".save.txt.tmp-" + std::to_string(getppid()) + "-0-1");
   const std::string other = data.File(".prefs.json.tmp-" + std::to_string(child) + "-0-1");
-  for (const std::string& path : {dead, live, other}) ASSERT_TRUE(files::WriteText(path, "partial"));
+  for (const std::string& path : {dead, live, other})
+    ASSERT_TRUE(files::WriteText(path, "partial"));
   NewScene();
   engine.Frame(0.1f);
   EXPECT_FALSE(files::Exists(dead));

@@ -111,7 +111,8 @@ TEST(Prefs, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(files::ReadText(kept[0]), corrupt);
-    EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept as " + kept[0]), std::string::npos);
+    EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept as " + kept[0]),
+              std::string::npos);
     EXPECT_FALSE(files::Exists(path));
 
     prefs->SetInt("TotalHints", 5);
@@ -153,7 +154,8 @@ TEST(Prefs, AFileThatIsNotARegularFileOrTooLargeIsRefusedWithoutBlocking) {
   capture.sink().Clear();
   EXPECT_FALSE(MakeFilePrefs(path)->HasKey("a"));
   ASSERT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
-  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("larger than 4194304 bytes"), std::string::npos);
+  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("larger than 4194304 bytes"),
+            std::string::npos);
 }
 
 TEST(Prefs, ValuesOfOtherKindsAreSkippedAndFractionsTruncate) {
