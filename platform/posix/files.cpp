@@ -19,6 +19,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quorrel::files {
@@ -367,11 +368,16 @@ std::vector<std::string> KeptAside(const std::string& path, std::string_view tag
     }
     ::closedir(dir);
   }
-  // The stamps have one length, so shorter names (no "-N") come first within a second and
-  // "-10" after "-9".
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
+  // "<stamp>" then "<stamp>-2", "<stamp>-3", ...: by stamp, then by number ("-10" after "-9").
+  const auto order = [&](const std::string& name) {
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const long n =
+        dash == std::string::npos ? 1 : std::strtol(rest.c_str() + dash + 1, nullptr, 10);
+    return std::make_pair(rest.substr(0, dash), n);
+  };
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
   std::vector<std::string> paths;
   paths.reserve(names.size());
   for (const std::string& name : names) paths.push_back(JoinPath(folder, name));

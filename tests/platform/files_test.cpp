@@ -173,6 +173,32 @@ TEST(Files, WritesGoThroughSymbolicLinksToTheirTarget) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
+TEST(Files, KeptCopiesAreOrderedByTimeThenNumberAndNeverReplaced) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  for (const char* name :
+       {"prefs.json.corrupt-20260101T000002Z", "prefs.json.corrupt-20260101T000001Z-10",
+        "prefs.json.corrupt-20260101T000001Z", "prefs.json.corrupt-20260101T000001Z-9",
+        "prefs.json.other-20260101T000000Z"}) {
+    ASSERT_TRUE(files::WriteText(folder.File(name), name));
+  }
+  const std::vector<std::string> expected = {folder.File("prefs.json.corrupt-20260101T000001Z"),
+                                             folder.File("prefs.json.corrupt-20260101T000001Z-9"),
+                                             folder.File("prefs.json.corrupt-20260101T000001Z-10"),
+                                             folder.File("prefs.json.corrupt-20260101T000002Z")};
+  EXPECT_EQ(files::KeptAside(path, "corrupt"), expected);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(files::WriteText(path, "new " + std::to_string(i)));
+    ASSERT_TRUE(files::KeepAside(path, "corrupt", 3));
+  }
+  const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
+  ASSERT_EQ(kept.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(files::ReadText(kept[static_cast<std::size_t>(i)]), "new " + std::to_string(i));
+  EXPECT_TRUE(files::Exists(folder.File("prefs.json.other-20260101T000000Z")))
+      << "another tag is not trimmed";
+}
+
 TEST(Files, AFolderLockIsHeldByOneHolderAtATime) {
   TempFolder folder;
   {
