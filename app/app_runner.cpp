@@ -6,17 +6,20 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/demo_scene.h"
+#include "app/game_scene.h"
 #include "app/quit_signal.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
 #include "engine/ui/ui_system.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/null/recording_audio.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/sdl_mixer/sdl_mixer_audio.h"
 #include "platform/video.h"
 
 namespace quorrel {
@@ -230,11 +233,6 @@ bool FrameLoop::Run() {
 
 }  // namespace
 
-const char* RegisterScenes(Engine& engine) {
-  engine.RegisterScene(kDemoSceneName, [](Scene& scene) { BuildDemoScene(scene); });
-  return kDemoSceneName;
-}
-
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
   files::TreatFileSizeLimitAsWriteError();
@@ -249,6 +247,14 @@ int RunApp(const AppOptions& options) {
       Fail("--screenshot: " + folderError);
       return 2;
     }
+  }
+
+  // The content is read and checked before anything touches the data folder: a broken game.json
+  // must leave the player's saves as they are.
+  GameSceneSetupResult setup = LoadGameSceneSetup();
+  if (!setup.ok()) {
+    Fail(setup.error);
+    return 1;
   }
 
   // Two games on one data folder would each save over the other's progress. The lock is taken
@@ -279,17 +285,23 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
 
+  // Offscreen runs are automation: they record their sounds instead of playing them aloud.
+  const std::unique_ptr<Audio> audio =
+      options.offscreen ? std::unique_ptr<Audio>(std::make_unique<RecordingAudio>())
+                        : MakeSdlMixerAudio();
+
   EngineOptions engineOptions;
   engineOptions.prefs = MakeFilePrefs(files::JoinPath(dataFolder, "prefs.json"));
-  // Declared after the video so the scene goes before the textures and the window do.
+  // Declared after the video and the audio so the scene goes before the textures, the window and
+  // the voices do.
   Engine engine(std::move(engineOptions));
   engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
   UISystem ui(engine, &video->renderer());
 
-  const char* first = RegisterScenes(engine);
-  engine.LoadScene(first);
+  RegisterGameScene(engine, std::move(setup.setup), audio.get());
+  engine.LoadScene(kGameSceneName);
   log::Info(
-      "[App] The game has no screens yet: showing the demo scene (Escape or closing the window "
+      "[App] The game has no screens yet: showing the first level (Escape or closing the window "
       "quits).");
 
   FrameLoop loop(options, *video, engine, ui, script);
