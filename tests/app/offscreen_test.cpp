@@ -438,5 +438,40 @@ TEST(OffscreenGame, BrokenContentIsAClearErrorAndWritesNothing) {
   }
 }
 
+// Large outputs make large triangles, which SDL's software rasteriser cannot take whole (it
+// crashed from about 3.7 times the reference size): every size up to the largest accepted one
+// draws, and a large frame shows what a small one shows.
+TEST(OffscreenGame, EverySizeUpToTheLargestDrawsTheSameFrame) {
+  testing::TempFolder folder;
+  const auto run = [&](const std::string& size, const std::string& shot) {
+    std::vector<std::string> args = {"--offscreen", "--size",     size,
+                                     "--frames",    "2",          "--fixed-dt",
+                                     "0.1",         "--data-dir", folder.File("data-" + size)};
+    if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
+    std::string errors;
+    EXPECT_EQ(RunGame(args, folder.File("errors.txt"), &errors), 0) << size << ": " << errors;
+  };
+  for (const char* size :
+       {"720x1280", "2650x4711", "5000x9000", "16384x9216", "9216x16384", "16384x16384"}) {
+    run(size, "");
+  }
+  run("540x960", folder.File("small.png"));
+  run("2700x4800", folder.File("large.png"));  // five times the small one
+  const Picture small = Picture::Load(folder.File("small.png"));
+  const Picture large = Picture::Load(folder.File("large.png"));
+  ASSERT_EQ(large.width, 2700);
+  ASSERT_EQ(large.height, 4800);
+  int same = 0;
+  int samples = 0;
+  for (int y = 1; y < small.height; y += 7) {
+    for (int x = 1; x < small.width; x += 7) {
+      ++samples;
+      if (Near(small.At(x, y), large.At(x * 5 + 2, y * 5 + 2), 24)) ++same;
+    }
+  }
+  // Edges and text differ by a pixel between the two; the pictures, the board and the bars agree.
+  EXPECT_GT(same, samples * 95 / 100) << same << " of " << samples;
+}
+
 }  // namespace
 }  // namespace quorrel
