@@ -25,10 +25,11 @@ class JsonMap {
   void Set(std::string key, JsonValue value);  // adds or replaces
   const JsonValue* Find(std::string_view key) const;
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  // Defined below JsonValue: the entries need it complete (every compiler, not only some).
+  std::size_t size() const;
+  bool empty() const;
+  std::vector<Entry>::const_iterator begin() const;
+  std::vector<Entry>::const_iterator end() const;
 
  private:
   std::vector<Entry> entries_;
@@ -67,6 +68,19 @@ class JsonValue {
  private:
   Storage v_;
 };
+
+inline std::size_t JsonMap::size() const {
+  return entries_.size();
+}
+inline bool JsonMap::empty() const {
+  return entries_.empty();
+}
+inline std::vector<JsonMap::Entry>::const_iterator JsonMap::begin() const {
+  return entries_.begin();
+}
+inline std::vector<JsonMap::Entry>::const_iterator JsonMap::end() const {
+  return entries_.end();
+}
 
 // The JSON text of `data`: maps as objects in their own order, lists as arrays, strings and
 // characters quoted, booleans as true/false, numbers as JsonNumberText writes them (plain
