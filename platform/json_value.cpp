@@ -1,4 +1,4 @@
-#include "framework/json_value.h"
+#include "platform/json_value.h"
 
 #include <chrono>
 #include <cmath>
@@ -42,7 +42,9 @@ std::string FixedText(F value) {
   return JsonNumberText(value);
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
+}  // namespace
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
@@ -68,7 +70,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
         out += "\\f";
         break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || c == 0x7f) {
           static constexpr char kHex[] = "0123456789abcdef";
           out += "\\u00";
           out += kHex[c >> 4];
@@ -80,13 +82,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+namespace {
+
 struct Writer {
   std::string& out;
   std::string_view quote;
 
   void String(std::string_view text) {
     out += quote;
-    AppendEscaped(out, text);
+    AppendJsonEscaped(out, text);
     out += quote;
   }
 
