@@ -83,9 +83,9 @@ inline std::vector<JsonMap::Entry>::const_iterator JsonMap::end() const {
 }
 
 // The JSON text of `data`: maps as objects in their own order, lists as arrays, strings and
-// characters quoted, booleans as true/false, numbers as DecimalText writes them. Quote, backslash and control
-// characters inside strings and keys are escaped the JSON way; every other character is written
-// as it is. With addQuoteEscapes each quote that delimits a string is written as \" so the
+// characters quoted, booleans as true/false, numbers as DecimalText writes them. Quote, backslash
+// and control characters inside strings and keys are escaped the JSON way; every other character is
+// written as it is. With addQuoteEscapes each quote that delimits a string is written as \" so the
 // result can be embedded in a JSON string.
 std::string ConvertToJsonString(const JsonValue& data, bool addQuoteEscapes = false);
 
