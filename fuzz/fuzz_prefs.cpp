@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "fuzz/fuzz_target.h"
@@ -11,15 +12,18 @@
 
 namespace {
 
-// One folder per process, in memory where the machine has it: the store renames and syncs.
+// One folder per process ($TMPDIR; run-fuzz points it at memory where it can), removed at exit.
+struct Scratch {
+  std::string path = (std::filesystem::temp_directory_path() / "quorrel-fuzz-XXXXXX").string();
+  Scratch() {
+    if (mkdtemp(path.data()) == nullptr) std::abort();
+  }
+  ~Scratch() { std::filesystem::remove_all(path); }
+};
+
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern =
-        (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/quorrel-fuzz-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
+  static const Scratch scratch;
+  return scratch.path;
 }
 
 }  // namespace
