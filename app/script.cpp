@@ -57,9 +57,13 @@ std::string Quoted(std::string_view s) {
 
 const std::map<std::string_view, ScriptAction>& Actions() {
   static const std::map<std::string_view, ScriptAction> actions = {
-      {"down", ScriptAction::PointerDown}, {"move", ScriptAction::PointerMove},
-      {"up", ScriptAction::PointerUp},     {"scroll", ScriptAction::Scroll},
-      {"key", ScriptAction::Key},          {"screenshot", ScriptAction::Screenshot},
+      {"down", ScriptAction::PointerDown},
+      {"move", ScriptAction::PointerMove},
+      {"up", ScriptAction::PointerUp},
+      {"scroll", ScriptAction::Scroll},
+      {"key", ScriptAction::Key},
+      {"click", ScriptAction::Click},
+      {"screenshot", ScriptAction::Screenshot},
       {"dump", ScriptAction::Dump},
       {"quit", ScriptAction::Quit},
   };
@@ -94,7 +98,8 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
   }
   const auto action = Actions().find(head[2]);
   if (action == Actions().end()) {
-    return "unknown action " + Quoted(head[2]) + " (known: down, move, up, scroll, key, screenshot, dump, quit)";
+    return "unknown action " + Quoted(head[2]) +
+           " (known: down, move, up, scroll, key, click, screenshot, dump, quit)";
   }
   command->action = action->second;
   std::vector<float> values;
@@ -122,6 +127,10 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
       if (rest != "escape" && rest != "back")
         return "unknown key " + Quoted(rest) + " (known: escape, back)";
       command->argument = "escape";
+      return {};
+    case ScriptAction::Click:
+      if (rest.empty()) return "click needs an object name or a label text";
+      command->argument = std::string(rest);
       return {};
     case ScriptAction::Screenshot:
       if (rest.empty()) return "screenshot needs a file name";
