@@ -20,7 +20,7 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
   return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         *width > 0 && *height > 0 && *width <= 16384 && *height <= 16384;
+         *width > 0 && *height > 0;
 }
 
 // Applies the value of one option; false with `error` set when the value is not usable.
@@ -72,6 +72,11 @@ const std::map<std::string, ValueOption>& ValueOptions() {
        [](AppOptions& o, const std::string& v, std::string* error) {
          if (!ParseSize(v, &o.width, &o.height)) {
            *error = "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"" + v + "\"";
+           return false;
+         }
+         if (o.width > kMaxOutputSide || o.height > kMaxOutputSide) {
+           *error = "--size allows at most " + std::to_string(kMaxOutputSide) +
+                    " pixels on a side, not \"" + v + "\"";
            return false;
          }
          return true;

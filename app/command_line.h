@@ -7,6 +7,9 @@
 
 namespace quorrel {
 
+// The largest window or offscreen side the game draws (the frame alone is 1 GiB there).
+inline constexpr int kMaxOutputSide = 16384;
+
 struct AppOptions {
   bool offscreen = false;
   bool skipLoading = false;      // start on the game scene, without the loading screen

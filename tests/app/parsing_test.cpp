@@ -39,6 +39,21 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
   EXPECT_EQ(parsed.commands, expected);
 }
 
+TEST(ScriptParsing, AByteOrderMarkBeforeTheFirstLineIsNotPartOfIt) {
+  const ScriptParseResult parsed = ParseScript(
+      "\xEF\xBB\xBF"
+      "at 0.5 down 1 2\nat 1 quit\n");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.commands.size(), 2u);
+  EXPECT_EQ(parsed.commands[0].action, ScriptAction::PointerDown);
+  EXPECT_EQ(ParseScript("\xEF\xBB\xBF# only a comment\n").error, "");
+  // Only at the very start: elsewhere the bytes are what they are.
+  EXPECT_EQ(ParseScript("at 1 quit\n\xEF\xBB\xBF"
+                        "at 2 quit")
+                .error,
+            "line 2: expected \"at SECONDS ACTION ...\"");
+}
+
 TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
   struct Case {
     const char* text;
@@ -123,6 +138,9 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"--fixed-dt", "inf"},
        "--fixed-dt wants seconds per frame above 0 and at most 10, not \"inf\""},
       {{"--size", "360"}, "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"360\""},
+      {{"--size", "16385x640"}, "--size allows at most 16384 pixels on a side, not \"16385x640\""},
+      {{"--size", "640x99999999999"},
+       "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"640x99999999999\""},
       {{"--size", "0x640"},
        "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"0x640\""},
       {{"--script="}, "--script needs a value"},
