@@ -5,8 +5,14 @@
 
 #include <string>
 
+#include "ads/engagement/share_button.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/ui/selectable.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/sdl/clipboard_share.h"
+#include "platform/video.h"
 #include "tests/app/run_game.h"
 #include "tests/common/temp_folder.h"
 
@@ -107,6 +113,30 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
   ASSERT_TRUE(files::WriteText(script, "at 0.5 dump " + folder.File("next.json") + "\n"));
   ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
   EXPECT_FALSE(ReadDump(folder.File("next.json"), "daily_reward_button").usable);
+}
+
+TEST(ClipboardShare, ThePressLeavesExactlyTheInvitationOnTheClipboard) {
+  VideoConfig config;
+  config.offscreen = true;
+  config.width = 90;
+  config.height = 160;
+  std::string error;
+  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  ASSERT_NE(video, nullptr) << error;
+  ASSERT_TRUE(video->SetClipboardText("something else"));
+  const std::unique_ptr<Share> share = MakeClipboardShare();
+  Engine engine;
+  Scene& scene = engine.LoadEmptyScene();
+  Button& button = scene.CreateObject("share_button").AddComponent<Button>();
+  ShareButton& sharer = scene.CreateObject("share").AddComponent<ShareButton>();
+  sharer.shareButton = &button;
+  sharer.share = share.get();
+  sharer.storePageAddress = "https://quorrel.org/store/details?id=";
+  engine.Step(1, 0.02f);
+  button.onClick.Invoke();
+  EXPECT_EQ(
+      video->GetClipboardText(),
+      "Get Quorrel game from this link: https://quorrel.org/store/details?id=org.quorrel.game");
 }
 
 }  // namespace
