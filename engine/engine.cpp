@@ -31,8 +31,12 @@ Engine::~Engine() {
   if (current == this) current = nullptr;
 }
 
-Engine& Engine::Get() { return *current; }
-Engine* Engine::TryGet() { return current; }
+Engine& Engine::Get() {
+  return *current;
+}
+Engine* Engine::TryGet() {
+  return current;
+}
 
 std::string Engine::DeviceUniqueIdentifier() {
   std::string id = prefs_->GetString(kDeviceIdKey);
@@ -63,15 +67,26 @@ bool Engine::LoadScene(const std::string& name) {
 }
 
 Scene& Engine::LoadEmptyScene(const std::string& name) {
-  UnloadScene();
-  scene_ = std::make_unique<Scene>(name);
-  return *scene_;
+  return ReplaceScene(name);
 }
 
 void Engine::SwitchScene(const std::string& name) {
+  builders_[name](ReplaceScene(name));
+}
+
+Scene& Engine::ReplaceScene(const std::string& name) {
+  std::vector<std::unique_ptr<GameObject>> kept;
+  if (scene_) kept = scene_->ReleaseKeptRoots();
   UnloadScene();
   scene_ = std::make_unique<Scene>(name);
-  builders_[name](*scene_);
+  for (auto& root : kept) scene_->AdoptRoot(std::move(root));
+  return *scene_;
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent() != nullptr) root = root->parent();
+  root->keptAcrossScenes_ = true;
 }
 
 void Engine::UnloadScene() {
@@ -100,8 +115,8 @@ void Engine::Frame(float realDeltaSeconds) {
       if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     for (Component* c : components) {
-      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->isDestroyed() &&
-                                                  b->gameObject().activeInHierarchy()) {
+      if (auto* b = dynamic_cast<Behaviour*>(c);
+          b != nullptr && !b->isDestroyed() && b->gameObject().activeInHierarchy()) {
         b->StepRoutines();
       }
     }

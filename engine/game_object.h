@@ -33,6 +33,8 @@ class GameObject {
   bool activeInHierarchy() const;
   void SetActive(bool active);
   bool isDestroyed() const { return destroyed_; }
+  // Set by Engine::DontDestroyOnLoad: the object (a root) moves into every scene loaded next.
+  bool keptAcrossScenes() const { return keptAcrossScenes_; }
 
   // Hierarchy.
   GameObject* parent() const { return parent_; }
@@ -71,7 +73,8 @@ class GameObject {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->isDestroyed()) found.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->isDestroyed())
+        found.push_back(t);
     }
     return found;
   }
@@ -111,6 +114,7 @@ class GameObject {
   std::string name_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool keptAcrossScenes_ = false;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

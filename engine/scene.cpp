@@ -6,7 +6,9 @@ namespace quorrel {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+}
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
@@ -77,6 +79,21 @@ void Scene::DestroyAll() {
   for (auto& root : roots_) root->MarkDestroyed();
   roots_.clear();
   hasGarbage_ = false;
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::ReleaseKeptRoots() {
+  std::vector<std::unique_ptr<GameObject>> kept;
+  for (auto& root : roots_) {
+    if (root->keptAcrossScenes_ && !root->isDestroyed()) kept.push_back(std::move(root));
+  }
+  std::erase(roots_, nullptr);
+  return kept;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
+  root->Walk([this](GameObject& o) { o.scene_ = this; });
+  root->parent_ = nullptr;
+  roots_.push_back(std::move(root));
 }
 
 std::vector<std::unique_ptr<GameObject>>& Scene::SiblingsOf(GameObject& object) {
