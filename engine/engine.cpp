@@ -31,12 +31,8 @@ Engine::~Engine() {
   if (current == this) current = nullptr;
 }
 
-Engine& Engine::Get() {
-  return *current;
-}
-Engine* Engine::TryGet() {
-  return current;
-}
+Engine& Engine::Get() { return *current; }
+Engine* Engine::TryGet() { return current; }
 
 std::string Engine::DeviceUniqueIdentifier() {
   std::string id = prefs_->GetString(kDeviceIdKey);
@@ -66,13 +62,9 @@ bool Engine::LoadScene(const std::string& name) {
   return true;
 }
 
-Scene& Engine::LoadEmptyScene(const std::string& name) {
-  return ReplaceScene(name);
-}
+Scene& Engine::LoadEmptyScene(const std::string& name) { return ReplaceScene(name); }
 
-void Engine::SwitchScene(const std::string& name) {
-  builders_[name](ReplaceScene(name));
-}
+void Engine::SwitchScene(const std::string& name) { builders_[name](ReplaceScene(name)); }
 
 Scene& Engine::ReplaceScene(const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> kept;
@@ -115,8 +107,8 @@ void Engine::Frame(float realDeltaSeconds) {
       if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     for (Component* c : components) {
-      if (auto* b = dynamic_cast<Behaviour*>(c);
-          b != nullptr && !b->isDestroyed() && b->gameObject().activeInHierarchy()) {
+      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->isDestroyed() &&
+                                                  b->gameObject().activeInHierarchy()) {
         b->StepRoutines();
       }
     }

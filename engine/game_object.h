@@ -73,8 +73,7 @@ class GameObject {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->isDestroyed())
-        found.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->isDestroyed()) found.push_back(t);
     }
     return found;
   }

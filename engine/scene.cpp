@@ -6,9 +6,7 @@ namespace quorrel {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
-Scene::~Scene() {
-  DestroyAll();
-}
+Scene::~Scene() { DestroyAll(); }
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
