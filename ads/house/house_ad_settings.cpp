@@ -62,8 +62,8 @@ HouseCatalogue ParseHouseCatalogue(std::string_view text) {
   if (!entries.IsArray()) catalogue.problems.push_back("the catalogue has no \"creatives\" list");
   for (std::size_t i = 0; i < entries.Count(); ++i) {
     const JsonNode& entry = entries[i];
-    HouseCreative c{entry["id"].AsText(), entry["picture"].AsText(), entry["title"].AsText(),
-                    entry["text"].AsText(), entry["link"].AsText()};
+    HouseCreative c{entry["id"].AsText(),    entry["picture"].AsText(), entry["level"].AsText(),
+                    entry["title"].AsText(), entry["text"].AsText(),    entry["link"].AsText()};
     std::string why;
     if (c.id.empty() || c.picture.empty() || c.title.empty()) {
       why = "it needs an id, a picture and a title";

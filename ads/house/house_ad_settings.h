@@ -32,7 +32,8 @@ HouseAdSettingsResult ParseHouseAdSettings(const JsonNode& section);
 
 struct HouseCreative {
   std::string id;
-  std::string picture;  // a picture in the content folder
+  std::string picture;  // a piece picture in the content folder
+  std::string level;    // a level file of the pack, drawn with the picture (may be empty)
   std::string title;
   std::string text;
   std::string link;  // an https address
@@ -42,7 +43,7 @@ struct HouseCatalogue {
   std::vector<HouseCreative> creatives;
   std::vector<std::string> problems;  // one line per entry left out, and why
 };
-// {"creatives": [{"id", "picture", "title", "text", "link"}, ...]}. Entries without an id,
+// {"creatives": [{"id", "picture", "level", "title", "text", "link"}, ...]}. Entries without an id,
 // picture or title, or whose link is not https, are left out and named in `problems`.
 HouseCatalogue ParseHouseCatalogue(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/house/creative_art.h"
 #include "ads/house/rounded_panel.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
 #include "platform/format.h"
 
 namespace quorrel {
@@ -82,14 +82,6 @@ Text& Caption(GameObject& parent, const std::string& text, float size, Color col
   label.SetAlignment(TextAnchor::MiddleCenter);
   label.raycastTarget = false;
   return label;
-}
-
-void Picture(GameObject& o, const std::string& path, float radius) {
-  auto& panel = Panel(o, Color::White(), radius);
-  if (UISystem* ui = UISystem::TryGet(); ui != nullptr && ui->textures() != nullptr) {
-    panel.texture = ui->textures()->LoadTexture(path);
-  }
-  panel.raycastTarget = false;
 }
 
 void OnClick(GameObject& o, std::function<void()> call) {
@@ -170,8 +162,8 @@ void HouseAdView::BuildFullScreen(GameObject& root, const HouseCreative& creativ
   OnClick(card, [this] {
     if (callbacks_.clicked) callbacks_.clicked();
   });
-  Picture(Node(card, "ad_picture", {{0.5f, 1}, {0.5f, 1}, {0, -24}, {576, 576}}), creative.picture,
-          18);
+  BuildCreativeArt(Node(card, "ad_picture", {{0.5f, 1}, {0.5f, 1}, {0, -24}, {576, 576}}),
+                   creative.level, creative.picture, 18);
   Label(card, "ad_title", creative.title, 36, kText, TextAnchor::MiddleCenter,
         {{0.5f, 1}, {0.5f, 1}, {0, -624}, {576, 52}});
   Label(card, "ad_text", creative.text, 22, kMuted, TextAnchor::MiddleCenter,
@@ -202,8 +194,8 @@ void HouseAdView::BuildBanner(GameObject& root, const HouseCreative& creative) {
   edge.rectTransform().sizeDelta = {0, 2};
   Panel(edge, kOutline, 0).raycastTarget = false;
 
-  Picture(Node(strip, "ad_picture", {{0, 0.5f}, {0, 0.5f}, {16, 0}, {72, 72}}), creative.picture,
-          12);
+  BuildCreativeArt(Node(strip, "ad_picture", {{0, 0.5f}, {0, 0.5f}, {16, 0}, {72, 72}}),
+                   creative.level, creative.picture, 12);
   Label(strip, "ad_title", creative.title, 26, kText, TextAnchor::MiddleLeft,
         {{0, 0.5f}, {0, 0.5f}, {104, 16}, {380, 34}});
   Label(strip, "ad_text", creative.text, 18, kMuted, TextAnchor::MiddleLeft,
