@@ -16,18 +16,12 @@ const char* AdBannerSizeName(AdBannerSize size) {
   return "BANNER";
 }
 
-AdService::AdService(MainThreadPoster post) : post_(std::move(post)) {}
-
 void AdService::Deliver(std::function<void()> notification) {
   std::weak_ptr<bool> alive = alive_;
   auto task = [alive, notification = std::move(notification)] {
     if (!alive.expired()) notification();
   };
-  if (post_) {
-    post_(std::move(task));
-  } else {
-    task();  // no queue (a tool without a frame loop): deliver at once
-  }
+  mainThread_.Post(std::move(task));
 }
 
 void AdService::Unsubscribe(const void* owner) {

@@ -2,9 +2,9 @@
 // The ad-mediation service: one ad network behind the operations the game's ad manager needs.
 // Start it with an app key; load, test and show interstitial and rewarded ads; load and display
 // a banner. Every outcome comes back as a notification on one of the per-format events below,
-// and every notification reaches the game on the main thread: backends hand each one to the
-// main-thread poster they were made with (the engine's main-thread queue), never calling a
-// subscriber from inside a request.
+// and every notification reaches the game on the main thread: backends post each one to the
+// main-thread queue they were made with (the engine's), never calling a subscriber from inside a
+// request.
 //
 // Backends: the house network (ads/house, drawn by the game itself), a scripted one for tests
 // (platform/ads_scripted) and "none" (platform/ads_none), where every load fails with
@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/main_thread_queue.h"
 
 namespace quorrel {
 
@@ -109,9 +111,6 @@ struct BannerAdEvents {
   AdEvent<AdInfo> onAdLeftApplication;
 };
 
-// Runs a task on the main thread (the engine's main-thread queue).
-using MainThreadPoster = std::function<void(std::function<void()>)>;
-
 class AdService {
  public:
   virtual ~AdService() = default;
@@ -144,12 +143,12 @@ class AdService {
   void Unsubscribe(const void* owner);
 
  protected:
-  explicit AdService(MainThreadPoster post);
+  explicit AdService(MainThreadQueue& mainThread) : mainThread_(mainThread) {}
   // Hands a notification to the main thread. It is dropped if the service is gone by then.
   void Deliver(std::function<void()> notification);
 
  private:
-  MainThreadPoster post_;
+  MainThreadQueue& mainThread_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

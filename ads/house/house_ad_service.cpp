@@ -37,8 +37,8 @@ AdError NoScene() {
 }  // namespace
 
 HouseAdService::HouseAdService(Engine& engine, HouseAdSettings settings,
-                               std::vector<HouseCreative> creatives, MainThreadPoster post)
-    : AdService(std::move(post)),
+                               std::vector<HouseCreative> creatives, MainThreadQueue& mainThread)
+    : AdService(mainThread),
       engine_(engine),
       settings_(std::move(settings)),
       creatives_(std::move(creatives)) {}

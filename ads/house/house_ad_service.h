@@ -26,7 +26,7 @@ class HouseAdRunner;
 class HouseAdService : public AdService {
  public:
   HouseAdService(Engine& engine, HouseAdSettings settings, std::vector<HouseCreative> creatives,
-                 MainThreadPoster post);
+                 MainThreadQueue& mainThread);
   ~HouseAdService() override;
 
   void Init(const std::string& appKey) override;

@@ -13,7 +13,7 @@ AdInfo Info() {
 
 class NoFillAdService : public AdService {
  public:
-  explicit NoFillAdService(MainThreadPoster post) : AdService(std::move(post)) {}
+  explicit NoFillAdService(MainThreadQueue& mainThread) : AdService(mainThread) {}
 
   void Init(const std::string& /*appKey*/) override {
     Deliver([this] { onSdkInitializationCompleted.Invoke(); });
@@ -41,8 +41,8 @@ class NoFillAdService : public AdService {
 
 }  // namespace
 
-std::unique_ptr<AdService> MakeNoFillAdService(MainThreadPoster post) {
-  return std::make_unique<NoFillAdService>(std::move(post));
+std::unique_ptr<AdService> MakeNoFillAdService(MainThreadQueue& mainThread) {
+  return std::make_unique<NoFillAdService>(mainThread);
 }
 
 }  // namespace quorrel

@@ -8,6 +8,6 @@
 
 namespace quorrel {
 
-std::unique_ptr<AdService> MakeNoFillAdService(MainThreadPoster post);
+std::unique_ptr<AdService> MakeNoFillAdService(MainThreadQueue& mainThread);
 
 }  // namespace quorrel

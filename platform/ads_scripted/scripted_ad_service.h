@@ -12,7 +12,7 @@ namespace quorrel {
 
 class ScriptedAdService : public AdService {
  public:
-  explicit ScriptedAdService(MainThreadPoster post) : AdService(std::move(post)) {}
+  explicit ScriptedAdService(MainThreadQueue& mainThread) : AdService(mainThread) {}
 
   // What the game asked for.
   struct Requests {

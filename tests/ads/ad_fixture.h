@@ -44,10 +44,8 @@ class LoaderProbe : public Behaviour {
 
 class AdFixture : public ::testing::Test {
  protected:
-  // The network outlives the engine: the manager takes its subscriptions back as the scene unloads.
-  ScriptedAdService ads{
-      [this](std::function<void()> task) { engine.mainThread().Post(std::move(task)); }};
   Engine engine;
+  ScriptedAdService ads{engine.mainThread()};
   ScopedLogCapture capture;
   Scene* scene = nullptr;
   GameObject* loader = nullptr;
@@ -67,6 +65,8 @@ class AdFixture : public ::testing::Test {
     if (start) Frame();
   }
   void SetUp() override { Build(); }
+  // The manager takes its subscriptions back as the scene unloads, before the network goes.
+  void TearDown() override { engine.UnloadScene(); }
 
   GrantCounter& Button(const std::string& name = "reward_button") {
     return scene->CreateObject(name).AddComponent<GrantCounter>();

@@ -115,8 +115,7 @@ TEST(HouseCatalogue, KeepsUsableCreativesAndNamesTheOthers) {
 // or freezes the game.
 TEST(NoAdsNetwork, EveryLoadFailsWithNoFillAndNothingFreezes) {
   Engine engine;
-  std::unique_ptr<AdService> none =
-      MakeNoFillAdService([&](std::function<void()> t) { engine.mainThread().Post(std::move(t)); });
+  std::unique_ptr<AdService> none = MakeNoFillAdService(engine.mainThread());
   ScopedLogCapture capture;
   {
     Scene& scene = engine.LoadEmptyScene();

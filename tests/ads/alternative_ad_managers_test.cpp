@@ -17,9 +17,8 @@ using Lines = std::vector<std::string>;
 
 class AlternativeAds : public ::testing::Test {
  protected:
-  ScriptedAdService ads{
-      [this](std::function<void()> task) { engine.mainThread().Post(std::move(task)); }};
   Engine engine;
+  ScriptedAdService ads{engine.mainThread()};
   ScopedLogCapture capture;
   Scene* scene = &engine.LoadEmptyScene("first");
 

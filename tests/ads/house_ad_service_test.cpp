@@ -55,9 +55,8 @@ class HouseAds : public ::testing::Test {
     settings.loadSeconds = 0.5f;
     settings.interstitialCloseDelaySeconds = 3;
     settings.rewardedSeconds = 5;
-    ads = std::make_unique<HouseAdService>(
-        ui.engine(), settings, std::move(creatives),
-        [this](std::function<void()> task) { ui.engine().mainThread().Post(std::move(task)); });
+    ads = std::make_unique<HouseAdService>(ui.engine(), settings, std::move(creatives),
+                                           ui.engine().mainThread());
     Listen();
     ads->Init("q7r2x9k4m");
   }
