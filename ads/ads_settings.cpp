@@ -24,7 +24,11 @@ bool IsAppKey(const std::string& key) {
 AdsSettingsResult ParseAdsSettings(const JsonNode& section) {
   AdsSettingsResult result;
   AdsSettings& settings = result.settings;
-  if (!section.IsAbsent() && !section.IsObject()) {
+  if (section.IsAbsent()) {
+    settings.network = "none";
+    return result;
+  }
+  if (!section.IsObject()) {
     result.error = "\"ads\" is not an object";
     return result;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The ad settings of content/game.json, member "ads":
 //   network               "house" (the game's own ads) or "none" (ads off); default "house"
+// A game.json without the section has its ads off.
 //   app_key               the ad-mediation app key: nine letters or digits
 //   show_timeout_seconds  how long a full-screen show may go unanswered (real time; default 10)
 //   house                 the house network's own settings (ads/house/house_ad_settings.h)
@@ -24,7 +25,7 @@ struct AdsSettingsResult {
   bool ok() const { return error.empty(); }
 };
 
-// An absent section gives the defaults, which include no app key: that is an error too.
+// An absent section gives network "none"; a present one needs an app key.
 AdsSettingsResult ParseAdsSettings(const JsonNode& section);
 
 }  // namespace quorrel

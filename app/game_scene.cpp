@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/ads_setup.h"
 #include "app/board_view.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -114,6 +115,7 @@ void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
   const GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
   GameObject& canvas = AddCanvas(scene);
   ShowLevel(scene, canvas, *services.gameManager, setup.firstLevel);
+  BuildAdObjects(scene, setup.content.document["ads"]);
 }
 
 void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {

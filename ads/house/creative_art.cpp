@@ -21,6 +21,7 @@ constexpr float kInset = 0.06f;     // of the side, around the board
 constexpr float kPieceGap = 0.96f;  // each piece drawn a little smaller about its centre
 constexpr float kLiftScale = 1.08f;
 constexpr float kLiftDegrees = 8;
+constexpr float kSmallestLiftingSide = 200;  // a thumbnail shows the board whole
 
 // Keeps the level alive as long as the art: the piece images point into its records.
 class CreativeLevel : public Component {
@@ -76,7 +77,8 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
   board.rectTransform().sizeDelta = {boardSide, boardSide};
   const float cell = boardSide / static_cast<float>(level->GridSize());
   const std::vector<PolygonData>& pieces = level->PolygonDatas();
-  const std::size_t lifted = LiftedPiece(pieces);
+  const bool lifts = side >= kSmallestLiftingSide;
+  const std::size_t lifted = lifts ? LiftedPiece(pieces) : pieces.size();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     GameObject& o = area.scene().CreateObject("art_piece", &board);
     RectTransform& t = o.rectTransform();
@@ -91,6 +93,7 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
     image.Setup(&pieces[i], cell, boardSide);
     if (i == lifted) image.SetColor({0.35f, 0.38f, 0.48f, 1});  // the hole it leaves, dimmed
   }
+  if (!lifts) return;
   // Drawn last, above the board.
   const Rect& b = pieces[lifted].gridBounds;
   GameObject& lift = area.scene().CreateObject("art_lifted_piece", &board);

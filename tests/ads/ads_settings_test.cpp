@@ -45,6 +45,9 @@ TEST(AdsSettings, ReadsTheNetworkTheKeyAndTheTimeOutAndRefusesWhatIsUnusable) {
        R"("ads.show_timeout_seconds" "10" is not a time above 0 and at most 600)"},
       {R"([1])", R"("ads" is not an object)"},
   };
+  const AdsSettingsResult absent = ParseAdsSettings(JsonNode());
+  EXPECT_TRUE(absent.ok());
+  EXPECT_EQ(absent.settings.network, "none") << "a game.json without ads has them off";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     const AdsSettingsResult r = ParseAdsSettings(Parse(c.json));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/house/rounded_panel.h"
 #include "ads/mediation_ad_manager.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -24,9 +25,9 @@ using testing::kFrame;
 using Lines = std::vector<std::string>;
 
 std::vector<HouseCreative> Creatives() {
-  return {{"b1_p1", "pictures/sunset.png", "", "First Cuts", "Three pieces to a board",
-           "https://example.org/quorrel/b1_p1"},
-          {"b2_p1", "pictures/ocean.png", "levels/b2_p1/b2_p1.json", "Shards", "Sharper cuts",
+  return {{"b1_p1", "pictures/sunset.png", "levels/b1_p1/b1_p1.json", "First Cuts",
+           "Three pieces to a board", "https://example.org/quorrel/b1_p1"},
+          {"b2_p1", "pictures/ocean.png", "levels/missing.json", "Shards", "Sharper cuts",
            "https://example.org/quorrel/b2_p1"}};
 }
 
@@ -132,6 +133,11 @@ TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesWithItsButtonAfterTheDela
   EXPECT_EQ(ui.events().Raycast({20, 100})->name(), "backdrop")
       << "nothing behind it takes the pointer";
   EXPECT_EQ(view->Find("ad_card/ad_title")->GetComponent<Text>()->text(), "First Cuts");
+  // The art is the pack's level: one image per piece (three here) and one lifted off the board.
+  GameObject* art = view->Find("ad_card/ad_picture/art_board");
+  ASSERT_NE(art, nullptr);
+  ASSERT_EQ(art->childCount(), 4u);
+  EXPECT_EQ(art->GetChild(3).name(), "art_lifted_piece");
   GameObject* close = view->Find("ad_close_button");
   ASSERT_NE(close, nullptr);
   EXPECT_FALSE(close->activeSelf());
@@ -184,11 +190,9 @@ TEST_F(HouseAds, ClicksOnACreativeOpenItsLink) {
   EXPECT_EQ(corners[1].y, 100);
   EXPECT_EQ(corners[2].x - corners[0].x, 720);
   EXPECT_EQ(ui.events().Raycast({360, 640}), nullptr) << "only the strip takes the pointer";
-  // The second creative's art is its level, one image per piece and one lifted off the board.
-  GameObject* art = strip->Find("ad_picture/art_board");
-  ASSERT_NE(art, nullptr);
-  EXPECT_GE(art->childCount(), 4u);
-  EXPECT_EQ(art->GetChild(art->childCount() - 1).name(), "art_lifted_piece");
+  // The second creative's level cannot be read: its art is the piece picture alone.
+  EXPECT_EQ(strip->Find("ad_picture/art_board"), nullptr);
+  EXPECT_TRUE(strip->Find("ad_picture")->GetComponent<RoundedPanel>()->texture);
   Click(*strip);
   EXPECT_EQ(opened, Lines{"https://example.org/quorrel/b2_p1"})
       << "the banner took the second creative";
