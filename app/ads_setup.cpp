@@ -1,6 +1,8 @@
 #include "app/ads_setup.h"
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "ads/ads_initializer.h"
 #include "ads/ads_settings.h"
@@ -24,7 +26,7 @@ constexpr Color kDim{0, 0, 0, 0.55f};
 constexpr Color kSurface{0x24 / 255.0f, 0x2A / 255.0f, 0x3D / 255.0f, 1};
 constexpr Color kPrimary{0x6C / 255.0f, 0x8C / 255.0f, 0xFF / 255.0f, 1};
 constexpr Color kText{0xF4 / 255.0f, 0xF1 / 255.0f, 0xEA / 255.0f, 1};
-constexpr float kSpinDegreesPerSecond = 180;
+constexpr double kDotCyclesPerSecond = 1.2;
 
 // Values the scene sets for the networks this game does not drive (their managers only keep them).
 constexpr const char* kOtherGameId = "5123456";
@@ -32,14 +34,20 @@ constexpr const char* kOtherBannerId = "Banner_Desktop";
 constexpr const char* kOtherInterstitialId = "Interstitial_Desktop";
 constexpr const char* kOtherRewardedId = "Rewarded_Desktop";
 
-// Turns the loader's piece on real time: game time is frozen while the loader shows.
-class LoaderSpinner : public Behaviour {
+// Three dots that brighten in turn, on real time: game time is frozen while the loader shows.
+class LoaderDots : public Behaviour {
  public:
+  std::vector<Graphic*> dots;
   void Update() override {
-    RectTransform& t = rectTransform();
-    t.localRotation = std::fmod(
-        t.localRotation - kSpinDegreesPerSecond * Engine::Get().clock().unscaledDeltaTime(),
-        360.0f);
+    const double t = Engine::Get().clock().realtimeSinceStartup();
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      const double phase =
+          t * kDotCyclesPerSecond - static_cast<double>(i) / static_cast<double>(dots.size());
+      const float wave = 0.5f + 0.5f * static_cast<float>(std::cos(phase * 2 * std::numbers::pi));
+      Color c = kPrimary;
+      c.a = 0.3f + 0.7f * wave;
+      dots[i]->SetColor(c);
+    }
   }
 };
 
@@ -58,14 +66,17 @@ GameObject& BuildLoader(Scene& scene, const std::string& name, GameObject* paren
   panel.radius = 24;
   panel.SetColor(kSurface);
 
-  GameObject& piece = scene.CreateObject("loader_piece", &card);
-  piece.rectTransform().anchoredPosition = {0, 30};
-  piece.rectTransform().sizeDelta = {56, 56};
-  auto& shape = piece.AddComponent<RoundedPanel>();
-  shape.radius = 12;
-  shape.SetColor(kPrimary);
-  shape.raycastTarget = false;
-  piece.AddComponent<LoaderSpinner>();
+  auto& dots = card.AddComponent<LoaderDots>();
+  for (int i = 0; i < 3; ++i) {
+    GameObject& dot = scene.CreateObject("loader_dot", &card);
+    dot.rectTransform().anchoredPosition = {static_cast<float>(i - 1) * 44, 30};
+    dot.rectTransform().sizeDelta = {24, 24};
+    auto& shape = dot.AddComponent<RoundedPanel>();
+    shape.radius = 12;
+    shape.SetColor(kPrimary);
+    shape.raycastTarget = false;
+    dots.dots.push_back(&shape);
+  }
 
   GameObject& label = scene.CreateObject("loader_text", &card);
   label.rectTransform().anchoredPosition = {0, -50};

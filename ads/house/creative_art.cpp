@@ -1,5 +1,6 @@
 #include "ads/house/creative_art.h"
 
+#include <cmath>
 #include <memory>
 
 #include "ads/house/rounded_panel.h"
@@ -19,8 +20,9 @@ constexpr Color kBoard{0x12 / 255.0f, 0x15 / 255.0f, 0x1F / 255.0f,
                        1};          // shows as the outline between pieces
 constexpr float kInset = 0.06f;     // of the side, around the board
 constexpr float kPieceGap = 0.96f;  // each piece drawn a little smaller about its centre
-constexpr float kLiftScale = 1.08f;
-constexpr float kLiftDegrees = 8;
+constexpr float kLiftScale = 1.06f;
+constexpr float kLiftDegrees = 6;
+constexpr float kLiftCells = 0.35f;          // how far up and right it lifts
 constexpr float kSmallestLiftingSide = 200;  // a thumbnail shows the board whole
 
 // Keeps the level alive as long as the art: the piece images point into its records.
@@ -44,13 +46,21 @@ std::shared_ptr<LevelData> ReadLevel(const std::string& path) {
   return level->IsPlayable() ? level : nullptr;
 }
 
-// The piece that lifts: the largest, so the hole it leaves reads clearly.
+// The piece that lifts: a typical one, its bounds nearest the average size, so it reads as a
+// piece (not a sliver) and, lifted a little, stays over the board.
 std::size_t LiftedPiece(const std::vector<PolygonData>& pieces) {
+  float total = 0;
+  for (const PolygonData& p : pieces) total += p.gridBounds.width * p.gridBounds.height;
+  const float average = total / static_cast<float>(pieces.size());
   std::size_t best = 0;
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    const Rect& a = pieces[i].gridBounds;
-    const Rect& b = pieces[best].gridBounds;
-    if (a.width * a.height > b.width * b.height) best = i;
+  float bestDistance = -1;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& r = pieces[i].gridBounds;
+    const float distance = std::abs(r.width * r.height - average);
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
   }
   return best;
 }
@@ -100,7 +110,8 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
   RectTransform& t = lift.rectTransform();
   t.anchorMin = {0, 0};
   t.anchorMax = {0, 0};
-  t.anchoredPosition = {(b.x + b.width / 2 + 0.6f) * cell, (b.y + b.height / 2 + 0.8f) * cell};
+  t.anchoredPosition = {(b.x + b.width / 2 + kLiftCells) * cell,
+                        (b.y + b.height / 2 + kLiftCells) * cell};
   t.localScale = {kLiftScale, kLiftScale};
   t.localRotation = kLiftDegrees;
   auto& copy = lift.AddComponent<PolygonImage>();

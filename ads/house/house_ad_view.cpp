@@ -25,7 +25,7 @@ constexpr Color Hex(unsigned rgb, float alpha = 1) {
   return {static_cast<float>((rgb >> 16) & 0xFF) / 255, static_cast<float>((rgb >> 8) & 0xFF) / 255,
           static_cast<float>(rgb & 0xFF) / 255, alpha};
 }
-constexpr Color kBackground = Hex(0x161A26, 0.97f);
+constexpr Color kBackground = Hex(0x161A26);
 constexpr Color kSurface = Hex(0x242A3D);
 constexpr Color kRaised = Hex(0x2E3550);
 constexpr Color kOutline = Hex(0x3A4260);
