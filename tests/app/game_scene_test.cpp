@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/board_view.h"
+#include "board/game_area.h"
 #include "board/polygon_image.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -50,9 +51,12 @@ class ContentFolder {
   testing::TempFolder folder_;
 };
 
+// Piece `index` of the level the game screen's board shows.
 const PolygonImage* Piece(Scene& scene, int index) {
-  const GameObject* object = scene.Find("Canvas/Board/Piece " + std::to_string(index));
-  return object != nullptr ? object->GetComponent<PolygonImage>() : nullptr;
+  const GameArea* area = scene.FindObjectOfType<GameArea>();
+  if (area == nullptr || static_cast<std::size_t>(index) >= area->polygonObjects.size())
+    return nullptr;
+  return area->polygonObjects[static_cast<std::size_t>(index)]->polygonImage;
 }
 
 TEST(GameScene, ShowsTheFirstPlayableLevelWithItsPackAndNumberAndWiresTheServices) {

@@ -1,10 +1,7 @@
 // The game drawn offscreen: the board's pixels, and the executable run end to end (automation
 // flags, the game scene over a data folder: saving, restoring, a corrupt save, broken content).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -26,15 +23,17 @@
 #include "puzzle/level_data.h"
 #include "puzzle/level_save_data.h"
 #include "tests/common/picture.h"
+#include "tests/app/board_script.h"
+#include "tests/app/run_game.h"
+#include "ui/game_screen_view.h"
 #include "tests/common/temp_folder.h"
-
-extern char** environ;
 
 namespace quorrel {
 namespace {
 
 using testing::Near;
 using testing::Picture;
+using testing::RunGame;
 
 class ContentFolderScope {
  public:
@@ -116,41 +115,6 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   EXPECT_FALSE(Near(frame.At(270, 170), frame.At(270, 470), 30));
 }
 
-// Runs the built game with `args`; its exit status, with its error output in `errors`.
-int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
-            bool withoutDisplay = false) {
-  std::vector<std::string> all = {QUORREL_GAME_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (withoutDisplay && (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-                           entry.starts_with("SDL_VIDEODRIVER="))) {
-      continue;
-    }
-    envStore.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  *errors = files::ReadText(errorFile).value_or("");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(OffscreenGame, ScriptDrivesTheRunAndTheBackKeyQuitsCleanly) {
   testing::TempFolder folder;
   const std::string script = folder.File("run.txt");
@@ -212,26 +176,35 @@ class GameRun : public ::testing::Test {
   }
   ~GameRun() override { resources::SetContentFolder(""); }
 
-  // Runs two frames of the game over `dataFolder`; the last frame as a picture.
+  // Runs two frames of the game over `dataFolder`; the last frame as a picture. The board's
+  // place on screen is read from a dump of the first frame.
   Picture Run(const std::string& dataFolder, const std::string& name) {
     std::string errors;
     const std::string shot = folder_.File(name + ".png");
+    const std::string script = folder_.File(name + ".txt");
+    const std::string dump = folder_.File(name + ".json");
+    EXPECT_TRUE(files::WriteText(script, "at 0 dump " + dump + "\n"));
     const int status = RunGame(
         {"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
-         shot, "--data-dir", dataFolder, "--content-dir", testing::SourceDir() + "/content"},
+         shot, "--script", script, "--data-dir", dataFolder, "--content-dir",
+         testing::SourceDir() + "/content"},
         folder_.File(name + ".err"), &errors);
     EXPECT_EQ(status, 0) << errors;
+    board_ = testing::ReadBoardDump(files::ReadText(dump).value_or("")).value_or(board_);
     return Picture::Load(shot);
   }
 
-  // A pixel inside piece `index` lying at its solution position, clear of the grid lines, and the
-  // texel of the piece picture (laid over the whole board) that shows there.
+  // A pixel inside piece `index` lying at its solution position, clear of the grid lines and
+  // the outline, and the texel of the piece's picture (laid over the whole board) that shows there.
   bool FindPiecePixel(std::size_t index, int* px, int* py, Color32* texel) {
+    if (board_.cell <= 0) return false;
     const PolygonData& piece = level_->PolygonDatas()[index];
-    const float cell = BoardLayout::kBoardSize / static_cast<float>(level_->GridSize());
-    const Vector2 centre = piece.gridBounds.position() +
-                           Vector2(piece.gridBounds.width, piece.gridBounds.height) * 0.5f;
-    const Picture sunset = Picture::Load(testing::SourceDir() + "/content/pictures/sunset.png");
+    const float cell = board_.cell;
+    const float side = board_.rect.width;
+    const GameScreenSettings look = ReadGameScreenSettings(setup_.content.document["board"]);
+    const std::string& pictureName =
+        look.pictures[(index + static_cast<std::size_t>(level_->LevelIndex())) % look.pictures.size()];
+    const Picture picture = Picture::Load(testing::SourceDir() + "/content/" + pictureName);
     // Points well inside each triangle (weights of its corners), until one is clear of the lines.
     const float weights[][3] = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {1, 1, 2},
                                 {4, 3, 3}, {3, 4, 3}, {3, 3, 4}};
@@ -240,17 +213,12 @@ class GameRun : public ::testing::Test {
         const Vector2 local = (triangle.p1 * w[0] + triangle.p2 * w[1] + triangle.p3 * w[2]) *
                               (1 / (w[0] + w[1] + w[2]));
         const Vector2 inside = piece.gridBounds.position() + local;
-        const Vector2 drawn =
-            centre +
-            (inside - centre) * BoardLayout::kPieceGap;  // pieces are drawn a little smaller
-        const auto nearLine = [&](float grid) {
-          return std::abs(grid - std::round(grid)) * cell < 2 * BoardLayout::kGridThickness;
-        };
-        if (nearLine(drawn.x) || nearLine(drawn.y)) continue;
-        *px = static_cast<int>((BoardLayout::BoardLeft() + drawn.x * cell) / 2);
-        *py = static_cast<int>((1280 - (BoardLayout::BoardBottom() + drawn.y * cell)) / 2);
-        *texel = sunset.At(static_cast<int>(inside.x * cell / BoardLayout::kBoardSize * 512),
-                           static_cast<int>((1 - inside.y * cell / BoardLayout::kBoardSize) * 512));
+        const auto nearLine = [&](float grid) { return std::abs(grid - std::round(grid)) * cell < 12; };
+        if (nearLine(inside.x) || nearLine(inside.y)) continue;
+        *px = static_cast<int>((board_.rect.x + inside.x * cell) / 2);
+        *py = static_cast<int>((1280 - (board_.rect.y + inside.y * cell)) / 2);
+        *texel = picture.At(static_cast<int>(inside.x * cell / side * 512),
+                            static_cast<int>((1 - inside.y * cell / side) * 512));
         return true;
       }
     }
@@ -260,22 +228,22 @@ class GameRun : public ::testing::Test {
   testing::TempFolder folder_;
   GameSceneSetup setup_;
   LevelData* level_ = nullptr;
+  testing::DumpedBoard board_;
 };
 
-constexpr Color32 kBoardColour{46, 54, 71, 255};
+constexpr Color32 kBoardColour{0x24, 0x2A, 0x3D, 255};  // the game screen's board surface
 
 TEST_F(GameRun, ASavedPlacementIsShownOnTheBoardAndTheSaveWrittenAtQuitKeepsIt) {
   ASSERT_NE(level_, nullptr);
   const std::size_t piece = level_->PolygonDatas().size() - 1;
   const Vector2 at = level_->PolygonDatas()[piece].gridBounds.position();
+  // A fresh start: the piece waits in the tray and its place on the board is empty.
+  const Picture fresh = Run(folder_.File("fresh"), "fresh");
+  ASSERT_EQ(fresh.width, 360);
   int px = 0;
   int py = 0;
   Color32 texel;
   ASSERT_TRUE(FindPiecePixel(piece, &px, &py, &texel));
-
-  // A fresh start: the piece waits in the tray and its place on the board is empty.
-  const Picture fresh = Run(folder_.File("fresh"), "fresh");
-  ASSERT_EQ(fresh.width, 360);
   EXPECT_TRUE(Near(fresh.At(px, py), kBoardColour, 3));
   EXPECT_TRUE(files::Exists(folder_.File("fresh/save.txt")));
   EXPECT_TRUE(files::Exists(folder_.File("fresh/prefs.json")));
