@@ -55,6 +55,9 @@ void MediationAdManager::Awake() {
 
 void MediationAdManager::OnDestroy() {
   if (service_ != nullptr) service_->Unsubscribe(this);
+  // The clock outlives the scene: a manager that goes while its loader froze the game must not
+  // leave the next scene frozen.
+  if (frozen_) Engine::Get().clock().SetTimeScale(1);
   if (_instance == this) _instance = nullptr;
   AdRequests::ClearCurrent(this);
 }
@@ -101,12 +104,14 @@ void MediationAdManager::ShowBannerAd() {
 void MediationAdManager::ShowLoaderUI() {
   if (adLoader != nullptr) adLoader->SetActive(true);
   Engine::Get().clock().SetTimeScale(0);
+  frozen_ = true;
 }
 
 void MediationAdManager::HideLoaderUI() {
   StopShowWatchdog();
   if (adLoader != nullptr) adLoader->SetActive(false);
   Engine::Get().clock().SetTimeScale(1);
+  frozen_ = false;
 }
 
 void MediationAdManager::StartShowWatchdog() {

@@ -88,6 +88,7 @@ class MediationAdManager : public Behaviour, public AdRequests {
   MediationAdSettings settings_;
   AdService* service_;
   RoutineId watchdog_ = 0;
+  bool frozen_ = false;  // the loader is up and game time stopped
 };
 
 }  // namespace quorrel

@@ -295,6 +295,17 @@ TEST_F(AdFixture, AShowTheNetworkNeverAnswersTimesOutOnRealTime) {
   EXPECT_EQ(capture.sink().Texts(LogLevel::Warning).size(), 1u);
 }
 
+TEST_F(AdFixture, ASceneThatEndsWhileAnAdFreezesItLeavesTheNextSceneRunning) {
+  ads.interstitialReady = true;
+  manager->ShowInterstitialAd();
+  ASSERT_TRUE(Frozen());
+  engine.LoadEmptyScene("next");
+  EXPECT_EQ(engine.clock().timeScale(), 1);
+  EXPECT_EQ(MediationAdManager::_instance, nullptr);
+  ads.InterstitialClosed();  // the answer reaches no one
+  Frame();
+}
+
 TEST_F(AdFixture, AnAdOnTheScreenIsAnAnswerSoTimeStaysFrozenUntilItCloses) {
   ads.interstitialReady = true;
   manager->ShowInterstitialAd();
