@@ -12,7 +12,7 @@
 #include "engine/input.h"
 #include "engine/instance_slots.h"
 #include "platform/main_thread_queue.h"
-#include "engine/random.h"
+#include "platform/random.h"
 #include "engine/scene.h"
 #include "platform/prefs.h"
 
