@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "ads/mediation_ad_manager.h"
+#include "app/ads_setup.h"
 #include "app/game_scene.h"
 #include "app/loading_scene.h"
 #include "app/quit_signal.h"
@@ -301,6 +303,7 @@ int RunApp(const AppOptions& options) {
     Fail(setup.error);
     return 1;
   }
+  const JsonNode adsSection = setup.setup.content.document["ads"];
 
   // Two games on one data folder would each save over the other's progress. The lock is taken
   // before anything reads or tidies the folder, so a refused second game has changed nothing.
@@ -350,6 +353,14 @@ int RunApp(const AppOptions& options) {
     engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
   }
   UISystem ui(engine, &video->renderer());
+  // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
+  // with it, is unloaded first.
+  AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
+  if (!ads.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), ads.error));
+    return 1;
+  }
+  MediationAdManager::SetDefaultService(ads.service.get());
 
   const std::unique_ptr<Share> share = MakeClipboardShare();
   setup.setup.share = share.get();
@@ -362,6 +373,7 @@ int RunApp(const AppOptions& options) {
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();
+  MediationAdManager::SetDefaultService(nullptr);
   if (loop.scriptFailed()) return 2;
   return ok ? 0 : 1;
 }

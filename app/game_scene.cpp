@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ads/engagement/engagement_ui.h"
+#include "app/ads_setup.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
@@ -62,12 +63,14 @@ GameSceneSetupResult LoadGameSceneSetup() {
 
 void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
+  const JsonNode adsSection = setup.content.document["ads"];
   // The services first, in the order they wake up: each restores its save section on waking.
   CreateGameServices(scene, std::move(setup.content), audio);
   // The interface over them: the screens (opening on "main"), the top bar, the popups; then the
-  // daily reward, the share and the rating panel on it.
+  // daily reward, the share and the rating panel on it; then the ad objects.
   GameUi ui = BuildGameUi(scene, screenSettings);
   BuildEngagementUi(scene, ui, setup.engagement, setup.share);
+  BuildAdObjects(scene, adsSection);
 }
 
 namespace {
