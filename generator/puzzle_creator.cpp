@@ -43,12 +43,18 @@ Point2D* FindOrMakePoint(Puzzle& puzzle, const VoronoiPoint& at) {
   return found != nullptr ? found : puzzle.NewPoint(x, y);
 }
 
-bool StrictlyBetween(float v, float a, float b) { return (v > a && v < b) || (v > b && v < a); }
+bool StrictlyBetween(float v, float a, float b) {
+  return (v > a && v < b) || (v > b && v < a);
+}
 
 }  // namespace
 
 std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
                                                     std::string* error, SnapMethod snapping) {
+  if (numShapes < 1 || numShapes > kMaxShapes) {
+    Fail(error, Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes));
+    return nullptr;
+  }
   auto puzzle = std::make_unique<Puzzle>();
   puzzle->gridSize = numShapes + 1;
   const VoronoiBounds bounds{0, 0, static_cast<double>(puzzle->gridSize),
@@ -76,8 +82,9 @@ std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource&
 bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping) {
   PopulatePolygons(puzzle, puzzle.vEdges);
   if (!ConnectBorderLines(puzzle, error)) return false;
-  const bool snapped = snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle, error)
-                                                    : SnapPointsToGridStraightforward(puzzle, error);
+  const bool snapped = snapping == SnapMethod::Fast
+                           ? SnapPointsToGrid(puzzle, error)
+                           : SnapPointsToGridStraightforward(puzzle, error);
   if (!snapped) return false;
   RemovePoints(puzzle);
   return true;
@@ -306,10 +313,12 @@ Point2D* PuzzleCreator::GetNextCornerCounterClockwise(Puzzle& puzzle, const Poin
 bool PuzzleCreator::IsPointOnLine(const Point2D& point, const Point2D& linePoint1,
                                   const Point2D& linePoint2) {
   if (NearlyEqual(linePoint1.x, linePoint2.x)) {
-    return NearlyEqual(point.x, linePoint1.x) && StrictlyBetween(point.y, linePoint1.y, linePoint2.y);
+    return NearlyEqual(point.x, linePoint1.x) &&
+           StrictlyBetween(point.y, linePoint1.y, linePoint2.y);
   }
   if (NearlyEqual(linePoint1.y, linePoint2.y)) {
-    return NearlyEqual(point.y, linePoint1.y) && StrictlyBetween(point.x, linePoint1.x, linePoint2.x);
+    return NearlyEqual(point.y, linePoint1.y) &&
+           StrictlyBetween(point.x, linePoint1.x, linePoint2.x);
   }
   return false;
 }
@@ -346,8 +355,9 @@ std::vector<Polygon*> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge,
 void PuzzleCreator::RemovePoints(std::vector<Point2D*>& points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Point2D& kept = *points[i];
-    const auto tail = std::remove_if(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                     points.end(), [&](const Point2D* p) { return p->Equals(kept); });
+    const auto tail =
+        std::remove_if(points.begin() + static_cast<std::ptrdiff_t>(i) + 1, points.end(),
+                       [&](const Point2D* p) { return p->Equals(kept); });
     points.erase(tail, points.end());
   }
 }

@@ -34,6 +34,9 @@ class PuzzleCreator {
   static constexpr int kMaxDiagramAttempts = 1000;
   // Corners of this angle (degrees) or sharper are refused by the snapping.
   static constexpr float kMinCornerAngle = 20.0f;
+  // The most pieces a puzzle may have: its board is pieces + 1 cells a side, and boards have at
+  // most 256 cells a side.
+  static constexpr int kMaxShapes = 255;
 
   static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
                                               std::string* error,

@@ -7,11 +7,15 @@
 
 #include <string>
 
+#include "puzzle/level_data.h"
+
 namespace quorrel {
 
 // True when every triangle is clockwise with some area, lies on the board, no two overlap and
 // together they cover the board. With requireWholeCells every corner must also be a whole grid
 // point: the board snaps pieces to whole cells, so a piece off the grid cannot reach its place.
 bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error);
+// The same on a level already read, so a caller that checks it further parses its text once.
+bool LevelTilesBoard(LevelData& level, bool requireWholeCells, std::string* error);
 
 }  // namespace quorrel

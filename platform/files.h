@@ -20,6 +20,13 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error 
 // Errors read "<what> <path>: <reason>", the reason being the system's text for errno. A write
 // killed half-way may leave a hidden ".<name>.tmp-*" file beside the target, never a torn target.
 bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
+// Atomic like WriteText (the target is the old or the whole new content, never a torn file) but
+// not yet durable: for a batch of files made durable together by one SyncBatch at its end.
+bool WriteTextUnsynced(const std::string& path, std::string_view text,
+                       std::string* error = nullptr);
+// Makes every file written into `folder` so far durable, with the folder's own entries: syncs
+// the file system that holds the folder (one flush for the whole batch, not one per file).
+bool SyncBatch(const std::string& folder, std::string* error = nullptr);
 // Atomic rename of an existing file (same folder); false when `from` is missing.
 bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
 // Atomic copy: the copy is written like WriteText.

@@ -159,7 +159,11 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
   return text;
 }
 
-bool WriteText(const std::string& path, std::string_view text, std::string* error) {
+namespace {
+
+// Writes the text into a new temporary file beside `path` and renames it over `path`; with
+// `sync` the file's data reaches the disk before the rename and the folder's entry after it.
+bool WriteReplacing(const std::string& path, std::string_view text, bool sync, std::string* error) {
   std::string tempPath;
   const int fd = CreateTemporary(path, tempPath);
   if (fd < 0) return Fail(error, "cannot create a temporary file for", path, errno);
@@ -173,14 +177,39 @@ bool WriteText(const std::string& path, std::string_view text, std::string* erro
     ::close(fd);
     return abandon("cannot write", writeError);
   }
-  if (::fsync(fd) != 0) {
+  if (sync && ::fsync(fd) != 0) {
     const int syncError = errno;
     ::close(fd);
     return abandon("cannot sync", syncError);
   }
   if (::close(fd) != 0) return abandon("cannot close", errno);
   if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
-  return SyncFolder(FolderOf(path), error);
+  return !sync || SyncFolder(FolderOf(path), error);
+}
+
+}  // namespace
+
+bool WriteText(const std::string& path, std::string_view text, std::string* error) {
+  return WriteReplacing(path, text, true, error);
+}
+
+bool WriteTextUnsynced(const std::string& path, std::string_view text, std::string* error) {
+  return WriteReplacing(path, text, false, error);
+}
+
+bool SyncBatch(const std::string& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open folder", folder, errno);
+#ifdef __linux__
+  const int result = ::syncfs(fd);
+#else
+  ::sync();
+  const int result = ::fsync(fd);
+#endif
+  const int syncError = errno;
+  ::close(fd);
+  if (result != 0 && syncError != EINVAL) return Fail(error, "cannot sync", folder, syncError);
+  return true;
 }
 
 bool Rename(const std::string& from, const std::string& to, std::string* error) {
