@@ -11,7 +11,7 @@
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/instance_slots.h"
-#include "engine/main_thread_queue.h"
+#include "platform/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "platform/prefs.h"

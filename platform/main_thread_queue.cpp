@@ -1,4 +1,4 @@
-#include "engine/main_thread_queue.h"
+#include "platform/main_thread_queue.h"
 
 namespace quorrel {
 

@@ -1,5 +1,7 @@
 #pragma once
-// Continuations posted from any thread, run by the frame loop on the main thread.
+// Continuations posted from any thread, run by the frame loop on the main thread. The engine owns
+// the game's queue (Engine::mainThread()); platform services are handed it when they are made and
+// complete their futures through it (platform/future.h).
 
 #include <functional>
 #include <mutex>

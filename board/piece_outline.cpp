@@ -1,4 +1,4 @@
-#include "tools/render_outline.h"
+#include "board/piece_outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "engine/game_object.h"
 
-namespace quorrel::tools {
+namespace quorrel {
 
 namespace {
 
@@ -85,8 +85,15 @@ void PieceOutline::Setup(const PolygonData& piece, float pixelsPerUnit, float th
   edges_ = BoundaryEdges(piece);
   scale_ = pixelsPerUnit;
   thickness_ = thickness;
-  rectTransform().sizeDelta = {piece.gridBounds.width * scale_, piece.gridBounds.height * scale_};
+  rectTransform().SetSizeWithCurrentAnchors(0, piece.gridBounds.width * scale_);
+  rectTransform().SetSizeWithCurrentAnchors(1, piece.gridBounds.height * scale_);
   SetAllDirty();
+}
+
+void PieceOutline::SetThickness(float thickness) {
+  if (thickness == thickness_) return;
+  thickness_ = thickness;
+  SetVerticesDirty();
 }
 
 void PieceOutline::OnPopulateMesh(VertexHelper& vh) {
@@ -117,4 +124,4 @@ void PieceOutline::OnPopulateMesh(VertexHelper& vh) {
   }
 }
 
-}  // namespace quorrel::tools
+}  // namespace quorrel
