@@ -7,6 +7,7 @@
 
 #include "board/level_check.h"
 #include "generator/puzzle_creator_worker.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "tools/generate_progress.h"
 
@@ -91,11 +92,13 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     }
     return levels;
   };
-  if (showProgress) {
-    // The line is redrawn at most ten times a second; the last job's end wakes us at once.
-    while (!left.WaitFor(std::chrono::milliseconds(100))) progress.Update(done());
-  } else {
-    left.Wait();
+  // While the jobs run, this thread has nothing else to do: it writes out what they have written
+  // so far (the jobs' own threads keep cutting puzzles), so the one sync at the end that makes
+  // the batch durable has only the last stretch left. The progress line is redrawn meanwhile
+  // (at most ten times a second); the last job's end wakes the thread at once.
+  while (!left.WaitFor(std::chrono::milliseconds(25))) {
+    files::SyncBatch(out);
+    progress.Update(done());
   }
   RunResult result;
   for (std::size_t j = 0; j < workers.size(); ++j) {

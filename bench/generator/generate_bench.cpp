@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/files.h"
 #include "tools/generate_manifest.h"
@@ -34,15 +35,21 @@ RunPlan Plan(int jobs) {
   return plan;
 }
 
-// One whole batch as generate runs it: the jobs, one sync for all, then the manifest.
-double SecondsForBatch(int jobs) {
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One whole batch as generate runs it: the jobs, one sync for all, then the manifest. `tail` adds
+// the time after the last job ended, which no number of jobs shortens.
+double SecondsForBatch(int jobs, double* tail = nullptr) {
   const std::string folder = NewFolder();
   if (folder.empty()) return -1;
   const auto start = std::chrono::steady_clock::now();
   const RunResult result = RunJobs(Plan(jobs), folder, true, false);
+  const auto jobsEnded = std::chrono::steady_clock::now();
   const bool durable = files::SyncBatch(folder) && UpdateManifest(folder, result.written, nullptr);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (tail != nullptr) *tail += Since(jobsEnded);
+  const double seconds = Since(start);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return durable && result.written.size() == static_cast<std::size_t>(kLevels) ? seconds : -1;
@@ -68,13 +75,18 @@ BENCHMARK(BM_GenerateBatch)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// Eight jobs against one, paired run by run so both see the same machine.
+// Eight jobs against one, paired run by run so both see the same machine. The machine's load
+// (runnable threads of other programs, as the system counts them) is shown beside it: eight jobs
+// gain eight times only where eight cores are free.
 void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
   double one = 0;
   double eight = 0;
+  double tail = 0;
+  double load[1] = {0};
+  if (::getloadavg(load, 1) != 1) load[0] = -1;
   for (auto _ : state) {
     const double a = SecondsForBatch(1);
-    const double b = SecondsForBatch(8);
+    const double b = SecondsForBatch(8, &tail);
     if (a < 0 || b < 0) state.SkipWithError("a batch failed");
     one += a;
     eight += b;
@@ -82,6 +94,9 @@ void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
   state.counters["jobs1 levels/s"] = kLevels * static_cast<double>(state.iterations()) / one;
   state.counters["jobs8 levels/s"] = kLevels * static_cast<double>(state.iterations()) / eight;
   state.counters["speedup"] = one / eight;
+  state.counters["jobs8 tail ms"] = tail * 1000 / static_cast<double>(state.iterations());
+  state.counters["load before"] = load[0];
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_GenerateSpeedupOfEightJobs)->Iterations(5)->Unit(benchmark::kMillisecond);
 

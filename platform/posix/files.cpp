@@ -81,16 +81,6 @@ bool SyncFolder(const std::string& folder, std::string* error) {
   return true;
 }
 
-// Starts writing the file's data out without waiting for it, so that the disk works while the
-// caller goes on and a later sync of the whole batch has little left to wait for.
-void StartWriteBack(int fd) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-#else
-  (void)fd;
-#endif
-}
-
 // Creates a new temporary file beside `path`; -1 (errno set) on failure.
 int CreateTemporary(const std::string& path, std::string& tempPath) {
   static std::atomic<unsigned> counter{0};
@@ -187,7 +177,6 @@ bool WriteReplacing(const std::string& path, std::string_view text, bool sync, s
     ::close(fd);
     return abandon("cannot write", writeError);
   }
-  if (!sync) StartWriteBack(fd);
   if (sync && ::fsync(fd) != 0) {
     const int syncError = errno;
     ::close(fd);
@@ -206,44 +195,32 @@ bool WriteText(const std::string& path, std::string_view text, std::string* erro
 
 // A file without a name, given its name once it is whole: one entry made in the folder instead
 // of a temporary one made and renamed, so writers side by side in one folder contend for its
-// lock half as often. Linking cannot replace a file, so a name in use goes the renaming way;
-// false when the file system has no unnamed files.
-bool WriteNew(const std::string& path, std::string_view text, bool& done, std::string* error) {
-  done = false;
+// lock half as often. Linking cannot replace a file, so for a name in use (or a file system
+// without unnamed files, or no /proc) it gives nothing and the renaming way decides.
+std::optional<bool> WriteNew(const std::string& path, std::string_view text, std::string* error) {
 #ifdef O_TMPFILE
   const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   if (!WriteAll(fd, text)) {
     const int writeError = errno;
     ::close(fd);
-    done = true;
     return Fail(error, "cannot write", path, writeError);
   }
-  StartWriteBack(fd);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const bool linked =
       ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  const int linkError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (linked) {
-    done = true;
-    return closed || Fail(error, "cannot close", path, errno);
-  }
-  // A name in use, or no /proc: the renaming way decides.
-  (void)linkError;
-  return false;
+  if (::close(fd) != 0 && linked) return Fail(error, "cannot close", path, errno);
+  if (linked) return true;
 #else
   (void)path;
   (void)text;
   (void)error;
-  return false;
 #endif
+  return std::nullopt;
 }
 
 bool WriteTextUnsynced(const std::string& path, std::string_view text, std::string* error) {
-  bool done = false;
-  const bool written = WriteNew(path, text, done, error);
-  if (done) return written;
+  if (const std::optional<bool> written = WriteNew(path, text, error)) return *written;
   return WriteReplacing(path, text, false, error);
 }
 
