@@ -55,7 +55,8 @@ bool StrictlyBetween(float v, float a, float b) {
 }  // namespace
 
 std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
-                                                    std::string* error, SnapMethod snapping) {
+                                                    std::string* error, SnapMethod snapping,
+                                                    int snapPasses) {
   if (numShapes < 1 || numShapes > kMaxShapes) {
     Fail(error, Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes));
     return nullptr;
@@ -80,17 +81,38 @@ std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource&
                        kMaxDiagramAttempts));
     return nullptr;
   }
-  if (!BuildFromDiagram(*puzzle, error, snapping)) return nullptr;
+  if (!BuildFromDiagram(*puzzle, error, snapping, snapPasses)) return nullptr;
   return puzzle;
 }
 
-bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping) {
+namespace {
+
+std::ptrdiff_t CountOffGrid(const std::vector<Point2D*>& points) {
+  return std::count_if(points.begin(), points.end(), [](const Point2D* p) {
+    return p->x != std::round(p->x) || p->y != std::round(p->y);
+  });
+}
+
+}  // namespace
+
+bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping,
+                                     int snapPasses) {
   PopulatePolygons(puzzle, puzzle.vEdges);
   if (!ConnectBorderLines(puzzle, error)) return false;
-  const bool snapped = snapping == SnapMethod::Fast
-                           ? SnapPointsToGrid(puzzle, error)
-                           : SnapPointsToGridStraightforward(puzzle, error);
-  if (!snapped) return false;
+  auto snap = [&] {
+    return snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle, error)
+                                        : SnapPointsToGridStraightforward(puzzle, error);
+  };
+  if (!snap()) return false;
+  // A pass over points that are all on the grid moves nothing, so puzzles that one pass snaps
+  // whole come out the same whatever the number of passes.
+  std::ptrdiff_t offGrid = CountOffGrid(puzzle.points);
+  for (int pass = 1; pass < std::min(snapPasses, kMaxSnapPasses) && offGrid > 0; ++pass) {
+    if (!snap()) return false;
+    const std::ptrdiff_t left = CountOffGrid(puzzle.points);
+    if (left == offGrid) break;
+    offGrid = left;
+  }
   RemovePoints(puzzle);
   return true;
 }

@@ -55,7 +55,8 @@ void PuzzleCreatorWorker::Begin() {
 void PuzzleCreatorWorker::DoWork() {
   const int numShapes = random.Range(minShapes, maxShapes + 1);
   std::string error;
-  auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error);
+  auto puzzle =
+      PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast, snapPasses_);
   if (puzzle == nullptr) return Failed(numShapes, error);
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);

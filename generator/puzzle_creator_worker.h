@@ -45,6 +45,8 @@ class PuzzleCreatorWorker : public Worker {
   // Refuse levels with a corner off the whole grid points (the board places pieces on whole
   // cells only); without it such corners are let through.
   void SetWholeCellsOnly(bool wholeCells) { wholeCellsOnly_ = wholeCells; }
+  // Snapping passes per puzzle (PuzzleCreator::BuildFromDiagram); 1 unless set.
+  void SetSnapPasses(int passes) { snapPasses_ = passes; }
   void SetClock(std::function<double()> now) { now_ = std::move(now); }
 
   // Read once the job has stopped. Failures are the levels drawn again because one failed.
@@ -99,6 +101,7 @@ class PuzzleCreatorWorker : public Worker {
   int failuresInRow_ = 0;
   LevelCheck levelCheck_;
   bool wholeCellsOnly_ = false;
+  int snapPasses_ = 1;
   std::function<double()> now_;
   std::vector<WrittenLevel> written_;
   std::vector<FailedLevel> failures_;

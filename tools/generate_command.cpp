@@ -66,19 +66,19 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out;
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string>;
+  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int>;
   std::vector<Key> order;
   std::map<Key, std::map<int, std::map<int, std::string>>> files;
   for (const ManifestEntry& e : entries) {
-    const Key key{e.seed, e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix};
+    const Key key{e.seed, e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix, e.snapPasses};
     if (files.find(key) == files.end()) order.push_back(key);
     files[key][e.job][e.index] = e.file.substr(0, e.file.size() - 5);  // without ".json"
   }
   for (const Key& key : order) {
-    RunPlan plan{
-        std::get<0>(key),
-        {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)},
-        {}};
+    RunPlan plan{std::get<0>(key),
+                 {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key),
+                  std::get<5>(key), std::get<6>(key)},
+                 {}};
     for (const auto& [job, byIndex] : files[key]) {
       JobPlan jobPlan{job, {}};
       int expected = 0;

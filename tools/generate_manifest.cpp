@@ -30,6 +30,7 @@ JsonValue ToJson(const ManifestEntry& e) {
   m.Add("min_shapes", e.minShapes);
   m.Add("max_shapes", e.maxShapes);
   m.Add("prefix", e.prefix);
+  m.Add("snap_passes", e.snapPasses);
   return m;
 }
 
@@ -93,6 +94,13 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
       !r.Whole("max_shapes", e.maxShapes, error) || !r.Text("prefix", e.prefix, error)) {
     return false;
   }
+  e.snapPasses = 1;
+  if (node.HasMember("snap_passes") && !r.Whole("snap_passes", e.snapPasses, error)) return false;
+  if (e.snapPasses < 1 || e.snapPasses > PuzzleCreator::kMaxSnapPasses) {
+    error = Format("{0} must be a whole number from 1 to {1}", r.Name("snap_passes"),
+                   PuzzleCreator::kMaxSnapPasses);
+    return false;
+  }
   if (e.file == kManifestName) {
     error = r.Name("file") + " names the manifest itself";
     return false;
@@ -103,8 +111,8 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
   }
   const SettingNames names{r.Name("levels"), r.Name("jobs"), r.Name("min_shapes"),
                            r.Name("max_shapes"), r.Name("prefix")};
-  if (auto problem =
-          SettingsProblem({e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix}, names)) {
+  if (auto problem = SettingsProblem(
+          {e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix, e.snapPasses}, names)) {
     error = *problem;
     return false;
   }

@@ -24,6 +24,7 @@ struct ManifestEntry {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
+  int snapPasses = 1;  // "snap_passes"; absent in manifests of runs made with one pass
 };
 
 // Entries of DIR/manifest.json; empty when there is none. The whole file is checked before any

@@ -76,6 +76,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     worker->SetFileNames(job.names);
     worker->SetMaxFailuresInRow(kMaxFailuresInRow);
     worker->SetWholeCellsOnly(true);
+    worker->SetSnapPasses(s.snapPasses);
     worker->SetLevelCheck(GameCheckPasses);
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));
@@ -107,7 +108,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     for (const auto& level : workers[j]->Written()) {
       result.written.push_back({level.name + ".json", plan.seed, job, level.index, level.pieces,
                                 QUORREL_VERSION, s.levels, s.jobs, s.minShapes, s.maxShapes,
-                                s.prefix});
+                                s.prefix, s.snapPasses});
     }
     for (const auto& failure : workers[j]->Failures()) {
       result.redraws.push_back(

@@ -15,6 +15,10 @@ inline constexpr int kMinShapesLimit = 2;
 inline constexpr int kMaxShapesLimit = PuzzleCreator::kMaxShapes;
 inline constexpr int kMaxLevelsLimit = 1000000;
 inline constexpr int kMaxJobsLimit = 256;
+// Snapping passes of a new run. One pass leaves a corner off the grid wherever a sharp corner
+// snapped later refused its moves; the passes after it give such points another try and halve
+// the levels drawn again at 64 pieces and more. Runs recorded without a count had one pass.
+inline constexpr int kSnapPassesOfNewRuns = 4;
 
 // The settings a run's levels follow from (with its seed).
 struct RunSettings {
@@ -23,6 +27,7 @@ struct RunSettings {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
+  int snapPasses = kSnapPassesOfNewRuns;
 };
 
 // What the user calls each setting where it was given: options or manifest members.

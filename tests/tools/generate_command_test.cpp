@@ -228,5 +228,32 @@ TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
   EXPECT_EQ(listed, levels);
 }
 
+// The shipped packs are made again from their manifests byte for byte (apart from the time
+// stamps), also those whose runs drew levels again and those recorded before runs noted their
+// snapping passes; a change of the generator that would change them shows here.
+TEST(GenerateCommand, RemakeGivesTheShippedLevelsBack) {
+  const std::regex stamp(R"("timestamp":\d+,)");
+  for (const char* pack : {"b1_p3", "b3_p3"}) {
+    TempFolder folder;
+    const std::string shipped = testing::SourceDir() + "/content/levels/" + pack;
+    const auto manifest = files::ReadText(shipped + "/manifest.json");
+    ASSERT_TRUE(manifest.has_value()) << pack;
+    ASSERT_TRUE(files::WriteText(folder.File("manifest.json"), *manifest));
+    const auto run = RunLevelsTool({"generate", "--remake", "--out", folder.path(), "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    int compared = 0;
+    for (const std::string& name : FilesIn(folder.path())) {
+      if (name == "manifest.json") continue;
+      const auto original = files::ReadText(shipped + "/" + name);
+      ASSERT_TRUE(original.has_value()) << pack << "/" << name;
+      EXPECT_EQ(std::regex_replace(files::ReadText(folder.File(name)).value_or(""), stamp, ""),
+                std::regex_replace(*original, stamp, ""))
+          << pack << "/" << name;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 24) << pack;
+  }
+}
+
 }  // namespace
 }  // namespace quorrel
