@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "platform/voronoi.h"
 
 namespace quorrel {

@@ -10,7 +10,6 @@
 #include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/format.h"
-#include "platform/resources.h"
 
 namespace quorrel {
 namespace {
@@ -62,10 +61,10 @@ void PuzzleCreatorWorker::DoWork() {
   if (!triangles) return Failed(numShapes, error);
   const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
   // Judged on the text as written, so rounding in the text cannot slip a bad level through. The
-  // text is read once for every check.
-  LevelData level(MakeTextResource("generated", text), "generated", 0);
-  if (!LevelTilesBoard(level, wholeCellsOnly_, &error)) return Failed(numShapes, error);
-  if (levelCheck_ && !levelCheck_(level, &error)) return Failed(numShapes, error);
+  // text is parsed once for every check.
+  const JsonParseResult parsed = ParseJson(text);
+  if (!LevelDocumentTilesBoard(parsed, wholeCellsOnly_, &error)) return Failed(numShapes, error);
+  if (levelCheck_ && !levelCheck_(text, parsed, &error)) return Failed(numShapes, error);
 
   const std::string name = GetFilename();
   // A file that cannot be written ends the job: the next one would fail the same way. Each file

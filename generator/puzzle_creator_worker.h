@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/json_value.h"
 #include "framework/worker.h"
 #include "generator/puzzle.h"
 #include "generator/random_source.h"
-#include "puzzle/level_data.h"
+#include "platform/json.h"
+#include "platform/json_value.h"
 
 namespace quorrel {
 
@@ -29,9 +29,10 @@ class PuzzleCreatorWorker : public Worker {
     int pieces = 0;
     std::string error;
   };
-  // Tells whether a finished level, read from the text to be written, is fit to be written; an
-  // authoring front end plugs its level check in here.
-  using LevelCheck = std::function<bool(LevelData& level, std::string* error)>;
+  // Tells whether a finished level is fit to be written, given its text and that text parsed
+  // (once, for every check); an authoring front end plugs its level check in here.
+  using LevelCheck = std::function<bool(const std::string& text, const JsonParseResult& parsed,
+                                        std::string* error)>;
 
   PuzzleCreatorWorker(int numLevels, int minShapes, int maxShapes, std::string filenamePrefix,
                       std::string outFolderPath, bool overwrite, RandomSource random);

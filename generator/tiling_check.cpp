@@ -119,7 +119,11 @@ class BoardCover {
 }  // namespace
 
 bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error) {
-  const JsonParseResult parsed = ParseJson(levelText);
+  return LevelDocumentTilesBoard(ParseJson(levelText), requireWholeCells, error);
+}
+
+bool LevelDocumentTilesBoard(const JsonParseResult& parsed, bool requireWholeCells,
+                             std::string* error) {
   if (!parsed.ok()) return Fail(error, "the level text is not JSON: " + parsed.error);
   const JsonNode& root = parsed.root;
   const int gridSize = root["grid_size"].AsInt();
@@ -140,27 +144,6 @@ bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, s
       for (std::size_t k = 0; k < 3; ++k) {
         corners[k] = {ox + points[i + 2 * k].AsFloat(), oy + points[i + 2 * k + 1].AsFloat()};
       }
-      if (!cover.Add(piece, corners, requireWholeCells, error)) return false;
-    }
-  }
-  return cover.Tiles(error);
-}
-
-bool LevelTilesBoard(LevelData& level, bool requireWholeCells, std::string* error) {
-  if (!level.ParseError().empty())
-    return Fail(error, "the level cannot be read: " + level.ParseError());
-  BoardCover cover(level.GridSize());
-  const auto& pieces = level.PolygonDatas();
-  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
-    const PolygonData& data = pieces[piece];
-    if (data.triangles.empty())
-      return Fail(error, Format("piece {0} has no whole triangles", piece));
-    const double ox = data.gridBounds.x;
-    const double oy = data.gridBounds.y;
-    for (const TriangleData& t : data.triangles) {
-      const std::array<Corner, 3> corners{Corner{ox + t.p1.x, oy + t.p1.y},
-                                          Corner{ox + t.p2.x, oy + t.p2.y},
-                                          Corner{ox + t.p3.x, oy + t.p3.y}};
       if (!cover.Add(piece, corners, requireWholeCells, error)) return false;
     }
   }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "puzzle/level_data.h"
+#include "platform/json.h"
 
 namespace quorrel {
 
@@ -15,7 +15,8 @@ namespace quorrel {
 // together they cover the board. With requireWholeCells every corner must also be a whole grid
 // point: the board snaps pieces to whole cells, so a piece off the grid cannot reach its place.
 bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error);
-// The same on a level already read, so a caller that checks it further parses its text once.
-bool LevelTilesBoard(LevelData& level, bool requireWholeCells, std::string* error);
+// The same on the level's text parsed already, so a caller that checks it further parses once.
+bool LevelDocumentTilesBoard(const JsonParseResult& parsed, bool requireWholeCells,
+                             std::string* error);
 
 }  // namespace quorrel

@@ -9,9 +9,11 @@
 // test IsPlayable() before laying the level out.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/json.h"
 #include "platform/resources.h"
 #include "puzzle/polygon_data.h"
 
@@ -32,6 +34,9 @@ class LevelData {
   const std::string& Timestamp();
   std::int32_t GridSize();
   const std::vector<PolygonData>& PolygonDatas();
+  // The same pieces, shared: whoever draws a piece keeps them alive (they never change once
+  // parsed).
+  std::shared_ptr<const std::vector<PolygonData>> SharedPolygonDatas();
   // Empty when the level is usable; otherwise what is wrong and where, e.g.
   // "\"polygons\"[1].\"bounds\"[2] is not a number".
   const std::string& ParseError();
@@ -39,6 +44,9 @@ class LevelData {
   bool IsPlayable();
 
   void ParseLevelFile();
+  // Reads the level from its file's text parsed already (one parse serves a caller's own checks
+  // too); the level then counts as parsed.
+  void ReadParsedLevelFile(const JsonParseResult& parsed);
 
   bool isLevelFileParsed() const { return isLevelFileParsed_; }
   bool hasLevelFile() const { return levelFile_ != nullptr; }
@@ -49,7 +57,7 @@ class LevelData {
   bool isLevelFileParsed_ = false;
   std::string timestamp_;
   std::int32_t gridSize_ = 0;
-  std::vector<PolygonData> polygonDatas_;
+  std::shared_ptr<const std::vector<PolygonData>> polygonDatas_;
   std::string parseError_;
   std::string id_;
   std::string packId_;

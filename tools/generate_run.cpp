@@ -9,6 +9,7 @@
 #include "generator/puzzle_creator_worker.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "platform/resources.h"
 #include "tools/generate_progress.h"
 
 #ifndef QUORREL_VERSION
@@ -21,8 +22,10 @@ namespace {
 // Failed levels in a row after which a job gives up: the settings are then hopeless.
 constexpr int kMaxFailuresInRow = 25;
 
-// The game's own check on a generated level, on what the job read from the text once.
-bool GameCheckPasses(LevelData& level, std::string* error) {
+// The game's own check on a generated level, on the text the job parsed once for all checks.
+bool GameCheckPasses(const std::string& text, const JsonParseResult& parsed, std::string* error) {
+  LevelData level(MakeTextResource("generated", text), "generated", 0);
+  level.ReadParsedLevelFile(parsed);
   const std::vector<LevelProblem> problems = CheckLevel(level);
   if (problems.empty()) return true;
   *error = problems.front().ToString();

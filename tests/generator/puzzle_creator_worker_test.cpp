@@ -171,7 +171,7 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
 
 TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
   testing::TempFolder folder;
-  auto refuse = [](LevelData&, std::string* error) {
+  auto refuse = [](const std::string&, const JsonParseResult&, std::string* error) {
     *error = "refused by the check";
     return false;
   };
