@@ -49,7 +49,9 @@ struct GameManagerSettings {
 
 // The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
 // fields.
-class GameManager : public SingletonComponent<GameManager>, public ISaveable, public GameManagerSettings {
+class GameManager : public SingletonComponent<GameManager>,
+                    public ISaveable,
+                    public GameManagerSettings {
  public:
   GameManager() = default;
   explicit GameManager(GameManagerSettings settings);
@@ -87,7 +89,11 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   // True once the routine has been started for the level started last (it runs once per start).
   bool IsLevelCompleteRunning() const { return levelCompleteStarted_; }
 
-  // The saved section.
+  // The saved section. Its numbers are read into these ranges, whatever a file holds, and the
+  // counters change by saturating steps, so no save can make the arithmetic overflow.
+  static constexpr std::int32_t kMaxSavedLevelIndex = 1'000'000;
+  static constexpr std::int32_t kMaxCounter = 1'000'000'000;  // both ways for the ad countdown
+  static constexpr double kMaxTimestampMilliseconds = 253402300800000.0;  // the year 10000
   std::string SaveId() const override { return "game"; }
   JsonMap Save() override;
   bool LoadSave();
@@ -111,7 +117,8 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   std::function<void(const std::string& screenId)> showScreenHook;
   std::function<void()> backScreenHook;
   std::function<void(const std::string& screenId)> backToScreenHook;
-  std::function<void(const std::string& popupId, const PopupData& data, PopupClosedCallback onClosed)>
+  std::function<void(const std::string& popupId, const PopupData& data,
+                     PopupClosedCallback onClosed)>
       showPopupHook;
   std::function<void()> canvasToCameraSpaceHook;
   std::function<void()> playStarParticlesHook;
@@ -127,6 +134,7 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   bool HasActiveLevel() const;
   void ShowTotalHints();
   void StartLevelCompleteOnce();
+  static void DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData);
 
   PackInfo* activePackInfo_ = nullptr;
   LevelData* activeLevelData_ = nullptr;

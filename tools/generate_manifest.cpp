@@ -138,7 +138,8 @@ bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries
   entries.clear();
   const std::string path = ManifestPath(folder);
   if (!files::Exists(path)) return true;
-  const auto text = files::ReadText(path, error);
+  constexpr std::size_t kMaxManifestBytes = std::size_t{16} << 20;  // a line per level file
+  const auto text = files::ReadText(path, error, kMaxManifestBytes);
   if (!text) return false;
   const JsonParseResult parsed = ParseJson(*text);
   std::string problem = parsed.error;
