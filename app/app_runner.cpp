@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/game_scene.h"
+#include "app/loading_scene.h"
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
 #include "app/script.h"
@@ -22,6 +23,7 @@
 #include "platform/null/recording_audio.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/sdl/clipboard_share.h"
 #include "platform/sdl_mixer/sdl_mixer_audio.h"
 #include "platform/video.h"
 
@@ -338,11 +340,22 @@ int RunApp(const AppOptions& options) {
   // Declared after the video and the audio so the scene goes before the textures, the window and
   // the voices do.
   Engine engine(std::move(engineOptions));
-  engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+  if (options.offscreen) {
+    // Automation never starts a browser: the address is only logged.
+    engine.openUrlHandler = [](const std::string& url) {
+      log::Info(Format("[App] Offscreen: not opening {0}", url));
+      return true;
+    };
+  } else {
+    engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+  }
   UISystem ui(engine, &video->renderer());
 
-  RegisterGameScene(engine, std::move(setup.setup), audio.get());
-  engine.LoadScene(kGameSceneName);
+  const std::unique_ptr<Share> share = MakeClipboardShare();
+  setup.setup.share = share.get();
+  WarmUpStep warmUp = RegisterGameScene(engine, std::move(setup.setup), audio.get());
+  RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
+  engine.LoadScene(options.skipLoading ? kGameSceneName : kLoadingSceneName);
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();

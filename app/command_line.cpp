@@ -97,12 +97,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    if (name == "--offscreen" || name == "--help" || name == "-h" || name == "--version") {
+    if (name == "--offscreen" || name == "--skip-loading" || name == "--help" || name == "-h" ||
+        name == "--version") {
       if (value) {
         result.error = name + " takes no value";
         return result;
       }
       if (name == "--offscreen") o.offscreen = true;
+      if (name == "--skip-loading") o.skipLoading = true;
       if (name == "--help" || name == "-h") o.help = true;
       if (name == "--version") o.version = true;
       continue;
@@ -132,6 +134,7 @@ std::string UsageText() {
   return "Usage: quorrel [options]\n"
          "  --offscreen          draw without a display (SDL's offscreen driver, software "
          "renderer)\n"
+         "  --skip-loading       open on the home screen, without the loading screen\n"
          "  --fixed-dt SECONDS   advance every frame by SECONDS instead of the measured time\n"
          "  --frames N           run N frames, then quit cleanly\n"
          "  --script FILE        play timed pointer, key and screenshot commands from FILE\n"

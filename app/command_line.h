@@ -12,6 +12,7 @@ inline constexpr int kMaxOutputSide = 16384;
 
 struct AppOptions {
   bool offscreen = false;
+  bool skipLoading = false;      // start on the game scene, without the loading screen
   std::optional<float> fixedDt;  // seconds per frame instead of the measured time
   std::optional<long> frames;    // run this many frames, then quit
   std::string scriptPath;
