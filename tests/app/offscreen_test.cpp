@@ -18,15 +18,16 @@
 #include "framework/json_value.h"
 #include "framework/save_file.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/resources.h"
 #include "platform/video.h"
 #include "puzzle/level_data.h"
 #include "puzzle/level_save_data.h"
-#include "tests/common/picture.h"
 #include "tests/app/board_script.h"
 #include "tests/app/run_game.h"
-#include "ui/game_screen_view.h"
+#include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
+#include "ui/game_screen_view.h"
 
 namespace quorrel {
 namespace {
@@ -176,19 +177,24 @@ class GameRun : public ::testing::Test {
   }
   ~GameRun() override { resources::SetContentFolder(""); }
 
-  // Runs two frames of the game over `dataFolder`; the last frame as a picture. The board's
-  // place on screen is read from a dump of the first frame.
+  // Runs the game over `dataFolder` from the home screen to the first level, the way a player
+  // goes (Play, the pack, the level); a picture of the level's screen. The board's place on
+  // screen is read from a dump of that frame.
   Picture Run(const std::string& dataFolder, const std::string& name) {
     std::string errors;
     const std::string shot = folder_.File(name + ".png");
+    const CatalogueIndex at = setup_.firstLevel;
     const std::string script = folder_.File(name + ".txt");
     const std::string dump = folder_.File(name + ".json");
-    EXPECT_TRUE(files::WriteText(script, "at 0 dump " + dump + "\n"));
-    const int status = RunGame(
-        {"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
-         shot, "--script", script, "--data-dir", dataFolder, "--content-dir",
-         testing::SourceDir() + "/content"},
-        folder_.File(name + ".err"), &errors);
+    EXPECT_TRUE(files::WriteText(
+        script, Format("at 0.5 click play_button\nat 1.0 click {0}\nat 1.5 click {1}\n"
+                       "at 2.2 dump {2}\nat 2.2 quit\n",
+                       setup_.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName,
+                       at.level + 1, dump)));
+    const int status = RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.02",
+                                "--script", script, "--screenshot", shot, "--data-dir", dataFolder,
+                                "--content-dir", testing::SourceDir() + "/content"},
+                               folder_.File(name + ".err"), &errors);
     EXPECT_EQ(status, 0) << errors;
     board_ = testing::ReadBoardDump(files::ReadText(dump).value_or("")).value_or(board_);
     return Picture::Load(shot);
@@ -203,7 +209,8 @@ class GameRun : public ::testing::Test {
     const float side = board_.rect.width;
     const GameScreenSettings look = ReadGameScreenSettings(setup_.content.document["board"]);
     const std::string& pictureName =
-        look.pictures[(index + static_cast<std::size_t>(level_->LevelIndex())) % look.pictures.size()];
+        look.pictures[(index + static_cast<std::size_t>(level_->LevelIndex())) %
+                      look.pictures.size()];
     const Picture picture = Picture::Load(testing::SourceDir() + "/content/" + pictureName);
     // Points well inside each triangle (weights of its corners), until one is clear of the lines.
     const float weights[][3] = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {1, 1, 2},
@@ -213,7 +220,9 @@ class GameRun : public ::testing::Test {
         const Vector2 local = (triangle.p1 * w[0] + triangle.p2 * w[1] + triangle.p3 * w[2]) *
                               (1 / (w[0] + w[1] + w[2]));
         const Vector2 inside = piece.gridBounds.position() + local;
-        const auto nearLine = [&](float grid) { return std::abs(grid - std::round(grid)) * cell < 12; };
+        const auto nearLine = [&](float grid) {
+          return std::abs(grid - std::round(grid)) * cell < 12;
+        };
         if (nearLine(inside.x) || nearLine(inside.y)) continue;
         *px = static_cast<int>((board_.rect.x + inside.x * cell) / 2);
         *py = static_cast<int>((1280 - (board_.rect.y + inside.y * cell)) / 2);
