@@ -28,6 +28,18 @@ void Text::SetFontSize(float size) {
   SetVerticesDirty();
 }
 
+void Text::SetFont(FontFace face) {
+  if (face == font_) return;
+  font_ = face;
+  linesStale_ = true;
+  SetVerticesDirty();
+}
+
+void Text::SetIcon(Icon icon) {
+  SetFont(FontFace::Icons);
+  SetText(IconText(icon));
+}
+
 void Text::SetAlignment(TextAnchor alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
@@ -64,9 +76,9 @@ void Text::RenderLines() {
     if (end == std::string::npos) end = text_.size();
     Line line{text_.substr(begin, end - begin), {}, {0, fontSize_}};
     if (fonts != nullptr) {
-      line.size = fonts->MeasureText(line.text, fontSize_);
+      line.size = fonts->MeasureText(line.text, fontSize_, font_);
       if (!line.text.empty()) {
-        line.texture = fonts->RenderText(line.text, fontSize_);
+        line.texture = fonts->RenderText(line.text, fontSize_, font_);
         ++renderCount_;
       }
     }
@@ -86,7 +98,7 @@ Vector2 Text::PreferredSize() const {
     std::size_t end = text_.find('\n', begin);
     if (end == std::string::npos) end = text_.size();
     if (fonts != nullptr)
-      width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_).x);
+      width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_, font_).x);
     ++count;
     begin = end + 1;
   }
