@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "ads/mediation_ad_manager.h"
+#include "app/ads_setup.h"
 #include "app/game_scene.h"
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
@@ -269,6 +271,7 @@ int RunApp(const AppOptions& options) {
     Fail(setup.error);
     return 1;
   }
+  const JsonNode adsSection = setup.setup.content.document["ads"];
   InstallQuitSignals();
 
   VideoConfig config;
@@ -298,6 +301,14 @@ int RunApp(const AppOptions& options) {
   Engine engine(std::move(engineOptions));
   engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
   UISystem ui(engine, &video->renderer());
+  // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
+  // with it, is unloaded first.
+  AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
+  if (!ads.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), ads.error));
+    return 1;
+  }
+  MediationAdManager::SetDefaultService(ads.service.get());
 
   RegisterGameScene(engine, std::move(setup.setup), audio.get());
   engine.LoadScene(kGameSceneName);
@@ -307,6 +318,7 @@ int RunApp(const AppOptions& options) {
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();
+  MediationAdManager::SetDefaultService(nullptr);
   if (loop.scriptFailed()) return 2;
   return ok ? 0 : 1;
 }

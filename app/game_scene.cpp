@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/ads_setup.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "game/game_manager.h"
@@ -54,10 +55,12 @@ GameSceneSetupResult LoadGameSceneSetup() {
 
 void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
+  const JsonNode adsSection = setup.content.document["ads"];
   // The services first, in the order they wake up: each restores its save section on waking.
   CreateGameServices(scene, std::move(setup.content), audio);
   // The interface over them: the screens (opening on "main"), the top bar, the popups.
   BuildGameUi(scene, screenSettings);
+  BuildAdObjects(scene, adsSection);
 }
 
 void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {
