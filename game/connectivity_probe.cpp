@@ -43,7 +43,8 @@ Routine GameManager::ProbeLoop() {
       wasOnline = online;
     }
     const double due = Engine::Get().clock().time() + kProbeIntervalSeconds;
-    co_await WaitUntil{[this, due] { return probeNow_ || Engine::Get().clock().time() >= due; }};
+    WaitUntil interval{[this, due] { return probeNow_ || Engine::Get().clock().time() >= due; }};
+    co_await interval;
   }
 }
 

@@ -21,7 +21,7 @@ namespace quorrel::build {
 
 namespace {
 
-constexpr float kLevelCompleteHeight = 640;
+constexpr float kLevelCompleteHeight = 600;
 
 // The star lands with a little overshoot.
 float StarLanding(float t) {
@@ -48,12 +48,12 @@ GameObject& DoubleRewardPanel(GameObject& layer, GameObject& card, LevelComplete
   Coin(panel, "coin", {0, 160}, 96);
   Text& bonus =
       kit::Label(panel, "bonus", Format("+{0}", coins), 44, FontFace::SemiBold, palette::kCoin);
-  bonus.rectTransform().anchoredPosition = {0, 82};
+  bonus.rectTransform().anchoredPosition = {0, 84};
   bonus.rectTransform().sizeDelta = {300, 56};
-  Message(panel, "Watch a short ad for the same\nreward once more.", -350);
+  Message(panel, "Watch a short ad for the same\nreward once more.", -290);
 
   Button& watch = kit::PrimaryButton(panel, "double_reward_button", "Watch ad", Icon::OndemandVideo,
-                                     {0, -110}, 360);
+                                     {0, -115}, 360);
   // The ad's payee lives on an object that is active from the scene's start, so its start-up
   // (which hides the panel) runs then and not when the panel first opens; the click is bound
   // here.
@@ -68,7 +68,7 @@ GameObject& DoubleRewardPanel(GameObject& layer, GameObject& card, LevelComplete
   reward.rewardGrantedPopupId = kRewardGrantedPopupId;
   watch.onClick.AddListener([&reward] { reward.OnClicked(); });
 
-  Button& decline = kit::PrimaryButton(panel, "no_thanks_button", "No thanks", {0, -222}, 240,
+  Button& decline = kit::PrimaryButton(panel, "no_thanks_button", "No thanks", {0, -220}, 240,
                                        palette::kRaisedSurface);
   decline.onClick.AddListener([&popup] { popup.HideDoubleRewardPopup(); });
   popup.noThanksBtn = &decline.gameObject();
@@ -138,13 +138,13 @@ LevelCompletePopup& LevelComplete(GameObject& layer, const CoinFlight& flight) {
   list.onClick.AddListener([&popup] { popup.HideWithAction("back_to_level_list"); });
 
   Text& star = kit::IconLabel(card, "star", Icon::Star, 150, palette::kStar);
-  star.rectTransform().anchoredPosition = {0, 150};
+  star.rectTransform().anchoredPosition = {0, 140};
   popup.starImage = &star;
   popup.starEarnedAnimCurve = StarLanding;
 
   Text& caption = kit::Label(card, "reward_caption", "Next coin reward", palette::kCaptionSize,
                              FontFace::Regular, palette::kMutedText);
-  caption.rectTransform().anchoredPosition = {0, 48};
+  caption.rectTransform().anchoredPosition = {0, 42};
   caption.rectTransform().sizeDelta = {400, 26};
   popup.textline = &caption.gameObject();
 
@@ -165,11 +165,11 @@ LevelCompletePopup& LevelComplete(GameObject& layer, const CoinFlight& flight) {
              {-6, 0}, {70, 30});
 
   Button& next =
-      kit::PrimaryButton(card, "next_level_button", "Next", Icon::PlayArrow, {0, -150}, 360);
+      kit::PrimaryButton(card, "next_level_button", "Next", Icon::PlayArrow, {0, -170}, 360);
   next.onClick.AddListener([&popup] { popup.HideWithAction("next_level"); });
   popup.nextLevelButton = &next.gameObject();
   // The last level of a pack leads back to the packs instead.
-  Button& back = kit::PrimaryButton(card, "back_to_menu_button", "All packs", Icon::Apps, {0, -150},
+  Button& back = kit::PrimaryButton(card, "back_to_menu_button", "All packs", Icon::Apps, {0, -170},
                                     360, palette::kSuccess);
   back.onClick.AddListener([&popup] { popup.HideWithAction("back_to_bundle_list"); });
   popup.backToMenuButton = &back.gameObject();

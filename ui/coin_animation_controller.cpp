@@ -113,7 +113,8 @@ Routine CoinAnimationController::AnimateCoin(Vector2 fromPosition, Vector2 fromS
       std::max(0.0f, explodeAnimationDuration + random.Range(-kBurstJitter, kBurstJitter));
   std::shared_ptr<bool> burstDone =
       Move(rect, fromPosition + direction * distance, burst, UIAnimation::Style::EaseOut);
-  co_await WaitUntil{[burstDone] { return *burstDone; }};
+  WaitUntil burstEnded{[burstDone] { return *burstDone; }};
+  co_await burstEnded;
 
   // The flight to the marker, easing in, taking on the marker's size.
   Vector2 toSize;
@@ -127,7 +128,8 @@ Routine CoinAnimationController::AnimateCoin(Vector2 fromPosition, Vector2 fromS
     size->OnAnimationFinished = nullptr;
     size->Play();
   }
-  co_await WaitUntil{[landed] { return *landed; }};
+  WaitUntil arrived{[landed] { return *landed; }};
+  co_await arrived;
 
   std::erase(animatingCoins, &coin);
   scene().Destroy(coin);
