@@ -16,6 +16,7 @@
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -309,8 +310,11 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
   MediationAdManager::SetDefaultService(ads.service.get());
+  // After the engine, so it goes first: it completes through the engine's main-thread queue.
+  const std::unique_ptr<HttpClient> http =
+      MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
 
-  RegisterGameScene(engine, std::move(setup.setup), audio.get());
+  RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get());
   engine.LoadScene(kGameSceneName);
 
   FrameLoop loop(options, *video, engine, ui, script);

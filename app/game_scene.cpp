@@ -53,23 +53,26 @@ GameSceneSetupResult LoadGameSceneSetup() {
   return MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
 }
 
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
   const JsonNode adsSection = setup.content.document["ads"];
+  const CoinFlightSettings coinFlight =
+      ReadCoinFlightSettings(setup.content.document["coin_flight"]);
   // The services first, in the order they wake up: each restores its save section on waking.
-  CreateGameServices(scene, std::move(setup.content), audio);
+  GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
+  if (services.gameManager != nullptr) services.gameManager->http = http;
   // The interface over them: the screens (opening on "main"), the top bar, the popups.
-  BuildGameUi(scene, screenSettings);
+  BuildGameUi(scene, screenSettings, coinFlight);
   BuildAdObjects(scene, adsSection);
 }
 
-void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {
+void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpClient* http) {
   auto first = std::make_shared<std::optional<GameSceneSetup>>(std::move(setup));
-  engine.RegisterScene(kGameSceneName, [first, audio](Scene& scene) {
+  engine.RegisterScene(kGameSceneName, [first, audio, http](Scene& scene) {
     if (first->has_value()) {
       GameSceneSetup taken = std::move(**first);
       first->reset();
-      BuildGameScene(scene, std::move(taken), audio);
+      BuildGameScene(scene, std::move(taken), audio, http);
       return;
     }
     GameSceneSetupResult again = LoadGameSceneSetup();
@@ -77,7 +80,7 @@ void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {
       log::Error(Format("[App] The game scene cannot be built: {0}", again.error));
       return;
     }
-    BuildGameScene(scene, std::move(again.setup), audio);
+    BuildGameScene(scene, std::move(again.setup), audio, http);
   });
 }
 

@@ -14,6 +14,7 @@ namespace quorrel {
 class Audio;
 class Engine;
 class GameManager;
+class HttpClient;
 class Scene;
 
 inline constexpr const char* kGameSceneName = "game";
@@ -43,12 +44,14 @@ GameSceneSetupResult LoadGameSceneSetup();
 // The same over game.json's text (tests); level files come from the content folder.
 GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
 
-// Builds the scene from `setup`; `audio` is the sound service's device (null: its default one).
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio);
+// Builds the scene from `setup`; `audio` is the sound service's device (null: its default one);
+// `http` the web client of the connectivity probe (null: no probe).
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http = nullptr);
 
 // Registers the scene under kGameSceneName. Its first build uses `setup`; a later one (the scene
 // loaded again) reads game.json afresh, and logs an error and shows an empty scene when it has
 // become unreadable meanwhile.
-void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio);
+void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio,
+                       HttpClient* http = nullptr);
 
 }  // namespace quorrel
