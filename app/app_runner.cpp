@@ -7,6 +7,7 @@
 
 #include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "app/game_scene.h"
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
@@ -273,6 +274,7 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
   const JsonNode adsSection = setup.setup.content.document["ads"];
+  const JsonNode onlineSection = setup.setup.content.document["online"];
   InstallQuitSignals();
 
   VideoConfig config;
@@ -314,7 +316,13 @@ int RunApp(const AppOptions& options) {
   const std::unique_ptr<HttpClient> http =
       MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
 
-  RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get());
+  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine);
+  if (!online.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), online.error));
+    return 1;
+  }
+
+  RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get(), &online.backends);
   engine.LoadScene(kGameSceneName);
 
   FrameLoop loop(options, *video, engine, ui, script);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "game/game_manager.h"
@@ -53,7 +54,8 @@ GameSceneSetupResult LoadGameSceneSetup() {
   return MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
 }
 
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http) {
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http,
+                    OnlineBackends* online) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
   const JsonNode adsSection = setup.content.document["ads"];
   const CoinFlightSettings coinFlight =
@@ -62,17 +64,27 @@ void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient
   GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
   if (services.gameManager != nullptr) services.gameManager->http = http;
   // The interface over them: the screens (opening on "main"), the top bar, the popups.
-  BuildGameUi(scene, screenSettings, coinFlight);
+  const GameUi ui = BuildGameUi(scene, screenSettings, coinFlight);
   BuildAdObjects(scene, adsSection);
+  // The online services after the ad objects: the remote configuration reports to them.
+  if (online != nullptr) {
+    CloudServices cloud;
+    cloud.store = online->store.get();
+    cloud.http = http;
+    cloud.messaging = online->messaging.get();
+    cloud.crashReports = online->crashReports.get();
+    BuildOnlineServices(scene, ui, cloud, online->cloud);
+  }
 }
 
-void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpClient* http) {
+void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpClient* http,
+                       OnlineBackends* online) {
   auto first = std::make_shared<std::optional<GameSceneSetup>>(std::move(setup));
-  engine.RegisterScene(kGameSceneName, [first, audio, http](Scene& scene) {
+  engine.RegisterScene(kGameSceneName, [first, audio, http, online](Scene& scene) {
     if (first->has_value()) {
       GameSceneSetup taken = std::move(**first);
       first->reset();
-      BuildGameScene(scene, std::move(taken), audio, http);
+      BuildGameScene(scene, std::move(taken), audio, http, online);
       return;
     }
     GameSceneSetupResult again = LoadGameSceneSetup();
@@ -80,7 +92,7 @@ void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpC
       log::Error(Format("[App] The game scene cannot be built: {0}", again.error));
       return;
     }
-    BuildGameScene(scene, std::move(again.setup), audio, http);
+    BuildGameScene(scene, std::move(again.setup), audio, http, online);
   });
 }
 

@@ -15,6 +15,7 @@ class Audio;
 class Engine;
 class GameManager;
 class HttpClient;
+struct OnlineBackends;
 class Scene;
 
 inline constexpr const char* kGameSceneName = "game";
@@ -46,12 +47,13 @@ GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::str
 
 // Builds the scene from `setup`; `audio` is the sound service's device (null: its default one);
 // `http` the web client of the connectivity probe (null: no probe).
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http = nullptr);
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http = nullptr,
+                    OnlineBackends* online = nullptr);
 
 // Registers the scene under kGameSceneName. Its first build uses `setup`; a later one (the scene
 // loaded again) reads game.json afresh, and logs an error and shows an empty scene when it has
 // become unreadable meanwhile.
 void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio,
-                       HttpClient* http = nullptr);
+                       HttpClient* http = nullptr, OnlineBackends* online = nullptr);
 
 }  // namespace quorrel

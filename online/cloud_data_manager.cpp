@@ -5,13 +5,12 @@
 
 #include "ads/ads_initializer.h"
 #include "engine/engine.h"
+#include "engine/game_object.h"
 #include "framework/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "platform/crash_reports.h"
 #include "platform/log.h"
 #include "platform/messaging.h"
-#include "ui/popup.h"
-#include "ui/popup_manager.h"
 
 namespace quorrel {
 
@@ -133,13 +132,7 @@ void CloudDataManager::RunUpdateCheck() {
   const bool newerBundle = remoteData.bundle_code > bundleCode;
   if (!newerVersion && !newerBundle) return;
   log::Info("Update available...");
-  if (updatePopup == nullptr) return;
-  PopupManager* popups = PopupManager::Exists() ? PopupManager::Instance() : nullptr;
-  if (popups != nullptr && popups->GetPopupById(updatePopup->popupId) == updatePopup) {
-    popups->Show(updatePopup->popupId);
-  } else {
-    updatePopup->Show();
-  }
+  if (updatePopup != nullptr) updatePopup->SetActive(true);
 }
 
 void CloudDataManager::LogAnalyticsEvent(const std::string& eventName) {

@@ -33,7 +33,6 @@ class CrashReporter;
 class GameObject;
 class HttpClient;
 class Image;
-class Popup;
 class PushMessaging;
 class Text;
 
@@ -72,15 +71,16 @@ class CloudDataManager : public Behaviour, public OnlineRequests {
   explicit CloudDataManager(CloudServices services = {});
 
   // Scene settings.
-  Popup* updatePopup = nullptr;   // shown when a newer build exists
-  std::int32_t bundleCode = 1;    // this build's bundle code
-  std::string appVersion;         // the app's version text (the engine's when empty)
-  std::vector<Text*> nameFields;  // the leaderboard's rows, best first
+  GameObject* updatePopup = nullptr;  // switched on when a newer build exists
+  std::int32_t bundleCode = 1;        // this build's bundle code
+  std::string appVersion;             // the app's version text (the engine's when empty)
+  std::vector<Text*> nameFields;      // the leaderboard's rows, best first
   std::vector<Text*> starFields;
-  Button* lB_Btn = nullptr;        // made interactable once the leaderboard arrived
-  Image* homeNativeImg = nullptr;  // the home promotion picture; its object carries a button
-  ObjectTemplate adBtnRef;         // one promotion button; picture on its first child's first child
-  GameObject* content = nullptr;   // receives the promotion buttons
+  Button* lB_Btn = nullptr;             // made interactable once the leaderboard arrived
+  Image* homeNativeImg = nullptr;       // the home promotion picture; its object carries a button
+  GameObject* homePromotion = nullptr;  // the picture's frame, shown once there is an entry
+  ObjectTemplate adBtnRef;        // one promotion button; picture on its first child's first child
+  GameObject* content = nullptr;  // receives the promotion buttons
   GameObject* levelContent = nullptr;  // the level list; its item count bounds the insertion
 
   // State.

@@ -61,7 +61,7 @@ Routine CloudDataManager::LoadImageFromURL(bool isSingle) {
           Engine::Get().OpenURL(manager->ad_data.back()._app_url);
       });
     }
-    homeNativeImg->gameObject().SetActive(true);
+    (homePromotion != nullptr ? *homePromotion : homeNativeImg->gameObject()).SetActive(true);
     TextureHandle picture;
     co_await FetchPicture(ad_data.back()._img_url, &picture);
     if (self.Get() == nullptr) co_return;

@@ -167,7 +167,8 @@ void CloudDataManager::ShowLeaderboardRows() {
   }
   for (std::size_t i = 0; i < starFields.size(); ++i) {
     if (starFields[i] != nullptr)
-      starFields[i]->SetText(i < gold_stars.size() ? std::to_string(gold_stars[i]) : std::string());
+      starFields[i]->SetText(i < gold_stars.size() ? std::to_string(gold_stars[i])
+                                                   : std::string("-"));
   }
 }
 

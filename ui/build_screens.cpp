@@ -91,6 +91,10 @@ void BuildPackRow(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
   PackListItem& item = row.AddComponent<PackListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] {
+    item.LogThisBtnEvent();
+    item.ActivateLevelScreen();
+  });
 
   GameObject& stripe = kit::Child(row, "accent", {0, 0}, {8, 96});
   kit::Place(stripe, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {8, 96});
@@ -159,6 +163,7 @@ void BuildLevelButton(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &bg;
   row.AddComponent<ButtonSound>("button");
   LevelListItem& item = row.AddComponent<LevelListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] { item.LogThisBtnEvent(); });
   item.btnBg = &bg;
   item.clearedBtnImg = palette::kSuccess;
   item.currBtnImg = palette::kPrimary;
