@@ -119,7 +119,7 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   void CheckInternetConnection();
   void RetryCheck();
   void HideRetryLoader();
-  bool IsProbeRunning() const { return probeLoop_ != 0; }
+  bool IsProbeRunning() const { return probeLoop_ != 0 && IsRoutineRunning(probeLoop_); }
 
   // The saved section.
   std::string SaveId() const override { return "game"; }
