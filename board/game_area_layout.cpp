@@ -231,7 +231,9 @@ std::unique_ptr<PolygonObject> GameArea::CreatePolygonObject(LevelData& levelDat
   t.localRotation = 0;
   SetPolygonVisuals(*image, polygonIndex + levelData.LevelIndex());
   const PolygonData& polygon = levelData.PolygonDatas()[static_cast<std::size_t>(polygonIndex)];
-  image->Setup(&polygon, polygonScale, boardSide);
+  // The image shares the level's pieces, so the record it draws lives as long as it does.
+  image->Setup(levelData.SharedPolygonDatas(), static_cast<std::size_t>(polygonIndex), polygonScale,
+               boardSide);
   if (PieceOutline* outline = object.GetComponentInChildren<PieceOutline>(true)) {
     outline->rectTransform().StretchToParent();
     outline->Setup(polygon, polygonScale, outlineThickness);

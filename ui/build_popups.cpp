@@ -88,15 +88,15 @@ Popup& Settings(GameObject& layer) {
     return ToggleSlider::Create(switchObject, palette::kLocked, palette::kSuccess, palette::kText)
         .toggle();
   };
-  switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 20);
-  switches.soundToggle = row("sound_toggle", "Sound effects", Icon::VolumeUp, -80);
-  Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -170}, 280);
+  switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64);
+  switches.soundToggle = row("sound_toggle", "Sound effects", Icon::VolumeUp, -34);
+  Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -150}, 280);
   done.onClick.AddListener([&popup] { popup.Hide(true); });
   return popup;
 }
 
 PurchasePackPopup& Purchase(GameObject& layer) {
-  PopupFrame frame = Frame(layer, "purchase_pack_popup", 500, "Unlock pack");
+  PopupFrame frame = Frame(layer, "purchase_pack_popup", 530, "Unlock pack");
   PurchasePackPopup& popup = Attach<PurchasePackPopup>(frame);
   CloseButton(frame, popup);
   popup.messageText = &Message(*frame.card, "", -110);
@@ -107,9 +107,9 @@ PurchasePackPopup& Purchase(GameObject& layer) {
                                  TextAnchor::MiddleLeft);
   kit::Place(popup.amountText->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-20, 0},
              {200, 56});
-  Button& unlock = kit::PrimaryButton(*frame.card, "unlock_button", "Unlock", {0, -100}, 360);
+  Button& unlock = kit::PrimaryButton(*frame.card, "unlock_button", "Unlock", {0, -92}, 360);
   unlock.onClick.AddListener([&popup] { popup.Unlock(); });
-  Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -196}, 360,
+  Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -200}, 360,
                                       palette::kRaisedSurface);
   cancel.onClick.AddListener([&popup] { popup.Hide(true); });
   return popup;
@@ -144,7 +144,7 @@ GameObject& RatingPanel(GameObject& layer) {
                            64, FontFace::Icons, palette::kStar);
   stars.rectTransform().anchoredPosition = {0, 40};
   stars.rectTransform().sizeDelta = {400, 70};
-  Message(*frame.card, "A rating helps other players find the game.", -190);
+  Message(*frame.card, "A rating helps other players find the game.", -250);
   Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -150},
                                      360, palette::kRaisedSurface);
   later.onClick.AddListener([&panel] { panel.Close(); });

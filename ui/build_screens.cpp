@@ -33,6 +33,8 @@ constexpr float kTopBarHeight = 110;
 // The area below the top bar that lists fill.
 constexpr float kListTop = 1040;
 constexpr float kListBottom = 30;
+// The level list starts under the pack name and its caption.
+constexpr float kLevelListTop = 1075;
 
 void Swipe(TransitionInfo& transition) {
   transition.animate = true;
@@ -283,7 +285,7 @@ LevelListScreen& LevelList(GameObject& screens) {
   GameObject* content = nullptr;
   ScrollRect& scroll = ListView(root, "level_list", &content);
   kit::Place(scroll.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {0, kListBottom},
-             {0, kListTop - 70 - kListBottom});
+             {0, kLevelListTop - kListBottom});
   screen.levelListScrollRect = &scroll;
   screen.levelListContainer = &content->rectTransform();
   screen.levelListItemTemplate = ObjectTemplate{"level_button", BuildLevelButton};

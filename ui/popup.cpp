@@ -37,6 +37,7 @@ void Popup::Initialize() {
 
 bool Popup::Show(const PopupData& inData, PopupClosed closed) {
   if (state != State::Hidden) return false;
+  actionPending_ = false;
   callback = std::move(closed);
   state = State::Showing;
   gameObject().SetActive(true);
@@ -100,6 +101,10 @@ void Popup::OnHiding(bool /*cancelled*/) {
 }
 
 void Popup::HideWithAction(const std::string& action) {
+  // Once per opening: a button pressed again during the half-second wait, or while closing,
+  // would count its "next_level" twice and close twice.
+  if (actionPending_ || state == State::Hidden || state == State::Hidding) return;
+  actionPending_ = true;
   PopupManager* manager = PopupManager::Exists() ? PopupManager::Instance() : nullptr;
   Animator* fade = manager != nullptr ? manager->sceneFade : nullptr;
   if (fade != nullptr) fade->SetBool("isFade", true);

@@ -62,6 +62,8 @@ class Popup : public UiBase {
  private:
   Routine PerformAction(std::string action);
   void StopAnimations();
+  // An action is under way (a second press of the same button must not count twice).
+  bool actionPending_ = false;
 };
 
 // The curve of the zoom: past 1 a little, then back (ease-out-back).

@@ -67,6 +67,7 @@ class Text : public Graphic {
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   float lineSpacing_ = 1;
   std::vector<Line> lines_;
+  VertexHelper scratch_;
   bool linesStale_ = true;
   int renderCount_ = 0;
 };

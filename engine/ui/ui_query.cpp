@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_walk.h"
 
 namespace quorrel {
@@ -48,12 +49,21 @@ std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string
     controls.push_back({&object, centre});
     return true;
   });
+  // A control under something else (a popup's dimming layer) cannot be pressed at its centre.
+  UISystem* ui = UISystem::TryGet();
+  auto reachable = [&](const Candidate& c) {
+    if (ui == nullptr) return true;
+    const GameObject* hit = ui->events().Raycast(c.centre);
+    return hit != nullptr && (hit == c.object || hit->IsChildOf(*c.object));
+  };
   // Drawn last is on top.
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-    if (it->object->name() == nameOrText) return ClickTarget{it->object, it->centre};
+    if (it->object->name() == nameOrText && reachable(*it))
+      return ClickTarget{it->object, it->centre};
   }
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-    if (ShowsText(*it->object, nameOrText)) return ClickTarget{it->object, it->centre};
+    if (ShowsText(*it->object, nameOrText) && reachable(*it))
+      return ClickTarget{it->object, it->centre};
   }
   return std::nullopt;
 }

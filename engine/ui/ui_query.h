@@ -18,9 +18,9 @@ struct ClickTarget {
 };
 
 // The first visible, usable control (a button or toggle that can be pressed now, not under a
-// transparent or input-blocking group, its centre inside every clip above it) whose object is
-// named `nameOrText`, or else whose label (a text at or under it) reads `nameOrText`; the
-// topmost first. Nothing when none matches.
+// transparent or input-blocking group, its centre inside every clip above it and not covered
+// there by anything else) whose object is named `nameOrText`, or else whose label (a text at or
+// under it) reads `nameOrText`; the topmost first. Nothing when none matches.
 std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string& nameOrText);
 
 }  // namespace quorrel

@@ -88,6 +88,10 @@ FontFiles FindFontFiles(const std::string& fallback) {
   found.regular = FindFace("Inter:style=Regular", "Inter-Regular", kInterRegularPath);
   found.semiBold = FindFace("Inter:style=SemiBold", "Inter-SemiBold", kInterSemiBoldPath);
   found.icons = FindFace("Material Icons", "MaterialIcons-Regular", kIconFontPath);
+  return FallBackToDejaVu(std::move(found), fallback);
+}
+
+FontFiles FallBackToDejaVu(FontFiles found, const std::string& fallback) {
   std::string missing;
   auto fallBack = [&](std::string& path, const char* what) {
     if (!path.empty()) return;

@@ -32,6 +32,8 @@ struct FontFiles {
 // The three faces; each one missing falls back to the DejaVu Sans file `fallback`. The search
 // asks fontconfig first and then the standard paths.
 FontFiles FindFontFiles(const std::string& fallback);
+// The faces of `found` left empty become `fallback`, with one warning naming them all.
+FontFiles FallBackToDejaVu(FontFiles found, const std::string& fallback);
 
 // Runs `argv` (no shell) and returns what it wrote to its standard output, or nothing when it
 // could not be started or did not exit with 0.

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/renderer.h"
+#include "platform/renderer.h"
 
 namespace quorrel::sdl {
 

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/board_view.h"
 #include "app/game_scene.h"
+#include "board/grid_image.h"
+#include "board/polygon_image.h"
 #include "engine/engine.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 #include "framework/json_value.h"
 #include "framework/save_file.h"
@@ -52,6 +54,39 @@ const char* const kSixPieces =
     R"({"bounds":[0,2,2,2],"triangle_points":[0,0,0,2,2,2,0,0,2,2,2,0]},)"
     R"({"bounds":[2,3,2,1],"triangle_points":[0,0,0,1,2,1,0,0,2,1,2,0]}]})";
 
+constexpr float kPieceGap = 0.97f;  // pieces drawn slightly smaller so their shapes show
+
+// The board of 640 units at (40, 320) with its grid lines, every piece but the first drawn with
+// the sunset picture at its solution position.
+void DrawBoard(Scene& scene, GameObject& canvas, LevelData& level) {
+  GameObject& board = scene.CreateObject("Board", &canvas);
+  board.rectTransform().anchorMin = {0, 0};
+  board.rectTransform().anchorMax = {0, 0};
+  board.rectTransform().anchoredPosition = {360, 640};
+  board.rectTransform().sizeDelta = {640, 640};
+  board.AddComponent<Image>().SetColor(Color{0.18f, 0.21f, 0.28f, 1});
+  const TextureHandle picture = UISystem::TryGet()->textures()->LoadTexture("pictures/sunset.png");
+  const float cell = 640.0f / static_cast<float>(level.GridSize());
+  for (std::size_t i = 1; i < level.PolygonDatas().size(); ++i) {
+    const Rect& bounds = level.PolygonDatas()[i].gridBounds;
+    GameObject& object = scene.CreateObject("Piece", &board);
+    object.rectTransform().anchorMin = {0, 0};
+    object.rectTransform().anchorMax = {0, 0};
+    object.rectTransform().anchoredPosition = {(bounds.x + bounds.width / 2) * cell,
+                                               (bounds.y + bounds.height / 2) * cell};
+    object.rectTransform().localScale = {kPieceGap, kPieceGap};
+    PolygonImage& image = object.AddComponent<PolygonImage>();
+    image.SetTexture(picture);
+    image.Setup(level.SharedPolygonDatas(), i, cell, 640);
+  }
+  GameObject& grid = scene.CreateObject("Grid", &board);
+  grid.rectTransform().StretchToParent();
+  GridImage& lines = grid.AddComponent<GridImage>();
+  lines.GridSize(level.GridSize());
+  lines.Thickness(6);
+  lines.SetColor(Color{0.98f, 0.96f, 0.90f, 1});
+}
+
 TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   testing::ScopedDataFolder data;
   ContentFolderScope content;
@@ -67,14 +102,10 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
     Engine engine;
     UISystem ui(engine, &video->renderer());
     LevelData level(MakeTextResource("six", kSixPieces), "pack", 0);
-    LevelSaveData state(level);
-    for (int i = 1; i < 6; ++i)
-      state.placedPositions[i] =
-          level.PolygonDatas()[static_cast<std::size_t>(i)].gridBounds.position();
     Scene& scene = engine.LoadEmptyScene("board");
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    BuildBoardView(scene, canvas, level, state);
+    DrawBoard(scene, canvas, level);
     engine.Frame(1.0f / 60);
     video->renderer().BeginFrame(Color::Black());
     ui.Draw(*engine.activeScene(), video->renderer());
@@ -88,8 +119,8 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   const auto refX = [](int px) { return (static_cast<float>(px) + 0.5f) * 2; };
   const auto refY = [](int py) { return 1280 - (static_cast<float>(py) + 0.5f) * 2; };
 
-  // Nothing beside the tray (reference (21, 39)) and the board's own colour in the cell piece 0
-  // left for the tray (reference (101, 401)).
+  // Nothing below the board (reference (21, 39)) and the board's own colour in the cells of the
+  // piece not drawn (reference (101, 401)).
   EXPECT_TRUE(Near(frame.At(10, 620), Color32{0, 0, 0, 255}, 2));
   EXPECT_TRUE(Near(frame.At(50, 440), Color32{46, 54, 71, 255}, 2));
 
@@ -106,8 +137,8 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   const int py = 290;
   const float centreX = 40 + 160;
   const float centreY = 320 + 480;
-  const float boardX = centreX - 40 + (refX(px) - centreX) / BoardLayout::kPieceGap;
-  const float boardY = centreY - 320 + (refY(py) - centreY) / BoardLayout::kPieceGap;
+  const float boardX = centreX - 40 + (refX(px) - centreX) / kPieceGap;
+  const float boardY = centreY - 320 + (refY(py) - centreY) / kPieceGap;
   const int texelX = static_cast<int>(boardX / 640 * 512);
   const int texelY = static_cast<int>((1 - boardY / 640) * 512);
   EXPECT_TRUE(Near(frame.At(px, py), sunset.At(texelX, texelY), 10))

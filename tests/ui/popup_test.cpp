@@ -194,6 +194,23 @@ TEST_F(Popups, OtherActionsCountNothingButStillWaitAndCloseWithTheAction) {
   EXPECT_FALSE(prefs().HasKey("rateUsCounter"));
 }
 
+TEST_F(Popups, APressRepeatedDuringTheWaitCountsAndClosesOnce) {
+  int closed = 0;
+  manager->Show("probe", {}, [&closed](bool, const PopupData&) { ++closed; });
+  scene.Step(20);
+  popup->HideWithAction("next_level");
+  scene.Step(10);
+  popup->HideWithAction("next_level");
+  scene.Step(60);
+  popup->HideWithAction("next_level");  // hidden by now
+  scene.Step(60);
+  EXPECT_EQ(prefs().GetInt("AdShowCounter", 1), 2);
+  EXPECT_EQ(closed, 1);
+  // Opened again, the button works again.
+  NextLevelAction();
+  EXPECT_EQ(prefs().GetInt("AdShowCounter", 1), 3);
+}
+
 TEST_F(Popups, TheRatingPanelComesOnAtTheEleventhActionUntilRated) {
   for (int i = 0; i < 10; ++i) NextLevelAction();
   EXPECT_EQ(prefs().GetInt("rateUsCounter", 0), 10);

@@ -1,4 +1,4 @@
-#include "framework/json_value.h"
+#include "platform/json_value.h"
 
 #include <charconv>
 #include <chrono>
@@ -45,19 +45,35 @@ std::string FixedText(F value) {
   return text;
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
+}  // namespace
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
-        if (c < 0x20) {
+        if (c < 0x20 || c == 0x7f) {
           static constexpr char kHex[] = "0123456789abcdef";
           out += "\\u00";
           out += kHex[c >> 4];
@@ -69,13 +85,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+namespace {
+
 struct Writer {
   std::string& out;
   std::string_view quote;
 
   void String(std::string_view text) {
     out += quote;
-    AppendEscaped(out, text);
+    AppendJsonEscaped(out, text);
     out += quote;
   }
 
@@ -120,8 +138,12 @@ std::string ConvertToJsonString(const JsonValue& data, bool addQuoteEscapes) {
   return out;
 }
 
-std::string DecimalText(double value) { return FixedText(value); }
-std::string DecimalText(float value) { return FixedText(value); }
+std::string DecimalText(double value) {
+  return FixedText(value);
+}
+std::string DecimalText(float value) {
+  return FixedText(value);
+}
 
 double NowMilliseconds() {
   using namespace std::chrono;

@@ -1,4 +1,4 @@
-#include "engine/renderer.h"
+#include "platform/renderer.h"
 
 #include <algorithm>
 
