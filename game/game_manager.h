@@ -121,7 +121,7 @@ class GameManager : public SingletonComponent<GameManager>,
   void CheckInternetConnection();
   void RetryCheck();
   void HideRetryLoader();
-  bool IsProbeRunning() const { return probeLoop_ != 0; }
+  bool IsProbeRunning() const { return probeLoop_ != 0 && IsRoutineRunning(probeLoop_); }
 
   // The saved section. Its numbers are read into these ranges, whatever a file holds, and the
   // counters change by saturating steps, so no save can make the arithmetic overflow.
