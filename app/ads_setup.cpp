@@ -17,6 +17,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "ui/popup_manager.h"
 
 namespace quorrel {
 
@@ -134,6 +135,12 @@ void BuildAdObjects(Scene& scene, const JsonNode& adsSection) {
   auto& manager =
       scene.CreateObject("ad_manager").AddComponent<MediationAdManager>(ads.settings.manager);
   manager.adLoader = &loader;
+  // The "next_level" pacing of the popups asks for its interstitials here.
+  if (PopupManager::Exists()) {
+    PopupManager::Instance()->showInterstitialAd = [] {
+      if (AdRequests* requests = AdRequests::Current()) requests->ShowInterstitialAd();
+    };
+  }
 
   GameObject& other = scene.CreateObject("ads_initializer");
   auto& handler = other.AddComponent<RewardAdHandler>();

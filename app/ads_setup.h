@@ -25,7 +25,8 @@ struct AdNetworkResult {
 AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine);
 
 // Adds the ad objects to the scene; the ad manager uses the default service
-// (MediationAdManager::SetDefaultService). Call it last, so the loader draws above the game.
+// (MediationAdManager::SetDefaultService). Call it after the popups are built: it hooks their
+// interstitial pacing to the ad manager, and the loader then draws above them.
 void BuildAdObjects(Scene& scene, const JsonNode& adsSection);
 
 }  // namespace quorrel

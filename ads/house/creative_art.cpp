@@ -7,6 +7,7 @@
 #include "board/polygon_image.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/ui_system.h"
 #include "platform/resources.h"
@@ -20,9 +21,9 @@ constexpr Color kBoard{0x12 / 255.0f, 0x15 / 255.0f, 0x1F / 255.0f,
                        1};          // shows as the outline between pieces
 constexpr float kInset = 0.06f;     // of the side, around the board
 constexpr float kPieceGap = 0.96f;  // each piece drawn a little smaller about its centre
-constexpr float kLiftScale = 1.06f;
-constexpr float kLiftDegrees = 6;
-constexpr float kLiftCells = 0.35f;          // how far up and right it lifts
+constexpr float kLiftScale = 1.04f;
+constexpr float kLiftDegrees = 4;
+constexpr float kLiftShare = 0.035f;         // how far up and right it lifts, of the board's side
 constexpr float kSmallestLiftingSide = 200;  // a thumbnail shows the board whole
 
 // Keeps the level alive as long as the art: the piece images point into its records.
@@ -80,6 +81,7 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
   }
   backing.SetColor(kBoard);
   area.AddComponent<CreativeLevel>(level);
+  area.AddComponent<RectMask2D>();  // a large lifted piece stays inside the picture
 
   const float side = area.rectTransform().sizeDelta.x;
   const float boardSide = side * (1 - 2 * kInset);
@@ -110,8 +112,8 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
   RectTransform& t = lift.rectTransform();
   t.anchorMin = {0, 0};
   t.anchorMax = {0, 0};
-  t.anchoredPosition = {(b.x + b.width / 2 + kLiftCells) * cell,
-                        (b.y + b.height / 2 + kLiftCells) * cell};
+  t.anchoredPosition = {(b.x + b.width / 2) * cell + kLiftShare * boardSide,
+                        (b.y + b.height / 2) * cell + kLiftShare * boardSide};
   t.localScale = {kLiftScale, kLiftScale};
   t.localRotation = kLiftDegrees;
   auto& copy = lift.AddComponent<PolygonImage>();
