@@ -9,6 +9,7 @@
 
 #include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "app/game_scene.h"
 #include "app/loading_scene.h"
 #include "app/quit_signal.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -304,6 +306,7 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
   const JsonNode adsSection = setup.setup.content.document["ads"];
+  const JsonNode onlineSection = setup.setup.content.document["online"];
 
   // Two games on one data folder would each save over the other's progress. The lock is taken
   // before anything reads or tidies the folder, so a refused second game has changed nothing.
@@ -361,10 +364,20 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
   MediationAdManager::SetDefaultService(ads.service.get());
+  // After the engine, so it goes first: it completes through the engine's main-thread queue.
+  const std::unique_ptr<HttpClient> http =
+      MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
+
+  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine);
+  if (!online.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), online.error));
+    return 1;
+  }
 
   const std::unique_ptr<Share> share = MakeClipboardShare();
   setup.setup.share = share.get();
-  WarmUpStep warmUp = RegisterGameScene(engine, std::move(setup.setup), audio.get());
+  WarmUpStep warmUp =
+      RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get(), &online.backends);
   RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
   engine.LoadScene(options.skipLoading ? kGameSceneName : kLoadingSceneName);
 

@@ -75,6 +75,10 @@ class Loader {
       content.saveScrambleKey = key.AsInt();
     }
     ReadGameManager(root_["game_manager"], content.game);
+    if (std::string error = ReadAddresses(root_["game_manager"], content.game); !error.empty()) {
+      return error;
+    }
+    if (std::string error = ReadHttp(root_["http"], content.http); !error.empty()) return error;
     for (const JsonNode& node : root_["currencies"].Elements()) {
       CurrencyInfo info;
       info.id = node["id"].AsText();
@@ -118,6 +122,53 @@ class Loader {
   }
 
  private:
+  // The store page gets the package identifier appended as the value of "id", so it must end
+  // in "id="; both addresses are plain web addresses (the store page https only).
+  static std::string ReadAddresses(const JsonNode& node, GameManagerSettings& game) {
+    game.storePageAddress = node["store_page_address"].AsText();
+    game.probeAddress = node["probe_address"].AsText();
+    const std::string& store = game.storePageAddress;
+    if (!store.empty()) {
+      const std::string why = CheckWebAddress(store);
+      if (!why.empty() || !store.starts_with("https://") || !store.ends_with("id=")) {
+        return Format("\"store_page_address\" \"{0}\" is not an https address ending in \"id=\"",
+                      store);
+      }
+    }
+    if (!game.probeAddress.empty()) {
+      if (const std::string why = CheckWebAddress(game.probeAddress); !why.empty()) {
+        return Format("\"probe_address\" \"{0}\": {1}", game.probeAddress, why);
+      }
+    }
+    return {};
+  }
+
+  // Time-outs in milliseconds and the body cap in bytes; absent members keep the defaults.
+  static std::string ReadHttp(const JsonNode& node, HttpSettings& http) {
+    struct Limit {
+      const char* key;
+      std::int64_t max;
+    };
+    const Limit limits[] = {{"connect_timeout_ms", 60000},
+                            {"total_timeout_ms", 300000},
+                            {"max_body_bytes", 64 * 1024 * 1024}};
+    std::int64_t values[] = {http.connectTimeoutMilliseconds, http.totalTimeoutMilliseconds,
+                             static_cast<std::int64_t>(http.maxBodyBytes)};
+    for (std::size_t i = 0; i < std::size(limits); ++i) {
+      const JsonNode& value = node[limits[i].key];
+      if (value.IsAbsent()) continue;
+      if (!value.IsInteger() || value.AsDouble() < 1 || value.AsDouble() > limits[i].max) {
+        return Format("\"http.{0}\" {1} is not a whole number from 1 to {2}", limits[i].key,
+                      value.ToJson(), limits[i].max);
+      }
+      values[i] = static_cast<std::int64_t>(value.AsDouble());
+    }
+    http.connectTimeoutMilliseconds = static_cast<int>(values[0]);
+    http.totalTimeoutMilliseconds = static_cast<int>(values[1]);
+    http.maxBodyBytes = static_cast<std::size_t>(values[2]);
+    return {};
+  }
+
   static void ReadGameManager(const JsonNode& node, GameManagerSettings& game) {
     if (node.HasMember("num_levels_for_reward"))
       game.numLevelsForReward = node["num_levels_for_reward"].AsInt();

@@ -24,6 +24,7 @@ struct GameContent {
   std::vector<CurrencyInfo> currencies;
   std::vector<SoundInfo> sounds;
   std::int32_t saveScrambleKey = 729;
+  HttpSettings http;  // the "http" section: time-outs and the body cap of web requests
   JsonNode document;
 };
 

@@ -2,6 +2,8 @@
 // what the popup's buttons lead to.
 #include <algorithm>
 
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/particle_burst.h"
 #include "framework/currency_manager.h"
 #include "framework/sound_manager.h"
 #include "game/game_event_bridge.h"
@@ -14,9 +16,10 @@ Routine GameManager::Levlcomplate() {
   PackInfo* pack = activePackInfo_;
   LevelData* level = activeLevelData_;
 
-  if (canvasToCameraSpaceHook) canvasToCameraSpaceHook();
+  // Camera space lets the particle burst draw in front of the interface.
+  if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
   co_await WaitForSeconds{0.2f};
-  if (playStarParticlesHook) playStarParticlesHook();
+  if (starParticleSystem != nullptr) starParticleSystem->Play();
   co_await WaitForSeconds{3.0f};
 
   auto entry = packLastCompletedLevel.find(level->PackId());

@@ -87,6 +87,10 @@ void BuildPackRow(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
   PackListItem& item = row.AddComponent<PackListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] {
+    item.LogThisBtnEvent();
+    item.ActivateLevelScreen();
+  });
 
   GameObject& stripe = kit::Child(row, "accent", {0, 0}, {8, 96});
   kit::Place(stripe, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {8, 96});
@@ -162,6 +166,7 @@ void BuildLevelButton(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &bg;
   row.AddComponent<ButtonSound>("button");
   LevelListItem& item = row.AddComponent<LevelListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] { item.LogThisBtnEvent(); });
   item.btnBg = &bg;
   item.clearedBtnImg = palette::kSuccess;
   item.currBtnImg = palette::kPrimary;
@@ -228,9 +233,13 @@ MainScreen& Main(GameObject& screens) {
     if (ScreenManager::Exists()) ScreenManager::Instance()->Show("bundles");
   });
   GameObject& row = kit::Child(root, "home_buttons", {0, -300}, {400, 80});
-  Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {0, 0}, 72);
+  Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {-50, 0}, 72);
   settings.onClick.AddListener([] {
     if (PopupManager::Exists()) PopupManager::Instance()->Show("settings");
+  });
+  Button& leaderboard = kit::RoundButton(row, "leaderboard_button", Icon::Leaderboard, {50, 0}, 72);
+  leaderboard.onClick.AddListener([] {
+    if (GameManager::Exists()) GameManager::Instance()->ShowLeaderBoard();
   });
   return screen;
 }
@@ -322,7 +331,7 @@ TopBar& Bar(GameObject& canvas) {
       kit::CurrencyPill(bar, "stars_pill", "stars", Icon::Star, palette::kStar, {0, 0}, 96);
   kit::Place(stars, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-134, 0}, {96, 44});
   GameObject& coins = kit::CurrencyPill(bar, "coins_pill", "coins", Icon::MonetizationOn,
-                                        palette::kCoin, {0, 0}, 108);
+                                        palette::kCoin, {0, 0}, 108, true);
   kit::Place(coins, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-18, 0}, {108, 44});
   // Awake ran before the button existed: hide it now, as the bar does on creation.
   top.backButton->alpha = 0;

@@ -45,6 +45,32 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
   resources::SetContentFolder("");
 }
 
+// The web settings: the store page and the probe's address (empty: no probe), the time-outs and
+// the body cap of web requests; absent ones keep the client's defaults.
+TEST(GameContentTest, ReadsTheWebSettings) {
+  const std::string packs = R"("bundles": [{"packs": [{"id": "a", "files": ["0.json"]}]}])";
+  GameContentResult loaded = ParseGameContent(
+      R"({"game_manager": {"store_page_address": "https://store.example.org/details?id=",)"
+      R"( "probe_address": "https://probe.example.org/ping"},)"
+      R"( "http": {"connect_timeout_ms": 1500, "max_body_bytes": 2048}, )" +
+      packs + "}");
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  EXPECT_EQ(loaded.content.game.storePageAddress, "https://store.example.org/details?id=");
+  EXPECT_EQ(loaded.content.game.probeAddress, "https://probe.example.org/ping");
+  EXPECT_EQ(loaded.content.http.connectTimeoutMilliseconds, 1500);
+  EXPECT_EQ(loaded.content.http.totalTimeoutMilliseconds, HttpSettings{}.totalTimeoutMilliseconds);
+  EXPECT_EQ(loaded.content.http.maxBodyBytes, 2048u);
+
+  // The shipped game plays offline: no probe address.
+  resources::SetContentFolder(SourceDir() + "/content");
+  GameContentResult shipped = LoadGameContent();
+  resources::SetContentFolder("");
+  ASSERT_TRUE(shipped.ok()) << shipped.error;
+  EXPECT_TRUE(shipped.content.game.probeAddress.empty());
+  EXPECT_TRUE(shipped.content.game.storePageAddress.starts_with("https://"));
+  EXPECT_TRUE(shipped.content.game.storePageAddress.ends_with("id="));
+}
+
 TEST(GameContentTest, PacksWithoutFilesTakeThemFromTheShippedLevelsIndex) {
   resources::SetContentFolder(SourceDir() + "/content");
   GameContentResult loaded = ParseGameContent(R"({"bundles": [{"packs": [{"id": "b1_p1"}]}]})");
@@ -160,6 +186,19 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
       {R"({"sounds": [{"id": "s", "clip": "sounds/../../x.wav"}], "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
        "the clip of sound \"s\" \"sounds/../../x.wav\" lies outside the content folder"},
+      {R"({"game_manager": {"store_page_address": "http://store.example.org/app?id="}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
+      {R"({"game_manager": {"store_page_address": "https://store.example.org/app?name="}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
+      {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" + pack +
+           "}]}]}",
+       "\"probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
+      {R"({"http": {"max_body_bytes": 0}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+       "\"http.max_body_bytes\" 0 is not a whole number from 1 to 67108864"},
+      {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+       "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
   };
   for (const Case& c : cases) {
     const GameContentResult loaded = ParseGameContent(c.text, noIndex);
