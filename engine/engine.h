@@ -20,7 +20,7 @@
 namespace quorrel {
 
 struct AppInfo {
-  std::string version = "1.0.0";
+  std::string version = "1.0";  // a plain decimal: the update check compares it with the remote one
   std::string packageId = "org.quorrel.game";
 };
 

@@ -119,6 +119,9 @@ HouseAdView& HouseAdView::Create(Scene& scene, HouseAdKind kind, const HouseCrea
   view.closeAfter_ = std::max(0.0f, closeAfterSeconds);
   view.shownAt_ = Now();
   view.group_ = &root.AddComponent<CanvasGroup>();
+  // A full-screen ad owns the back key: it closes the ad once the close button shows, and does
+  // nothing before; the game behind never sees it.
+  if (kind != HouseAdKind::Banner) Engine::Get().input().TakeBackKey(&view);
   view.Build(creative);
   view.Refresh();
   return view;
@@ -219,6 +222,11 @@ bool HouseAdView::closeShown() const {
 
 void HouseAdView::Update() {
   Refresh();
+  Input& input = Engine::Get().input();
+  if (kind_ != HouseAdKind::Banner && input.GetBackKeyDown(this)) {
+    input.UseBackKey();
+    if (closeShown()) Close();
+  }
 }
 
 void HouseAdView::Refresh() {
@@ -254,6 +262,7 @@ void HouseAdView::Close() {
 }
 
 void HouseAdView::OnDestroy() {
+  Engine::Get().input().ReleaseBackKey(this);
   if (auto gone = std::move(callbacks_.gone)) gone();
 }
 

@@ -118,5 +118,57 @@ TEST(HouseAdsRun, TheSeventhNextLevelShowsAnInterstitialThatClosesWithItsButton)
   EXPECT_EQ(prefs["AdShowGapCounter"].AsInt(), 1);
 }
 
+std::string ScreenOf(const std::string& dumpText) {
+  return ParseJson(dumpText).root["screen"].AsText();
+}
+
+// The back key while an interstitial is up belongs to the ad: before its close button shows it
+// does nothing at all, afterwards it closes the ad like the button. The game behind (the
+// level-complete popup, the game screen) never sees either press.
+TEST(HouseAdsRun, TheBackKeyDuringAnInterstitialClosesOnlyTheAdAndOnlyOnceItMayClose) {
+  testing::TempFolder folder;
+  const std::string data = folder.File("data");
+  ASSERT_TRUE(files::CreateFolders(data));
+  ASSERT_TRUE(files::WriteText(data + "/prefs.json", R"({"AdShowCounter": 7})"));
+  const auto run = [&](const std::string& script) {
+    EXPECT_TRUE(files::WriteText(folder.File("run.txt"), script));
+    std::string errors;
+    const int status = testing::RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.05",
+                                         "--script", folder.File("run.txt"), "--data-dir", data,
+                                         "--content-dir", testing::SourceDir() + "/content"},
+                                        folder.File("errors.txt"), &errors);
+    EXPECT_EQ(status, 0) << errors;
+  };
+  const std::string toLevel = "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+  run(toLevel + "at 2 dump " + folder.File("first.json") + "\n");
+  const auto board =
+      testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
+  ASSERT_TRUE(board.has_value());
+
+  std::string script = toLevel;
+  double time = 2.1;
+  for (const testing::DumpedPiece& piece : board->pieces)
+    script += testing::DragLines(*board, piece, piece.solution, time);
+  const double next = time + 4;
+  script += Format("at {0} click next_level_button\n", next);
+  script += Format("at {0} key escape\n", next + 1);  // the close button is not there yet
+  script += Format("at {0} dump {1}\n", next + 1.5, folder.File("early.json"));
+  script += Format("at {0} key escape\n", next + 3.7);  // now it is
+  script += Format("at {0} dump {1}\n", next + 5, folder.File("after.json"));
+  script += Format("at {0} quit\n", next + 5.1);
+  run(script);
+
+  const std::string early = files::ReadText(folder.File("early.json")).value_or("");
+  EXPECT_TRUE(Lists(early, "ad_card")) << "an early back key leaves the ad up";
+  EXPECT_TRUE(Lists(early, "next_level_button")) << "and the popup behind it";
+  EXPECT_EQ(ScreenOf(early), "game");
+  const std::string after = files::ReadText(folder.File("after.json")).value_or("");
+  EXPECT_FALSE(Lists(after, "ad_card")) << "the back key closed the ad once it could close";
+  EXPECT_EQ(ScreenOf(after), "game") << "and went back nowhere";
+  const auto nextBoard = testing::ReadBoardDump(after);
+  ASSERT_TRUE(nextBoard.has_value());
+  EXPECT_EQ(nextBoard->level, "b1_p1_1") << "the Next the player pressed went ahead";
+}
+
 }  // namespace
 }  // namespace quorrel

@@ -45,6 +45,9 @@ TEST_P(RemoteConfig, UpdateCheckComparesVersionAndBundleCode) {
       {"false as text", DocumentValue::Text("false"), 1.6, 3, "1.5", true, true},
       {"a three-part app version compares bundles only", no, 9.0, 3, "1.2.3", false, true},
       {"a three-part app version and a newer bundle", no, 0.1, 4, "1.2.3", true, true},
+      // An empty text stands for the app's own version, which is a plain decimal.
+      {"the app's own version against a newer one", no, 1.6, 3, "", true, true},
+      {"the app's own version against the seeded one", no, 0.1, 3, "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
