@@ -8,6 +8,7 @@
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "game/game_manager.h"
+#include "ui/back_key_panel.h"
 #include "ui/popup_frame.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_kit.h"
@@ -45,6 +46,7 @@ PopupFrame Panel(GameObject& layer, const std::string& name, float height,
   PanelAppear& appear = frame.root->AddComponent<PanelAppear>();
   appear.group = frame.root->GetComponent<CanvasGroup>();
   appear.card = &frame.card->rectTransform();
+  frame.root->AddComponent<BackKeyPanel>();  // the offline notice must be answered: no close
   frame.root->SetActive(false);
   return frame;
 }
@@ -71,9 +73,11 @@ LeaderboardPanel Leaderboard(GameObject& layer) {
   LeaderboardPanel panel;
   PopupFrame frame = Panel(layer, "leaderboard_panel", 640, "Leaderboard");
   panel.root = frame.root;
-  CloseButton(frame).onClick.AddListener([] {
+  const auto close = [] {
     if (GameManager* game = Game()) game->HideLeaderBoard();
-  });
+  };
+  CloseButton(frame).onClick.AddListener(close);
+  frame.root->GetComponent<BackKeyPanel>()->onBack = close;
   constexpr float kRowHeight = 64;
   constexpr float kTop = 170;
   for (int i = 0; i < kLeaderboardRows; ++i) {
@@ -148,6 +152,7 @@ GameObject& UpdatePanel(GameObject& layer) {
   Button& later = kit::PrimaryButton(*frame.card, "update_later_button", "Later", {140, -170}, 240,
                                      palette::kRaisedSurface);
   later.onClick.AddListener([&root] { root.SetActive(false); });
+  root.GetComponent<BackKeyPanel>()->onBack = [&root] { root.SetActive(false); };
   return root;
 }
 

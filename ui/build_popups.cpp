@@ -7,6 +7,7 @@
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "framework/sound_switches.h"
+#include "ui/back_key_panel.h"
 #include "ui/level_complete_popup.h"
 #include "ui/popup_frame.h"
 #include "ui/purchase_pack_popup.h"
@@ -148,6 +149,7 @@ GameObject& RatingPanel(GameObject& layer) {
   Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -150},
                                      360, palette::kRaisedSurface);
   later.onClick.AddListener([&panel] { panel.Close(); });
+  frame.root->AddComponent<BackKeyPanel>().onBack = [&panel] { panel.Close(); };
   frame.root->SetActive(false);
   return *frame.root;
 }

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
+#include "ui/back_key_panel.h"
 #include "ui/popup_manager.h"
 #include "ui/screen.h"
 
@@ -113,6 +114,8 @@ void ScreenManager::Update() {
 }
 
 void ScreenManager::OnBackKey() {
+  // A panel shows above the popups: it takes the key first.
+  if (BackKeyPanel::HandleBackKey()) return;
   if (PopupManager::Exists() && PopupManager::Instance()->CloseActivePopup()) return;
   if (CurrentScreenId() == homeScreenId) {
     Engine::Get().Quit();

@@ -1,7 +1,7 @@
 #pragma once
 // Switches the game's full-screen screens by id, keeps a back stack of the ids it left, animates
-// each switch, answers the device back key (a popup first, then back, then quit on the home
-// screen) and tells listeners about every switch.
+// each switch, answers the device back key (a shown panel first, then a popup, then back, then
+// quit on the home screen) and tells listeners about every switch.
 
 #include <string>
 #include <vector>

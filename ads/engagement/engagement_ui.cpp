@@ -12,6 +12,7 @@
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "platform/format.h"
+#include "ui/back_key_panel.h"
 #include "ui/popup.h"
 #include "ui/popup_manager.h"
 #include "ui/ui_kit.h"
@@ -179,6 +180,7 @@ RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& set
   SubmitFollowsPick& follow = frame.root->AddComponent<SubmitFollowsPick>();
   follow.manager = &manager;
   follow.submit = &submit;
+  frame.root->AddComponent<BackKeyPanel>().onBack = [&manager] { manager.CloseRatePopup(); };
   frame.root->SetActive(false);
   return manager;
 }

@@ -14,6 +14,7 @@
 #include "ui/bundle_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/pack_list_item.h"
+#include "ui/popup.h"
 #include "ui/top_bar.h"
 #include "widgets/progress_bar.h"
 
@@ -300,6 +301,47 @@ TEST_F(Lists, TheBackKeyLeavesEveryScreenAndQuitsAtHome) {
   scene.engine().input().PressBackKey();
   scene.Step(1);
   EXPECT_TRUE(scene.engine().quitRequested());
+}
+
+// The panels shown outside the popup manager take the back key as popups do: the leaderboard,
+// the update and the rating panels close (the rating panel as Maybe later does), the offline
+// notice must be answered and stays; none of them lets the key go back or quit underneath.
+TEST_F(Lists, TheBackKeyClosesAShownPanelInsteadOfLeavingTheScreen) {
+  struct Case {
+    const char* what;
+    GameObject* panel;
+    bool closes;
+  };
+  const Case cases[] = {{"leaderboard", ui.leaderboardPanel, true},
+                        {"update", ui.updatePanel, true},
+                        {"rating", ui.ratingPanel, true},
+                        {"offline", ui.offlinePanel, false}};
+  for (const bool atHome : {true, false}) {
+    if (!atHome) OpenBundles();
+    const std::string screen = screens().CurrentScreenId();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (atHome ? " at home" : " on the bundles"));
+      ASSERT_NE(c.panel, nullptr);
+      scene.engine().prefs().SetInt(Popup::kRateUsCounterKey, 10);
+      c.panel->SetActive(true);
+      Seconds(0.4f);
+      scene.engine().input().PressBackKey();
+      Seconds(0.5f);
+      EXPECT_EQ(c.panel->activeSelf(), !c.closes);
+      EXPECT_EQ(screens().CurrentScreenId(), screen);
+      EXPECT_FALSE(scene.engine().quitRequested());
+      if (c.panel == ui.ratingPanel) {
+        EXPECT_EQ(scene.engine().prefs().GetInt(Popup::kRateUsCounterKey, -1), 0)
+            << "as Maybe later: the count starts afresh";
+      }
+      c.panel->SetActive(false);
+      Seconds(0.1f);
+    }
+  }
+  // With no panel shown the key goes back again.
+  scene.engine().input().PressBackKey();
+  Seconds(0.5f);
+  EXPECT_EQ(screens().CurrentScreenId(), "main");
 }
 
 }  // namespace
