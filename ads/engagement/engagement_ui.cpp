@@ -205,7 +205,8 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
     built.rewardButton->SetInteractable(false);  // until the first check finds it due
     SpaceRow(*row);
 
-    GameObject& toastObject = kit::Child(canvas, "share_toast", {0, -520}, {560, 64});
+    // Up between the top bar and the title motif: the banner takes the bottom of the screen.
+    GameObject& toastObject = kit::Child(canvas, "share_toast", {0, 470}, {560, 64});
     built.toast =
         &Toast::Create(toastObject, palette::kRaisedSurface, palette::kText, palette::kBodySize);
     built.shareButton = &scene.CreateObject("share").AddComponent<ShareButton>();

@@ -3,6 +3,7 @@
 // home screen, and what it gave is in the preference store the next run reads.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "ads/engagement/share_button.h"
@@ -113,6 +114,40 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
   ASSERT_TRUE(files::WriteText(script, "at 0.5 dump " + folder.File("next.json") + "\n"));
   ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
   EXPECT_FALSE(ReadDump(folder.File("next.json"), "daily_reward_button").usable);
+}
+
+// The rectangle [x, y, w, h] of the first drawn object of that name, or none.
+std::optional<Rect> RectOf(const std::string& path, const std::string& name) {
+  const JsonParseResult parsed = ParseJson(files::ReadText(path).value_or(""));
+  for (const JsonNode& o : parsed.root["objects"].Elements()) {
+    if (o["name"].AsText() != name || !o["visible"].AsBool()) continue;
+    const JsonNode& r = o["rect"];
+    return Rect{r[0].AsFloat(), r[1].AsFloat(), r[2].AsFloat(), r[3].AsFloat()};
+  }
+  return std::nullopt;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The notice after a share is read whole: the banner along the bottom and the home screen's
+// controls leave it uncovered, and it covers none of them.
+TEST_F(EngagementRun, TheShareNoticeStandsClearOfTheBannerAndTheHomeScreensControls) {
+  const std::string script = folder.File("run.txt");
+  ASSERT_TRUE(files::WriteText(script, "at 1.0 click share_button\nat 1.5 dump " +
+                                           folder.File("shared.json") + "\nat 1.6 quit\n"));
+  ASSERT_EQ(testing::RunGame(Args(script), folder.File("errors.txt"), &errors), 0) << errors;
+  const std::string dump = folder.File("shared.json");
+  const std::optional<Rect> toast = RectOf(dump, "share_toast");
+  ASSERT_TRUE(toast.has_value());
+  for (const char* other : {"banner_strip", "home_promotion", "play_button", "share_button",
+                            "settings_button", "title", "motif_piece", "coins_pill"}) {
+    SCOPED_TRACE(other);
+    const std::optional<Rect> rect = RectOf(dump, other);
+    ASSERT_TRUE(rect.has_value()) << "drawn on the home screen";
+    EXPECT_FALSE(Overlap(*toast, *rect));
+  }
 }
 
 TEST(ClipboardShare, ThePressLeavesExactlyTheInvitationOnTheClipboard) {
