@@ -28,6 +28,9 @@ struct VideoConfig {
   float referenceWidth = 720;
   float referenceHeight = 1280;
   bool vsync = true;
+  // Draws every triangle blended, through the renderer's general paths: the picture that the
+  // cheap paths (blending only what is translucent) are checked against.
+  bool blendEverything = false;
 };
 
 enum class VideoEventType {

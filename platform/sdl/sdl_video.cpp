@@ -154,7 +154,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     *error = std::string("cannot make a renderer: ") + SDL_GetError();
     return false;
   }
-  renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, config.referenceWidth, config.referenceHeight);
+  renderer_ = std::make_unique<sdl::SdlRenderer>(
+      sdlRenderer_, config.referenceWidth, config.referenceHeight,
+      config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
