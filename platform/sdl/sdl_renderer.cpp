@@ -307,15 +307,25 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   }
   if (area.w <= 0 || area.h <= 0) return;
 
-  vertices_.resize(mesh.vertices.size());
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (sdlTexture != nullptr)
+    SDL_QueryTexture(sdlTexture, nullptr, nullptr, &textureWidth, &textureHeight);
+  const TriangleLimits limits = SoftwareRasterLimits(textureWidth, textureHeight);
+
+  pieces_.resize(mesh.vertices.size());
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
     const UIVertex& v = mesh.vertices[i];
-    SDL_Vertex& out = vertices_[i];
-    out.position = SDL_FPoint{box_.PixelX(v.position.x), box_.PixelY(v.position.y)};
-    out.color = SDL_Color{v.color.r, v.color.g, v.color.b,
-                          static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
     // The UI's texture coordinates run upward from the picture's bottom row; SDL's from the top.
-    out.tex_coord = SDL_FPoint{v.uv0.x, 1.0f - v.uv0.y};
+    pieces_[i] =
+        SplitVertex{box_.PixelX(v.position.x),
+                    box_.PixelY(v.position.y),
+                    v.uv0.x,
+                    1.0f - v.uv0.y,
+                    v.color.r,
+                    v.color.g,
+                    v.color.b,
+                    static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
   }
   const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
   indices_.clear();
@@ -327,16 +337,27 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
         mesh.indices[i + 2] >= vertexCount) {
       continue;
     }
-    bool opaque = textureOpaque;
-    for (std::size_t k = 0; k < 3; ++k) {
-      indices_.push_back(static_cast<int>(mesh.indices[i + k]));
-      opaque = opaque && vertices_[mesh.indices[i + k]].color.a == 255;
+    // Large outputs make large triangles; the software rasteriser overflows on those.
+    std::size_t piece = indices_.size();
+    AppendWithinLimits(pieces_, indices_, static_cast<int>(mesh.indices[i]),
+                       static_cast<int>(mesh.indices[i + 1]), static_cast<int>(mesh.indices[i + 2]),
+                       limits);
+    for (; piece + 2 < indices_.size(); piece += 3) {
+      bool opaque = path_ == DrawingPath::Cheap && textureOpaque;
+      for (std::size_t k = 0; k < 3; ++k) {
+        opaque = opaque && pieces_[static_cast<std::size_t>(indices_[piece + k])].a == 255;
+      }
+      if (runs_.empty() || runs_.back().second != opaque) runs_.emplace_back(0, opaque);
+      runs_.back().first = piece + 3;
     }
-    if (path_ == DrawingPath::Blended) opaque = false;
-    if (runs_.empty() || runs_.back().second != opaque) runs_.emplace_back(0, opaque);
-    runs_.back().first = indices_.size();
   }
   if (indices_.empty()) return;
+  vertices_.resize(pieces_.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const SplitVertex& p = pieces_[i];
+    vertices_[i] =
+        SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{p.r, p.g, p.b, p.a}, SDL_FPoint{p.u, p.v}};
+  }
 
   if (viewportPending_) {
     if (runs_.size() == 1 && runs_[0].second && CoversViewport(clip)) {
