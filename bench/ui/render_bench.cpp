@@ -145,9 +145,9 @@ struct Game {
   std::unique_ptr<UISystem> ui;
   std::string dataFolder;
 
-  bool Build() {
+  bool Build(sdl::DrawingPath path = sdl::DrawingPath::Cheap) {
     if (!StartSdl() || window.renderer == nullptr) return false;
-    sdlRenderer = std::make_unique<sdl::SdlRenderer>(window.renderer, 720.0f, 1280.0f);
+    sdlRenderer = std::make_unique<sdl::SdlRenderer>(window.renderer, 720.0f, 1280.0f, path);
     const FontPaths fonts = Fonts();
     std::string error;
     if (!sdlRenderer->OpenFont(FontFace::Regular, fonts.regular, &error) ||
@@ -437,10 +437,15 @@ void Paired(benchmark::State& state, Game& g, GameFrame gameFrame) {
   state.counters["ref_runs"] = static_cast<double>(reference.runCount());
 }
 
+// Argument 0: the renderer's cheap paths; 1: every triangle blended, the path they replaced.
+sdl::DrawingPath DrawingPathOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? sdl::DrawingPath::Cheap : sdl::DrawingPath::Blended;
+}
+
 // Every frame drawn whole, as when something on the screen moves.
 void BM_HomeScreenFrame(benchmark::State& state) {
   Game g;
-  if (!g.Build()) {
+  if (!g.Build(DrawingPathOf(state))) {
     state.SkipWithError("no SDL or no content");
     return;
   }
@@ -450,7 +455,7 @@ void BM_HomeScreenFrame(benchmark::State& state) {
 
 void BM_LevelListFrame(benchmark::State& state) {
   Game g;
-  if (!g.Build()) {
+  if (!g.Build(DrawingPathOf(state))) {
     state.SkipWithError("no SDL or no content");
     return;
   }
@@ -464,7 +469,7 @@ void BM_LevelListFrame(benchmark::State& state) {
 // A piece lifted from the tray and moved a unit each frame, back and forth over the board.
 void BM_DraggedPieceFrame(benchmark::State& state) {
   Game g;
-  if (!g.Build()) {
+  if (!g.Build(DrawingPathOf(state))) {
     state.SkipWithError("no SDL or no content");
     return;
   }
@@ -491,9 +496,64 @@ void BM_DraggedPieceFrame(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
-BENCHMARK(BM_LevelListFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
-BENCHMARK(BM_DraggedPieceFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+// A frame in which nothing changed, as the game's loop runs it: the update and the draw walk,
+// which finds the frame the same as the one on screen and draws and presents nothing.
+// `core_percent_at_60hz` is the share of one core that 60 such frames a second take.
+void IdleFrames(benchmark::State& state, Game& g) {
+  g.Frames(2);
+  const auto drawnBefore = g.ui->stats().framesDrawn;
+  for (auto _ : state) {
+    g.engine->Frame(kDt);
+    if (g.ui->DrawIfChanged(kClear)) g.renderer->EndFrame();
+  }
+  state.counters["frames_drawn"] = static_cast<double>(g.ui->stats().framesDrawn - drawnBefore);
+  state.counters["core_percent_at_60hz"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / 6000,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_IdleHomeScreenFrame(benchmark::State& state) {
+  Game g;
+  if (!g.Build()) {
+    state.SkipWithError("no SDL or no content");
+    return;
+  }
+  g.Frames(60);
+  IdleFrames(state, g);
+}
+
+void BM_IdleBoardFrame(benchmark::State& state) {
+  Game g;
+  if (!g.Build()) {
+    state.SkipWithError("no SDL or no content");
+    return;
+  }
+  PackInfo& pack = g.firstPack();
+  g.game().StartLevel(pack, *pack.LevelDatas()[0]);
+  g.Frames(60);
+  IdleFrames(state, g);
+}
+
+BENCHMARK(BM_HomeScreenFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK(BM_LevelListFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK(BM_DraggedPieceFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
+BENCHMARK(BM_IdleHomeScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleBoardFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorrel
