@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -62,12 +63,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float ref
     for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
       if (info.texture_formats[i] == format) windowFormat_ = format;
     }
+    keepBackground_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                      SDL_RenderTargetSupported(renderer_) == SDL_TRUE &&
+                      windowFormat_ != SDL_PIXELFORMAT_UNKNOWN;
   }
   RefreshOutputSize();
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
+  if (background_ != nullptr) SDL_DestroyTexture(background_);
 }
 
 void SdlRenderer::RefreshOutputSize() {
@@ -282,6 +287,59 @@ bool SdlRenderer::CoversViewport(const Rect* clip) const {
   return (missing[0] ^ missing[1]) == 3;
 }
 
+bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) {
+  if (!keepBackground_) return false;
+  const SDL_Rect viewport = Viewport();
+  const bool same = background_ != nullptr && backgroundWidth_ == viewport.w &&
+                    backgroundHeight_ == viewport.h && backgroundTextureId_ == textureId &&
+                    backgroundIndices_ == indices_ &&
+                    backgroundVertices_.size() == vertices_.size() &&
+                    std::memcmp(backgroundVertices_.data(), vertices_.data(),
+                                vertices_.size() * sizeof(SDL_Vertex)) == 0;
+  if (!same) {
+    if (background_ == nullptr || backgroundWidth_ != viewport.w ||
+        backgroundHeight_ != viewport.h) {
+      if (background_ != nullptr) SDL_DestroyTexture(background_);
+      background_ = SDL_CreateTexture(renderer_, windowFormat_, SDL_TEXTUREACCESS_TARGET,
+                                      viewport.w, viewport.h);
+      backgroundWidth_ = viewport.w;
+      backgroundHeight_ = viewport.h;
+      if (background_ == nullptr) {
+        keepBackground_ = false;  // draw it every frame, as the other meshes
+        return false;
+      }
+      SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    }
+    backgroundTextureId_ = textureId;
+    backgroundVertices_ = vertices_;
+    backgroundIndices_ = indices_;
+    // The texture is the viewport: the same triangles, shifted by whole pixels, cover the same
+    // pixels of it.
+    std::vector<SDL_Vertex> shifted = vertices_;
+    for (SDL_Vertex& v : shifted) {
+      v.position.x -= static_cast<float>(viewport.x);
+      v.position.y -= static_cast<float>(viewport.y);
+    }
+    if (SDL_SetRenderTarget(renderer_, background_) != 0) {
+      backgroundTextureId_ = 0;
+      backgroundIndices_.clear();
+      return false;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (texture != nullptr) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
+    SDL_RenderGeometry(renderer_, texture, shifted.data(), static_cast<int>(shifted.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  SDL_RenderSetClipRect(renderer_, &viewport);
+  SDL_RenderCopy(renderer_, background_, nullptr, &viewport);
+  return true;
+}
+
 void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) {
   if (mesh.vertices.empty() || mesh.indices.size() < 3) return;
   alpha = std::clamp(alpha, 0.0f, 1.0f);
@@ -362,6 +420,7 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   if (viewportPending_) {
     if (runs_.size() == 1 && runs_[0].second && CoversViewport(clip)) {
       viewportPending_ = false;  // the mesh paints every pixel of the screen
+      if (DrawBackground(sdlTexture != nullptr ? texture.id : 0, sdlTexture)) return;
     } else {
       FillPendingViewport();
     }

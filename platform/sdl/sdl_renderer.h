@@ -8,6 +8,9 @@
 // off, in the mesh's order with its translucent ones; opaque pictures are kept in the window's
 // pixel format, so SDL can copy their texels; and the reference screen is filled with the clear
 // colour only when the first mesh of a frame does not cover it opaquely. With SDL's software
+// renderer that first mesh (the background) is drawn once into a texture of the screen's size
+// and copied from there while it stays the same, since a gradient interpolated per pixel costs
+// more than the rest of a frame. With SDL's software
 // rasteriser, blending an opaque triangle goes through a temporary surface and a texture in
 // another format through its generic blitter, at several times the cost. DrawingPath::Blended
 // draws the same frames through SDL's general blended paths; the two must give the same pixels.
@@ -78,6 +81,9 @@ class SdlRenderer final : public Renderer {
   // The viewport in the clear colour, when no mesh has covered it yet this frame.
   void FillPendingViewport();
   bool CoversViewport(const Rect* clip) const;
+  // Copies the background (the converted mesh over the whole viewport) from its texture, drawing
+  // it there first when it changed; false when the renderer cannot keep one.
+  bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture);
   // Pixels per reference unit that text is rendered at: the current scale, in quarter steps so
   // that a window being resized does not open a font for every pixel.
   float TextDensity() const;
@@ -93,6 +99,14 @@ class SdlRenderer final : public Renderer {
   DrawingPath path_;
   Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
   bool viewportPending_ = false;
+  // The background kept as a texture (software renderers only), and what it was drawn from.
+  bool keepBackground_ = false;
+  SDL_Texture* background_ = nullptr;
+  int backgroundWidth_ = 0;
+  int backgroundHeight_ = 0;
+  std::uint64_t backgroundTextureId_ = 0;
+  std::vector<SDL_Vertex> backgroundVertices_;
+  std::vector<int> backgroundIndices_;
   Color clearColor_;
   std::map<std::uint64_t, Texture> textures_;
   std::map<std::string, TextureHandle> byPath_;

@@ -240,10 +240,12 @@ void DrawCornerCases(Drawing& d, bool background) {
     o.rectTransform().anchoredPosition = at;
     o.rectTransform().sizeDelta = size;
   };
+  Image* backImage = nullptr;
   if (background) {
     GameObject& back = scene.CreateObject("background", &canvas);
     back.rectTransform().StretchToParent();
-    back.AddComponent<Image>().SetColor(Color{0.3f, 0.2f, 0.25f, 1});
+    backImage = &back.AddComponent<Image>();
+    backImage->SetColor(Color{0.3f, 0.2f, 0.25f, 1});
   } else {
     GameObject& veil = scene.CreateObject("veil", &canvas);
     place(veil, {300, 900}, {500, 300});
@@ -307,6 +309,19 @@ void DrawCornerCases(Drawing& d, bool background) {
   row.AddComponent<Image>().SetColor(Color{0.1f, 0.8f, 0.3f, 1});
   d.Frames(3);
   d.Take(background ? "with a background" : "on the clear colour");
+  if (!background) return;
+  // The background changes: its colour, then a picture over the whole screen, then another.
+  Image& back = *backImage;
+  back.SetColor(Color{0.25f, 0.2f, 0.3f, 1});
+  d.Frames(2);
+  d.Take("another background colour");
+  back.SetColor(Color::White());
+  back.SetTexture(sunset);
+  d.Frames(2);
+  d.Take("a picture for a background");
+  back.SetTexture(textures.LoadTexture("pictures/ocean.png"));
+  d.Frames(2);
+  d.Take("another picture for a background");
 }
 
 TEST(DrawingPaths, CornerCasesLookTheSameAtEverySize) {
@@ -321,7 +336,11 @@ TEST(DrawingPaths, CornerCasesLookTheSameAtEverySize) {
       ASSERT_TRUE(cheap.ok());
       DrawCornerCases(cheap, background);
       ExpectSameShots(cheap, blended);
-      EXPECT_GT(ColourCount(cheap.shots.at(0).picture), 50u);
+      for (const Shot& shot : cheap.shots) EXPECT_GT(ColourCount(shot.picture), 50u) << shot.name;
+      for (std::size_t i = 1; i < cheap.shots.size(); ++i) {
+        EXPECT_FALSE(SamePixels(cheap.shots[i].picture, cheap.shots[i - 1].picture))
+            << cheap.shots[i].name;
+      }
     }
   }
 }
