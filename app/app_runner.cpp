@@ -1,11 +1,14 @@
 #include "app/app_runner.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "app/game_scene.h"
+#include "app/loading_scene.h"
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
 #include "app/script.h"
@@ -21,6 +24,7 @@
 #include "platform/null/recording_audio.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/sdl/clipboard_share.h"
 #include "platform/sdl_mixer/sdl_mixer_audio.h"
 #include "platform/video.h"
 
@@ -33,15 +37,27 @@ constexpr Color kClearColor{0.08f, 0.09f, 0.12f, 1};
 constexpr float kLongestFrame = 0.25f;
 constexpr int kPausedWaitMilliseconds = 100;
 constexpr int kMousePointer = -1;
+// A script is a few lines of timed commands; anything near this is not one.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
 void Fail(const std::string& text) {
   std::fprintf(stderr, "quorrel: %s\n", text.c_str());
 }
 
+// Found at start rather than after every frame has run: the folder a screenshot goes to exists.
+std::string ScreenshotFolderError(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return "the folder " + folder + " of the screenshot " + path + " does not exist";
+}
+
 bool LoadScript(const std::string& path, ScriptPlayer* player) {
   if (path.empty()) return true;
   std::string error;
-  const auto text = files::ReadText(path, &error);
+  const auto text = files::ReadText(path, &error, kMaxScriptBytes);
   if (!text) {
     Fail("cannot read the script " + path + ": " + error);
     return false;
@@ -50,6 +66,13 @@ bool LoadScript(const std::string& path, ScriptPlayer* player) {
   if (!parsed.error.empty()) {
     Fail(path + ": " + parsed.error);
     return false;
+  }
+  for (const ScriptCommand& command : parsed.commands) {
+    if (command.action != ScriptAction::Screenshot) continue;
+    if (std::string folderError = ScreenshotFolderError(command.argument); !folderError.empty()) {
+      Fail(path + ": line " + std::to_string(command.line) + ": " + folderError);
+      return false;
+    }
   }
   *player = ScriptPlayer(std::move(parsed.commands));
   return true;
@@ -258,17 +281,38 @@ bool FrameLoop::Run() {
 
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
+  files::TreatFileSizeLimitAsWriteError();
   if (!options.dataDir.empty()) files::SetDataFolder(options.dataDir);
   if (!options.contentDir.empty()) resources::SetContentFolder(options.contentDir);
 
   ScriptPlayer script;
   if (!LoadScript(options.scriptPath, &script)) return 2;
+  if (!options.screenshotPath.empty()) {
+    if (std::string folderError = ScreenshotFolderError(options.screenshotPath);
+        !folderError.empty()) {
+      Fail("--screenshot: " + folderError);
+      return 2;
+    }
+  }
+
   // The content is read and checked before anything touches the data folder: a broken game.json
   // must leave the player's saves as they are.
   GameSceneSetupResult setup = LoadGameSceneSetup();
   if (!setup.ok()) {
     Fail(setup.error);
     return 1;
+  }
+
+  // Two games on one data folder would each save over the other's progress. The lock is taken
+  // before anything reads or tidies the folder, so a refused second game has changed nothing.
+  const std::string dataFolder = files::DataFolder();
+  const files::FolderLock lock(dataFolder);
+  if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
+    Fail("the game is already running with the data folder " + dataFolder);
+    return 1;
+  }
+  if (lock.status() == files::FolderLock::Status::Failed) {
+    log::Warning("[App] Could not lock the data folder: " + lock.error());
   }
   InstallQuitSignals();
 
@@ -293,18 +337,30 @@ int RunApp(const AppOptions& options) {
                         : MakeSdlMixerAudio();
 
   EngineOptions engineOptions;
-  engineOptions.prefs = MakeFilePrefs(files::JoinPath(files::DataFolder(), "prefs.json"));
+  engineOptions.prefs = MakeFilePrefs(files::JoinPath(dataFolder, "prefs.json"));
   // Declared after the video and the audio so the scene goes before the textures, the window and
   // the voices do.
   Engine engine(std::move(engineOptions));
-  engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+  if (options.offscreen) {
+    // Automation never starts a browser: the address is only logged.
+    engine.openUrlHandler = [](const std::string& url) {
+      log::Info(Format("[App] Offscreen: not opening {0}", url));
+      return true;
+    };
+  } else {
+    engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+  }
   UISystem ui(engine, &video->renderer());
+
+  const std::unique_ptr<Share> share = MakeClipboardShare();
+  setup.setup.share = share.get();
   // After the engine, so it goes first: it completes through the engine's main-thread queue.
   const std::unique_ptr<HttpClient> http =
       MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
-
-  RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get());
-  engine.LoadScene(kGameSceneName);
+  setup.setup.http = http.get();
+  WarmUpStep warmUp = RegisterGameScene(engine, std::move(setup.setup), audio.get());
+  RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
+  engine.LoadScene(options.skipLoading ? kGameSceneName : kLoadingSceneName);
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();

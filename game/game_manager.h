@@ -56,15 +56,17 @@ struct GameManagerSettings {
 inline constexpr float kProbeIntervalSeconds = 3.0f;
 inline constexpr float kRetryLoaderSeconds = 3.0f;
 
-// The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
-// fields.
 class Button;
 class Canvas;
 class GameObject;
 class ParticleBurst;
 class Text;
 
-class GameManager : public SingletonComponent<GameManager>, public ISaveable, public GameManagerSettings {
+// The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
+// fields.
+class GameManager : public SingletonComponent<GameManager>,
+                    public ISaveable,
+                    public GameManagerSettings {
  public:
   GameManager() = default;
   explicit GameManager(GameManagerSettings settings);
@@ -121,7 +123,11 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   void HideRetryLoader();
   bool IsProbeRunning() const { return probeLoop_ != 0 && IsRoutineRunning(probeLoop_); }
 
-  // The saved section.
+  // The saved section. Its numbers are read into these ranges, whatever a file holds, and the
+  // counters change by saturating steps, so no save can make the arithmetic overflow.
+  static constexpr std::int32_t kMaxSavedLevelIndex = 1'000'000;
+  static constexpr std::int32_t kMaxCounter = 1'000'000'000;  // both ways for the ad countdown
+  static constexpr double kMaxTimestampMilliseconds = 253402300800000.0;  // the year 10000
   std::string SaveId() const override { return "game"; }
   JsonMap Save() override;
   bool LoadSave();
@@ -145,7 +151,8 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   std::function<void(const std::string& screenId)> showScreenHook;
   std::function<void()> backScreenHook;
   std::function<void(const std::string& screenId)> backToScreenHook;
-  std::function<void(const std::string& popupId, const PopupData& data, PopupClosedCallback onClosed)>
+  std::function<void(const std::string& popupId, const PopupData& data,
+                     PopupClosedCallback onClosed)>
       showPopupHook;
 
   // Scene objects, set by the scene; any may be unset.
@@ -173,6 +180,7 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   void ShowTotalHints();
   void StartLevelCompleteOnce();
   Routine ProbeLoop();
+  static void DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData);
 
   PackInfo* activePackInfo_ = nullptr;
   LevelData* activeLevelData_ = nullptr;

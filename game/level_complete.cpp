@@ -1,5 +1,7 @@
 // The level-complete routine: celebration, awards, bookkeeping, the popup "level_complete", and
 // what the popup's buttons lead to.
+#include <algorithm>
+
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/particle_burst.h"
 #include "framework/currency_manager.h"
@@ -26,7 +28,7 @@ Routine GameManager::Levlcomplate() {
   const bool first = last < level->LevelIndex();
   CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
   if (first) {
-    ++numLevelsCompleted_;
+    numLevelsCompleted_ = std::min(numLevelsCompleted_, kMaxCounter - 1) + 1;
     if (currencies != nullptr) currencies->Give("stars", 1);
   }
   const std::int32_t after = numLevelsCompleted_;
@@ -38,12 +40,14 @@ Routine GameManager::Levlcomplate() {
   SetLevelComplete(*level);
   levelSaveDatas.erase(level->Id());
 
-  const bool isLastLevel = pack != nullptr && static_cast<std::size_t>(level->LevelIndex()) + 1 >= pack->LevelCount();
+  const bool isLastLevel =
+      pack != nullptr && static_cast<std::size_t>(level->LevelIndex()) + 1 >= pack->LevelCount();
   PopupData data{first, isLastLevel, before, after, numLevelsForReward, numCoinsRewarded};
   if (SoundManager::Exists()) SoundManager::Instance()->Play("level-completed");
   if (showPopupHook) {
-    showPopupHook("level_complete", data,
-                  [this](bool cancelled, const PopupData& closed) { OnLevelCompletePopupClosed(cancelled, closed); });
+    showPopupHook("level_complete", data, [this](bool cancelled, const PopupData& closed) {
+      OnLevelCompletePopupClosed(cancelled, closed);
+    });
   }
   SendGameEvent("ActiveLevelCompleted");
 }

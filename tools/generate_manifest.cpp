@@ -9,7 +9,9 @@
 namespace quorrel::tools {
 namespace {
 
-std::string ManifestPath(const std::string& folder) { return files::JoinPath(folder, "manifest.json"); }
+std::string ManifestPath(const std::string& folder) {
+  return files::JoinPath(folder, "manifest.json");
+}
 
 JsonValue ToJson(const ManifestEntry& e) {
   JsonMap m;
@@ -29,11 +31,13 @@ JsonValue ToJson(const ManifestEntry& e) {
 
 }  // namespace
 
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries, std::string* error) {
+bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
+                  std::string* error) {
   entries.clear();
   const std::string path = ManifestPath(folder);
   if (!files::Exists(path)) return true;
-  const auto text = files::ReadText(path, error);
+  constexpr std::size_t kMaxManifestBytes = std::size_t{16} << 20;  // a line per level file
+  const auto text = files::ReadText(path, error, kMaxManifestBytes);
   if (!text) return false;
   const JsonParseResult parsed = ParseJson(*text);
   if (!parsed.ok() || !parsed.root["files"].IsArray()) {

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
+#include "ui/bg_changes.h"
 #include "ui/bundle_screen.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
@@ -59,27 +60,20 @@ ScrollRect& ListView(GameObject& screen, const char* name, GameObject** content 
   return scroll;
 }
 
-Color AccentFor(const std::string& key) {
-  std::size_t hash = 0;
-  for (char c : key) hash = hash * 31 + static_cast<unsigned char>(c);
-  return palette::kAccents[hash % palette::kAccentCount];
-}
-
-// A pack row: the card with the pack's name and description, and its progress or lock.
+// The accent stripe of a pack row takes the fill colour of the theme the row took.
 class PackRowAccent : public Behaviour {
  public:
   RoundedRect* stripe = nullptr;
-  PackListItem* item = nullptr;
+  BGChanges* theme = nullptr;
   void Update() override {
-    if (item == nullptr || stripe == nullptr || item->nameText == nullptr) return;
-    const std::string& name = item->nameText->text();
-    if (name == shownFor_) return;
-    shownFor_ = name;
-    stripe->SetColor(AccentFor(name));
+    if (stripe == nullptr || theme == nullptr || theme->theme() == shown_) return;
+    shown_ = theme->theme();
+    if (shown_ >= 0 && shown_ < palette::kThemeCount)
+      stripe->SetColor(palette::kThemes[shown_].fill);
   }
 
  private:
-  std::string shownFor_;
+  int shown_ = -1;
 };
 
 void BuildPackRow(GameObject& row) {
@@ -87,6 +81,8 @@ void BuildPackRow(GameObject& row) {
   constexpr float kHeight = 150;
   row.rectTransform().sizeDelta = {kWidth, kHeight};
   RoundedRect& card = kit::Card(row);
+  BGChanges& theme = row.AddComponent<BGChanges>();
+  theme.btnBG = &card;
   row.AddComponent<Button>();
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
@@ -99,7 +95,7 @@ void BuildPackRow(GameObject& row) {
   stripeShape.raycastTarget = false;
   PackRowAccent& accent = row.AddComponent<PackRowAccent>();
   accent.stripe = &stripeShape;
-  accent.item = &item;
+  accent.theme = &theme;
 
   item.nameText = &kit::Label(row, "name", "", palette::kCardTitleSize, FontFace::SemiBold,
                               palette::kText, TextAnchor::MiddleLeft);
@@ -112,6 +108,13 @@ void BuildPackRow(GameObject& row) {
   GameObject& bar = kit::Child(row, "progress_bar", {0, 0}, {150, 12});
   kit::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-28, -22}, {150, 12});
   item.progressBarContainer = &ProgressBar::Create(bar, palette::kOutline, palette::kSuccess);
+  theme.sliderBG = item.progressBarContainer->track();
+  theme.sliderImg = item.progressBarContainer->fill();
+  for (const palette::Theme& look : palette::kThemes) {
+    theme.btnBgSprites.push_back(look.card);
+    theme.sliderBgSprites.push_back(look.track);
+    theme.sliderImgSprites.push_back(look.fill);
+  }
   item.progressText = &kit::Label(row, "progress", "", palette::kBodySize, FontFace::SemiBold,
                                   palette::kText, TextAnchor::MiddleRight);
   kit::Place(item.progressText->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-28, 14},

@@ -1,3 +1,5 @@
+#include "game/game_content.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game_content.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "tests/common/temp_folder.h"
@@ -98,7 +99,8 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
   const ContentReader reader = [&](const std::string& path) -> std::optional<std::string> {
     reads.push_back(path);
     if (path != "levels/packs.json") return std::nullopt;
-    return std::string(R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
+    return std::string(
+        R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
   };
   GameContentResult loaded = ParseGameContent(text, reader);
   ASSERT_TRUE(loaded.ok()) << loaded.error;
@@ -137,12 +139,15 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
   const PackInfo& c = bundle.packInfos[2];
   EXPECT_EQ(c.unlockType, PackUnlockType::Coins);
   EXPECT_EQ(c.levelFiles[0]->Name(), "x/y.json");
-  EXPECT_EQ(reads, std::vector<std::string>{"levels/packs.json"}) << "the index is read once, only when needed";
+  EXPECT_EQ(reads, std::vector<std::string>{"levels/packs.json"})
+      << "the index is read once, only when needed";
   EXPECT_EQ(content.document["bundles"][0]["name"].AsText(), "One") << "the whole document is kept";
 }
 
 TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
-  const ContentReader noIndex = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  const ContentReader noIndex = [](const std::string&) -> std::optional<std::string> {
+    return std::nullopt;
+  };
   struct Case {
     std::string text;
     std::string error;
@@ -160,25 +165,40 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
       {R"({"bundles": [{"packs": [{"id": "a", "unlock_type": "gems", )" + pack + "}]}]}",
        "pack \"a\" has the unknown unlock type \"gems\""},
       {R"({"bundles": [{"packs": [{"id": "a", "files": []}]}]})", "pack \"a\" has no level files"},
-      {R"({"bundles": [{"packs": [{"id": "a"}]}]})", "the levels index levels/packs.json cannot be read"},
-      {R"({"sounds": [{"id": "s", "type": "noise"}], "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
-       "sound \"s\" has the unknown type \"noise\""},
-      {R"({"currencies": [{"id": "coins"}, {"id": "coins"}], "bundles": [{"packs": [{"id": "a", )" + pack +
+      {R"({"bundles": [{"packs": [{"id": "a"}]}]})",
+       "the levels index levels/packs.json cannot be read"},
+      {R"({"sounds": [{"id": "s", "type": "noise"}], "bundles": [{"packs": [{"id": "a", )" + pack +
            "}]}]}",
+       "sound \"s\" has the unknown type \"noise\""},
+      {R"({"currencies": [{"id": "coins"}, {"id": "coins"}], "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
        "the currency id \"coins\" is used twice"},
       {R"({"game_manager": {"store_page_address": "http://store.example.org/app?id="}, "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
-       "\"store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
+       "\"game_manager.store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
       {R"({"game_manager": {"store_page_address": "https://store.example.org/app?name="}, "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
-       "\"store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
+       "\"game_manager.store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
       {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" + pack +
            "}]}]}",
-       "\"probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
+       "\"game_manager.probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
       {R"({"http": {"max_body_bytes": 0}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
        "\"http.max_body_bytes\" 0 is not a whole number from 1 to 67108864"},
       {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
        "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
+
+      // Paths must stay inside the content folder.
+      {R"({"bundles": [{"packs": [{"id": "a", "folder": "../../../etc", "files": ["passwd"]}]}]})",
+       "the folder of pack \"a\" \"../../../etc\" lies outside the content folder"},
+      {R"({"bundles": [{"packs": [{"id": "a", "folder": "/etc", "files": ["passwd"]}]}]})",
+       "the folder of pack \"a\" \"/etc\" lies outside the content folder"},
+      {R"({"bundles": [{"packs": [{"id": "a", "folder": "levels", "files": ["x/../../../up.json"]}]}]})",
+       "a level file of pack \"a\" \"levels/x/../../../up.json\" lies outside the content folder"},
+      {R"({"levels_index": "../index.json", "bundles": [{"packs": [{"id": "a"}]}]})",
+       "the levels index \"../index.json\" lies outside the content folder"},
+      {R"({"sounds": [{"id": "s", "clip": "sounds/../../x.wav"}], "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "the clip of sound \"s\" \"sounds/../../x.wav\" lies outside the content folder"},
   };
   for (const Case& c : cases) {
     const GameContentResult loaded = ParseGameContent(c.text, noIndex);
