@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "ads/mediation_ad_manager.h"
+#include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "app/game_scene.h"
 #include "app/loading_scene.h"
 #include "app/quit_signal.h"
@@ -302,6 +305,8 @@ int RunApp(const AppOptions& options) {
     Fail(setup.error);
     return 1;
   }
+  const JsonNode adsSection = setup.setup.content.document["ads"];
+  const JsonNode onlineSection = setup.setup.content.document["online"];
 
   // Two games on one data folder would each save over the other's progress. The lock is taken
   // before anything reads or tidies the folder, so a refused second game has changed nothing.
@@ -351,14 +356,28 @@ int RunApp(const AppOptions& options) {
     engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
   }
   UISystem ui(engine, &video->renderer());
-
-  const std::unique_ptr<Share> share = MakeClipboardShare();
-  setup.setup.share = share.get();
+  // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
+  // with it, is unloaded first.
+  AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
+  if (!ads.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), ads.error));
+    return 1;
+  }
+  MediationAdManager::SetDefaultService(ads.service.get());
   // After the engine, so it goes first: it completes through the engine's main-thread queue.
   const std::unique_ptr<HttpClient> http =
       MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
-  setup.setup.http = http.get();
-  WarmUpStep warmUp = RegisterGameScene(engine, std::move(setup.setup), audio.get());
+
+  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine);
+  if (!online.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), online.error));
+    return 1;
+  }
+
+  const std::unique_ptr<Share> share = MakeClipboardShare();
+  setup.setup.share = share.get();
+  WarmUpStep warmUp =
+      RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get(), &online.backends);
   RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
   engine.LoadScene(options.skipLoading ? kGameSceneName : kLoadingSceneName);
 
@@ -367,6 +386,7 @@ int RunApp(const AppOptions& options) {
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();
+  MediationAdManager::SetDefaultService(nullptr);
   if (loop.scriptFailed()) return 2;
   return ok ? 0 : 1;
 }

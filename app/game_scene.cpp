@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "ads/engagement/engagement_ui.h"
+#include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
@@ -60,17 +62,29 @@ GameSceneSetupResult LoadGameSceneSetup() {
   return MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
 }
 
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http,
+                    OnlineBackends* online) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
+  const JsonNode adsSection = setup.content.document["ads"];
   const CoinFlightSettings coinFlight =
       ReadCoinFlightSettings(setup.content.document["coin_flight"]);
   // The services first, in the order they wake up: each restores its save section on waking.
   GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
-  if (services.gameManager != nullptr) services.gameManager->http = setup.http;
+  if (services.gameManager != nullptr) services.gameManager->http = http;
   // The interface over them: the screens (opening on "main"), the top bar, the popups; then the
-  // daily reward, the share and the rating panel on it.
+  // daily reward, the share and the rating panel on it; then the ad objects.
   GameUi ui = BuildGameUi(scene, screenSettings, coinFlight);
   BuildEngagementUi(scene, ui, setup.engagement, setup.share);
+  BuildAdObjects(scene, adsSection);
+  // The online services after the ad objects: the remote configuration reports to them.
+  if (online != nullptr) {
+    CloudServices cloud;
+    cloud.store = online->store.get();
+    cloud.http = http;
+    cloud.messaging = online->messaging.get();
+    cloud.crashReports = online->crashReports.get();
+    BuildOnlineServices(scene, ui, cloud, online->cloud);
+  }
 }
 
 namespace {
@@ -113,15 +127,15 @@ class GameSceneWarmUp {
 
 }  // namespace
 
-WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {
+WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpClient* http,
+                             OnlineBackends* online) {
   Share* share = setup.share;
-  HttpClient* http = setup.http;
   auto first = std::make_shared<std::optional<GameSceneSetup>>(std::move(setup));
-  engine.RegisterScene(kGameSceneName, [first, audio, share, http](Scene& scene) {
+  engine.RegisterScene(kGameSceneName, [first, audio, share, http, online](Scene& scene) {
     if (first->has_value()) {
       GameSceneSetup taken = std::move(**first);
       first->reset();
-      BuildGameScene(scene, std::move(taken), audio);
+      BuildGameScene(scene, std::move(taken), audio, http, online);
       return;
     }
     GameSceneSetupResult again = LoadGameSceneSetup();
@@ -130,8 +144,7 @@ WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio)
       return;
     }
     again.setup.share = share;
-    again.setup.http = http;
-    BuildGameScene(scene, std::move(again.setup), audio);
+    BuildGameScene(scene, std::move(again.setup), audio, http, online);
   });
   return GameSceneWarmUp(first);
 }

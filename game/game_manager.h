@@ -56,14 +56,14 @@ struct GameManagerSettings {
 inline constexpr float kProbeIntervalSeconds = 3.0f;
 inline constexpr float kRetryLoaderSeconds = 3.0f;
 
+// The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
+// fields.
 class Button;
 class Canvas;
 class GameObject;
 class ParticleBurst;
 class Text;
 
-// The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
-// fields.
 class GameManager : public SingletonComponent<GameManager>,
                     public ISaveable,
                     public GameManagerSettings {

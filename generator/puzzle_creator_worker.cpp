@@ -29,8 +29,8 @@ std::string LevelPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-PuzzleCreatorWorker::PuzzleCreatorWorker(int numLevelsToWrite, int minShapeCount,
-                                         int maxShapeCount, std::string prefix, std::string folder,
+PuzzleCreatorWorker::PuzzleCreatorWorker(int numLevelsToWrite, int minShapeCount, int maxShapeCount,
+                                         std::string prefix, std::string folder,
                                          bool overwriteFiles, RandomSource randomSource)
     : numLevels(numLevelsToWrite),
       minShapes(minShapeCount),
@@ -47,24 +47,31 @@ PuzzleCreatorWorker::~PuzzleCreatorWorker() {
   Join();
 }
 
-void PuzzleCreatorWorker::Begin() { numLevelsGenerated = 0; }
+void PuzzleCreatorWorker::Begin() {
+  numLevelsGenerated = 0;
+}
 
 void PuzzleCreatorWorker::DoWork() {
   const int numShapes = random.Range(minShapes, maxShapes + 1);
   std::string error;
-  auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error);
+  auto puzzle =
+      PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast, snapPasses_);
   if (puzzle == nullptr) return Failed(numShapes, error);
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);
   const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
-  // Judged on the text as written, so rounding in the text cannot slip a bad level through.
-  if (!LevelTextTilesBoard(text, false, &error)) return Failed(numShapes, error);
-  if (levelCheck_ && !levelCheck_(text, &error)) return Failed(numShapes, error);
+  // Judged on the text as written, so rounding in the text cannot slip a bad level through. The
+  // text is parsed once for every check.
+  const JsonParseResult parsed = ParseJson(text);
+  if (!LevelDocumentTilesBoard(parsed, wholeCellsOnly_, &error)) return Failed(numShapes, error);
+  if (levelCheck_ && !levelCheck_(text, parsed, &error)) return Failed(numShapes, error);
 
   const std::string name = GetFilename();
-  // A file that cannot be written ends the job: the next one would fail the same way.
-  if (!files::WriteText(LevelPath(outFolderPath, name), text, &error)) {
-    throw std::runtime_error(Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
+  // A file that cannot be written ends the job: the next one would fail the same way. Each file
+  // is whole or absent; the front end makes the batch durable once, at its end.
+  if (!files::WriteTextUnsynced(LevelPath(outFolderPath, name), text, &error)) {
+    throw std::runtime_error(
+        Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
   }
   written_.push_back({name, numShapes, numLevelsGenerated});
   failuresInRow_ = 0;
@@ -144,8 +151,9 @@ bool PuzzleCreatorWorker::SetPointsClockwise(Polygon& polygon, std::string* erro
       }
     }
     if (next == 0) {
-      return Fail(error, Format("the edges of a piece do not form one chain (nothing goes on from {0})",
-                                end.ToString()));
+      return Fail(error,
+                  Format("the edges of a piece do not form one chain (nothing goes on from {0})",
+                         end.ToString()));
     }
     std::swap(edges[i + 1], edges[next]);
   }

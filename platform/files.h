@@ -29,6 +29,13 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error 
 // When `path` is a symbolic link the write goes through to the link's final target, atomically in
 // the target's own folder; the link stays as it is.
 bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
+// Atomic like WriteText (the target is the old or the whole new content, never a torn file) but
+// not yet durable: for a batch of files made durable together by one SyncBatch at its end.
+bool WriteTextUnsynced(const std::string& path, std::string_view text,
+                       std::string* error = nullptr);
+// Makes every file written into `folder` so far durable, with the folder's own entries: syncs
+// the file system that holds the folder (one flush for the whole batch, not one per file).
+bool SyncBatch(const std::string& folder, std::string* error = nullptr);
 // Without this a write past the process's file-size limit (RLIMIT_FSIZE) kills the process with
 // SIGXFSZ; with it such a write fails with "File too large" like any other write error. Call once
 // at start, before any thread is made.

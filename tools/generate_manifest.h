@@ -9,6 +9,8 @@
 
 namespace quorrel::tools {
 
+inline constexpr const char* kManifestName = "manifest.json";
+
 struct ManifestEntry {
   std::string file;  // file name inside the folder, with ".json"
   std::uint64_t seed = 0;
@@ -22,11 +24,15 @@ struct ManifestEntry {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
+  int snapPasses = 1;  // "snap_passes"; absent in manifests of runs made with one pass
 };
 
-// Entries of DIR/manifest.json; empty when there is none. False (with error) for a file that
-// is there but cannot be read as a manifest.
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries, std::string* error);
+// Entries of DIR/manifest.json; empty when there is none. The whole file is checked before any
+// entry is handed out: false (with an error naming the member, "files[3].seed must be ...") for
+// a file that cannot be read as a manifest or holds an entry that generate could not make again
+// within its own limits.
+bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
+                  std::string* error);
 // Adds the new entries, replacing older ones of the same file, and writes the file atomically.
 bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added,
                     std::string* error);

@@ -87,6 +87,10 @@ void BuildPackRow(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
   PackListItem& item = row.AddComponent<PackListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] {
+    item.LogThisBtnEvent();
+    item.ActivateLevelScreen();
+  });
 
   GameObject& stripe = kit::Child(row, "accent", {0, 0}, {8, 96});
   kit::Place(stripe, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {8, 96});
@@ -162,6 +166,7 @@ void BuildLevelButton(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &bg;
   row.AddComponent<ButtonSound>("button");
   LevelListItem& item = row.AddComponent<LevelListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] { item.LogThisBtnEvent(); });
   item.btnBg = &bg;
   item.clearedBtnImg = palette::kSuccess;
   item.currBtnImg = palette::kPrimary;

@@ -219,11 +219,11 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error,
   return text;
 }
 
-bool WriteText(const std::string& linkOrPath, std::string_view text, std::string* error) {
-  // Renaming over a link would replace the link; the player linked the file elsewhere on purpose.
-  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
-  if (!target) return false;
-  const std::string& path = *target;
+namespace {
+
+// Writes the text into a new temporary file beside `path` and renames it over `path`; with
+// `sync` the file's data reaches the disk before the rename and the folder's entry after it.
+bool WriteReplacing(const std::string& path, std::string_view text, bool sync, std::string* error) {
   std::string tempPath;
   const int fd = CreateTemporary(path, tempPath);
   if (fd < 0) return Fail(error, "cannot create a temporary file for", path, errno);
@@ -237,14 +237,70 @@ bool WriteText(const std::string& linkOrPath, std::string_view text, std::string
     ::close(fd);
     return abandon("cannot write", writeError);
   }
-  if (::fsync(fd) != 0) {
+  if (sync && ::fsync(fd) != 0) {
     const int syncError = errno;
     ::close(fd);
     return abandon("cannot sync", syncError);
   }
   if (::close(fd) != 0) return abandon("cannot close", errno);
   if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
-  return SyncFolder(FolderOf(path), error);
+  return !sync || SyncFolder(FolderOf(path), error);
+}
+
+}  // namespace
+
+bool WriteText(const std::string& linkOrPath, std::string_view text, std::string* error) {
+  // Renaming over a link would replace the link; the player linked the file elsewhere on purpose.
+  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
+  return target && WriteReplacing(*target, text, true, error);
+}
+
+// A file without a name, given its name once it is whole: one entry made in the folder instead
+// of a temporary one made and renamed, so writers side by side in one folder contend for its
+// lock half as often. Linking cannot replace a file, so for a name in use (or a file system
+// without unnamed files, or no /proc) it gives nothing and the renaming way decides.
+std::optional<bool> WriteNew(const std::string& path, std::string_view text, std::string* error) {
+#ifdef O_TMPFILE
+  const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return std::nullopt;
+  if (!WriteAll(fd, text)) {
+    const int writeError = errno;
+    ::close(fd);
+    return Fail(error, "cannot write", path, writeError);
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const bool linked =
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (::close(fd) != 0 && linked) return Fail(error, "cannot close", path, errno);
+  if (linked) return true;
+#else
+  (void)path;
+  (void)text;
+  (void)error;
+#endif
+  return std::nullopt;
+}
+
+bool WriteTextUnsynced(const std::string& linkOrPath, std::string_view text, std::string* error) {
+  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
+  if (!target) return false;
+  if (const std::optional<bool> written = WriteNew(*target, text, error)) return *written;
+  return WriteReplacing(*target, text, false, error);
+}
+
+bool SyncBatch(const std::string& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open folder", folder, errno);
+#ifdef __linux__
+  const int result = ::syncfs(fd);
+#else
+  ::sync();
+  const int result = ::fsync(fd);
+#endif
+  const int syncError = errno;
+  ::close(fd);
+  if (result != 0 && syncError != EINVAL) return Fail(error, "cannot sync", folder, syncError);
+  return true;
 }
 
 void TreatFileSizeLimitAsWriteError() {

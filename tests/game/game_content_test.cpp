@@ -173,19 +173,6 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
       {R"({"currencies": [{"id": "coins"}, {"id": "coins"}], "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
        "the currency id \"coins\" is used twice"},
-      {R"({"game_manager": {"store_page_address": "http://store.example.org/app?id="}, "bundles": [{"packs": [{"id": "a", )" +
-           pack + "}]}]}",
-       "\"game_manager.store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
-      {R"({"game_manager": {"store_page_address": "https://store.example.org/app?name="}, "bundles": [{"packs": [{"id": "a", )" +
-           pack + "}]}]}",
-       "\"game_manager.store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
-      {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" + pack +
-           "}]}]}",
-       "\"game_manager.probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
-      {R"({"http": {"max_body_bytes": 0}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
-       "\"http.max_body_bytes\" 0 is not a whole number from 1 to 67108864"},
-      {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
-       "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
 
       // Paths must stay inside the content folder.
       {R"({"bundles": [{"packs": [{"id": "a", "folder": "../../../etc", "files": ["passwd"]}]}]})",
@@ -199,6 +186,19 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
       {R"({"sounds": [{"id": "s", "clip": "sounds/../../x.wav"}], "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
        "the clip of sound \"s\" \"sounds/../../x.wav\" lies outside the content folder"},
+      {R"({"game_manager": {"store_page_address": "http://store.example.org/app?id="}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
+      {R"({"game_manager": {"store_page_address": "https://store.example.org/app?name="}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
+      {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" + pack +
+           "}]}]}",
+       "\"probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
+      {R"({"http": {"max_body_bytes": 0}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+       "\"http.max_body_bytes\" 0 is not a whole number from 1 to 67108864"},
+      {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+       "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
   };
   for (const Case& c : cases) {
     const GameContentResult loaded = ParseGameContent(c.text, noIndex);

@@ -50,25 +50,35 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Both writers: the durable one and the one for batches that are synced once at their end.
 TEST(Files, WriteReadAndReplaceLeaveOnlyTheTarget) {
-  TempFolder folder;
-  const std::string path = folder.File("save.txt");
-  EXPECT_FALSE(files::Exists(path));
-  std::string error;
-  ASSERT_TRUE(files::WriteText(path, "first", &error)) << error;
-  ASSERT_TRUE(files::WriteText(path, std::string("sec\0ond", 7), &error)) << error;
-  EXPECT_TRUE(files::Exists(path));
-  EXPECT_EQ(files::ReadText(path), std::string("sec\0ond", 7));
-  ASSERT_TRUE(files::WriteText(path, ""));
-  EXPECT_EQ(files::ReadText(path), "");
-  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
+  using Writer = bool (*)(const std::string&, std::string_view, std::string*);
+  for (const Writer write : {Writer{&files::WriteText}, Writer{&files::WriteTextUnsynced}}) {
+    TempFolder folder;
+    const std::string path = folder.File("save.txt");
+    EXPECT_FALSE(files::Exists(path));
+    std::string error;
+    ASSERT_TRUE(write(path, "first", &error)) << error;
+    ASSERT_TRUE(write(path, std::string("sec\0ond", 7), &error)) << error;
+    EXPECT_TRUE(files::Exists(path));
+    EXPECT_EQ(files::ReadText(path), std::string("sec\0ond", 7));
+    ASSERT_TRUE(write(path, "", nullptr));
+    EXPECT_EQ(files::ReadText(path), "");
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
 
-  const mode_t oldMask = ::umask(022);
-  ASSERT_TRUE(files::WriteText(folder.File("mode.txt"), "x"));
-  ::umask(oldMask);
-  struct stat info {};
-  ASSERT_EQ(::stat(folder.File("mode.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(write(folder.File("mode.txt"), "x", nullptr));
+    ::umask(oldMask);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.File("mode.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    EXPECT_FALSE(write(folder.File("no/such/folder.txt"), "x", &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_TRUE(files::SyncBatch(folder.path(), &error)) << error;
+    EXPECT_FALSE(files::SyncBatch(folder.File("missing"), &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  }
 }
 
 TEST(Files, FailuresReportTheReasonAndLeaveNoTemporaryFile) {
