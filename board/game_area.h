@@ -1,15 +1,15 @@
 #pragma once
 // The board: a square grid the player drags pieces onto. This part holds the placement rules over
-// the board's current level and pieces; the geometry itself is in board/placement.h. The layout
+// the board's current level and pieces; the geometry itself is in puzzle/placement.h. The layout
 // and drag code sets boardSide, polygonScale and activePolygonCenter before asking.
 
 #include <memory>
 #include <vector>
 
-#include "board/placement.h"
 #include "board/polygon_object.h"
 #include "engine/math.h"
 #include "puzzle/level_data.h"
+#include "puzzle/placement.h"
 
 namespace quorrel {
 

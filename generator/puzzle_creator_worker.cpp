@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "generator/puzzle_creator.h"
-#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "puzzle/level_check.h"
 
 namespace quorrel {
 namespace {
@@ -57,8 +57,13 @@ void PuzzleCreatorWorker::DoWork() {
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);
   const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
-  // Judged on the text as written, so rounding in the text cannot slip a bad level through.
-  if (!LevelTextTilesBoard(text, false, &error)) return Failed(numShapes, error);
+  // Judged on the text as written, so rounding in the text cannot slip a bad level through. The
+  // snapping judges corner angles only, so a corner may be pulled across a neighbour's edge and
+  // leave pieces that overlap, a hole, or a piece folded over itself.
+  LevelCheckOptions rules;
+  rules.requireClockwise = true;
+  const std::vector<LevelProblem> problems = CheckLevelText(text, rules);
+  if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
   if (levelCheck_ && !levelCheck_(text, &error)) return Failed(numShapes, error);
 
   const std::string name = GetFilename();

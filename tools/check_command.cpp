@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/level_check.h"
 #include "platform/format.h"
+#include "puzzle/level_check.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"
 

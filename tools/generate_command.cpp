@@ -14,12 +14,11 @@
 #include <tuple>
 #include <vector>
 
-#include "board/level_check.h"
 #include "generator/puzzle_creator_worker.h"
-#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/resources.h"
+#include "puzzle/level_check.h"
 #include "tools/command_registry.h"
 #include "tools/generate_manifest.h"
 #include "tools/generate_progress.h"
@@ -63,12 +62,13 @@ struct RunPlan {
   std::vector<JobPlan> jobPlans;
 };
 
-// A level is written only when it tiles the board on whole cells and the game's own check
-// finds nothing wrong with it.
+// A level is written only when the level check finds nothing wrong with it and every corner is on
+// a whole grid point.
 bool CheckGeneratedLevel(const std::string& text, std::string* error) {
-  if (!LevelTextTilesBoard(text, true, error)) return false;
-  LevelData level(MakeTextResource("generated", text), "generated", 0);
-  const std::vector<LevelProblem> problems = CheckLevel(level);
+  LevelCheckOptions rules;
+  rules.requireClockwise = true;
+  rules.requireWholeCorners = true;
+  const std::vector<LevelProblem> problems = CheckLevelText(text, rules);
   if (problems.empty()) return true;
   *error = problems.front().ToString();
   return false;

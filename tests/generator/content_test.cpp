@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "board/level_check.h"
-#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/resources.h"
+#include "puzzle/level_check.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/tiling_oracle.h"
 
 namespace quorrel {
 namespace {
@@ -26,7 +26,10 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
     const auto text = files::ReadText(entry.path().string());
     ASSERT_TRUE(text.has_value()) << entry.path();
     LevelData level(MakeTextResource(name, *text), "content", 0);
-    for (const LevelProblem& problem : CheckLevel(level)) {
+    LevelCheckOptions generated;  // as the generator wrote them
+    generated.requireClockwise = true;
+    generated.requireWholeCorners = true;
+    for (const LevelProblem& problem : CheckLevel(level, generated)) {
       ADD_FAILURE() << entry.path() << ": " << problem.ToString();
     }
     std::string why;

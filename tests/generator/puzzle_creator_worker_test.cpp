@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "tests/common/temp_folder.h"
-#include "generator/tiling_check.h"
+#include "tests/common/tiling_oracle.h"
 
 namespace quorrel {
 namespace {

@@ -1,11 +1,11 @@
-#include "board/level_check.h"
+#include "puzzle/level_check.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 
-#include "board/placement.h"
 #include "platform/format.h"
+#include "puzzle/placement.h"
 
 namespace quorrel {
 
@@ -20,7 +20,9 @@ Point ToPoint(Vector2 v, Vector2 offset) {
   return {static_cast<double>(v.x) + offset.x, static_cast<double>(v.y) + offset.y};
 }
 
-double Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+double Cross(Point o, Point a, Point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // A convex polygon of at most 9 corners: a triangle clipped by three half-planes.
 struct Clip {
@@ -55,22 +57,57 @@ Clip ClipByEdge(const Clip& in, Point a, Point b) {
   return out;
 }
 
-std::string Text(float value) { return ShortestText(value); }
+std::string Text(float value) {
+  return ShortestText(value);
+}
 
-void CheckPiece(std::int32_t index, const PolygonData& polygon, float boardSize, const LevelCheckTolerances& tol,
-                std::vector<LevelProblem>& problems) {
+bool Whole(float v) {
+  return v == std::floor(v);
+}
+
+// Clockwise with y up: the cross product is negative.
+double Winding(const TriangleData& t) {
+  const Point a = ToPoint(t.p1, {}), b = ToPoint(t.p2, {}), c = ToPoint(t.p3, {});
+  return Cross(a, b, c);
+}
+
+void CheckGeneratorForm(std::int32_t index, const PolygonData& polygon,
+                        const LevelCheckOptions& options, std::vector<LevelProblem>& problems) {
+  const Rect& b = polygon.gridBounds;
+  for (std::size_t t = 0; t < polygon.triangles.size(); ++t) {
+    const TriangleData& triangle = polygon.triangles[t];
+    if (options.requireClockwise && Winding(triangle) > options.tolerances.area) {
+      problems.push_back(
+          {index, Format("triangle {0} runs anticlockwise: the piece folds over itself", t)});
+    }
+    if (!options.requireWholeCorners) continue;
+    for (const Vector2& p : {triangle.p1, triangle.p2, triangle.p3}) {
+      if (!Whole(b.x + p.x) || !Whole(b.y + p.y)) {
+        problems.push_back(
+            {index, Format("triangle {0}: corner {1} is off the grid", t, p + b.position())});
+        break;
+      }
+    }
+  }
+}
+
+void CheckPiece(std::int32_t index, const PolygonData& polygon, float boardSize,
+                const LevelCheckOptions& options, std::vector<LevelProblem>& problems) {
+  const LevelCheckTolerances& tol = options.tolerances;
   const Rect& b = polygon.gridBounds;
   const float eps = tol.coordinate;
   if (polygon.triangles.empty()) problems.push_back({index, "has no triangles"});
   if (!(b.width >= 0 && b.height >= 0)) {
-    problems.push_back({index, Format("bounds have a negative size {0} x {1}", Text(b.width), Text(b.height))});
+    problems.push_back(
+        {index, Format("bounds have a negative size {0} x {1}", Text(b.width), Text(b.height))});
   }
   for (std::size_t t = 0; t < polygon.triangles.size(); ++t) {
     const TriangleData& triangle = polygon.triangles[t];
     for (const Vector2& p : {triangle.p1, triangle.p2, triangle.p3}) {
       if (!(p.x >= -eps && p.x <= b.width + eps && p.y >= -eps && p.y <= b.height + eps)) {
-        problems.push_back({index, Format("triangle {0}: corner {1} lies outside the bounds {2} x {3}", t,
-                                          p, Text(b.width), Text(b.height))});
+        problems.push_back(
+            {index, Format("triangle {0}: corner {1} lies outside the bounds {2} x {3}", t, p,
+                           Text(b.width), Text(b.height))});
         break;
       }
     }
@@ -81,7 +118,8 @@ void CheckPiece(std::int32_t index, const PolygonData& polygon, float boardSize,
   // The piece's own triangles must not overlap either, or its area would count twice.
   for (std::size_t u = 1; u < polygon.triangles.size(); ++u) {
     for (std::size_t t = 0; t < u; ++t) {
-      const double area = TriangleIntersectionArea(polygon.triangles[t], {}, polygon.triangles[u], {});
+      const double area =
+          TriangleIntersectionArea(polygon.triangles[t], {}, polygon.triangles[u], {});
       if (area > tol.area) {
         problems.push_back({index, Format("triangles {0} and {1} overlap by area {2}", t, u,
                                           ShortestText(static_cast<float>(area)))});
@@ -91,14 +129,19 @@ void CheckPiece(std::int32_t index, const PolygonData& polygon, float boardSize,
   // The board snaps a piece's position to whole cells, so a piece whose solution position is off
   // them could never be put where it belongs.
   if (std::abs(b.x - RoundHalfEven(b.x)) > eps || std::abs(b.y - RoundHalfEven(b.y)) > eps) {
-    problems.push_back({index, Format("its solution position ({0}, {1}) is not on whole cells, where the board "
-                                      "can never place it",
-                                      Text(b.x), Text(b.y))});
+    problems.push_back(
+        {index, Format("its solution position ({0}, {1}) is not on whole cells, where the board "
+                       "can never place it",
+                       Text(b.x), Text(b.y))});
   }
-  if (!(b.xMin() >= -eps && b.yMin() >= -eps && b.xMax() <= boardSize + eps && b.yMax() <= boardSize + eps)) {
-    problems.push_back({index, Format("at its solution position ({0}, {1}, {2}, {3}) it lies outside the board 0..{4}",
-                                      Text(b.x), Text(b.y), Text(b.width), Text(b.height), boardSize)});
+  if (!(b.xMin() >= -eps && b.yMin() >= -eps && b.xMax() <= boardSize + eps &&
+        b.yMax() <= boardSize + eps)) {
+    problems.push_back(
+        {index,
+         Format("at its solution position ({0}, {1}, {2}, {3}) it lies outside the board 0..{4}",
+                Text(b.x), Text(b.y), Text(b.width), Text(b.height), boardSize)});
   }
+  CheckGeneratorForm(index, polygon, options, problems);
 }
 
 double OverlapArea(const PolygonData& a, const PolygonData& b) {
@@ -124,8 +167,9 @@ void CheckPairs(const std::vector<PolygonData>& polygons, const LevelCheckTolera
       }
       const double area = OverlapArea(a, b);
       if (area > tol.area) {
-        problems.push_back({piece, Format("overlaps piece {0} by area {1} at their solution positions", i,
-                                          ShortestText(static_cast<float>(area)))});
+        problems.push_back(
+            {piece, Format("overlaps piece {0} by area {1} at their solution positions", i,
+                           ShortestText(static_cast<float>(area)))});
       }
     }
   }
@@ -142,7 +186,8 @@ double TriangleArea(const TriangleData& t) {
   return std::abs(Cross(a, b, c)) / 2;
 }
 
-double TriangleIntersectionArea(const TriangleData& a, Vector2 aOffset, const TriangleData& b, Vector2 bOffset) {
+double TriangleIntersectionArea(const TriangleData& a, Vector2 aOffset, const TriangleData& b,
+                                Vector2 bOffset) {
   Point pa[3] = {ToPoint(a.p1, aOffset), ToPoint(a.p2, aOffset), ToPoint(a.p3, aOffset)};
   Point pb[3] = {ToPoint(b.p1, bOffset), ToPoint(b.p2, bOffset), ToPoint(b.p3, bOffset)};
   // Degenerate triangles cover nothing; winding is free in the file, the clipper wants it
@@ -158,7 +203,8 @@ double TriangleIntersectionArea(const TriangleData& a, Vector2 aOffset, const Tr
   return clip.count < 3 ? 0 : PolygonArea(clip);
 }
 
-std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckTolerances& tolerances) {
+std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckOptions& options) {
+  const LevelCheckTolerances& tolerances = options.tolerances;
   std::vector<LevelProblem> problems;
   if (!level.IsPlayable()) {
     problems.push_back({LevelProblem::kWholeLevel, level.ParseError()});
@@ -168,17 +214,24 @@ std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckTolerance
   const auto boardSize = static_cast<float>(level.GridSize());
   double area = 0;
   for (std::size_t i = 0; i < polygons.size(); ++i) {
-    CheckPiece(static_cast<std::int32_t>(i), polygons[i], boardSize, tolerances, problems);
+    CheckPiece(static_cast<std::int32_t>(i), polygons[i], boardSize, options, problems);
     for (const TriangleData& t : polygons[i].triangles) area += TriangleArea(t);
   }
   CheckPairs(polygons, tolerances, problems);
   const double boardArea = static_cast<double>(level.GridSize()) * level.GridSize();
   if (std::abs(area - boardArea) > tolerances.tiling) {
-    problems.push_back({LevelProblem::kWholeLevel,
-                        Format("the pieces' areas add up to {0}, the board's is {1}, so they do not tile it",
-                               ShortestText(area), ShortestText(boardArea))});
+    problems.push_back(
+        {LevelProblem::kWholeLevel,
+         Format("the pieces' areas add up to {0}, the board's is {1}, so they do not tile it",
+                ShortestText(area), ShortestText(boardArea))});
   }
   return problems;
+}
+
+std::vector<LevelProblem> CheckLevelText(const std::string& text,
+                                         const LevelCheckOptions& options) {
+  LevelData level(MakeTextResource("level", text), "level", 0);
+  return CheckLevel(level, options);
 }
 
 }  // namespace quorrel

@@ -1,4 +1,4 @@
-#include "generator/tiling_check.h"
+#include "tests/common/tiling_oracle.h"
 
 #include <algorithm>
 #include <array>
@@ -52,7 +52,9 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
-bool Whole(double v) { return v == std::floor(v); }
+bool Whole(double v) {
+  return v == std::floor(v);
+}
 
 }  // namespace
 
@@ -108,8 +110,10 @@ bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, s
   std::sort(triangles.begin(), triangles.end(),
             [](const Triangle& a, const Triangle& b) { return a.minX < b.minX; });
   for (std::size_t i = 0; i < triangles.size(); ++i) {
-    for (std::size_t j = i + 1; j < triangles.size() && triangles[j].minX < triangles[i].maxX; ++j) {
-      if (triangles[j].minY >= triangles[i].maxY || triangles[i].minY >= triangles[j].maxY) continue;
+    for (std::size_t j = i + 1; j < triangles.size() && triangles[j].minX < triangles[i].maxX;
+         ++j) {
+      if (triangles[j].minY >= triangles[i].maxY || triangles[i].minY >= triangles[j].maxY)
+        continue;
       if (Overlap(triangles[i], triangles[j])) return Fail(error, "two pieces overlap");
     }
   }

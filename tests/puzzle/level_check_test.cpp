@@ -1,4 +1,4 @@
-#include "board/level_check.h"
+#include "puzzle/level_check.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,9 @@ std::string Fixture(const std::string& name) {
   return files::ReadText(testing::FixturePath("levels/" + name)).value_or("");
 }
 
-TEST(LevelCheck, TheExampleLevelIsSound) { EXPECT_EQ(Problems(Fixture("example.json")), std::vector<std::string>{}); }
+TEST(LevelCheck, TheExampleLevelIsSound) {
+  EXPECT_EQ(Problems(Fixture("example.json")), std::vector<std::string>{});
+}
 
 TEST(LevelCheck, FindsTheProblemsOfEachBrokenFixture) {
   struct Case {
@@ -34,7 +36,8 @@ TEST(LevelCheck, FindsTheProblemsOfEachBrokenFixture) {
        {"piece 1: edges cross piece 0 at their solution positions",
         "piece 1: overlaps piece 0 by area 2 at their solution positions"}},
       {"gap.json", {"the pieces' areas add up to 2, the board's is 4, so they do not tile it"}},
-      {"outside_board.json", {"piece 1: at its solution position (0, 2, 2, 1) it lies outside the board 0..2"}},
+      {"outside_board.json",
+       {"piece 1: at its solution position (0, 2, 2, 1) it lies outside the board 0..2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -65,13 +68,17 @@ TEST(LevelCheck, FindsPieceProblems) {
        {"piece 0: triangle 2 has no area (a:(0, 0) - b:(0, 0) - c:(0, 0))"}},
       {"triangles of one piece overlapping",
        R"({"grid_size":1,"polygons":[{"bounds":[0,0,1,1],"triangle_points":[0,0,0,1,1,0,0,0,0,1,1,1,0,1,1,1,1,0]}]})",
-       {"piece 0: triangles 0 and 1 overlap by area 0.25", "piece 0: triangles 1 and 2 overlap by area 0.25",
+       {"piece 0: triangles 0 and 1 overlap by area 0.25",
+        "piece 0: triangles 1 and 2 overlap by area 0.25",
         "the pieces' areas add up to 1.5, the board's is 1, so they do not tile it"}},
       {"a solution position off whole cells",
        R"({"grid_size":2,"polygons":[{"bounds":[0,0,2,0.5],"triangle_points":[0,0,0,0.5,2,0.5,0,0,2,0.5,2,0]},)"
        R"({"bounds":[0,0.5,2,1.5],"triangle_points":[0,0,0,1.5,2,1.5,0,0,2,1.5,2,0]}]})",
-       {"piece 1: its solution position (0, 0.5) is not on whole cells, where the board can never place it"}},
-      {"a grid of no cells", R"({"grid_size":0,"polygons":[]})", {"\"grid_size\" is 0, it must be at least 1"}},
+       {"piece 1: its solution position (0, 0.5) is not on whole cells, where the board can never "
+        "place it"}},
+      {"a grid of no cells",
+       R"({"grid_size":0,"polygons":[]})",
+       {"\"grid_size\" is 0, it must be at least 1"}},
       {"a wrong member type", R"({"grid_size":2,"polygons":{}})", {"\"polygons\" is not an array"}},
   };
   for (const Case& c : cases) {
@@ -80,14 +87,49 @@ TEST(LevelCheck, FindsPieceProblems) {
   }
 }
 
+TEST(LevelCheck, HoldsTheGeneratorToItsOwnForm) {
+  LevelCheckOptions generated;
+  generated.requireClockwise = true;
+  generated.requireWholeCorners = true;
+  struct Case {
+    const char* name;
+    std::string level;
+    std::vector<std::string> problems;  // with the generator's form required; none without it
+  };
+  const Case cases[] = {
+      {"clockwise on whole cells",
+       R"({"grid_size":2,"polygons":[{"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]},)"
+       R"({"bounds":[0,1,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]}]})",
+       {}},
+      {"one triangle wound the other way",
+       R"({"grid_size":1,"polygons":[{"bounds":[0,0,1,1],"triangle_points":[0,0,1,0,0,1,0,1,1,1,1,0]}]})",
+       {"piece 0: triangle 0 runs anticlockwise: the piece folds over itself"}},
+      {"a corner in the middle of a cell",
+       R"({"grid_size":1,"polygons":[{"bounds":[0,0,1,1],"triangle_points":[0,0,0,1,0.5,0.5,0,1,1,1,0.5,0.5,)"
+       R"(1,1,1,0,0.5,0.5,1,0,0,0,0.5,0.5]}]})",
+       {"piece 0: triangle 0: corner (0.5, 0.5) is off the grid",
+        "piece 0: triangle 1: corner (0.5, 0.5) is off the grid",
+        "piece 0: triangle 2: corner (0.5, 0.5) is off the grid",
+        "piece 0: triangle 3: corner (0.5, 0.5) is off the grid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Problems(c.level), std::vector<std::string>{}) << "the game itself does not care";
+    std::vector<std::string> lines;
+    for (const LevelProblem& p : CheckLevelText(c.level, generated)) lines.push_back(p.ToString());
+    EXPECT_EQ(lines, c.problems);
+  }
+}
+
 TEST(LevelCheck, TrueAreaCatchesATriangleInsideAnotherThatTheGameRuleLetsThrough) {
   // Piece 1 lies wholly inside piece 0's big triangle: no edges cross, but it overlaps.
   const std::string level =
       R"({"grid_size":4,"polygons":[{"bounds":[0,0,4,4],"triangle_points":[0,0,0,4,4,0,0,4,4,4,4,0]},)"
       R"({"bounds":[1,1,1,1],"triangle_points":[0,0,0,1,1,0]}]})";
-  EXPECT_EQ(Problems(level), (std::vector<std::string>{
-                                 "piece 1: overlaps piece 0 by area 0.5 at their solution positions",
-                                 "the pieces' areas add up to 16.5, the board's is 16, so they do not tile it"}));
+  EXPECT_EQ(Problems(level),
+            (std::vector<std::string>{
+                "piece 1: overlaps piece 0 by area 0.5 at their solution positions",
+                "the pieces' areas add up to 16.5, the board's is 16, so they do not tile it"}));
 }
 
 TEST(LevelCheck, IntersectionAreaOfTriangles) {
