@@ -4,17 +4,20 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/demo_scene.h"
+#include "app/game_scene.h"
 #include "app/quit_signal.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
 #include "engine/ui/ui_system.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/null/recording_audio.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/sdl_mixer/sdl_mixer_audio.h"
 #include "platform/video.h"
 
 namespace quorrel {
@@ -27,7 +30,9 @@ constexpr float kLongestFrame = 0.25f;
 constexpr int kPausedWaitMilliseconds = 100;
 constexpr int kMousePointer = -1;
 
-void Fail(const std::string& text) { std::fprintf(stderr, "quorrel: %s\n", text.c_str()); }
+void Fail(const std::string& text) {
+  std::fprintf(stderr, "quorrel: %s\n", text.c_str());
+}
 
 bool LoadScript(const std::string& path, ScriptPlayer* player) {
   if (path.empty()) return true;
@@ -48,7 +53,8 @@ bool LoadScript(const std::string& path, ScriptPlayer* player) {
 
 class FrameLoop {
  public:
-  FrameLoop(const AppOptions& options, Video& video, Engine& engine, UISystem& ui, ScriptPlayer& script)
+  FrameLoop(const AppOptions& options, Video& video, Engine& engine, UISystem& ui,
+            ScriptPlayer& script)
       : options_(options), video_(video), engine_(engine), ui_(ui), script_(script) {}
 
   // Runs until something asks to quit; false when a screenshot could not be written.
@@ -78,12 +84,24 @@ class FrameLoop {
 void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
   const Vector2 at{event.x, event.y};
   switch (event.type) {
-    case VideoEventType::Quit: quit_ = true; break;
-    case VideoEventType::PointerDown: ui_.events().PointerDown(event.pointerId, at); break;
-    case VideoEventType::PointerMove: ui_.events().PointerMove(event.pointerId, at); break;
-    case VideoEventType::PointerUp: ui_.events().PointerUp(event.pointerId, at); break;
-    case VideoEventType::Scroll: ui_.events().Scroll(at, Vector2{0, event.scroll}); break;
-    case VideoEventType::BackKey: engine_.input().PressBackKey(); break;
+    case VideoEventType::Quit:
+      quit_ = true;
+      break;
+    case VideoEventType::PointerDown:
+      ui_.events().PointerDown(event.pointerId, at);
+      break;
+    case VideoEventType::PointerMove:
+      ui_.events().PointerMove(event.pointerId, at);
+      break;
+    case VideoEventType::PointerUp:
+      ui_.events().PointerUp(event.pointerId, at);
+      break;
+    case VideoEventType::Scroll:
+      ui_.events().Scroll(at, Vector2{0, event.scroll});
+      break;
+    case VideoEventType::BackKey:
+      engine_.input().PressBackKey();
+      break;
     case VideoEventType::Paused:
       windowPaused_ = true;
       engine_.Pause(true);
@@ -100,13 +118,24 @@ void FrameLoop::PlayInput(double now) {
   while (const ScriptCommand* command = script_.PeekDue(now)) {
     const Vector2 at{command->x, command->y};
     switch (command->action) {
-      case ScriptAction::PointerDown: ui_.events().PointerDown(kMousePointer, at); break;
-      case ScriptAction::PointerMove: ui_.events().PointerMove(kMousePointer, at); break;
-      case ScriptAction::PointerUp: ui_.events().PointerUp(kMousePointer, at); break;
-      case ScriptAction::Scroll: ui_.events().Scroll(at, Vector2{0, command->scroll}); break;
-      case ScriptAction::Key: engine_.input().PressBackKey(); break;
+      case ScriptAction::PointerDown:
+        ui_.events().PointerDown(kMousePointer, at);
+        break;
+      case ScriptAction::PointerMove:
+        ui_.events().PointerMove(kMousePointer, at);
+        break;
+      case ScriptAction::PointerUp:
+        ui_.events().PointerUp(kMousePointer, at);
+        break;
+      case ScriptAction::Scroll:
+        ui_.events().Scroll(at, Vector2{0, command->scroll});
+        break;
+      case ScriptAction::Key:
+        engine_.input().PressBackKey();
+        break;
       case ScriptAction::Screenshot:
-      case ScriptAction::Quit: return;  // after this frame is drawn
+      case ScriptAction::Quit:
+        return;  // after this frame is drawn
     }
     script_.Pop();
   }
@@ -183,11 +212,6 @@ bool FrameLoop::Run() {
 
 }  // namespace
 
-const char* RegisterScenes(Engine& engine) {
-  engine.RegisterScene(kDemoSceneName, [](Scene& scene) { BuildDemoScene(scene); });
-  return kDemoSceneName;
-}
-
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
   if (!options.dataDir.empty()) files::SetDataFolder(options.dataDir);
@@ -195,6 +219,13 @@ int RunApp(const AppOptions& options) {
 
   ScriptPlayer script;
   if (!LoadScript(options.scriptPath, &script)) return 2;
+  // The content is read and checked before anything touches the data folder: a broken game.json
+  // must leave the player's saves as they are.
+  GameSceneSetupResult setup = LoadGameSceneSetup();
+  if (!setup.ok()) {
+    Fail(setup.error);
+    return 1;
+  }
   InstallQuitSignals();
 
   VideoConfig config;
@@ -212,16 +243,24 @@ int RunApp(const AppOptions& options) {
     return 1;
   }
 
+  // Offscreen runs are automation: they record their sounds instead of playing them aloud.
+  const std::unique_ptr<Audio> audio =
+      options.offscreen ? std::unique_ptr<Audio>(std::make_unique<RecordingAudio>())
+                        : MakeSdlMixerAudio();
+
   EngineOptions engineOptions;
   engineOptions.prefs = MakeFilePrefs(files::JoinPath(files::DataFolder(), "prefs.json"));
-  // Declared after the video so the scene goes before the textures and the window do.
+  // Declared after the video and the audio so the scene goes before the textures, the window and
+  // the voices do.
   Engine engine(std::move(engineOptions));
   engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
   UISystem ui(engine, &video->renderer());
 
-  const char* first = RegisterScenes(engine);
-  engine.LoadScene(first);
-  log::Info("[App] The game has no screens yet: showing the demo scene (Escape or closing the window quits).");
+  RegisterGameScene(engine, std::move(setup.setup), audio.get());
+  engine.LoadScene(kGameSceneName);
+  log::Info(
+      "[App] The game has no screens yet: showing the first level (Escape or closing the window "
+      "quits).");
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();

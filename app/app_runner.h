@@ -6,11 +6,6 @@
 
 namespace quorrel {
 
-class Engine;
-
-// Registers the scenes the game can load and names the first one.
-const char* RegisterScenes(Engine& engine);
-
 // Runs the game; the process's exit status.
 int RunApp(const AppOptions& options);
 

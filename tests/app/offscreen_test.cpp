@@ -1,8 +1,8 @@
-// The game drawn offscreen: the demo scene's pixels, and the executable's automation flags run
-// end to end.
+// The game drawn offscreen: the board's pixels, and the executable run end to end (automation
+// flags, the game scene over a data folder: saving, restoring, a corrupt save, broken content).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -13,12 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_scene.h"
+#include "app/board_view.h"
+#include "app/game_scene.h"
 #include "engine/engine.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_system.h"
+#include "framework/json_value.h"
+#include "framework/save_file.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/video.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_save_data.h"
 #include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
 
@@ -36,7 +42,17 @@ class ContentFolderScope {
   ~ContentFolderScope() { resources::SetContentFolder(""); }
 };
 
-TEST(OffscreenDemo, DrawsBackgroundPiecesAndGridLinesWhereTheyBelong) {
+// A 4 × 4 board of six pieces: cells of 160 reference units.
+const char* const kSixPieces =
+    R"({"timestamp":0,"grid_size":4,"polygons":[)"
+    R"({"bounds":[0,0,2,2],"triangle_points":[0,0,0,2,2,2,0,0,2,2,2,0]},)"
+    R"({"bounds":[2,0,2,1],"triangle_points":[0,0,0,1,2,1,0,0,2,1,2,0]},)"
+    R"({"bounds":[2,1,2,2],"triangle_points":[0,0,0,2,2,2]},)"
+    R"({"bounds":[2,1,2,2],"triangle_points":[0,0,2,2,2,0]},)"
+    R"({"bounds":[0,2,2,2],"triangle_points":[0,0,0,2,2,2,0,0,2,2,2,0]},)"
+    R"({"bounds":[2,3,2,1],"triangle_points":[0,0,0,1,2,1,0,0,2,1,2,0]}]})";
+
+TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   testing::ScopedDataFolder data;
   ContentFolderScope content;
   VideoConfig config;
@@ -46,14 +62,19 @@ TEST(OffscreenDemo, DrawsBackgroundPiecesAndGridLinesWhereTheyBelong) {
   std::string error;
   std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
   ASSERT_NE(video, nullptr) << error;
-  const std::string shot = data.File("demo.png");
+  const std::string shot = data.File("board.png");
   {
     Engine engine;
     UISystem ui(engine, &video->renderer());
-    DemoSceneSettings settings;
-    settings.levelText = BuiltInDemoLevel();  // 4 × 4 cells of 160 reference units
-    engine.RegisterScene("demo", [&](Scene& scene) { BuildDemoScene(scene, settings); });
-    ASSERT_TRUE(engine.LoadScene("demo"));
+    LevelData level(MakeTextResource("six", kSixPieces), "pack", 0);
+    LevelSaveData state(level);
+    for (int i = 1; i < 6; ++i)
+      state.placedPositions[i] =
+          level.PolygonDatas()[static_cast<std::size_t>(i)].gridBounds.position();
+    Scene& scene = engine.LoadEmptyScene("board");
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    BuildBoardView(scene, canvas, level, state);
     engine.Frame(1.0f / 60);
     video->renderer().BeginFrame(Color::Black());
     ui.Draw(*engine.activeScene(), video->renderer());
@@ -67,8 +88,10 @@ TEST(OffscreenDemo, DrawsBackgroundPiecesAndGridLinesWhereTheyBelong) {
   const auto refX = [](int px) { return (static_cast<float>(px) + 0.5f) * 2; };
   const auto refY = [](int py) { return 1280 - (static_cast<float>(py) + 0.5f) * 2; };
 
-  // Background below the board (reference (21, 39)).
-  EXPECT_TRUE(Near(frame.At(10, 620), Color32{28, 33, 46, 255}, 2));
+  // Nothing beside the tray (reference (21, 39)) and the board's own colour in the cell piece 0
+  // left for the tray (reference (101, 401)).
+  EXPECT_TRUE(Near(frame.At(10, 620), Color32{0, 0, 0, 255}, 2));
+  EXPECT_TRUE(Near(frame.At(50, 440), Color32{46, 54, 71, 255}, 2));
 
   // The vertical grid line between the board's two halves, x = 360, in the top row of cells.
   EXPECT_TRUE(Near(frame.At(180, 200), Color32{250, 245, 230, 255}, 3));
@@ -83,8 +106,8 @@ TEST(OffscreenDemo, DrawsBackgroundPiecesAndGridLinesWhereTheyBelong) {
   const int py = 290;
   const float centreX = 40 + 160;
   const float centreY = 320 + 480;
-  const float boardX = centreX - 40 + (refX(px) - centreX) / DemoLayout::kPieceGap;
-  const float boardY = centreY - 320 + (refY(py) - centreY) / DemoLayout::kPieceGap;
+  const float boardX = centreX - 40 + (refX(px) - centreX) / BoardLayout::kPieceGap;
+  const float boardY = centreY - 320 + (refY(py) - centreY) / BoardLayout::kPieceGap;
   const int texelX = static_cast<int>(boardX / 640 * 512);
   const int texelY = static_cast<int>((1 - boardY / 640) * 512);
   EXPECT_TRUE(Near(frame.At(px, py), sunset.At(texelX, texelY), 10))
@@ -116,7 +139,8 @@ int RunGame(const std::vector<std::string>& args, const std::string& errorFile, 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -132,16 +156,20 @@ TEST(OffscreenGame, ScriptDrivesTheRunAndTheBackKeyQuitsCleanly) {
   const std::string script = folder.File("run.txt");
   ASSERT_TRUE(files::WriteText(script,
                                "# first frame, then leave with the back key\n"
-                               "at 0 screenshot " + folder.File("first.png") + "\n"
-                               "at 0.3 down 360 640\n"
-                               "at 0.4 up 360 640\n"
-                               "at 0.5 key escape\n"
-                               "at 5 screenshot " + folder.File("never.png") + "\n"));
+                               "at 0 screenshot " +
+                                   folder.File("first.png") +
+                                   "\n"
+                                   "at 0.3 down 360 640\n"
+                                   "at 0.4 up 360 640\n"
+                                   "at 0.5 key escape\n"
+                                   "at 5 screenshot " +
+                                   folder.File("never.png") + "\n"));
   std::string errors;
-  const int status = RunGame({"--offscreen", "--size", "180x320", "--fixed-dt", "0.1", "--script", script,
-                              "--screenshot", folder.File("last.png"), "--data-dir", folder.File("data"),
-                              "--content-dir", testing::SourceDir() + "/content"},
-                             folder.File("errors.txt"), &errors);
+  const int status =
+      RunGame({"--offscreen", "--size", "180x320", "--fixed-dt", "0.1", "--script", script,
+               "--screenshot", folder.File("last.png"), "--data-dir", folder.File("data"),
+               "--content-dir", testing::SourceDir() + "/content"},
+              folder.File("errors.txt"), &errors);
   EXPECT_EQ(status, 0) << errors;
   for (const char* name : {"first.png", "last.png"}) {
     const Picture shot = Picture::Load(folder.File(name));
@@ -157,13 +185,176 @@ TEST(OffscreenGame, BadScriptOrNoDisplayEndsWithAClearError) {
   const std::string script = folder.File("bad.txt");
   ASSERT_TRUE(files::WriteText(script, "at 0 down 1 2\nat 0.5 tap 3 4\n"));
   std::string errors;
-  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")}, folder.File("e1.txt"),
-                    &errors),
+  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
+                    folder.File("e1.txt"), &errors),
             2);
   EXPECT_NE(errors.find(script + ": line 2: unknown action \"tap\""), std::string::npos) << errors;
 
-  EXPECT_EQ(RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"), &errors, true), 1);
+  EXPECT_EQ(RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"),
+                    &errors, true),
+            1);
   EXPECT_NE(errors.find("quorrel --offscreen"), std::string::npos) << errors;
+}
+
+// The game scene run by the real executable over a data folder, drawn at half the reference size.
+class GameRun : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t kSaveKey = 729;  // content/game.json's save_scramble_key
+
+  GameRun() {
+    resources::SetContentFolder(testing::SourceDir() + "/content");
+    GameSceneSetupResult loaded = LoadGameSceneSetup();
+    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    setup_ = std::move(loaded.setup);
+    const CatalogueIndex at = setup_.firstLevel;
+    level_ =
+        setup_.content.game.bundleInfos[at.bundle].packInfos[at.pack].LevelDatas()[at.level].get();
+  }
+  ~GameRun() override { resources::SetContentFolder(""); }
+
+  // Runs two frames of the game over `dataFolder`; the last frame as a picture.
+  Picture Run(const std::string& dataFolder, const std::string& name) {
+    std::string errors;
+    const std::string shot = folder_.File(name + ".png");
+    const int status = RunGame(
+        {"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
+         shot, "--data-dir", dataFolder, "--content-dir", testing::SourceDir() + "/content"},
+        folder_.File(name + ".err"), &errors);
+    EXPECT_EQ(status, 0) << errors;
+    return Picture::Load(shot);
+  }
+
+  // A pixel inside piece `index` lying at its solution position, clear of the grid lines, and the
+  // texel of the piece picture (laid over the whole board) that shows there.
+  bool FindPiecePixel(std::size_t index, int* px, int* py, Color32* texel) {
+    const PolygonData& piece = level_->PolygonDatas()[index];
+    const float cell = BoardLayout::kBoardSize / static_cast<float>(level_->GridSize());
+    const Vector2 centre = piece.gridBounds.position() +
+                           Vector2(piece.gridBounds.width, piece.gridBounds.height) * 0.5f;
+    const Picture sunset = Picture::Load(testing::SourceDir() + "/content/pictures/sunset.png");
+    // Points well inside each triangle (weights of its corners), until one is clear of the lines.
+    const float weights[][3] = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {1, 1, 2},
+                                {4, 3, 3}, {3, 4, 3}, {3, 3, 4}};
+    for (const TriangleData& triangle : piece.triangles) {
+      for (const auto& w : weights) {
+        const Vector2 local = (triangle.p1 * w[0] + triangle.p2 * w[1] + triangle.p3 * w[2]) *
+                              (1 / (w[0] + w[1] + w[2]));
+        const Vector2 inside = piece.gridBounds.position() + local;
+        const Vector2 drawn =
+            centre +
+            (inside - centre) * BoardLayout::kPieceGap;  // pieces are drawn a little smaller
+        const auto nearLine = [&](float grid) {
+          return std::abs(grid - std::round(grid)) * cell < 2 * BoardLayout::kGridThickness;
+        };
+        if (nearLine(drawn.x) || nearLine(drawn.y)) continue;
+        *px = static_cast<int>((BoardLayout::BoardLeft() + drawn.x * cell) / 2);
+        *py = static_cast<int>((1280 - (BoardLayout::BoardBottom() + drawn.y * cell)) / 2);
+        *texel = sunset.At(static_cast<int>(inside.x * cell / BoardLayout::kBoardSize * 512),
+                           static_cast<int>((1 - inside.y * cell / BoardLayout::kBoardSize) * 512));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  testing::TempFolder folder_;
+  GameSceneSetup setup_;
+  LevelData* level_ = nullptr;
+};
+
+constexpr Color32 kBoardColour{46, 54, 71, 255};
+
+TEST_F(GameRun, ASavedPlacementIsShownOnTheBoardAndTheSaveWrittenAtQuitKeepsIt) {
+  ASSERT_NE(level_, nullptr);
+  const std::size_t piece = level_->PolygonDatas().size() - 1;
+  const Vector2 at = level_->PolygonDatas()[piece].gridBounds.position();
+  int px = 0;
+  int py = 0;
+  Color32 texel;
+  ASSERT_TRUE(FindPiecePixel(piece, &px, &py, &texel));
+
+  // A fresh start: the piece waits in the tray and its place on the board is empty.
+  const Picture fresh = Run(folder_.File("fresh"), "fresh");
+  ASSERT_EQ(fresh.width, 360);
+  EXPECT_TRUE(Near(fresh.At(px, py), kBoardColour, 3));
+  EXPECT_TRUE(files::Exists(folder_.File("fresh/save.txt")));
+  EXPECT_TRUE(files::Exists(folder_.File("fresh/prefs.json")));
+
+  // A save with that one piece placed.
+  const std::string data = folder_.File("data");
+  ASSERT_TRUE(files::CreateFolders(data));
+  const JsonMap state{
+      {"timestamp", level_->Timestamp()},
+      {"placed_positions",
+       JsonList{JsonMap{{"index", static_cast<int>(piece)}, {"x", at.x}, {"y", at.y}}}},
+      {"hints_displayed", JsonList{}}};
+  const JsonMap save{{"game", JsonMap{{"level_save_datas",
+                                       JsonList{JsonMap{{"id", level_->Id()}, {"data", state}}}}}}};
+  ASSERT_TRUE(WriteSaveFile(data + "/save.txt", ConvertToJsonString(save), kSaveKey));
+  const Picture placed = Run(data, "placed");
+  ASSERT_EQ(placed.width, 360);
+  EXPECT_TRUE(Near(placed.At(px, py), texel, 10)) << "pixel (" << px << ", " << py << ")";
+
+  // The save written when the game quit has every section and the same placement...
+  const JsonNode written =
+      ParseSaveText(files::ReadText(data + "/save.txt").value_or(""), kSaveKey);
+  ASSERT_TRUE(written.IsObject());
+  EXPECT_TRUE(written.HasMember("currency_manager"));
+  EXPECT_TRUE(written.HasMember("sound_manager"));
+  const JsonNode* found = nullptr;
+  for (const JsonNode& entry : written["game"]["level_save_datas"].Elements()) {
+    if (entry["id"].AsText() == level_->Id()) found = &entry["data"];
+  }
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ((*found)["placed_positions"].Count(), 1u);
+  const JsonNode& position = (*found)["placed_positions"][std::size_t{0}];
+  EXPECT_EQ(position["index"].AsInt(), static_cast<int>(piece));
+  EXPECT_EQ(position["x"].AsFloat(), at.x);
+  EXPECT_EQ(position["y"].AsFloat(), at.y);
+  // ...and the next start restores it from there.
+  const Picture again = Run(data, "again");
+  ASSERT_EQ(again.width, 360);
+  EXPECT_TRUE(Near(again.At(px, py), texel, 10));
+}
+
+TEST_F(GameRun, ACorruptSaveIsKeptAsideAndReplacedByAGoodOne) {
+  const std::string data = folder_.File("data");
+  ASSERT_TRUE(files::CreateFolders(data));
+  ASSERT_TRUE(files::WriteText(data + "/save.txt", "this is no save"));
+  Run(data, "corrupt");
+  EXPECT_EQ(files::ReadText(data + "/save.txt.corrupt").value_or(""), "this is no save");
+  EXPECT_TRUE(ParseSaveText(files::ReadText(data + "/save.txt").value_or(""), kSaveKey).IsObject());
+}
+
+TEST(OffscreenGame, BrokenContentIsAClearErrorAndWritesNothing) {
+  struct Case {
+    const char* name;
+    const char* gameJson;  // null: no content folder at all
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"missing", nullptr, "game.json cannot be read"},
+      {"not_json", "{\"bundles\": [", "game.json is not valid JSON"},
+      {"twice",
+       R"({"bundles":[{"packs":[{"id":"a","files":["x.json"]},{"id":"a","files":["y.json"]}]}]})",
+       "the pack id \"a\" is used twice"},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    const std::string content = folder.File("content");
+    if (c.gameJson != nullptr) {
+      ASSERT_TRUE(files::CreateFolders(content));
+      ASSERT_TRUE(files::WriteText(content + "/game.json", c.gameJson));
+    }
+    std::string errors;
+    const int status = RunGame({"--offscreen", "--frames", "1", "--data-dir", folder.File("data"),
+                                "--content-dir", content},
+                               folder.File("errors.txt"), &errors);
+    EXPECT_EQ(status, 1) << c.name;
+    EXPECT_NE(errors.find(content + "/game.json"), std::string::npos) << c.name << ": " << errors;
+    EXPECT_NE(errors.find(c.problem), std::string::npos) << c.name << ": " << errors;
+    EXPECT_FALSE(files::Exists(folder.File("data"))) << c.name;
+  }
 }
 
 }  // namespace
