@@ -1,8 +1,11 @@
 #include "puzzle/level_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <numeric>
+#include <utility>
 
 #include "platform/format.h"
 #include "puzzle/placement.h"
@@ -61,6 +64,46 @@ std::string Text(float value) {
   return ShortestText(value);
 }
 
+// Calls visit(i, j), i < j, for every pair of rectangles that overlap (touching is apart), found
+// by a sweep along x: a level of many pieces costs about as many tests as pieces have neighbours,
+// not the square of their number.
+template <typename Visit>
+void ForEachOverlappingPair(const std::vector<Rect>& boxes, Visit&& visit) {
+  std::vector<std::size_t> order(boxes.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return boxes[a].xMin() < boxes[b].xMin() || (boxes[a].xMin() == boxes[b].xMin() && a < b);
+  });
+  for (std::size_t a = 0; a < order.size(); ++a) {
+    const Rect& r = boxes[order[a]];
+    for (std::size_t b = a + 1; b < order.size() && boxes[order[b]].xMin() < r.xMax(); ++b) {
+      if (r.Overlaps(boxes[order[b]]))
+        visit(std::min(order[a], order[b]), std::max(order[a], order[b]));
+    }
+  }
+}
+
+// The first few findings in key order, and how many more there were: a level with thousands of
+// overlapping triangles gets a few lines and a count, not a line for each.
+template <typename Finding>
+struct FirstFindings {
+  static constexpr std::size_t kShown = 3;
+  using Key = std::pair<std::size_t, std::size_t>;
+  std::vector<std::pair<Key, Finding>> shown;
+  std::size_t more = 0;
+
+  void Add(Key key, Finding finding) {
+    auto at = std::upper_bound(
+        shown.begin(), shown.end(), key,
+        [](const Key& k, const std::pair<Key, Finding>& e) { return k < e.first; });
+    shown.insert(at, {key, finding});
+    if (shown.size() > kShown) {
+      shown.pop_back();
+      ++more;
+    }
+  }
+};
+
 bool Whole(float v) {
   return v == std::floor(v);
 }
@@ -116,15 +159,24 @@ void CheckPiece(std::int32_t index, const PolygonData& polygon, float boardSize,
     }
   }
   // The piece's own triangles must not overlap either, or its area would count twice.
-  for (std::size_t u = 1; u < polygon.triangles.size(); ++u) {
-    for (std::size_t t = 0; t < u; ++t) {
-      const double area =
-          TriangleIntersectionArea(polygon.triangles[t], {}, polygon.triangles[u], {});
-      if (area > tol.area) {
-        problems.push_back({index, Format("triangles {0} and {1} overlap by area {2}", t, u,
-                                          ShortestText(static_cast<float>(area)))});
-      }
-    }
+  std::vector<Rect> boxes;
+  boxes.reserve(polygon.triangles.size());
+  for (const TriangleData& t : polygon.triangles) boxes.push_back(t.Bounds);
+  FirstFindings<double> overlaps;
+  ForEachOverlappingPair(boxes, [&](std::size_t t, std::size_t u) {
+    const double area =
+        TriangleIntersectionArea(polygon.triangles[t], {}, polygon.triangles[u], {});
+    if (area > tol.area) overlaps.Add({u, t}, area);
+  });
+  for (const auto& [pair, area] : overlaps.shown) {
+    problems.push_back({index, Format("triangles {0} and {1} overlap by area {2}", pair.second,
+                                      pair.first, ShortestText(static_cast<float>(area)))});
+  }
+  if (overlaps.more > 0) {
+    problems.push_back(
+        {index, overlaps.more == 1
+                    ? std::string("1 more pair of its triangles overlaps")
+                    : Format("{0} more pairs of its triangles overlap", overlaps.more)});
   }
   // The board snaps a piece's position to whole cells, so a piece whose solution position is off
   // them could never be put where it belongs.
@@ -155,22 +207,44 @@ double OverlapArea(const PolygonData& a, const PolygonData& b) {
   return area;
 }
 
+// How two pieces meet at their solution positions when they overlap.
+struct PairOverlap {
+  bool edgesCross = false;
+  double area = 0;
+};
+
 void CheckPairs(const std::vector<PolygonData>& polygons, const LevelCheckTolerances& tol,
                 std::vector<LevelProblem>& problems) {
-  for (std::size_t j = 1; j < polygons.size(); ++j) {
+  std::vector<Rect> boxes;
+  boxes.reserve(polygons.size());
+  for (const PolygonData& p : polygons) boxes.push_back(p.gridBounds);
+  // Per piece, the overlaps with pieces of lower index, the lowest first.
+  std::vector<FirstFindings<PairOverlap>> found(polygons.size());
+  ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
+    const PolygonData& a = polygons[i];
     const PolygonData& b = polygons[j];
-    for (std::size_t i = 0; i < j; ++i) {
-      const PolygonData& a = polygons[i];
-      const auto piece = static_cast<std::int32_t>(j);
-      if (placement::PolygonsOverlap(b, b.gridBounds.position(), a, a.gridBounds.position())) {
+    PairOverlap overlap;
+    overlap.edgesCross =
+        placement::PolygonsOverlap(b, b.gridBounds.position(), a, a.gridBounds.position());
+    overlap.area = OverlapArea(a, b);
+    if (overlap.edgesCross || overlap.area > tol.area) found[j].Add({i, 0}, overlap);
+  });
+  for (std::size_t j = 0; j < polygons.size(); ++j) {
+    const auto piece = static_cast<std::int32_t>(j);
+    for (const auto& [key, overlap] : found[j].shown) {
+      const std::size_t i = key.first;
+      if (overlap.edgesCross) {
         problems.push_back({piece, Format("edges cross piece {0} at their solution positions", i)});
       }
-      const double area = OverlapArea(a, b);
-      if (area > tol.area) {
+      if (overlap.area > tol.area) {
         problems.push_back(
             {piece, Format("overlaps piece {0} by area {1} at their solution positions", i,
-                           ShortestText(static_cast<float>(area)))});
+                           ShortestText(static_cast<float>(overlap.area)))});
       }
+    }
+    if (found[j].more > 0) {
+      problems.push_back({piece, Format("overlaps {0} more piece{1} at their solution positions",
+                                        found[j].more, found[j].more == 1 ? "" : "s")});
     }
   }
 }

@@ -132,6 +132,35 @@ TEST(LevelCheck, TrueAreaCatchesATriangleInsideAnotherThatTheGameRuleLetsThrough
                 "the pieces' areas add up to 16.5, the board's is 16, so they do not tile it"}));
 }
 
+// Overlaps come as a few lines and a count, however many there are.
+TEST(LevelCheck, ReportsTheFirstFewOverlapsAndCountsTheRest) {
+  std::string sameTriangle;
+  for (int t = 0; t < 8; ++t) sameTriangle += std::string(t > 0 ? "," : "") + "0,0,0,1,1,0";
+  const std::string stacked =
+      R"({"grid_size":1,"polygons":[{"bounds":[0,0,1,1],"triangle_points":[)" + sameTriangle +
+      "]}]}";
+  const std::vector<std::string> triangles = Problems(stacked);
+  ASSERT_EQ(triangles.size(), 5u);
+  EXPECT_EQ(triangles[0], "piece 0: triangles 0 and 1 overlap by area 0.5");
+  EXPECT_EQ(triangles[1], "piece 0: triangles 0 and 2 overlap by area 0.5");
+  EXPECT_EQ(triangles[2], "piece 0: triangles 1 and 2 overlap by area 0.5");
+  EXPECT_EQ(triangles[3], "piece 0: 25 more pairs of its triangles overlap") << "28 pairs in all";
+
+  std::string pieces;
+  for (int p = 0; p < 5; ++p) {
+    pieces += std::string(p > 0 ? "," : "") +
+              R"({"bounds":[0,0,1,1],"triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0]})";
+  }
+  const std::vector<std::string> five = Problems(R"({"grid_size":1,"polygons":[)" + pieces + "]}");
+  const std::vector<std::string> last(five.end() - 5, five.end());
+  EXPECT_EQ(last, (std::vector<std::string>{
+                      "piece 4: overlaps piece 0 by area 1 at their solution positions",
+                      "piece 4: overlaps piece 1 by area 1 at their solution positions",
+                      "piece 4: overlaps piece 2 by area 1 at their solution positions",
+                      "piece 4: overlaps 1 more piece at their solution positions",
+                      "the pieces' areas add up to 5, the board's is 1, so they do not tile it"}));
+}
+
 TEST(LevelCheck, IntersectionAreaOfTriangles) {
   const TriangleData unit({0, 0}, {1, 0}, {0, 1});
   const TriangleData clockwise({0, 0}, {0, 1}, {1, 0});

@@ -65,5 +65,21 @@ TEST(SolveCommand, JsonHasAnObjectPerFile) {
   EXPECT_EQ(unsolvable.exitCode, 1) << "no solution is a problem";
 }
 
+TEST(CheckCommand, UniqueMakesASecondSolutionAProblem) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const auto plain = RunLevelsTool({"check", twoWays, FixturePath("levels/example.json")});
+  EXPECT_EQ(plain.exitCode, 0) << plain.out;
+  const auto unique =
+      RunLevelsTool({"check", "--unique", twoWays, FixturePath("levels/example.json")});
+  EXPECT_EQ(unique.exitCode, 1);
+  EXPECT_EQ(
+      unique.out,
+      twoWays +
+          ": has more than one solution; another: piece 0 at (0, 1), piece 1 at (0, 0), piece 2 "
+          "at (1, 0)\n2 levels checked, 1 with problems\n");
+}
+
 }  // namespace
 }  // namespace quorrel
