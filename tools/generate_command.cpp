@@ -19,6 +19,7 @@
 #include "platform/format.h"
 #include "platform/resources.h"
 #include "puzzle/level_check.h"
+#include "puzzle/level_solver.h"
 #include "tools/command_registry.h"
 #include "tools/generate_manifest.h"
 #include "tools/generate_progress.h"
@@ -44,6 +45,7 @@ struct GenerateSettings {
   int jobs = 1;
   bool quiet = false;
   bool remake = false;
+  bool unique = false;
 };
 
 // One job of a run: its random stream and the names of the files it writes, in order.
@@ -60,6 +62,15 @@ struct RunPlan {
   int maxShapes = 0;
   std::string prefix;
   std::vector<JobPlan> jobPlans;
+  bool unique = false;  // draw again until a level has one solution only
+};
+
+// The manifest's record of how many ways a level's pieces fill its board; counting stops here.
+constexpr std::int64_t kCountedSolutions = 1000;
+
+struct SolvedLevel {
+  std::int64_t solutions = 0;
+  std::uint64_t effort = 0;
 };
 
 // A level is written only when the level check finds nothing wrong with it and every corner is on
@@ -72,6 +83,24 @@ bool CheckGeneratedLevel(const std::string& text, std::string* error) {
   if (problems.empty()) return true;
   *error = problems.front().ToString();
   return false;
+}
+
+// The check a job runs on each level it drew: the level check, then the solver, whose figures go
+// into `solved` (in the order the job writes the levels) and, with `unique`, send a level with
+// more than one solution back to be drawn again.
+PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLevel>& solved) {
+  return [unique, &solved](const std::string& text, std::string* error) {
+    if (!CheckGeneratedLevel(text, error)) return false;
+    LevelData level(MakeTextResource("generated", text), "generated", 0);
+    const SolveResult result = SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions});
+    if (unique && result.solutions != 1) {
+      *error = result.solutions == 0 ? std::string("the solver finds no solution")
+                                     : "has more than one solution";
+      return false;
+    }
+    solved.push_back({result.solutions, result.effort});
+    return true;
+  };
 }
 
 // File names come from the command line: they must stay inside the folder.
@@ -97,6 +126,8 @@ struct RunResult {
 
 RunResult Run(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress) {
   std::vector<std::unique_ptr<PuzzleCreatorWorker>> workers;
+  // Each job's own list, written only by its thread and read once it has stopped.
+  std::vector<std::vector<SolvedLevel>> solved(plan.jobPlans.size());
   int total = 0;
   for (const JobPlan& job : plan.jobPlans) {
     const int count = static_cast<int>(job.names.size());
@@ -106,7 +137,7 @@ RunResult Run(const RunPlan& plan, const std::string& out, bool overwrite, bool 
         RandomSource(plan.seed, static_cast<std::uint32_t>(job.job)));
     worker->SetFileNames(job.names);
     worker->SetMaxFailuresInRow(kMaxFailuresInRow);
-    worker->SetLevelCheck(CheckGeneratedLevel);
+    worker->SetLevelCheck(SolvingCheck(plan.unique, solved[workers.size()]));
     workers.push_back(std::move(worker));
   }
   GenerateProgress progress(total, showProgress);
@@ -138,6 +169,13 @@ RunResult Run(const RunPlan& plan, const std::string& out, bool overwrite, bool 
       result.written.push_back({level.name + ".json", plan.seed, plan.jobPlans[j].job, level.index,
                                 level.pieces, QUORREL_VERSION, plan.levels, plan.jobs,
                                 plan.minShapes, plan.maxShapes, plan.prefix});
+      ManifestEntry& entry = result.written.back();
+      entry.unique = plan.unique;
+      const auto k = static_cast<std::size_t>(level.index);
+      if (k < solved[j].size()) {
+        entry.solutions = solved[j][k].solutions;
+        entry.effort = solved[j][k].effort;
+      }
     }
     for (const auto& failure : workers[j]->Failures()) {
       result.failures.push_back(
@@ -154,7 +192,7 @@ RunResult Run(const RunPlan& plan, const std::string& out, bool overwrite, bool 
 }
 
 RunPlan PlanRun(const GenerateSettings& s, std::uint64_t seed) {
-  RunPlan plan{seed, s.levels, s.jobs, s.minShapes, s.maxShapes, s.prefix, {}};
+  RunPlan plan{seed, s.levels, s.jobs, s.minShapes, s.maxShapes, s.prefix, {}, s.unique};
   const auto names = PuzzleCreatorWorker::PlanFilenames(s.prefix, s.out, s.overwrite, s.levels);
   // Contiguous slices: job j writes its own names, so jobs never meet on a file.
   std::size_t next = 0;
@@ -175,11 +213,11 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out;
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string>;
+  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, bool>;
   std::vector<Key> order;
   std::map<Key, std::map<int, std::map<int, std::string>>> files;
   for (const ManifestEntry& e : entries) {
-    const Key key{e.seed, e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix};
+    const Key key{e.seed, e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix, e.unique};
     if (files.find(key) == files.end()) order.push_back(key);
     std::string name = e.file;
     if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
@@ -191,7 +229,7 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
   }
   for (const Key& key : order) {
     RunPlan plan{std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key),
-                 std::get<4>(key), std::get<5>(key), {}};
+                 std::get<4>(key), std::get<5>(key), {}, std::get<6>(key)};
     for (const auto& [job, byIndex] : files[key]) {
       JobPlan jobPlan{job, {}};
       int expected = 0;
@@ -289,6 +327,8 @@ const RegisterCommand kGenerate{ToolCommand{
       sub.add_option("--jobs", s->jobs, "jobs side by side (the same seed and jobs give the same levels)");
       sub.add_flag("--quiet", s->quiet, "no progress line and no seed line");
       sub.add_flag("--remake", s->remake, "make the files listed in DIR/manifest.json again");
+      sub.add_flag("--unique", s->unique,
+                   "draw a level again until its pieces fill the board in one way only");
       return [s, seed, seedOption] {
         if (seedOption->count() > 0) s->seed = *seed;
         return RunGenerate(*s);

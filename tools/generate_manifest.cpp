@@ -9,7 +9,9 @@
 namespace quorrel::tools {
 namespace {
 
-std::string ManifestPath(const std::string& folder) { return files::JoinPath(folder, "manifest.json"); }
+std::string ManifestPath(const std::string& folder) {
+  return files::JoinPath(folder, "manifest.json");
+}
 
 JsonValue ToJson(const ManifestEntry& e) {
   JsonMap m;
@@ -24,12 +26,18 @@ JsonValue ToJson(const ManifestEntry& e) {
   m.Add("min_shapes", e.minShapes);
   m.Add("max_shapes", e.maxShapes);
   m.Add("prefix", e.prefix);
+  if (e.unique) m.Add("unique", true);
+  if (e.solutions >= 0) {
+    m.Add("solutions", static_cast<std::int64_t>(e.solutions));
+    m.Add("effort", static_cast<std::uint64_t>(e.effort));
+  }
   return m;
 }
 
 }  // namespace
 
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries, std::string* error) {
+bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
+                  std::string* error) {
   entries.clear();
   const std::string path = ManifestPath(folder);
   if (!files::Exists(path)) return true;
@@ -54,6 +62,11 @@ bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries
     e.minShapes = f["min_shapes"].AsInt();
     e.maxShapes = f["max_shapes"].AsInt();
     e.prefix = f["prefix"].AsText();
+    e.unique = f["unique"].AsBool();
+    if (f["solutions"].IsNumber()) {
+      e.solutions = f["solutions"].AsLong();
+      e.effort = static_cast<std::uint64_t>(f["effort"].AsLong());
+    }
     entries.push_back(std::move(e));
   }
   return true;

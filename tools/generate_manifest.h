@@ -22,11 +22,17 @@ struct ManifestEntry {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
+  bool unique = false;  // the run drew levels again until each had one solution
+  // What the solver found when the level was made: the ways its pieces fill the board (counting
+  // stops at 1000; -1 when not known) and the search effort.
+  std::int64_t solutions = -1;
+  std::uint64_t effort = 0;
 };
 
 // Entries of DIR/manifest.json; empty when there is none. False (with error) for a file that
 // is there but cannot be read as a manifest.
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries, std::string* error);
+bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
+                  std::string* error);
 // Adds the new entries, replacing older ones of the same file, and writes the file atomically.
 bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added,
                     std::string* error);
