@@ -45,25 +45,32 @@ std::array<Point, 3> Corners(const TriangleData& t) {
   return {Point{t.p1.x, t.p1.y}, Point{t.p2.x, t.p2.y}, Point{t.p3.x, t.p3.y}};
 }
 
-bool NearAnEdge(const PolygonData& piece, Point p) {
-  for (const TriangleData& t : piece.triangles) {
-    const auto c = Corners(t);
-    for (int e = 0; e < 3; ++e) {
-      if (SegmentDistance(p, c[e], c[(e + 1) % 3]) < kMargin) return true;
+// Whether p lies strictly inside the triangle, and whether it is nearer than kMargin to one of its
+// edges (where rounding could put it on either side).
+struct SampleTest {
+  bool inside = false;
+  bool near = false;
+};
+
+SampleTest TestSample(const std::array<Point, 3>& c, Point p) {
+  SampleTest test;
+  double side[3];
+  for (int e = 0; e < 3; ++e) {
+    const Point a = c[static_cast<std::size_t>(e)];
+    const Point b = c[static_cast<std::size_t>((e + 1) % 3)];
+    side[e] = Cross(a, b, p);
+    // Far from the edge's line, the point is far from the edge; only near it is the distance to
+    // the segment itself worth its cost.
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    if (side[e] * side[e] < kMargin * kMargin * lengthSquared || lengthSquared == 0) {
+      test.near = test.near || SegmentDistance(p, a, b) < kMargin;
     }
   }
-  return false;
-}
-
-bool Inside(const PolygonData& piece, Point p) {
-  for (const TriangleData& t : piece.triangles) {
-    const auto c = Corners(t);
-    const double d1 = Cross(c[0], c[1], p);
-    const double d2 = Cross(c[1], c[2], p);
-    const double d3 = Cross(c[2], c[0], p);
-    if ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0)) return true;
-  }
-  return false;
+  test.inside =
+      (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
+  return test;
 }
 
 double PieceArea(const PolygonData& piece) {
@@ -96,9 +103,17 @@ struct Shape {
   int cellsHigh = 0;
   int positionsX = 0;
   int positionsY = 0;
-  // The shape's raster at position (0, 0): (row, column) of the board's samples it covers,
-  // row-major, so the first is the one the search meets first.
-  std::vector<std::pair<int, int>> samples;
+  // The samples the shape covers at position (0, 0), in the order the search meets them, so
+  // that the first is the one it must take first.
+  struct Sample {
+    int cellX;
+    int cellY;
+    int kind;
+  };
+  std::vector<Sample> samples;
+  // Per local cell and sample offset, whether the shape covers it (all offsets, while the
+  // raster is built).
+  std::vector<bool> inside;
   // Per position (y * positionsX + x): its samples as a run of words of the board's bit set.
   std::vector<std::size_t> maskStart;  // into Search::maskWords
   std::vector<int> maskFirstWord;
@@ -143,50 +158,76 @@ class Search {
     }
   }
 
-  static Point SampleAt(int cellX, int cellY, int kx, int ky) {
-    return {cellX + kOffsetX[static_cast<std::size_t>(kx)],
-            cellY + kOffsetY[static_cast<std::size_t>(ky)]};
+  static Point SampleAt(int cellX, int cellY, int offset) {
+    return {cellX + kOffsetX[static_cast<std::size_t>(offset % kRaster)],
+            cellY + kOffsetY[static_cast<std::size_t>(offset / kRaster)]};
   }
 
+  // Which sample offsets of a cell the search keeps. One too near an edge of some piece, in some
+  // cell, is left out everywhere: the pieces move by whole cells, so it would be as near at
+  // every position. Of offsets that every piece covers alike in every cell one is kept: the
+  // others would tell the search nothing new. The samples are numbered cell by cell, row by row,
+  // the kinds of a cell together; moving a piece by whole cells keeps their order.
   void BuildRaster() {
-    side_ = gridSize_ * kRaster;
-    words_ = (static_cast<std::size_t>(side_) * side_ + 63) / 64;
-    // A sample offset too near an edge of some piece, in some cell, is left out everywhere: the
-    // pieces move by whole cells, so it would be as near at every position.
-    std::array<bool, kRaster * kRaster> dropped{};
+    constexpr int kOffsets = kRaster * kRaster;
+    std::array<std::vector<bool>, kOffsets> seen;
+    std::array<bool, kOffsets> dropped{};
     for (Shape& s : shapes_) {
       const Rect& b = s.polygon->gridBounds;
       s.cellsWide = std::max(0, static_cast<int>(std::ceil(b.width - kCoordinateTolerance)));
       s.cellsHigh = std::max(0, static_cast<int>(std::ceil(b.height - kCoordinateTolerance)));
       s.positionsX = PositionCount(b.width, gridSize_);
       s.positionsY = PositionCount(b.height, gridSize_);
-      for (int cy = 0; cy < s.cellsHigh; ++cy) {
-        for (int cx = 0; cx < s.cellsWide; ++cx) {
-          for (int k = 0; k < kRaster * kRaster; ++k) {
-            if (NearAnEdge(*s.polygon, SampleAt(cx, cy, k % kRaster, k / kRaster)))
-              dropped[static_cast<std::size_t>(k)] = true;
+      // Each triangle tests only the samples of the cells its bounds reach.
+      s.inside.assign(static_cast<std::size_t>(s.cellsWide * s.cellsHigh * kOffsets), false);
+      for (const TriangleData& t : s.polygon->triangles) {
+        const auto corners = Corners(t);
+        const int x0 = std::max(0, static_cast<int>(std::floor(t.Bounds.xMin() - kMargin)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(t.Bounds.yMin() - kMargin)));
+        const int x1 =
+            std::min(s.cellsWide, static_cast<int>(std::ceil(t.Bounds.xMax() + kMargin)));
+        const int y1 =
+            std::min(s.cellsHigh, static_cast<int>(std::ceil(t.Bounds.yMax() + kMargin)));
+        for (int cy = y0; cy < y1; ++cy) {
+          for (int cx = x0; cx < x1; ++cx) {
+            for (int k = 0; k < kOffsets; ++k) {
+              const SampleTest test = TestSample(corners, SampleAt(cx, cy, k));
+              if (test.near) dropped[static_cast<std::size_t>(k)] = true;
+              if (test.inside)
+                s.inside[static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets + k)] = true;
+            }
           }
         }
       }
-    }
-    covered_.assign(words_, 0);
-    for (int row = 0; row < side_; ++row) {
-      for (int col = 0; col < side_; ++col) {
-        if (dropped[static_cast<std::size_t>((row % kRaster) * kRaster + col % kRaster)])
-          Set(covered_, row, col);
+      for (int cell = 0; cell < s.cellsWide * s.cellsHigh; ++cell) {
+        for (int k = 0; k < kOffsets; ++k) {
+          seen[static_cast<std::size_t>(k)].push_back(
+              s.inside[static_cast<std::size_t>(cell * kOffsets + k)]);
+        }
       }
     }
-    for (std::size_t bit = static_cast<std::size_t>(side_) * side_; bit < words_ * 64; ++bit) {
-      covered_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    std::vector<int> kept;
+    for (int k = 0; k < kOffsets; ++k) {
+      if (dropped[static_cast<std::size_t>(k)]) continue;
+      const bool known = std::any_of(kept.begin(), kept.end(), [&](int other) {
+        return seen[static_cast<std::size_t>(other)] == seen[static_cast<std::size_t>(k)];
+      });
+      if (!known) kept.push_back(k);
     }
+    kinds_ = static_cast<int>(kept.size());
+    const std::size_t bits = static_cast<std::size_t>(gridSize_) * gridSize_ * kept.size();
+    words_ = (bits + 63) / 64;
+    covered_.assign(words_, 0);
+    for (std::size_t bit = bits; bit < words_ * 64; ++bit)
+      covered_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     for (Shape& s : shapes_) {
-      for (int row = 0; row < s.cellsHigh * kRaster; ++row) {
-        for (int col = 0; col < s.cellsWide * kRaster; ++col) {
-          const int k = (row % kRaster) * kRaster + col % kRaster;
-          if (dropped[static_cast<std::size_t>(k)]) continue;
-          if (Inside(*s.polygon,
-                     SampleAt(col / kRaster, row / kRaster, col % kRaster, row % kRaster))) {
-            s.samples.emplace_back(row, col);
+      for (int cy = 0; cy < s.cellsHigh; ++cy) {
+        for (int cx = 0; cx < s.cellsWide; ++cx) {
+          for (int kind = 0; kind < kinds_; ++kind) {
+            if (s.inside[static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets +
+                                                  kept[static_cast<std::size_t>(kind)])]) {
+              s.samples.push_back({cx, cy, kind});
+            }
           }
         }
       }
@@ -194,9 +235,11 @@ class Search {
     }
   }
 
-  void Set(std::vector<std::uint64_t>& bits, int row, int col) const {
-    const std::size_t bit = static_cast<std::size_t>(row) * side_ + col;
-    bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  std::size_t Bit(int cellX, int cellY, int kind) const {
+    return (static_cast<std::size_t>(cellY) * static_cast<std::size_t>(gridSize_) +
+            static_cast<std::size_t>(cellX)) *
+               static_cast<std::size_t>(kinds_) +
+           static_cast<std::size_t>(kind);
   }
 
   void BuildMasks(Shape& s) {
@@ -204,7 +247,10 @@ class Search {
     for (int py = 0; py < s.positionsY; ++py) {
       for (int px = 0; px < s.positionsX; ++px) {
         std::fill(full.begin(), full.end(), 0);
-        for (const auto& [row, col] : s.samples) Set(full, py * kRaster + row, px * kRaster + col);
+        for (const Shape::Sample& sample : s.samples) {
+          const std::size_t bit = Bit(px + sample.cellX, py + sample.cellY, sample.kind);
+          full[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
         std::size_t first = 0;
         while (first < words_ && full[first] == 0) ++first;
         std::size_t last = words_;
@@ -246,18 +292,20 @@ class Search {
     while (word < words_ && covered_[word] == ~std::uint64_t{0}) ++word;
     if (word == words_) return PlaceUnseen(0, 0);
     const std::size_t bit = word * 64 + static_cast<std::size_t>(std::countr_one(covered_[word]));
-    const int row = static_cast<int>(bit / static_cast<std::size_t>(side_));
-    const int col = static_cast<int>(bit % static_cast<std::size_t>(side_));
+    const int kind = static_cast<int>(bit % static_cast<std::size_t>(kinds_));
+    const int cell = static_cast<int>(bit / static_cast<std::size_t>(kinds_));
+    const int cellX = cell % gridSize_;
+    const int cellY = cell / gridSize_;
     for (std::size_t s = 0; s < shapes_.size() && !Stopped(); ++s) {
       const Shape& shape = shapes_[s];
       if (remaining_[s] == 0 || shape.samples.empty()) continue;
       // The first uncovered sample can only be the shape's own first one: every sample before it
       // is taken.
-      const auto [firstRow, firstCol] = shape.samples.front();
-      if ((row - firstRow) % kRaster != 0 || (col - firstCol) % kRaster != 0) continue;
-      const int px = (col - firstCol) / kRaster;
-      const int py = (row - firstRow) / kRaster;
-      if (col < firstCol || row < firstRow || px >= shape.positionsX || py >= shape.positionsY)
+      const Shape::Sample& first = shape.samples.front();
+      const int px = cellX - first.cellX;
+      const int py = cellY - first.cellY;
+      if (first.kind != kind || px < 0 || py < 0 || px >= shape.positionsX ||
+          py >= shape.positionsY)
         continue;
       const int p = py * shape.positionsX + px;
       if (!TryPlace(s, p)) continue;
@@ -336,7 +384,7 @@ class Search {
   SolveOptions options_;
   SolveResult result_;
   std::vector<Shape> shapes_;
-  int side_ = 0;  // samples on a side of the board
+  int kinds_ = 0;  // samples kept per cell
   std::size_t words_ = 0;
   std::vector<std::uint64_t> covered_;
   std::vector<std::uint64_t> maskWords_;
