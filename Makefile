@@ -3,7 +3,7 @@ PRESET ?= dev
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench content clean
+.PHONY: all deps configure build run test bench clang content clean
 
 all: build
 
@@ -24,6 +24,11 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" $(BENCH_ARGS) || exit 1; }; done; true
+
+# The library targets built with Clang as well (CI runs it after the tests).
+clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build build/clang --target libraries -j $(JOBS)
 
 clean:
 	@rm -rf build

@@ -6,6 +6,7 @@
 
 #include "app/game_scene.h"
 #include "app/quit_signal.h"
+#include "app/screen_dump.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
@@ -67,6 +68,7 @@ class FrameLoop {
   float NextDelta();
   void Draw();
   bool Screenshot(const std::string& path);
+  bool Dump(const std::string& path);
   bool ShouldStopAfterFrame() const;
 
   const AppOptions& options_;
@@ -134,6 +136,7 @@ void FrameLoop::PlayInput(double now) {
         engine_.input().PressBackKey();
         break;
       case ScriptAction::Screenshot:
+      case ScriptAction::Dump:
       case ScriptAction::Quit:
         return;  // after this frame is drawn
     }
@@ -145,6 +148,8 @@ void FrameLoop::PlayAfterDraw(double now) {
   while (const ScriptCommand* command = script_.PeekDue(now)) {
     if (command->action == ScriptAction::Screenshot) {
       screenshotsOk_ = Screenshot(command->argument) && screenshotsOk_;
+    } else if (command->action == ScriptAction::Dump) {
+      screenshotsOk_ = Dump(command->argument) && screenshotsOk_;
     } else if (command->action == ScriptAction::Quit) {
       quit_ = true;
     } else {
@@ -175,6 +180,16 @@ bool FrameLoop::Screenshot(const std::string& path) {
     return false;
   }
   log::Info(Format("[App] Screenshot {0}", path));
+  return true;
+}
+
+bool FrameLoop::Dump(const std::string& path) {
+  Scene* scene = engine_.activeScene();
+  std::string error;
+  if (scene == nullptr || !files::WriteText(path, DumpScreen(*scene), &error)) {
+    Fail("cannot write the dump " + path + ": " + (scene == nullptr ? "no scene" : error));
+    return false;
+  }
   return true;
 }
 

@@ -3,17 +3,19 @@
 #include <optional>
 #include <utility>
 
-#include "app/board_view.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/game_services.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "ui/game_screen.h"
+#include "ui/game_screen_view.h"
 
 namespace quorrel {
 
@@ -21,17 +23,23 @@ namespace {
 
 constexpr Color kBackground{0.11f, 0.13f, 0.18f, 1};
 constexpr Color kTextColor{0.96f, 0.94f, 0.90f, 1};
-constexpr float kPackNameY = 1150;
-constexpr float kPackNameSize = 56;
-constexpr float kLevelNumberY = 1050;
-constexpr float kLevelNumberSize = 40;
+// The header above the board, in the top bar's place.
+constexpr float kLevelNumberY = 1222;
+constexpr float kLevelNumberSize = 36;
+constexpr float kPackNameY = 1176;
+constexpr float kPackNameSize = 22;
+constexpr float kNextLevelPause = 1.0f;
 
-// Until the screens exist the level is the game's first screen, so the back key leaves the game.
+// Until the screens exist the level is the game's first screen, so the back key leaves the game;
+// and the popup a completed level asks for is answered with "next_level" after a pause.
 class GameSceneControls : public Behaviour {
  public:
   void Update() override {
     if (Engine* engine = Engine::TryGet(); engine != nullptr && engine->input().GetBackKeyDown())
       engine->Quit();
+  }
+  void AnswerLevelComplete(PopupClosedCallback onClosed) {
+    Invoke([onClosed] { onClosed(false, PopupData{std::string("next_level")}); }, kNextLevelPause);
   }
 };
 
@@ -74,16 +82,33 @@ GameObject& AddCanvas(Scene& scene) {
   return canvas;
 }
 
-// The board's part of the scene: the level started through the game manager, shown with the
-// state the game manager keeps for it.
-void ShowLevel(Scene& scene, GameObject& canvas, GameManager& game, CatalogueIndex where) {
+// The game screen, set up by "LevelStarted" for every level the game manager starts: the first
+// one here, the next ones when a completed level leads on.
+void ShowLevel(Scene& scene, GameObject& canvas, GameManager& game, CatalogueIndex where,
+               const GameScreenSettings& screenSettings) {
+  GameScreen& screen = BuildGameScreen(scene, canvas, screenSettings);
+  screen.ShowHintsLeftFrom(game);
+  Text& packName = AddLabel(scene, canvas, "PackName", "", kPackNameSize, kPackNameY);
+  Text& levelNumber = AddLabel(scene, canvas, "LevelNumber", "", kLevelNumberSize, kLevelNumberY);
+  const auto showHeader = [&game, &packName, &levelNumber] {
+    if (game.ActivePackInfo() == nullptr || game.ActiveLevelData() == nullptr) return;
+    packName.SetText(game.ActivePackInfo()->packName);
+    levelNumber.SetText(Format("LEVEL {0}", game.ActiveLevelData()->LevelIndex() + 1));
+  };
+  if (GameEventManager::Exists()) {
+    GameEventManager::Instance()->RegisterEventHandler(
+        GameEventManager::LevelStartedEventId,
+        [showHeader](const std::string&, const EventData&) { showHeader(); });
+  }
+  auto* controls = canvas.GetComponent<GameSceneControls>();
+  game.showPopupHook = [controls](const std::string& popupId, const PopupData&,
+                                  PopupClosedCallback onClosed) {
+    if (popupId == "level_complete" && onClosed) controls->AnswerLevelComplete(std::move(onClosed));
+  };
   PackInfo& pack = game.bundleInfos[where.bundle].packInfos[where.pack];
   LevelData& level = *pack.LevelDatas()[where.level];
   if (!game.StartLevel(pack, level)) return;
-  AddLabel(scene, canvas, "PackName", pack.packName, kPackNameSize, kPackNameY);
-  AddLabel(scene, canvas, "LevelNumber", Format("LEVEL {0}", level.LevelIndex() + 1),
-           kLevelNumberSize, kLevelNumberY);
-  BuildBoardView(scene, canvas, *game.ActiveLevelData(), *game.ActiveLevelSaveData());
+  showHeader();
 }
 
 }  // namespace
@@ -110,10 +135,11 @@ GameSceneSetupResult LoadGameSceneSetup() {
 }
 
 void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
+  const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
   // The services first, in the order they wake up: each restores its save section on waking.
   const GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
   GameObject& canvas = AddCanvas(scene);
-  ShowLevel(scene, canvas, *services.gameManager, setup.firstLevel);
+  ShowLevel(scene, canvas, *services.gameManager, setup.firstLevel, screenSettings);
 }
 
 void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {

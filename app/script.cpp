@@ -56,6 +56,7 @@ const std::map<std::string_view, ScriptAction>& Actions() {
       {"down", ScriptAction::PointerDown}, {"move", ScriptAction::PointerMove},
       {"up", ScriptAction::PointerUp},     {"scroll", ScriptAction::Scroll},
       {"key", ScriptAction::Key},          {"screenshot", ScriptAction::Screenshot},
+      {"dump", ScriptAction::Dump},
       {"quit", ScriptAction::Quit},
   };
   return actions;
@@ -88,7 +89,7 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
   }
   const auto action = Actions().find(head[2]);
   if (action == Actions().end()) {
-    return "unknown action " + Quoted(head[2]) + " (known: down, move, up, scroll, key, screenshot, quit)";
+    return "unknown action " + Quoted(head[2]) + " (known: down, move, up, scroll, key, screenshot, dump, quit)";
   }
   command->action = action->second;
   std::vector<float> values;
@@ -118,6 +119,10 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
       return {};
     case ScriptAction::Screenshot:
       if (rest.empty()) return "screenshot needs a file name";
+      command->argument = std::string(rest);
+      return {};
+    case ScriptAction::Dump:
+      if (rest.empty()) return "dump needs a file name";
       command->argument = std::string(rest);
       return {};
     case ScriptAction::Quit:

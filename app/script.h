@@ -8,6 +8,7 @@
 //   at 0.8 scroll 360 640 -1  wheel at (x, y), lines (positive away from the user)
 //   at 1.0 key escape         the back key (also "back")
 //   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the path)
+//   at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h)
 //   at 2.0 quit
 //
 // Times are seconds since the start of the run on the unscaled clock and never go backwards.
@@ -18,7 +19,7 @@
 
 namespace quorrel {
 
-enum class ScriptAction { PointerDown, PointerMove, PointerUp, Scroll, Key, Screenshot, Quit };
+enum class ScriptAction { PointerDown, PointerMove, PointerUp, Scroll, Key, Screenshot, Dump, Quit };
 
 struct ScriptCommand {
   int line = 0;
@@ -27,7 +28,7 @@ struct ScriptCommand {
   float x = 0;
   float y = 0;
   float scroll = 0;
-  std::string argument;  // key name or screenshot path
+  std::string argument;  // key name, screenshot or dump path
   bool operator==(const ScriptCommand&) const = default;
 };
 

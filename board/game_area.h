@@ -1,36 +1,139 @@
 #pragma once
-// The board: a square grid the player drags pieces onto. This part holds the placement rules over
-// the board's current level and pieces; the geometry itself is in puzzle/placement.h. The layout
-// and drag code sets boardSide, polygonScale and activePolygonCenter before asking.
+// The board: a square grid at the top of the play area and, below it, a tray with one slot per
+// piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
+// to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
+// a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
+// their solution positions. Every drop is reported (to the game manager unless a test listens),
+// which counts the pieces and announces completion; the board itself never decides it.
+//
+// The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
+// they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
+// by the layout and the drag code.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "board/polygon_object.h"
+#include "engine/component.h"
 #include "engine/math.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/ui/event_system.h"
+#include "framework/object_pool.h"
 #include "puzzle/level_data.h"
 #include "puzzle/placement.h"
 
 namespace quorrel {
 
-class GameArea {
+class GridImage;
+class LevelSaveData;
+class PieceOutline;
+class PolygonImage;
+class RectTransform;
+
+// The scene's settings of the board; the defaults are the object's own starting values.
+struct GameAreaSettings {
+  // Makes one piece image: a PolygonImage, optionally with a Shadow, a CanvasGroup and a child
+  // PieceOutline.
+  ObjectTemplate polygonImageTemplate;
+  RectTransform* boardContainer = nullptr;
+  RectTransform* polygonContainer = nullptr;  // carries a GridLayoutGroup (spacing, padding)
+  float spaceBetweenContainers = 25;
+  bool showGridLines = true;
+  Color gridLineColor{1, 1, 1, 1};
+  float gridLineThickness = 4;
+  std::int32_t polygonsInRow = 5;  // fewest tray columns
+  bool polygonsFitCell = true;     // each tray piece scaled to its own slot, else one common scale
+  float polygonGhostAlpha = 0.5f;
+  std::vector<TextureHandle> polygonTextures;  // must not be empty for pieces to show pictures
+  float hintMinAlpha = 0.5f;
+  float hintMaxAlpha = 0.5f;
+  std::function<float(float)> hintAnimCurve;  // over 0..1; none: linear
+  float hintAnimDuration = 1;
+  // Outline width on the board, in pixels; tray pieces get the same width on screen.
+  float outlineThickness = 3;
+  // Seconds a refused piece takes to slide back to its slot; 0 jumps at once.
+  float returnToSlotDuration = 0.15f;
+};
+
+// Where the board reports its drops.
+class IBoardListener {
  public:
+  virtual ~IBoardListener() = default;
+  virtual void PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition) = 0;
+  virtual void PolygonRemovedFromBoard(std::int32_t polygonIndex) = 0;
+};
+
+class GameArea : public Behaviour,
+                 public IPointerDownHandler,
+                 public IDragHandler,
+                 public IPointerUpHandler,
+                 public GameAreaSettings {
+ public:
+  GameArea() = default;
+  explicit GameArea(GameAreaSettings settings) : GameAreaSettings(std::move(settings)) {}
+  ~GameArea() override;
+
+  // What the rules read.
   LevelData* activeLevelData = nullptr;
   float polygonScale = 0;  // pixels per cell: boardSide / GridSize
   std::vector<std::unique_ptr<PolygonObject>> polygonObjects;  // in piece-index order
   PolygonObject* activePolygonObject = nullptr;                // the piece being dragged
-
   float boardSide = 0;          // W: the board's side in pixels, centred on its local origin
   Vector2 activePolygonCenter;  // the dragged piece's centre in the board's local pixel frame
 
+  // Run-time state.
+  std::vector<std::unique_ptr<PolygonObject>> hintPolygonObjects;
+  std::unique_ptr<PolygonObject> activePolygonObjectGhost;
+  float polygonContainerScale = 0;
+  bool isPointerActive = false;
+  std::int32_t activePointerId = 0;
+  std::unique_ptr<ObjectPool> polygonImagePool;
+  RectTransform* placedPolygonsContainer = nullptr;
+  RectTransform* polygonHintsContainer = nullptr;
+  GridImage* gridImage = nullptr;
+  // Null: drops go to the game manager.
+  IBoardListener* listener = nullptr;
+  // The level on the board: unlike activeLevelData it stays set once the level is completed,
+  // while its pieces are still shown.
+  LevelData* shownLevelData = nullptr;
+
+  // Once, when the game screen is set up.
+  void Initialize();
+  // Builds board and tray for the level and puts back the saved placements and hints (without
+  // reporting them: the game manager holds them already). May be called again at any time.
+  void SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData);
+  void DisplayHint(std::int32_t polygonIndex);
+  void OnActiveLevelCompleted();
+
+  void OnPointerDown(const PointerEventData& eventData) override;
+  void OnDrag(const PointerEventData& eventData) override;
+  void OnPointerUp(const PointerEventData& eventData) override;
+  void OnDestroy() override;
+
+  // The tray's columns and rows for n pieces: from polygonsInRow × 1, a row is added, then a
+  // column, alternately, until every piece has a slot.
+  struct TrayGrid {
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+  };
+  static TrayGrid TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow);
+  // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the largest at which
+  // it fits the cell.
+  static float TrayScale(Vector2 cellSize, Vector2 pieceSize);
+
+  // The rules.
   // The snapped grid position for the dragged piece where it is now; false (and (0, 0)) when its
   // centre is off the board or the position is taken.
   bool TryGetValidGridPosition(Vector2& gridPosition) const;
   // Whether the dragged piece at gridPosition overlaps no other piece on the board.
   bool CanPlaceActivePolygonOnGridAt(Vector2 gridPosition) const;
   // Whether piece 1 taken at pObj1GridPos overlaps piece 2 at its own grid position.
-  bool CheckPolygonsOverlap(const PolygonObject& polygonObject1, const PolygonObject& polygonObject2,
-                            Vector2 pObj1GridPos) const;
+  bool CheckPolygonsOverlap(const PolygonObject& polygonObject1,
+                            const PolygonObject& polygonObject2, Vector2 pObj1GridPos) const;
   // The placed piece under a fractional grid point, the lowest index first; none when empty.
   PolygonObject* GetSelectedPolygonOnBoard(Vector2 gridPosition) const;
 
@@ -41,15 +144,45 @@ class GameArea {
   static bool LinesIntersect(Vector2 l1a, Vector2 l1b, Vector2 l2a, Vector2 l2b) {
     return placement::LinesIntersect(l1a, l1b, l2a, l2b);
   }
-  static bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint2, Vector2 triPoint3) {
+  static bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint2,
+                                Vector2 triPoint3) {
     return placement::IsPointInTriangle(point, triPoint1, triPoint2, triPoint3);
   }
   static float Sign(Vector2 p1, Vector2 p2, Vector2 p3) { return placement::Sign(p1, p2, p3); }
 
  private:
+  // Layout and pieces (game_area_layout.cpp).
+  void SizeAndPositionContainers();
+  RectTransform& CreateBoardContainer(const std::string& name);
+  void Clear();
+  void SetupPolygonContainer(std::int32_t numPolygons);
+  void CreatePolygonImages(LevelData& levelData);
+  std::unique_ptr<PolygonObject> CreatePolygonObject(LevelData& levelData,
+                                                     std::int32_t polygonIndex);
+  void SetPolygonVisuals(PolygonImage& polygonImage, std::int32_t index);
+  static void SetPolygonAlpha(PolygonImage& polygonImage, float alpha);
+  void MoveToPolygonMarker(PolygonObject& polygonObject, bool slide = false);
+  void MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosition, bool isHint);
+  static void SetShadow(PolygonImage& polygonImage, bool on);
+  void SetOutlineWidth(PolygonImage& polygonImage, float totalScale) const;
+  static void ShowImage(PolygonImage& polygonImage, bool shown);
+
+  // Pointer handling (game_area_pointer.cpp).
+  bool TryStartDraggingPolygonOnBoard(Vector2 screenPosition);
+  bool TryStartDraggingPolygonInContainer(Vector2 screenPosition);
+  void SetPolygonObjectAsActive(PolygonObject& polygonObject, Vector2 initialScreenPosition);
+  void UpdateActivePolygonObjectPosition(Vector2 screenPosition);
+  void ReleaseGhost();
+  void ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition);
+  void ReportRemoved(std::int32_t polygonIndex);
+
   // The level's pieces when it can be played; null otherwise, and every rule then refuses.
   const std::vector<PolygonData>* PlayablePolygons() const;
-  static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons, const PolygonObject& object);
+  static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
+                                       const PolygonObject& object);
+
+  std::uint64_t levelCompletedHandler_ = 0;
+  bool initialized_ = false;
 };
 
 }  // namespace quorrel

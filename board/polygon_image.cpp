@@ -12,7 +12,16 @@ void PolygonImage::SetTexture(TextureHandle texture) {
   SetVerticesDirty();
 }
 
+void PolygonImage::Setup(std::shared_ptr<const std::vector<PolygonData>> pieces, std::size_t index,
+                         float pixelsPerUnit, float boardPixels) {
+  const PolygonData* piece =
+      pieces != nullptr && index < pieces->size() ? &(*pieces)[index] : nullptr;
+  Setup(piece, pixelsPerUnit, boardPixels);
+  pieces_ = piece != nullptr ? std::move(pieces) : nullptr;
+}
+
 void PolygonImage::Setup(const PolygonData* polygon, float pixelsPerUnit, float boardPixels) {
+  pieces_.reset();
   polygonData = polygon;
   scale = pixelsPerUnit;
   boardSize = boardPixels;

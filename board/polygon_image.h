@@ -3,6 +3,9 @@
 // board (its shorter side equal to the board side, centred), so each piece shows the part of the
 // picture under its solution position, wherever the piece is shown.
 
+#include <memory>
+#include <vector>
+
 #include "engine/ui/graphic.h"
 #include "puzzle/polygon_data.h"
 
@@ -20,8 +23,11 @@ class PolygonImage : public Graphic {
   void SetTexture(TextureHandle texture);
   TextureHandle mainTexture() const override { return texture_; }
 
-  // Sizes the rectangle to the piece, lays the picture over the board and marks a full redraw.
-  // The piece record must outlive the image's use of it (level records live for the run).
+  // Sizes the rectangle to piece `index` of `pieces`, lays the picture over the board and marks a
+  // full redraw. The image shares the pieces, so they live as long as it shows one.
+  void Setup(std::shared_ptr<const std::vector<PolygonData>> pieces, std::size_t index,
+             float pixelsPerUnit, float boardPixels);
+  // The same for a piece record the caller keeps alive as long as the image (a picture drawn once).
   void Setup(const PolygonData* polygon, float pixelsPerUnit, float boardPixels);
 
   void OnPopulateMesh(VertexHelper& vh) override;
@@ -30,6 +36,8 @@ class PolygonImage : public Graphic {
 
  private:
   TextureHandle texture_;
+  std::shared_ptr<const std::vector<PolygonData>>
+      pieces_;  // what polygonData points into, when shared
 };
 
 }  // namespace quorrel

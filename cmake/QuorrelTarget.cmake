@@ -22,6 +22,7 @@ function(quorrel_library name)
     target_compile_definitions(quorrel_${name} PUBLIC QUORREL_DEVELOPMENT=1)
   endif()
   quorrel_warnings(quorrel_${name})
+  set_property(GLOBAL APPEND PROPERTY QUORREL_LIBRARIES quorrel_${name})
 endfunction()
 
 # quorrel_test(<name> SOURCES ... DEPS ...): one GoogleTest executable registered with CTest.

@@ -9,8 +9,20 @@
 
 namespace quorrel {
 
-RectTransform& Component::rectTransform() const { return gameObject_->rectTransform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
+Component::Component() : id_(object_registry::NewId()) {
+  object_registry::Register(id_, *this);
+}
+
+Component::~Component() {
+  object_registry::Forget(id_);
+}
+
+RectTransform& Component::rectTransform() const {
+  return gameObject_->rectTransform();
+}
+Scene& Component::scene() const {
+  return gameObject_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
   return !destroyed_ && enabled_ && gameObject_ != nullptr && gameObject_->activeInHierarchy();
@@ -45,6 +57,7 @@ void Component::RefreshActive() {
 void Component::DoDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  object_registry::Forget(id_);
   if (running_) {
     running_ = false;
     OnDisable();
@@ -57,8 +70,9 @@ void Component::DoDestroy() {
 Behaviour::RoutineId Behaviour::StartCoroutine(Routine routine) {
   if (!routine.valid()) return 0;
   if (isDestroyed() || !gameObject().activeInHierarchy()) {
-    log::Warning(Format("[Behaviour] Coroutine couldn't be started because the game object '{0}' is inactive!",
-                        gameObject().name()));
+    log::Warning(Format(
+        "[Behaviour] Coroutine couldn't be started because the game object '{0}' is inactive!",
+        gameObject().name()));
     return 0;
   }
   const RoutineId id = nextRoutineId_++;
@@ -113,7 +127,9 @@ void Behaviour::Invoke(std::function<void()> call, float seconds) {
   invokes_.push_back({Engine::Get().clock().time() + seconds, std::move(call)});
 }
 
-void Behaviour::CancelInvoke() { invokes_.clear(); }
+void Behaviour::CancelInvoke() {
+  invokes_.clear();
+}
 
 void Behaviour::StepRoutines() {
   if (!routines_.empty()) {

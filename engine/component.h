@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/object_ref.h"
 #include "engine/routine.h"
 
 namespace quorrel {
@@ -24,11 +25,13 @@ class Scene;
 
 class Component {
  public:
-  Component() = default;
-  virtual ~Component() = default;
+  Component();
+  virtual ~Component();
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
 
+  // Never reused: an ObjectRef to the component finds it by this id until it is destroyed.
+  ObjectId id() const { return id_; }
   GameObject& gameObject() const { return *gameObject_; }
   RectTransform& rectTransform() const;
   Scene& scene() const;
@@ -63,6 +66,7 @@ class Component {
   void RefreshActive();  // OnEnable/OnDisable on a change of isActiveAndEnabled
   void DoDestroy();
 
+  ObjectId id_;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awake_ = false;

@@ -11,8 +11,8 @@
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/instance_slots.h"
-#include "engine/main_thread_queue.h"
-#include "engine/random.h"
+#include "platform/main_thread_queue.h"
+#include "platform/random.h"
 #include "engine/scene.h"
 #include "platform/prefs.h"
 

@@ -7,9 +7,13 @@
 namespace quorrel {
 
 GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), rectTransform_(*this) {}
+    : id_(object_registry::NewId()), scene_(&scene), name_(std::move(name)), rectTransform_(*this) {
+  object_registry::Register(id_, *this);
+}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  object_registry::Forget(id_);
+}
 
 bool GameObject::activeInHierarchy() const {
   for (const GameObject* o = this; o != nullptr; o = o->parent_) {
@@ -60,6 +64,7 @@ void GameObject::MarkDestroyed() {
   for (auto& child : children_) child->MarkDestroyed();
   for (auto& c : components_) c->DoDestroy();
   destroyed_ = true;
+  object_registry::Forget(id_);
 }
 
 void GameObject::RemoveDestroyedComponents() {
@@ -102,8 +107,12 @@ void GameObject::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + index, std::move(self));
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(scene_->SiblingsOf(*this).size())); }
-void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void GameObject::SetAsLastSibling() {
+  SetSiblingIndex(static_cast<int>(scene_->SiblingsOf(*this).size()));
+}
+void GameObject::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 bool GameObject::IsChildOf(const GameObject& ancestor) const {
   for (const GameObject* o = parent_; o != nullptr; o = o->parent_) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/object_ref.h"
 #include "engine/rect_transform.h"
 
 namespace quorrel {
@@ -23,6 +24,8 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
+  // Never reused: an ObjectRef<GameObject> finds this object by it while it lives.
+  ObjectId id() const { return id_; }
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   Scene& scene() const { return *scene_; }
@@ -71,7 +74,8 @@ class GameObject {
   std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->isDestroyed()) found.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->isDestroyed())
+        found.push_back(t);
     }
     return found;
   }
@@ -107,6 +111,7 @@ class GameObject {
   void MarkDestroyed();             // OnDestroy for every component below, deepest first
   void RemoveDestroyedComponents();
 
+  ObjectId id_;
   Scene* scene_;
   std::string name_;
   bool activeSelf_ = true;

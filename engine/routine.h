@@ -7,7 +7,7 @@
 //     co_await WaitForSecondsRealtime{1.0f};  // real time
 //     co_await NextFrame{};
 //     co_await WaitUntil{[&] { return ready; }};
-//     int value = co_await someFuture;        // an asynchronous result
+//     Result<int> value = co_await future;    // a Future<Result<int>> of a platform service
 //     co_await OtherRoutine();                // a nested routine, run to its end
 //   }
 //
@@ -18,8 +18,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
+
+#include "platform/future.h"
 
 namespace quorrel {
 
@@ -93,38 +94,21 @@ struct WaitUntil {
   void await_resume() const noexcept {}
 };
 
-// A result that arrives later, on the main thread (platform work posts it through the
-// main-thread queue). Promise and Future share one state; both are cheap to copy.
+// Awaiting a platform future (platform/future.h) resumes the routine in the first frame after its
+// value reached the main thread, and gives that value.
 template <typename T>
-class Future {
- public:
-  struct State {
-    std::optional<T> value;
-  };
-  explicit Future(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  bool Ready() const { return state_->value.has_value(); }
-  const T& Get() const { return *state_->value; }
-
-  bool await_ready() const noexcept { return Ready(); }
+struct FutureAwaiter {
+  Future<T> future;
+  bool await_ready() const { return future.Ready(); }
   void await_suspend(Routine::Handle h) const {
-    auto state = state_;
-    h.promise().ready = [state] { return state->value.has_value(); };
+    h.promise().ready = [f = future] { return f.Ready(); };
   }
-  T await_resume() const { return *state_->value; }
-
- private:
-  std::shared_ptr<State> state_;
+  T await_resume() const { return future.Get(); }
 };
 
 template <typename T>
-class Promise {
- public:
-  Promise() : state_(std::make_shared<typename Future<T>::State>()) {}
-  void Set(T value) const { state_->value = std::move(value); }  // main thread only
-  Future<T> GetFuture() const { return Future<T>(state_); }
-
- private:
-  std::shared_ptr<typename Future<T>::State> state_;
-};
+FutureAwaiter<T> operator co_await(Future<T> future) {
+  return FutureAwaiter<T>{std::move(future)};
+}
 
 }  // namespace quorrel

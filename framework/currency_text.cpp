@@ -6,7 +6,9 @@
 namespace quorrel {
 
 TextWriter TextWriterFor(Text& text) {
-  return [&text](const std::string& value) { text.SetText(value); };
+  return [label = ObjectRef<Text>(text)](const std::string& value) {
+    if (Text* live = label.Get()) live->SetText(value);
+  };
 }
 
 std::string CurrencyText::AmountText(std::int32_t amount) const {
@@ -18,7 +20,7 @@ void CurrencyText::Start() {
   uiText = gameObject().GetComponent<Text>();
   Show();
   if (CurrencyManager* currencies = CurrencyManager::Instance()) {
-    subscribedTo_ = currencies;
+    subscribedTo_ = *currencies;
     subscription_ = currencies->OnCurrencyChanged.Subscribe([this](const std::string& id) {
       if (id == currencyId) Show();
     });
@@ -27,15 +29,15 @@ void CurrencyText::Start() {
 
 void CurrencyText::OnDestroy() {
   // The service may already be gone when the whole scene is torn down.
-  if (subscribedTo_ != nullptr && CurrencyManager::Exists() && CurrencyManager::Instance() == subscribedTo_) {
-    subscribedTo_->OnCurrencyChanged.Unsubscribe(subscription_);
-  }
-  subscribedTo_ = nullptr;
+  if (CurrencyManager* currencies = subscribedTo_.Get())
+    currencies->OnCurrencyChanged.Unsubscribe(subscription_);
+  subscribedTo_.Reset();
 }
 
 void CurrencyText::Show() {
-  if (uiText == nullptr || !CurrencyManager::Exists()) return;
-  uiText->SetText(AmountText(CurrencyManager::Instance()->GetAmount(currencyId)));
+  Text* text = uiText.Get();
+  if (text == nullptr || !CurrencyManager::Exists()) return;
+  text->SetText(AmountText(CurrencyManager::Instance()->GetAmount(currencyId)));
 }
 
 }  // namespace quorrel

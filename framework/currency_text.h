@@ -10,7 +10,7 @@ namespace quorrel {
 
 class Text;
 
-// A writer that puts texts into `text` (which must outlive the writer's use).
+// A writer that puts texts into `text`; once the label is destroyed it writes nothing.
 TextWriter TextWriterFor(Text& text);
 
 class CurrencyText : public Behaviour {
@@ -26,12 +26,12 @@ class CurrencyText : public Behaviour {
   std::string currencyId;
   bool displayZeroString = false;
   std::string zeroString;
-  Text* uiText = nullptr;
+  ObjectRef<Text> uiText;
 
  private:
   void Show();
   Notifier<const std::string&>::Token subscription_ = 0;
-  CurrencyManager* subscribedTo_ = nullptr;
+  ObjectRef<CurrencyManager> subscribedTo_;
 };
 
 }  // namespace quorrel

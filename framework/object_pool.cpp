@@ -10,20 +10,22 @@ namespace quorrel {
 
 namespace {
 void Hide(PoolObject& p, PoolBehaviour behaviour) {
-  if (behaviour == PoolBehaviour::Transparent && p.opacityGroup != nullptr) {
-    p.opacityGroup->alpha = 0;
-    p.opacityGroup->interactable = false;
-    p.opacityGroup->blocksRaycasts = false;
+  if (CanvasGroup* group = p.opacityGroup.Get();
+      behaviour == PoolBehaviour::Transparent && group != nullptr) {
+    group->alpha = 0;
+    group->interactable = false;
+    group->blocksRaycasts = false;
   } else if (behaviour == PoolBehaviour::Deactivate) {
     p.gameObject().SetActive(false);
   }
 }
 
 void Show(PoolObject& p, PoolBehaviour behaviour) {
-  if (behaviour == PoolBehaviour::Transparent && p.opacityGroup != nullptr) {
-    p.opacityGroup->alpha = 1;
-    p.opacityGroup->interactable = true;
-    p.opacityGroup->blocksRaycasts = true;
+  if (CanvasGroup* group = p.opacityGroup.Get();
+      behaviour == PoolBehaviour::Transparent && group != nullptr) {
+    group->alpha = 1;
+    group->interactable = true;
+    group->blocksRaycasts = true;
   } else if (behaviour == PoolBehaviour::Deactivate) {
     p.gameObject().SetActive(true);
   }
@@ -53,13 +55,18 @@ Scene& ObjectPool::scene() const {
   return *scene_;
 }
 
+GameObject* ObjectPool::IdleParent() const {
+  // A parent destroyed meanwhile took its idle children with it; new ones wait at the root.
+  return parent.Get();
+}
+
 PoolObject& ObjectPool::CreateObject() {
-  GameObject& object = scene().Instantiate(objectTemplate, parent);
+  GameObject& object = scene().Instantiate(objectTemplate, IdleParent());
   PoolObject& marker = object.AddComponent<PoolObject>();
   marker.pool = this;
   if (poolBehaviour == PoolBehaviour::Transparent) {
-    marker.opacityGroup = object.GetComponent<CanvasGroup>();
-    if (marker.opacityGroup == nullptr) marker.opacityGroup = &object.AddComponent<CanvasGroup>();
+    CanvasGroup* group = object.GetComponent<CanvasGroup>();
+    marker.opacityGroup = group != nullptr ? *group : object.AddComponent<CanvasGroup>();
   }
   poolObjects.push_back(&marker);
   ReturnObjectToPool(marker);
@@ -105,7 +112,7 @@ GameObject& ObjectPool::GetObject(GameObject* newParent, bool& instantiated) {
 }
 
 void ObjectPool::ReturnObjectToPool(PoolObject& poolObject) {
-  poolObject.gameObject().SetParent(parent);
+  poolObject.gameObject().SetParent(IdleParent());
   Hide(poolObject, poolBehaviour);
   poolObject.isInPool = true;
 }

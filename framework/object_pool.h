@@ -28,7 +28,7 @@ class PoolObject : public Behaviour {
  public:
   bool isInPool = false;
   ObjectPool* pool = nullptr;
-  CanvasGroup* opacityGroup = nullptr;  // Transparent pools only
+  ObjectRef<CanvasGroup> opacityGroup;  // Transparent pools only
 
   void OnDestroy() override;
 };
@@ -43,7 +43,7 @@ class ObjectPool {
 
   ObjectTemplate objectTemplate;
   std::vector<PoolObject*> poolObjects;  // every live object made, in the order made
-  GameObject* parent = nullptr;          // where idle objects wait
+  ObjectRef<GameObject> parent;          // where idle objects wait
   PoolBehaviour poolBehaviour = PoolBehaviour::Deactivate;
 
   // An idle object made visible and handed out (made now when none is idle). The variants with
@@ -84,6 +84,7 @@ class ObjectPool {
   PoolObject& CreateObject();
   void Forget(PoolObject& poolObject);
   Scene& scene() const;
+  GameObject* IdleParent() const;
 
   Scene* scene_;
 };

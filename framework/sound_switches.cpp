@@ -8,15 +8,15 @@ namespace quorrel {
 void SoundSwitches::Start() {
   SoundManager* sounds = SoundManager::Exists() ? SoundManager::Instance() : nullptr;
   if (sounds == nullptr) return;
-  if (musicToggle != nullptr) {
-    musicToggle->SetIsOnWithoutNotify(sounds->IsMusicOn);
-    musicToggle->onValueChanged.AddListener([](bool on) {
+  if (Toggle* music = musicToggle.Get()) {
+    music->SetIsOnWithoutNotify(sounds->IsMusicOn);
+    music->onValueChanged.AddListener([](bool on) {
       if (SoundManager::Exists()) SoundManager::Instance()->OnMusicToggleChanged(on);
     });
   }
-  if (soundToggle != nullptr) {
-    soundToggle->SetIsOnWithoutNotify(sounds->IsSoundEffectsOn);
-    soundToggle->onValueChanged.AddListener([](bool on) {
+  if (Toggle* effects = soundToggle.Get()) {
+    effects->SetIsOnWithoutNotify(sounds->IsSoundEffectsOn);
+    effects->onValueChanged.AddListener([](bool on) {
       if (SoundManager::Exists()) SoundManager::Instance()->OnSoundToggleChanged(on);
     });
   }

@@ -3,6 +3,7 @@
 // of either toggle switches music or sound effects on or off.
 
 #include "engine/component.h"
+#include "engine/object_ref.h"
 
 namespace quorrel {
 
@@ -12,8 +13,8 @@ class SoundSwitches : public Behaviour {
  public:
   void Start() override;
 
-  Toggle* musicToggle = nullptr;
-  Toggle* soundToggle = nullptr;
+  ObjectRef<Toggle> musicToggle;
+  ObjectRef<Toggle> soundToggle;
 };
 
 }  // namespace quorrel

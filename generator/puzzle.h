@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "platform/voronoi.h"
 
 namespace quorrel {

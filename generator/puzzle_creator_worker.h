@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/json_value.h"
+#include "platform/json_value.h"
 #include "framework/worker.h"
 #include "generator/puzzle.h"
 #include "generator/random_source.h"

@@ -1,21 +1,11 @@
 #pragma once
-// The generator's random source: the same numbers on every machine for a given seed. The
-// standard distributions differ between standard libraries, so the uniform mapping is our own.
+// The generator draws from the one random source of the platform layer; (seed, stream) pins the
+// levels it makes.
 
-#include <cstdint>
-#include <random>
+#include "platform/random.h"
 
 namespace quorrel {
 
-class RandomSource {
- public:
-  explicit RandomSource(std::uint64_t seed, std::uint32_t stream = 0);
-
-  // A whole number drawn uniformly from [min, max); min when the range is empty.
-  int Range(int min, int max);
-
- private:
-  std::mt19937 engine_;
-};
+using RandomSource = Random;
 
 }  // namespace quorrel

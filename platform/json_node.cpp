@@ -4,6 +4,7 @@
 
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
 
 namespace quorrel {
 namespace {
@@ -35,43 +36,10 @@ Int ClampDouble(double value) {
   return static_cast<Int>(value);
 }
 
+// Strings go through the one JSON text writer's escaping.
 void AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (u < 0x20 || u == 0x7f) {
-          out += "\\u00";
-          out += kHex[u >> 4];
-          out += kHex[u & 0xf];
-        } else {
-          out += c;
-        }
-    }
-  }
+  AppendJsonEscaped(out, text);
   out += '"';
 }
 
@@ -261,7 +229,7 @@ void AppendNumber(std::string& out, const JsonNode& node) {
     out += "null";
     return;
   }
-  out += ShortestText(value);
+  out += DecimalText(value);  // the one number formatter of the JSON text writer
 }
 
 void AppendJson(std::string& out, const JsonNode& node) {

@@ -49,7 +49,8 @@ class LevelReader {
 
   // Six numbers per triangle; a short trailing group still makes a triangle, the missing
   // coordinates reading as 0.
-  std::vector<TriangleData> ParsePolygonTriangles(const JsonNode& points, const std::string& where) {
+  std::vector<TriangleData> ParsePolygonTriangles(const JsonNode& points,
+                                                  const std::string& where) {
     std::vector<TriangleData> triangles;
     if (!CheckNumberArray(points, where)) return triangles;
     const std::size_t count = points.Count();
@@ -79,7 +80,8 @@ class LevelReader {
       }
       PolygonData polygon;
       polygon.gridBounds = ParsePolygonBounds(element["bounds"], where + ".\"bounds\"");
-      polygon.triangles = ParsePolygonTriangles(element["triangle_points"], where + ".\"triangle_points\"");
+      polygon.triangles =
+          ParsePolygonTriangles(element["triangle_points"], where + ".\"triangle_points\"");
       result.push_back(std::move(polygon));
     }
     return result;
@@ -116,7 +118,12 @@ std::int32_t LevelData::GridSize() {
 }
 
 const std::vector<PolygonData>& LevelData::PolygonDatas() {
+  return *SharedPolygonDatas();
+}
+
+std::shared_ptr<const std::vector<PolygonData>> LevelData::SharedPolygonDatas() {
   if (!isLevelFileParsed_) ParseLevelFile();
+  if (polygonDatas_ == nullptr) polygonDatas_ = std::make_shared<const std::vector<PolygonData>>();
   return polygonDatas_;
 }
 
@@ -125,7 +132,9 @@ const std::string& LevelData::ParseError() {
   return parseError_;
 }
 
-bool LevelData::IsPlayable() { return ParseError().empty(); }
+bool LevelData::IsPlayable() {
+  return ParseError().empty();
+}
 
 void LevelData::ParseLevelFile() {
   if (isLevelFileParsed_) return;
@@ -166,7 +175,7 @@ void LevelData::ParseLevelFile() {
     parseError_ = "the level has no pieces";
     return;
   }
-  polygonDatas_ = std::move(polygons);
+  polygonDatas_ = std::make_shared<const std::vector<PolygonData>>(std::move(polygons));
 }
 
 }  // namespace quorrel

@@ -9,6 +9,7 @@
 // test IsPlayable() before laying the level out.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class LevelData {
   const std::string& Timestamp();
   std::int32_t GridSize();
   const std::vector<PolygonData>& PolygonDatas();
+  // The same pieces, shared: whoever draws a piece keeps them alive (they never change once
+  // parsed).
+  std::shared_ptr<const std::vector<PolygonData>> SharedPolygonDatas();
   // Empty when the level is usable; otherwise what is wrong and where, e.g.
   // "\"polygons\"[1].\"bounds\"[2] is not a number".
   const std::string& ParseError();
@@ -49,7 +53,7 @@ class LevelData {
   bool isLevelFileParsed_ = false;
   std::string timestamp_;
   std::int32_t gridSize_ = 0;
-  std::vector<PolygonData> polygonDatas_;
+  std::shared_ptr<const std::vector<PolygonData>> polygonDatas_;
   std::string parseError_;
   std::string id_;
   std::string packId_;

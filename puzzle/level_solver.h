@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "puzzle/level_data.h"
 
 namespace quorrel {

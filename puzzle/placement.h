@@ -8,7 +8,7 @@
 // a corner, or one triangle wholly inside another do not count. That is the game's rule, and
 // level files are made so that it is enough (see puzzle/level_check.h for the stricter test).
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "puzzle/polygon_data.h"
 #include "puzzle/triangle_data.h"
 

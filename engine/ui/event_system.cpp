@@ -12,18 +12,12 @@ namespace quorrel {
 
 namespace {
 
-// The object is still a live part of the scene (it may have been destroyed since it was stored;
-// only its address is compared, never dereferenced, until it is found).
-bool IsLive(const Scene* scene, const GameObject* object) {
-  if (scene == nullptr || object == nullptr) return false;
-  // A handler may have switched scenes: the old one is gone and must not be walked.
-  if (Engine* engine = Engine::TryGet();
-      engine != nullptr && engine->activeScene() != scene) {
-    return false;
-  }
-  bool found = false;
-  scene->Walk([&](GameObject& o) { found = found || &o == object; });
-  return found && !object->isDestroyed();
+// The object is live and part of the active scene (a handler may have switched scenes).
+bool IsLive(const Scene* scene, ObjectRef<GameObject> ref) {
+  GameObject* object = ref.Get();
+  if (scene == nullptr || object == nullptr || &object->scene() != scene) return false;
+  Engine* engine = Engine::TryGet();
+  return engine == nullptr || engine->activeScene() == scene;
 }
 
 template <typename Handler>
@@ -54,20 +48,27 @@ Scene* EventSystem::scene() const {
 // Calls `call` on every live, enabled handler of the kind on `object`. A handler may destroy
 // objects or switch scenes; each call checks again that the object and the scene still stand.
 template <typename Handler, typename Call>
-static void Execute(Scene* scene, GameObject* object, Call call) {
+static void Execute(Scene* scene, ObjectRef<GameObject> object, Call call) {
   if (!IsLive(scene, object)) return;
-  std::vector<Component*> targets;
-  for (const auto& c : object->components()) {
-    if (dynamic_cast<Handler*>(c.get()) != nullptr) targets.push_back(c.get());
+  std::vector<ObjectRef<Component>> targets;
+  for (const auto& c : object.Get()->components()) {
+    if (dynamic_cast<Handler*>(c.get()) != nullptr) targets.emplace_back(c.get());
   }
-  for (Component* c : targets) {
+  for (const ObjectRef<Component>& target : targets) {
     if (!IsLive(scene, object)) return;
-    // The component may have been removed from the object meanwhile.
-    const auto& now = object->components();
-    if (std::none_of(now.begin(), now.end(), [&](const auto& p) { return p.get() == c; })) continue;
-    if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    // The component may have been destroyed meanwhile.
+    Component* c = target.Get();
+    if (c == nullptr || !c->isActiveAndEnabled()) continue;
     call(*dynamic_cast<Handler*>(c));
   }
+}
+
+PointerEventData EventSystem::Pressed::Resolve() const {
+  PointerEventData resolved = data;
+  resolved.pointerEnter = enter.Get();
+  resolved.pointerPress = press.Get();
+  resolved.pointerDrag = drag.Get();
+  return resolved;
 }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screenPosition) const {
@@ -102,74 +103,76 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
   // A second press of a held pointer (a lost release) ends the first one.
   if (pointers_.contains(pointerId)) PointerUp(pointerId, screenPosition);
   Scene* s = scene();
-  PointerEventData data;
-  data.pointerId = pointerId;
-  data.position = screenPosition;
-  data.pressPosition = screenPosition;
-  data.eligibleForClick = true;
-  data.pointerEnter = Raycast(screenPosition);
-  GameObject* press = HandlerObject<IPointerDownHandler>(data.pointerEnter);
-  data.pointerPress =
-      press != nullptr ? press : HandlerObject<IPointerClickHandler>(data.pointerEnter);
-  data.pointerDrag = HandlerObject<IDragHandler>(data.pointerEnter);
-  clickTargets_[pointerId] = HandlerObject<IPointerClickHandler>(data.pointerEnter);
-  pointers_[pointerId] = data;
-  Execute<IPointerDownHandler>(s, press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  Pressed pressed;
+  pressed.data.pointerId = pointerId;
+  pressed.data.position = screenPosition;
+  pressed.data.pressPosition = screenPosition;
+  pressed.data.eligibleForClick = true;
+  GameObject* hit = Raycast(screenPosition);
+  GameObject* down = HandlerObject<IPointerDownHandler>(hit);
+  pressed.enter = hit;
+  pressed.press = down != nullptr ? down : HandlerObject<IPointerClickHandler>(hit);
+  pressed.drag = HandlerObject<IDragHandler>(hit);
+  pressed.click = HandlerObject<IPointerClickHandler>(hit);
+  const PointerEventData data = pressed.Resolve();
+  pointers_[pointerId] = pressed;
+  Execute<IPointerDownHandler>(s, down, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;  // no hover events
   Scene* s = scene();
-  PointerEventData& stored = it->second;
-  stored.delta = screenPosition - stored.position;
-  stored.position = screenPosition;
-  stored.pointerEnter = Raycast(screenPosition);
-  if (stored.pointerDrag != nullptr && !stored.dragging &&
-      (screenPosition - stored.pressPosition).Magnitude() >= dragThreshold) {
-    stored.dragging = true;
-    if (stored.pointerPress != nullptr && stored.pointerPress != stored.pointerDrag) {
+  Pressed& stored = it->second;
+  stored.data.delta = screenPosition - stored.data.position;
+  stored.data.position = screenPosition;
+  stored.enter = Raycast(screenPosition);
+  if (stored.drag.id() && !stored.data.dragging &&
+      (screenPosition - stored.data.pressPosition).Magnitude() >= dragThreshold) {
+    stored.data.dragging = true;
+    if (stored.press.id() && stored.press != stored.drag) {
       // Another object takes the drag (a list scrolled over a button): the press ends unclicked.
-      const PointerEventData copy = stored;
-      GameObject* press = stored.pointerPress;
-      stored.pointerPress = nullptr;
-      stored.eligibleForClick = false;
+      const PointerEventData copy = stored.Resolve();
+      const ObjectRef<GameObject> press = stored.press;
+      stored.press.Reset();
+      stored.data.eligibleForClick = false;
       Execute<IPointerUpHandler>(s, press, [&](IPointerUpHandler& h) { h.OnPointerUp(copy); });
       // The handler may have ended this pointer (or every pointer).
       it = pointers_.find(pointerId);
       if (it == pointers_.end()) return;
     }
-    const PointerEventData copy = it->second;
-    Execute<IBeginDragHandler>(s, copy.pointerDrag,
+    const PointerEventData copy = it->second.Resolve();
+    Execute<IBeginDragHandler>(s, it->second.drag,
                                [&](IBeginDragHandler& h) { h.OnBeginDrag(copy); });
   }
   it = pointers_.find(pointerId);
-  if (it == pointers_.end() || !it->second.dragging) return;
-  const PointerEventData copy = it->second;
-  Execute<IDragHandler>(s, copy.pointerDrag, [&](IDragHandler& h) { h.OnDrag(copy); });
+  if (it == pointers_.end() || !it->second.data.dragging) return;
+  const PointerEventData copy = it->second.Resolve();
+  Execute<IDragHandler>(s, it->second.drag, [&](IDragHandler& h) { h.OnDrag(copy); });
 }
 
 void EventSystem::PointerUp(int pointerId, Vector2 screenPosition) {
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;
   Scene* s = scene();
-  PointerEventData data = it->second;
-  GameObject* clickTarget = clickTargets_[pointerId];
+  Pressed pressed = it->second;
   pointers_.erase(it);
-  clickTargets_.erase(pointerId);
-  data.delta = screenPosition - data.position;
-  data.position = screenPosition;
-  data.pointerEnter = Raycast(screenPosition);
-  Execute<IPointerUpHandler>(s, data.pointerPress,
-                             [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-  if (data.pointerPress != nullptr && data.eligibleForClick && clickTarget != nullptr &&
-      IsLive(s, data.pointerEnter) &&
-      HandlerObject<IPointerClickHandler>(data.pointerEnter) == clickTarget) {
-    Execute<IPointerClickHandler>(s, clickTarget,
-                                  [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  pressed.data.delta = screenPosition - pressed.data.position;
+  pressed.data.position = screenPosition;
+  pressed.enter = Raycast(screenPosition);
+  const PointerEventData data = pressed.Resolve();
+  Execute<IPointerUpHandler>(s, pressed.press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  // A click needs the very object that took the press, still live, under the pointer again.
+  if (pressed.press.id() && data.eligibleForClick && IsLive(s, pressed.click) &&
+      IsLive(s, pressed.enter) &&
+      HandlerObject<IPointerClickHandler>(pressed.enter.Get()) == pressed.click.Get()) {
+    const PointerEventData now = pressed.Resolve();
+    Execute<IPointerClickHandler>(s, pressed.click,
+                                  [&](IPointerClickHandler& h) { h.OnPointerClick(now); });
   }
   if (data.dragging) {
-    Execute<IEndDragHandler>(s, data.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    const PointerEventData now = pressed.Resolve();
+    Execute<IEndDragHandler>(s, pressed.drag, [&](IEndDragHandler& h) { h.OnEndDrag(now); });
   }
 }
 
@@ -179,13 +182,13 @@ void EventSystem::Scroll(Vector2 screenPosition, Vector2 delta) {
   data.position = screenPosition;
   data.scrollDelta = delta;
   data.pointerEnter = Raycast(screenPosition);
-  Execute<IScrollHandler>(scene(), HandlerObject<IScrollHandler>(data.pointerEnter),
+  Execute<IScrollHandler>(scene(),
+                          ObjectRef<GameObject>(HandlerObject<IScrollHandler>(data.pointerEnter)),
                           [&](IScrollHandler& h) { h.OnScroll(data); });
 }
 
 void EventSystem::Reset() {
   pointers_.clear();
-  clickTargets_.clear();
 }
 
 }  // namespace quorrel

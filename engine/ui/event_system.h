@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/object_ref.h"
 
 namespace quorrel {
 
@@ -28,6 +29,7 @@ struct PointerEventData {
   Vector2 scrollDelta;    // wheel events
   bool dragging = false;
   bool eligibleForClick = false;
+  // Valid for the length of the handler's call; the event system itself keeps ids.
   GameObject* pointerEnter = nullptr;  // the object hit at the last event
   GameObject* pointerPress = nullptr;  // the object that took the press
   GameObject* pointerDrag = nullptr;   // the object that takes the drag
@@ -91,10 +93,19 @@ class EventSystem {
   float dragThreshold = 10;
 
  private:
+  // A pressed pointer between events. Objects are held by id: one destroyed meanwhile is gone for
+  // good, whatever is made at its address later.
+  struct Pressed {
+    PointerEventData data;  // its object pointers are filled in afresh for every call
+    ObjectRef<GameObject> enter;
+    ObjectRef<GameObject> press;
+    ObjectRef<GameObject> drag;
+    ObjectRef<GameObject> click;  // the click handler under the press
+    PointerEventData Resolve() const;
+  };
   Scene* scene() const;
 
-  std::map<int, PointerEventData> pointers_;
-  std::map<int, GameObject*> clickTargets_;  // the click handler under each press
+  std::map<int, Pressed> pointers_;
 };
 
 }  // namespace quorrel

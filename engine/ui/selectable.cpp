@@ -39,7 +39,7 @@ void Toggle::OnPointerClick(const PointerEventData& /*eventData*/) {
 }
 
 void Toggle::ShowCheckmark() {
-  if (checkmark != nullptr) checkmark->SetActive(isOn_);
+  if (GameObject* shown = checkmark.Get()) shown->SetActive(isOn_);
 }
 
 }  // namespace quorrel

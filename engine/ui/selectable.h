@@ -40,7 +40,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
   // Shown while on (its object is activated and deactivated).
-  GameObject* checkmark = nullptr;
+  ObjectRef<GameObject> checkmark;
   Signal<bool> onValueChanged;
 
   void OnPointerClick(const PointerEventData& eventData) override;

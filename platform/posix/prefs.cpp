@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
 #include "platform/log.h"
 
 namespace quorrel {
@@ -133,17 +134,17 @@ class MapPrefs : public Prefs {
     }
   }
 
+  // Through the one JSON text writer the save file uses too.
   std::string ToJson() const {
-    std::vector<JsonNode::Member> members;
-    members.reserve(values_.size());
+    JsonMap members;
     for (const auto& [key, value] : values_) {
       if (const int* number = std::get_if<int>(&value)) {
-        members.emplace_back(key, JsonNode::MakeInt(*number));
+        members.Set(key, *number);
       } else {
-        members.emplace_back(key, JsonNode::MakeString(std::get<std::string>(value)));
+        members.Set(key, std::get<std::string>(value));
       }
     }
-    return JsonNode::MakeObject(std::move(members)).ToJson();
+    return ConvertToJsonString(members);
   }
 
   std::string path_;

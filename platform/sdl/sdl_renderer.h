@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/renderer.h"
+#include "platform/renderer.h"
 #include "platform/sdl/sdl_text.h"
 #include "platform/video.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/board_view.h"
+#include "board/game_area.h"
 #include "board/polygon_image.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -50,9 +50,12 @@ class ContentFolder {
   testing::TempFolder folder_;
 };
 
+// Piece `index` of the level the game screen's board shows.
 const PolygonImage* Piece(Scene& scene, int index) {
-  const GameObject* object = scene.Find("Canvas/Board/Piece " + std::to_string(index));
-  return object != nullptr ? object->GetComponent<PolygonImage>() : nullptr;
+  const GameArea* area = scene.FindObjectOfType<GameArea>();
+  if (area == nullptr || static_cast<std::size_t>(index) >= area->polygonObjects.size())
+    return nullptr;
+  return area->polygonObjects[static_cast<std::size_t>(index)]->polygonImage;
 }
 
 TEST(GameScene, ShowsTheFirstPlayableLevelWithItsPackAndNumberAndWiresTheServices) {
@@ -100,68 +103,6 @@ TEST(GameScene, ACatalogueWithoutAPlayableLevelIsRefusedNamingTheFile) {
       MakeGameSceneSetup(ParseGameContent("{\"bundles\": [}"), "/x/game.json");
   EXPECT_TRUE(broken.error.starts_with("/x/game.json: game.json is not valid JSON"))
       << broken.error;
-}
-
-// The board with pieces 1 and 4 placed (4 away from its solution), hints shown for 0 and 4.
-class BoardViewTest : public ::testing::Test {
- protected:
-  BoardViewTest() : level_(MakeTextResource("six", kSixPieces), "pack", 0), state_(level_) {
-    state_.placedPositions[1] = {2, 0};
-    state_.placedPositions[4] = {1, 1};
-    state_.hintsDisplayed = {0, 4};
-    GameObject& canvas = ui_.scene().CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    BuildBoardView(ui_.scene(), canvas, level_, state_);
-  }
-  const RectTransform& Rect(const std::string& name) {
-    return ui_.scene().Find("Canvas/Board/" + name)->rectTransform();
-  }
-
-  UIScene ui_;
-  LevelData level_;
-  LevelSaveData state_;
-};
-
-TEST_F(BoardViewTest, PlacedPiecesLieWhereTheStateSaysAndTheRestWaitInTheTray) {
-  const float cell = BoardLayout::kBoardSize / 4;
-  // Board frame: the lower-left corner of the board is (0, 0); a piece's pivot is its centre.
-  EXPECT_EQ(Rect("Piece 1").anchoredPosition, Vector2(3 * cell, 0.5f * cell));
-  EXPECT_EQ(Rect("Piece 4").anchoredPosition, Vector2(2 * cell, 2 * cell));
-  EXPECT_EQ(Rect("Piece 4").localScale, Vector2(BoardLayout::kPieceGap, BoardLayout::kPieceGap));
-  // The four others sit in one row of the tray, below the board, in index order, apart.
-  float lastX = -1e9f;
-  for (const char* name : {"Piece 0", "Piece 2", "Piece 3", "Piece 5"}) {
-    const RectTransform& rect = Rect(name);
-    const float y = rect.anchoredPosition.y + BoardLayout::BoardBottom();
-    EXPECT_NEAR(y, BoardLayout::kTrayCentreY, 0.01f) << name;
-    const float halfHeight = 2 * cell * rect.localScale.y / 2;
-    EXPECT_LT(y + halfHeight, BoardLayout::BoardBottom()) << name;
-    EXPECT_GT(rect.anchoredPosition.x, lastX + 2 * cell * rect.localScale.x - 0.01f) << name;
-    lastX = rect.anchoredPosition.x;
-  }
-}
-
-TEST_F(BoardViewTest, HintsPulseAtTheSolutionPositionOverThePieces) {
-  const float cell = BoardLayout::kBoardSize / 4;
-  EXPECT_EQ(Rect("Hint 4").anchoredPosition, Vector2(cell, 3 * cell));  // piece 4 belongs at (0, 2)
-  EXPECT_EQ(Rect("Hint 0").anchoredPosition, Vector2(cell, cell));
-  EXPECT_GT(Rect("Hint 4").gameObject().GetSiblingIndex(),
-            Rect("Piece 5").gameObject().GetSiblingIndex());
-  EXPECT_EQ(ui_.scene().Find("Canvas/Board/Grid")->GetSiblingIndex(),
-            static_cast<int>(ui_.scene().Find("Canvas/Board")->childCount()) - 1);
-
-  const Graphic* hint = ui_.scene().Find("Canvas/Board/Hint 4")->GetComponent<PolygonImage>();
-  constexpr float kTolerance = 0.05f;
-  const float dt = 1.0f / 60;
-  // Up from faint to strong over 0.8 s, then back down: a loop that reverses, never a jump.
-  ui_.Step(1, dt);
-  EXPECT_NEAR(hint->color().a, 0.15f, kTolerance);
-  ui_.Step(47, dt);  // 0.8 s
-  EXPECT_NEAR(hint->color().a, 0.85f, kTolerance);
-  ui_.Step(24, dt);  // 1.2 s
-  EXPECT_NEAR(hint->color().a, 0.5f, kTolerance);
-  ui_.Step(24, dt);  // 1.6 s
-  EXPECT_NEAR(hint->color().a, 0.15f, kTolerance);
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // The game drawn offscreen: the board's pixels, and the executable run end to end (automation
 // flags, the game scene over a data folder: saving, restoring, a corrupt save, broken content).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/board_view.h"
 #include "app/game_scene.h"
+#include "board/grid_image.h"
+#include "board/polygon_image.h"
 #include "engine/engine.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_system.h"
 #include "framework/json_value.h"
 #include "framework/save_file.h"
@@ -25,16 +24,18 @@
 #include "platform/video.h"
 #include "puzzle/level_data.h"
 #include "puzzle/level_save_data.h"
+#include "tests/app/board_script.h"
+#include "tests/app/run_game.h"
 #include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
-
-extern char** environ;
+#include "ui/game_screen_view.h"
 
 namespace quorrel {
 namespace {
 
 using testing::Near;
 using testing::Picture;
+using testing::RunGame;
 
 class ContentFolderScope {
  public:
@@ -52,6 +53,39 @@ const char* const kSixPieces =
     R"({"bounds":[0,2,2,2],"triangle_points":[0,0,0,2,2,2,0,0,2,2,2,0]},)"
     R"({"bounds":[2,3,2,1],"triangle_points":[0,0,0,1,2,1,0,0,2,1,2,0]}]})";
 
+constexpr float kPieceGap = 0.97f;  // pieces drawn slightly smaller so their shapes show
+
+// The board of 640 units at (40, 320) with its grid lines, every piece but the first drawn with
+// the sunset picture at its solution position.
+void DrawBoard(Scene& scene, GameObject& canvas, LevelData& level) {
+  GameObject& board = scene.CreateObject("Board", &canvas);
+  board.rectTransform().anchorMin = {0, 0};
+  board.rectTransform().anchorMax = {0, 0};
+  board.rectTransform().anchoredPosition = {360, 640};
+  board.rectTransform().sizeDelta = {640, 640};
+  board.AddComponent<Image>().SetColor(Color{0.18f, 0.21f, 0.28f, 1});
+  const TextureHandle picture = UISystem::TryGet()->textures()->LoadTexture("pictures/sunset.png");
+  const float cell = 640.0f / static_cast<float>(level.GridSize());
+  for (std::size_t i = 1; i < level.PolygonDatas().size(); ++i) {
+    const Rect& bounds = level.PolygonDatas()[i].gridBounds;
+    GameObject& object = scene.CreateObject("Piece", &board);
+    object.rectTransform().anchorMin = {0, 0};
+    object.rectTransform().anchorMax = {0, 0};
+    object.rectTransform().anchoredPosition = {(bounds.x + bounds.width / 2) * cell,
+                                               (bounds.y + bounds.height / 2) * cell};
+    object.rectTransform().localScale = {kPieceGap, kPieceGap};
+    PolygonImage& image = object.AddComponent<PolygonImage>();
+    image.SetTexture(picture);
+    image.Setup(level.SharedPolygonDatas(), i, cell, 640);
+  }
+  GameObject& grid = scene.CreateObject("Grid", &board);
+  grid.rectTransform().StretchToParent();
+  GridImage& lines = grid.AddComponent<GridImage>();
+  lines.GridSize(level.GridSize());
+  lines.Thickness(6);
+  lines.SetColor(Color{0.98f, 0.96f, 0.90f, 1});
+}
+
 TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   testing::ScopedDataFolder data;
   ContentFolderScope content;
@@ -67,14 +101,10 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
     Engine engine;
     UISystem ui(engine, &video->renderer());
     LevelData level(MakeTextResource("six", kSixPieces), "pack", 0);
-    LevelSaveData state(level);
-    for (int i = 1; i < 6; ++i)
-      state.placedPositions[i] =
-          level.PolygonDatas()[static_cast<std::size_t>(i)].gridBounds.position();
     Scene& scene = engine.LoadEmptyScene("board");
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    BuildBoardView(scene, canvas, level, state);
+    DrawBoard(scene, canvas, level);
     engine.Frame(1.0f / 60);
     video->renderer().BeginFrame(Color::Black());
     ui.Draw(*engine.activeScene(), video->renderer());
@@ -88,8 +118,8 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   const auto refX = [](int px) { return (static_cast<float>(px) + 0.5f) * 2; };
   const auto refY = [](int py) { return 1280 - (static_cast<float>(py) + 0.5f) * 2; };
 
-  // Nothing beside the tray (reference (21, 39)) and the board's own colour in the cell piece 0
-  // left for the tray (reference (101, 401)).
+  // Nothing below the board (reference (21, 39)) and the board's own colour in the cells of the
+  // piece not drawn (reference (101, 401)).
   EXPECT_TRUE(Near(frame.At(10, 620), Color32{0, 0, 0, 255}, 2));
   EXPECT_TRUE(Near(frame.At(50, 440), Color32{46, 54, 71, 255}, 2));
 
@@ -106,49 +136,14 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   const int py = 290;
   const float centreX = 40 + 160;
   const float centreY = 320 + 480;
-  const float boardX = centreX - 40 + (refX(px) - centreX) / BoardLayout::kPieceGap;
-  const float boardY = centreY - 320 + (refY(py) - centreY) / BoardLayout::kPieceGap;
+  const float boardX = centreX - 40 + (refX(px) - centreX) / kPieceGap;
+  const float boardY = centreY - 320 + (refY(py) - centreY) / kPieceGap;
   const int texelX = static_cast<int>(boardX / 640 * 512);
   const int texelY = static_cast<int>((1 - boardY / 640) * 512);
   EXPECT_TRUE(Near(frame.At(px, py), sunset.At(texelX, texelY), 10))
       << "texel (" << texelX << ", " << texelY << ")";
   // And the picture is upright: the sky at the top of the board is not the hills at its bottom.
   EXPECT_FALSE(Near(frame.At(270, 170), frame.At(270, 470), 30));
-}
-
-// Runs the built game with `args`; its exit status, with its error output in `errors`.
-int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
-            bool withoutDisplay = false) {
-  std::vector<std::string> all = {QUORREL_GAME_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (withoutDisplay && (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-                           entry.starts_with("SDL_VIDEODRIVER="))) {
-      continue;
-    }
-    envStore.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : envStore) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  *errors = files::ReadText(errorFile).value_or("");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(OffscreenGame, ScriptDrivesTheRunAndTheBackKeyQuitsCleanly) {
@@ -212,26 +207,36 @@ class GameRun : public ::testing::Test {
   }
   ~GameRun() override { resources::SetContentFolder(""); }
 
-  // Runs two frames of the game over `dataFolder`; the last frame as a picture.
+  // Runs two frames of the game over `dataFolder`; the last frame as a picture. The board's
+  // place on screen is read from a dump of the first frame.
   Picture Run(const std::string& dataFolder, const std::string& name) {
     std::string errors;
     const std::string shot = folder_.File(name + ".png");
-    const int status = RunGame(
-        {"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--frames", "2", "--screenshot",
-         shot, "--data-dir", dataFolder, "--content-dir", testing::SourceDir() + "/content"},
-        folder_.File(name + ".err"), &errors);
+    const std::string script = folder_.File(name + ".txt");
+    const std::string dump = folder_.File(name + ".json");
+    EXPECT_TRUE(files::WriteText(script, "at 0 dump " + dump + "\n"));
+    const int status =
+        RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--frames", "2",
+                 "--screenshot", shot, "--script", script, "--data-dir", dataFolder,
+                 "--content-dir", testing::SourceDir() + "/content"},
+                folder_.File(name + ".err"), &errors);
     EXPECT_EQ(status, 0) << errors;
+    board_ = testing::ReadBoardDump(files::ReadText(dump).value_or("")).value_or(board_);
     return Picture::Load(shot);
   }
 
-  // A pixel inside piece `index` lying at its solution position, clear of the grid lines, and the
-  // texel of the piece picture (laid over the whole board) that shows there.
+  // A pixel inside piece `index` lying at its solution position, clear of the grid lines and
+  // the outline, and the texel of the piece's picture (laid over the whole board) that shows there.
   bool FindPiecePixel(std::size_t index, int* px, int* py, Color32* texel) {
+    if (board_.cell <= 0) return false;
     const PolygonData& piece = level_->PolygonDatas()[index];
-    const float cell = BoardLayout::kBoardSize / static_cast<float>(level_->GridSize());
-    const Vector2 centre = piece.gridBounds.position() +
-                           Vector2(piece.gridBounds.width, piece.gridBounds.height) * 0.5f;
-    const Picture sunset = Picture::Load(testing::SourceDir() + "/content/pictures/sunset.png");
+    const float cell = board_.cell;
+    const float side = board_.rect.width;
+    const GameScreenSettings look = ReadGameScreenSettings(setup_.content.document["board"]);
+    const std::string& pictureName =
+        look.pictures[(index + static_cast<std::size_t>(level_->LevelIndex())) %
+                      look.pictures.size()];
+    const Picture picture = Picture::Load(testing::SourceDir() + "/content/" + pictureName);
     // Points well inside each triangle (weights of its corners), until one is clear of the lines.
     const float weights[][3] = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {1, 1, 2},
                                 {4, 3, 3}, {3, 4, 3}, {3, 3, 4}};
@@ -240,17 +245,14 @@ class GameRun : public ::testing::Test {
         const Vector2 local = (triangle.p1 * w[0] + triangle.p2 * w[1] + triangle.p3 * w[2]) *
                               (1 / (w[0] + w[1] + w[2]));
         const Vector2 inside = piece.gridBounds.position() + local;
-        const Vector2 drawn =
-            centre +
-            (inside - centre) * BoardLayout::kPieceGap;  // pieces are drawn a little smaller
         const auto nearLine = [&](float grid) {
-          return std::abs(grid - std::round(grid)) * cell < 2 * BoardLayout::kGridThickness;
+          return std::abs(grid - std::round(grid)) * cell < 12;
         };
-        if (nearLine(drawn.x) || nearLine(drawn.y)) continue;
-        *px = static_cast<int>((BoardLayout::BoardLeft() + drawn.x * cell) / 2);
-        *py = static_cast<int>((1280 - (BoardLayout::BoardBottom() + drawn.y * cell)) / 2);
-        *texel = sunset.At(static_cast<int>(inside.x * cell / BoardLayout::kBoardSize * 512),
-                           static_cast<int>((1 - inside.y * cell / BoardLayout::kBoardSize) * 512));
+        if (nearLine(inside.x) || nearLine(inside.y)) continue;
+        *px = static_cast<int>((board_.rect.x + inside.x * cell) / 2);
+        *py = static_cast<int>((1280 - (board_.rect.y + inside.y * cell)) / 2);
+        *texel = picture.At(static_cast<int>(inside.x * cell / side * 512),
+                            static_cast<int>((1 - inside.y * cell / side) * 512));
         return true;
       }
     }
@@ -260,22 +262,22 @@ class GameRun : public ::testing::Test {
   testing::TempFolder folder_;
   GameSceneSetup setup_;
   LevelData* level_ = nullptr;
+  testing::DumpedBoard board_;
 };
 
-constexpr Color32 kBoardColour{46, 54, 71, 255};
+constexpr Color32 kBoardColour{0x24, 0x2A, 0x3D, 255};  // the game screen's board surface
 
 TEST_F(GameRun, ASavedPlacementIsShownOnTheBoardAndTheSaveWrittenAtQuitKeepsIt) {
   ASSERT_NE(level_, nullptr);
   const std::size_t piece = level_->PolygonDatas().size() - 1;
   const Vector2 at = level_->PolygonDatas()[piece].gridBounds.position();
+  // A fresh start: the piece waits in the tray and its place on the board is empty.
+  const Picture fresh = Run(folder_.File("fresh"), "fresh");
+  ASSERT_EQ(fresh.width, 360);
   int px = 0;
   int py = 0;
   Color32 texel;
   ASSERT_TRUE(FindPiecePixel(piece, &px, &py, &texel));
-
-  // A fresh start: the piece waits in the tray and its place on the board is empty.
-  const Picture fresh = Run(folder_.File("fresh"), "fresh");
-  ASSERT_EQ(fresh.width, 360);
   EXPECT_TRUE(Near(fresh.At(px, py), kBoardColour, 3));
   EXPECT_TRUE(files::Exists(folder_.File("fresh/save.txt")));
   EXPECT_TRUE(files::Exists(folder_.File("fresh/prefs.json")));

@@ -21,6 +21,7 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
       "at 1 key escape\n"
       "at 1 key back\n"
       "at 1.2 screenshot shots/after drag.png\n"
+      "at 1.5 dump shots/screen 1.json\n"
       "at 2 quit");
   ASSERT_EQ(parsed.error, "");
   using A = ScriptAction;
@@ -32,7 +33,8 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
       {7, 1, A::Key, 0, 0, 0, "escape"},
       {8, 1, A::Key, 0, 0, 0, "escape"},
       {9, 1.2, A::Screenshot, 0, 0, 0, "shots/after drag.png"},
-      {10, 2, A::Quit, 0, 0, 0, ""},
+      {10, 1.5, A::Dump, 0, 0, 0, "shots/screen 1.json"},
+      {11, 2, A::Quit, 0, 0, 0, ""},
   };
   EXPECT_EQ(parsed.commands, expected);
 }
@@ -49,7 +51,7 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at -1 down 1 2", "line 1: \"-1\" is not a time in seconds"},
       {"at nan down 1 2", "line 1: \"nan\" is not a time in seconds"},
       {"at 2 up 1 2\nat 1 down 1 2", "line 2: time 1 is earlier than the line before"},
-      {"at 1 jump 1 2", "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, screenshot, quit)"},
+      {"at 1 jump 1 2", "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, screenshot, dump, quit)"},
       {"at 1 down 360", "line 1: down needs X and Y"},
       {"at 1 move 1 2 3", "line 1: too many values for move (it takes X and Y)"},
       {"at 1 up 1 y", "line 1: \"y\" is not a number"},
@@ -58,6 +60,7 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at 1 key", "line 1: key needs a key name (escape or back)"},
       {"at 1 key enter", "line 1: unknown key \"enter\" (known: escape, back)"},
       {"at 1 screenshot", "line 1: screenshot needs a file name"},
+      {"at 1 dump", "line 1: dump needs a file name"},
       {"at 1 quit now", "line 1: quit takes nothing after it"},
   };
   for (const Case& c : cases) {

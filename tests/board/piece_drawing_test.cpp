@@ -2,6 +2,7 @@
 
 #include "board/grid_image.h"
 #include "board/polygon_image.h"
+#include "puzzle/level_data.h"
 #include "tests/common/ui_scene.h"
 
 namespace quorrel {
@@ -25,6 +26,26 @@ TEST(PolygonImage, NoPieceDrawsNothing) {
   EXPECT_EQ(vh.currentVertCount(), 0) << "the builder is cleared";
   ui.Render();
   EXPECT_EQ(ui.renderer().drawCallCount(), 0);
+}
+
+TEST(PolygonImage, ALevelsPieceIsSharedSoItOutlivesTheLevelRecord) {
+  UIScene ui;
+  PolygonImage& image = ui.Make("piece", nullptr, {0, 0}, {1, 1}).AddComponent<PolygonImage>();
+  {
+    LevelData level(
+        MakeTextResource("one", R"({"grid_size":2,"polygons":[)"
+                                R"({"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,1]}]})"),
+        "pack", 0);
+    image.Setup(level.SharedPolygonDatas(), 0, 100, 200);
+    image.Setup(level.SharedPolygonDatas(), 5, 100, 200);  // no such piece: nothing to show
+    EXPECT_EQ(image.polygonData, nullptr);
+    image.Setup(level.SharedPolygonDatas(), 0, 100, 200);
+  }
+  ASSERT_NE(image.polygonData, nullptr);
+  VertexHelper vh;
+  image.OnPopulateMesh(vh);
+  EXPECT_EQ(vh.currentVertCount(), 3);
+  EXPECT_EQ(image.rectTransform().sizeDelta, Vector2(200, 100));
 }
 
 TEST(PolygonImage, PictureIsLaidOverTheBoard) {

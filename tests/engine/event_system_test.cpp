@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,64 @@ TEST(PointerEvents, ClickThatSwitchesScenesEndsTheEvent) {
   EXPECT_EQ(log, (std::vector<std::string>{"play:down#0(360,640)", "play:up#0(360,640)"}));
   ui.Step();
   ui.Render();
+}
+
+// A popup: a panel over the screen with one button on it, the button's clicks counted.
+GameObject& MakePopup(UIScene& ui, int& clicks) {
+  GameObject& popup = ui.Make("popup", nullptr, {0, 0}, {400, 300});
+  GameObject& button = ui.Make("ok", &popup, {0, 0}, {200, 100});
+  button.AddComponent<Image>();
+  button.AddComponent<Button>().onClick.AddListener([&clicks] { ++clicks; });
+  return popup;
+}
+
+TEST(PointerEvents, ANewButtonWhereADestroyedOneWasPressedGetsNoClick) {
+  UIScene ui;
+  int oldClicks = 0;
+  GameObject& closed = MakePopup(ui, oldClicks);
+  const GameObject* oldButton = &closed.GetChild(0);
+  ui.events().PointerDown(0, {360, 640});
+  ui.scene().Destroy(closed);  // the popup closes while its button is held
+  ui.Step();                   // and its memory goes
+  // The next popup's objects are made now, most likely in the memory the old ones used; keep
+  // making them until the button lands at the old address (or give up and test where it lands).
+  std::vector<int> newClicks(16, 0);
+  GameObject* newButton = nullptr;
+  for (std::size_t i = 0; i < newClicks.size(); ++i) {
+    newButton = &MakePopup(ui, newClicks[i]).GetChild(0);
+    if (newButton == oldButton) break;
+  }
+  ui.events().PointerUp(0, {360, 640});
+  EXPECT_EQ(oldClicks, 0);
+  for (std::size_t i = 0; i < newClicks.size(); ++i) EXPECT_EQ(newClicks[i], 0) << "popup " << i;
+  // A fresh press and release does click the top-most new button, once.
+  ui.events().PointerDown(0, {360, 640});
+  ui.events().PointerUp(0, {360, 640});
+  EXPECT_EQ(std::accumulate(newClicks.begin(), newClicks.end(), 0), 1);
+}
+
+TEST(ObjectRefs, ResolveToTheLiveObjectOrNothingEverAfter) {
+  UIScene ui;
+  GameObject& object = ui.scene().CreateObject("first");
+  Image& image = object.AddComponent<Image>();
+  const ObjectRef<GameObject> objectRef(object);
+  const ObjectRef<Image> imageRef(image);
+  const ObjectRef<Graphic> asGraphic(image);
+  EXPECT_EQ(objectRef.Get(), &object);
+  EXPECT_EQ(imageRef.Get(), &image);
+  EXPECT_EQ(asGraphic.Get(), &image);
+  EXPECT_NE(object.id(), image.id());
+
+  object.DestroyComponent(image);
+  EXPECT_EQ(imageRef.Get(), nullptr) << "a destroyed component is gone at once";
+  EXPECT_EQ(objectRef.Get(), &object);
+  ui.scene().Destroy(object);
+  EXPECT_EQ(objectRef.Get(), nullptr) << "so is a destroyed object, before its memory goes";
+  ui.Step();
+  const GameObject& next = ui.scene().CreateObject("second");
+  EXPECT_NE(next.id(), objectRef.id());
+  EXPECT_EQ(objectRef.Get(), nullptr);
+  EXPECT_FALSE(ObjectRef<GameObject>().Get());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
+#include "engine/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/routine.h"
 #include "engine/scene.h"
 
 namespace quorrel {
@@ -72,20 +74,45 @@ TEST_F(Fixture, NextFrameAndWaitUntil) {
   EXPECT_EQ(trace, (std::vector<std::string>{"next", "until"}));
 }
 
-Routine AwaitResult(std::vector<std::string>& trace, Future<int> future) {
-  const int value = co_await future;
-  trace.push_back("got " + std::to_string(value));
+Routine AwaitResult(std::vector<std::string>& trace, Future<Result<int>> future) {
+  const Result<int> result = co_await future;
+  trace.push_back(result ? "got " + std::to_string(result.value()) : "failed: " + result.error());
 }
 
-TEST_F(Fixture, AwaitsAnAsynchronousResultPostedFromAnotherThread) {
-  Promise<int> promise;
-  host.StartCoroutine(AwaitResult(trace, promise.GetFuture()));
-  engine.Step(3, 0.1f);
+TEST_F(Fixture, AwaitsAnAsynchronousResultCompletedFromAnotherThread) {
+  struct Case {
+    Result<int> outcome;
+    std::string expected;
+  };
+  const Case cases[] = {{7, "got 7"}, {Error{"no network"}, "failed: no network"}};
+  for (const Case& c : cases) {
+    trace.clear();
+    Promise<Result<int>> promise(engine.mainThread());
+    host.StartCoroutine(AwaitResult(trace, promise.GetFuture()));
+    engine.Step(3, 0.1f);
+    EXPECT_TRUE(trace.empty());
+    std::thread io([&] { promise.Set(c.outcome); });
+    io.join();
+    EXPECT_TRUE(trace.empty()) << "the value waits for the main thread";
+    engine.Frame(0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{c.expected}));
+  }
+}
+
+TEST_F(Fixture, AnAlreadyCompleteFutureIsAwaitedWithoutWaitingAgain) {
+  Future<Result<int>> ready = MakeReadyFuture(engine.mainThread(), Result<int>(3));
+  engine.Frame(0.1f);  // delivered
+  host.StartCoroutine(AwaitResult(trace, ready));
+  EXPECT_EQ(trace, (std::vector<std::string>{"got 3"}));
+}
+
+TEST_F(Fixture, ARoutineStoppedWhileAwaitingIsNotResumedByTheLateResult) {
+  Promise<Result<int>> promise(engine.mainThread());
+  const auto id = host.StartCoroutine(AwaitResult(trace, promise.GetFuture()));
+  host.StopCoroutine(id);
+  promise.Set(5);
+  engine.Step(2, 0.1f);
   EXPECT_TRUE(trace.empty());
-  std::thread io([&] { engine.mainThread().Post([promise] { promise.Set(7); }); });
-  io.join();
-  engine.Frame(0.1f);
-  EXPECT_EQ(trace, (std::vector<std::string>{"got 7"}));
 }
 
 Routine Parent(std::vector<std::string>& trace) {

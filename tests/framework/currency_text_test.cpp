@@ -1,3 +1,5 @@
+#include "framework/currency_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/scene.h"
 #include "engine/ui/text.h"
 #include "framework/currency_manager.h"
-#include "framework/currency_text.h"
 #include "framework/save_manager.h"
 #include "platform/log.h"
 #include "tests/common/temp_folder.h"
@@ -47,7 +48,8 @@ TEST_F(CurrencyTextFixture, ShowsTheAmountFollowsItsOwnCurrencyAndTheZeroString)
   EXPECT_EQ(coins.text(), "-");
   EXPECT_EQ(stars.text(), "0");
 
-  currencies.Give("coins", 5);  // the manager's own text writing is off for coins; the label follows anyway
+  currencies.Give("coins",
+                  5);  // the manager's own text writing is off for coins; the label follows anyway
   EXPECT_EQ(coins.text(), "5");
   EXPECT_EQ(stars.text(), "0");
   currencies.Give("stars", 2);
@@ -76,10 +78,19 @@ TEST_F(CurrencyTextFixture, TextWriterBindsTheManagersTextControl) {
   infos[0].id = "coins";
   infos[0].startingAmount = 12;
   infos[0].settings.currencyText = TextWriterFor(label);
-  CurrencyManager& currencies = scene.CreateObject("currencies").AddComponent<CurrencyManager>(std::move(infos));
+  CurrencyManager& currencies =
+      scene.CreateObject("currencies").AddComponent<CurrencyManager>(std::move(infos));
   EXPECT_EQ(label.text(), "12");
   currencies.UpdateCurrencyText("coins", 3);
   EXPECT_EQ(label.text(), "3");
+  // The label goes (a screen closed) while the service lives on: its writer writes nowhere, and a
+  // new label made where the old one was is not written by it.
+  scene.Destroy(label.gameObject());
+  engine.Step(1, 0.1f);
+  Text& next = scene.CreateObject("other_text").AddComponent<Text>();
+  next.SetText("other");
+  currencies.Give("coins", 1);
+  EXPECT_EQ(next.text(), "other");
 }
 
 }  // namespace

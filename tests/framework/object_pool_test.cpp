@@ -96,20 +96,20 @@ TEST(ObjectPool, TransparentBehaviourHidesWithTheOpacityGroup) {
   GameObject& spawner = s.ui.Make("spawner", nullptr, {0, 0}, {720, 1280});
   ObjectPool pool(Row(), 1, &spawner, PoolBehaviour::Transparent);
   PoolObject& marker = *pool.poolObjects[0];
-  ASSERT_NE(marker.opacityGroup, nullptr);
-  EXPECT_EQ(marker.gameObject().GetComponent<CanvasGroup>(), marker.opacityGroup);
+  ASSERT_NE(marker.opacityGroup.Get(), nullptr);
+  EXPECT_EQ(marker.gameObject().GetComponent<CanvasGroup>(), marker.opacityGroup.Get());
   EXPECT_TRUE(marker.gameObject().activeSelf()) << "stays active";
-  EXPECT_EQ(marker.opacityGroup->alpha, 0);
-  EXPECT_FALSE(marker.opacityGroup->interactable);
-  EXPECT_FALSE(marker.opacityGroup->blocksRaycasts);
+  EXPECT_EQ(marker.opacityGroup.Get()->alpha, 0);
+  EXPECT_FALSE(marker.opacityGroup.Get()->interactable);
+  EXPECT_FALSE(marker.opacityGroup.Get()->blocksRaycasts);
   EXPECT_EQ(s.ui.events().Raycast({360, 640}), nullptr) << "an idle object takes no hits";
   s.ui.Render();
   EXPECT_EQ(s.ui.renderer().drawCallCount(), 0) << "nor is it drawn";
 
   pool.GetObject();
-  EXPECT_EQ(marker.opacityGroup->alpha, 1);
-  EXPECT_TRUE(marker.opacityGroup->interactable);
-  EXPECT_TRUE(marker.opacityGroup->blocksRaycasts);
+  EXPECT_EQ(marker.opacityGroup.Get()->alpha, 1);
+  EXPECT_TRUE(marker.opacityGroup.Get()->interactable);
+  EXPECT_TRUE(marker.opacityGroup.Get()->blocksRaycasts);
   EXPECT_EQ(s.ui.events().Raycast({360, 640}), &marker.gameObject());
 
   // A template that brings its own group keeps it.

@@ -1,0 +1,42 @@
+#include "app/screen_dump.h"
+
+#include "board/board_dump.h"
+#include "board/game_area.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_walk.h"
+#include "framework/json_value.h"
+#include "ui/game_screen.h"
+
+namespace quorrel {
+
+std::string CurrentScreenId(const Scene& scene) {
+  return scene.FindObjectOfType<GameScreen>() != nullptr ? "game" : "";
+}
+
+std::string DumpScreen(const Scene& scene) {
+  JsonList objects;
+  WalkUI(scene, [&](GameObject& object, const UINode& node) {
+    const Graphic* graphic = object.GetComponent<Graphic>();
+    const Selectable* control = object.GetComponent<Selectable>();
+    if (graphic == nullptr && control == nullptr) return true;
+    JsonMap entry{{"name", object.name()}, {"rect", ScreenRectJson(object.rectTransform())}};
+    if (const Text* label = object.GetComponent<Text>()) entry.Add("text", label->text());
+    const float alpha = node.alpha * (graphic != nullptr ? graphic->color().a : 1.0f);
+    entry.Add("visible", alpha > 0);
+    entry.Add("interactable", control != nullptr && node.raycasts && control->IsInteractable());
+    objects.emplace_back(std::move(entry));
+    return true;
+  });
+  JsonMap dump{{"screen", CurrentScreenId(scene)}, {"objects", std::move(objects)}};
+  if (const GameArea* area = scene.FindObjectOfType<GameArea>()) {
+    JsonMap board = DescribeBoard(*area);
+    if (!board.empty()) dump.Add("board", std::move(board));
+  }
+  return ConvertToJsonString(dump) + "\n";
+}
+
+}  // namespace quorrel

@@ -1,0 +1,19 @@
+#pragma once
+// The script command "dump PATH": what is on screen as JSON, so that scripts and tests find
+// things instead of guessing coordinates:
+//   {"screen": id or "", "objects": [{"name", "rect": [x, y, w, h], "text" (labels only),
+//    "visible", "interactable"}...], "board": {...}}
+// "objects" lists every drawn or pressable object in draw order; "board" (board/board_dump.h)
+// is there while a board is shown. Rectangles and points are reference-screen units.
+
+#include <string>
+
+namespace quorrel {
+
+class Scene;
+
+// The id of the screen shown: "game" while the game screen is, else empty.
+std::string CurrentScreenId(const Scene& scene);
+std::string DumpScreen(const Scene& scene);
+
+}  // namespace quorrel

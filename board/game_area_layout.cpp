@@ -1,0 +1,371 @@
+// The board's layout, its pieces and hints: what Initialize and SetupLevel build.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "board/game_area.h"
+#include "board/grid_image.h"
+#include "board/piece_outline.h"
+#include "board/polygon_image.h"
+#include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/shadow.h"
+#include "framework/object_pool.h"
+#include "game/game_event_manager.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "puzzle/level_save_data.h"
+#include "widgets/ui_animation.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr int kPrewarmedImages = 2;
+
+// Takes presses anywhere on its rectangle and draws nothing, so a press on an empty part of the
+// board or the tray still reaches the board.
+class PointerArea : public Graphic {
+ public:
+  void OnPopulateMesh(VertexHelper& vh) override { vh.Clear(); }
+};
+
+void CentreIn(RectTransform& t) {
+  t.anchorMin = {0.5f, 0.5f};
+  t.anchorMax = {0.5f, 0.5f};
+  t.pivot = {0.5f, 0.5f};
+}
+
+// A piece image that slid or was lifted keeps no tween of its own once it is placed elsewhere.
+void StopMoves(GameObject& image) {
+  for (UIAnimation::Type type : {UIAnimation::Type::PositionX, UIAnimation::Type::PositionY,
+                                 UIAnimation::Type::ScaleX, UIAnimation::Type::ScaleY}) {
+    if (UIAnimation* a = UIAnimation::GetAnimation(image, type)) a->Stop();
+  }
+}
+
+}  // namespace
+
+GameArea::TrayGrid GameArea::TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow) {
+  TrayGrid grid{std::max<std::int32_t>(1, polygonsInRow), 1};
+  bool addRow = true;
+  while (grid.columns * grid.rows < numPolygons) {
+    if (addRow) {
+      ++grid.rows;
+    } else {
+      ++grid.columns;
+    }
+    addRow = !addRow;
+  }
+  return grid;
+}
+
+float GameArea::TrayScale(Vector2 cellSize, Vector2 pieceSize) {
+  if (pieceSize.x <= 0 || pieceSize.y <= 0) return 1;
+  // The tighter side decides, so the piece fits its cell both ways. (Letting the side that
+  // differs more decide would push a tall piece in a short, wide cell into its neighbours.)
+  return std::min(cellSize.x / pieceSize.x, cellSize.y / pieceSize.y);
+}
+
+void GameArea::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  polygonObjects.clear();
+  hintPolygonObjects.clear();
+  if (gameObject().GetComponent<Graphic>() == nullptr) gameObject().AddComponent<PointerArea>();
+
+  GameObject& poolContainer = ObjectPool::CreatePoolContainer(&gameObject(), "polygon_image_pool");
+  polygonImagePool = std::make_unique<ObjectPool>(polygonImageTemplate, kPrewarmedImages,
+                                                  &poolContainer, PoolBehaviour::Deactivate);
+  if (boardContainer == nullptr || polygonContainer == nullptr) {
+    log::Error("[GameArea] The board and the tray must be set before Initialize");
+    return;
+  }
+  placedPolygonsContainer = &CreateBoardContainer("placed_polygons_container");
+  polygonHintsContainer = &CreateBoardContainer("polygon_hints_container");
+  if (showGridLines) {
+    gridImage = &placedPolygonsContainer->gameObject().AddComponent<GridImage>();
+    gridImage->SetColor(gridLineColor);
+    gridImage->Thickness(gridLineThickness);
+    gridImage->SetAllDirty();
+  }
+  if (GameEventManager::Exists()) {
+    levelCompletedHandler_ = GameEventManager::Instance()->RegisterEventHandler(
+        GameEventManager::ActiveLevelCompletedEventId,
+        [this](const std::string&, const EventData&) { OnActiveLevelCompleted(); });
+  }
+}
+
+void GameArea::OnDestroy() {
+  if (levelCompletedHandler_ != 0 && GameEventManager::Exists()) {
+    GameEventManager::Instance()->UnRegisterEventHandler(
+        GameEventManager::ActiveLevelCompletedEventId, levelCompletedHandler_);
+  }
+  levelCompletedHandler_ = 0;
+  // The images go with the scene; the pool lets go of them first.
+  polygonImagePool.reset();
+  activePolygonObject = nullptr;
+}
+
+RectTransform& GameArea::CreateBoardContainer(const std::string& name) {
+  GameObject& container = scene().CreateObject(name, &boardContainer->gameObject());
+  container.rectTransform().StretchToParent();
+  return container.rectTransform();
+}
+
+void GameArea::SizeAndPositionContainers() {
+  const Rect area = rectTransform().rect();
+  const float w = area.width;
+  const float h = area.height;
+  const float trayHeight = std::max(0.0f, h - spaceBetweenContainers - w);
+  CentreIn(*boardContainer);
+  boardContainer->sizeDelta = {w, w};
+  boardContainer->anchoredPosition = {0, h / 2 - w / 2};
+  CentreIn(*polygonContainer);
+  polygonContainer->sizeDelta = {w, trayHeight};
+  polygonContainer->anchoredPosition = {0, trayHeight / 2 - h / 2};
+}
+
+void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData) {
+  if (polygonImagePool == nullptr || placedPolygonsContainer == nullptr) {
+    log::Error("[GameArea] SetupLevel | The board is not initialised");
+    return;
+  }
+  activeLevelData = &levelData;
+  SizeAndPositionContainers();
+  Clear();
+  if (!levelData.IsPlayable()) {
+    // The game manager never starts such a level; a board left empty is the safe answer.
+    log::Error(Format("[GameArea] SetupLevel | Level {0} cannot be played: {1}", levelData.Id(),
+                      levelData.ParseError()));
+    activeLevelData = nullptr;
+    return;
+  }
+  shownLevelData = &levelData;
+  boardSide = boardContainer->rect().width;
+  polygonScale = boardSide / static_cast<float>(levelData.GridSize());
+  if (gridImage != nullptr) {
+    gridImage->GridSize(levelData.GridSize());
+    gridImage->SetAllDirty();
+  }
+  const auto count = static_cast<std::int32_t>(levelData.PolygonDatas().size());
+  SetupPolygonContainer(count);
+  CreatePolygonImages(levelData);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const auto placed = levelSaveData.placedPositions.find(i);
+    if (placed != levelSaveData.placedPositions.end()) {
+      MovePolygonToBoard(*polygonObjects[static_cast<std::size_t>(i)], placed->second, false);
+    }
+    if (levelSaveData.IsHintDisplayed(i)) DisplayHint(i);
+  }
+}
+
+void GameArea::Clear() {
+  // A piece held while the level is set up again (a reset pressed by another finger) is let go:
+  // its image goes back to the pool with the rest.
+  activePolygonObject = nullptr;
+  activePolygonObjectGhost.reset();
+  if (polygonImagePool != nullptr) polygonImagePool->ReturnAllObjectsToPool();
+  for (const auto& piece : polygonObjects) {
+    if (piece->polygonContainerMarker != nullptr)
+      scene().Destroy(piece->polygonContainerMarker->gameObject());
+    if (piece->polygonImage != nullptr) StopMoves(piece->polygonImage->gameObject());
+  }
+  for (const auto& hint : hintPolygonObjects) {
+    if (hint->polygonImage != nullptr)
+      UIAnimation::DestroyAllAnimations(hint->polygonImage->gameObject());
+  }
+  polygonObjects.clear();
+  hintPolygonObjects.clear();
+}
+
+void GameArea::SetupPolygonContainer(std::int32_t numPolygons) {
+  const TrayGrid grid = TrayGridSize(numPolygons, polygonsInRow);
+  GridLayoutGroup* layout = polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
+  if (layout == nullptr) layout = &polygonContainer->gameObject().AddComponent<GridLayoutGroup>();
+  layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+  layout->constraintCount = grid.columns;
+  const Rect tray = polygonContainer->rect();
+  const auto columns = static_cast<float>(grid.columns);
+  const auto rows = static_cast<float>(grid.rows);
+  layout->cellSize = {(tray.width - layout->spacing.x * (columns - 1) - layout->padding.left -
+                       layout->padding.right) /
+                          columns,
+                      (tray.height - layout->spacing.y * (rows - 1) - layout->padding.top -
+                       layout->padding.bottom) /
+                          rows};
+}
+
+void GameArea::CreatePolygonImages(LevelData& levelData) {
+  polygonContainerScale = std::numeric_limits<float>::max();
+  GridLayoutGroup& layout = *polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
+  const auto count = static_cast<std::int32_t>(levelData.PolygonDatas().size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::unique_ptr<PolygonObject> piece = CreatePolygonObject(levelData, i);
+    GameObject& slot = scene().CreateObject("polygon_marker", &polygonContainer->gameObject());
+    piece->polygonContainerMarker = &slot.rectTransform();
+    const float scale = TrayScale(layout.cellSize, piece->polygonImage->rectTransform().sizeDelta);
+    if (polygonsFitCell) {
+      slot.rectTransform().localScale = {scale, scale};
+    } else {
+      polygonContainerScale = std::min(polygonContainerScale, scale);
+    }
+    polygonObjects.push_back(std::move(piece));
+  }
+  // The slots are placed now, not at the next layout pass, so the pieces' places on screen are
+  // right from the first frame.
+  layout.LayoutNow();
+  for (const auto& piece : polygonObjects) MoveToPolygonMarker(*piece);
+}
+
+std::unique_ptr<PolygonObject> GameArea::CreatePolygonObject(LevelData& levelData,
+                                                             std::int32_t polygonIndex) {
+  GameObject& object = polygonImagePool->GetObject();
+  PolygonImage* image = object.GetComponent<PolygonImage>();
+  if (image == nullptr) image = &object.AddComponent<PolygonImage>();
+  image->raycastTarget = false;
+  RectTransform& t = object.rectTransform();
+  CentreIn(t);
+  t.localScale = {1, 1};
+  t.localRotation = 0;
+  SetPolygonVisuals(*image, polygonIndex + levelData.LevelIndex());
+  const PolygonData& polygon = levelData.PolygonDatas()[static_cast<std::size_t>(polygonIndex)];
+  // The image shares the level's pieces, so the record it draws lives as long as it does.
+  image->Setup(levelData.SharedPolygonDatas(), static_cast<std::size_t>(polygonIndex), polygonScale,
+               boardSide);
+  if (PieceOutline* outline = object.GetComponentInChildren<PieceOutline>(true)) {
+    outline->rectTransform().StretchToParent();
+    outline->Setup(polygon, polygonScale, outlineThickness);
+  }
+  ShowImage(*image, true);
+  auto piece = std::make_unique<PolygonObject>();
+  piece->index = polygonIndex;
+  piece->polygonImage = image;
+  return piece;
+}
+
+void GameArea::SetPolygonVisuals(PolygonImage& polygonImage, std::int32_t index) {
+  if (!polygonTextures.empty()) {
+    const auto n = static_cast<std::int32_t>(polygonTextures.size());
+    polygonImage.SetTexture(polygonTextures[static_cast<std::size_t>(((index % n) + n) % n)]);
+  }
+  SetPolygonAlpha(polygonImage, 1);
+}
+
+void GameArea::SetPolygonAlpha(PolygonImage& polygonImage, float alpha) {
+  Color c = polygonImage.color();
+  c.a = alpha;
+  polygonImage.SetColor(c);
+  if (PieceOutline* outline =
+          polygonImage.gameObject().GetComponentInChildren<PieceOutline>(true)) {
+    Color o = outline->color();
+    o.a = alpha;
+    outline->SetColor(o);
+  }
+}
+
+void GameArea::SetShadow(PolygonImage& polygonImage, bool on) {
+  if (Shadow* shadow = polygonImage.gameObject().GetComponent<Shadow>()) shadow->SetEnabled(on);
+}
+
+void GameArea::SetOutlineWidth(PolygonImage& polygonImage, float totalScale) const {
+  PieceOutline* outline = polygonImage.gameObject().GetComponentInChildren<PieceOutline>(true);
+  if (outline != nullptr && totalScale > 0) outline->SetThickness(outlineThickness / totalScale);
+}
+
+void GameArea::ShowImage(PolygonImage& polygonImage, bool shown) {
+  if (CanvasGroup* group = polygonImage.gameObject().GetComponent<CanvasGroup>()) {
+    group->alpha = shown ? 1.0f : 0.0f;
+    group->blocksRaycasts = false;
+  } else {
+    polygonImage.gameObject().SetActive(shown);
+  }
+}
+
+void GameArea::MoveToPolygonMarker(PolygonObject& polygonObject, bool slide) {
+  if (polygonObject.polygonImage == nullptr || polygonObject.polygonContainerMarker == nullptr)
+    return;
+  PolygonImage& image = *polygonObject.polygonImage;
+  RectTransform& t = image.rectTransform();
+  RectTransform& slot = *polygonObject.polygonContainerMarker;
+  StopMoves(image.gameObject());
+  const Vector2 liftedAt = t.position();
+  const Vector2 liftedScale = t.lossyScale();
+  t.SetParent(&slot.gameObject());
+  CentreIn(t);
+  t.anchoredPosition = {0, 0};
+  const float scale = polygonsFitCell ? 1.0f : polygonContainerScale;
+  t.localScale = {scale, scale};
+  SetShadow(image, true);
+  const Vector2 slotScale = slot.lossyScale();
+  SetOutlineWidth(image, scale * slotScale.y);
+  if (!slide || returnToSlotDuration <= 0 || slotScale.x == 0 || slotScale.y == 0) return;
+  // The logical move is done; the picture eases from where the piece was let go.
+  t.SetPosition(liftedAt);
+  const Vector2 from = t.anchoredPosition;
+  const Vector2 fromScale{liftedScale.x / slotScale.x, liftedScale.y / slotScale.y};
+  t.anchoredPosition = {0, 0};
+  for (UIAnimation* a : {&UIAnimation::PositionX(t, from.x, 0, returnToSlotDuration),
+                         &UIAnimation::PositionY(t, from.y, 0, returnToSlotDuration),
+                         &UIAnimation::ScaleX(t, fromScale.x, scale, returnToSlotDuration),
+                         &UIAnimation::ScaleY(t, fromScale.y, scale, returnToSlotDuration)}) {
+    a->style = UIAnimation::Style::EaseOut;
+    a->startOnFirstFrame = true;
+    a->Play();
+  }
+}
+
+void GameArea::MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosition, bool isHint) {
+  if (polygonObject.polygonImage == nullptr) return;
+  PolygonImage& image = *polygonObject.polygonImage;
+  RectTransform& t = image.rectTransform();
+  StopMoves(image.gameObject());
+  RectTransform* container = isHint ? polygonHintsContainer : placedPolygonsContainer;
+  t.SetParent(&container->gameObject());
+  CentreIn(t);
+  t.localScale = {1, 1};
+  const Vector2 size = t.sizeDelta;
+  t.anchoredPosition = {gridPosition.x * polygonScale + size.x / 2 - boardSide / 2,
+                        gridPosition.y * polygonScale + size.y / 2 - boardSide / 2};
+  SetOutlineWidth(image, 1);
+  polygonObject.isOnBoard = true;
+  polygonObject.gridPosition = gridPosition;
+}
+
+void GameArea::DisplayHint(std::int32_t polygonIndex) {
+  if (activeLevelData == nullptr || polygonIndex < 0 ||
+      static_cast<std::size_t>(polygonIndex) >= activeLevelData->PolygonDatas().size()) {
+    return;
+  }
+  std::unique_ptr<PolygonObject> hint = CreatePolygonObject(*activeLevelData, polygonIndex);
+  PolygonImage& image = *hint->polygonImage;
+  SetShadow(image, false);
+  Color low = image.color();
+  low.a = hintMinAlpha;
+  Color high = low;
+  high.a = hintMaxAlpha;
+  UIAnimation& pulse = UIAnimation::Color(image, low, high, hintAnimDuration);
+  pulse.destroyOnFinish = false;
+  pulse.loopType = UIAnimation::LoopType::Reverse;
+  pulse.style = hintAnimCurve ? UIAnimation::Style::Custom : UIAnimation::Style::Linear;
+  pulse.animationCurve = hintAnimCurve;
+  pulse.startOnFirstFrame = true;
+  pulse.Play();
+  // The outline marks the place at the pulse's faint end, steady.
+  if (PieceOutline* outline = image.gameObject().GetComponentInChildren<PieceOutline>(true)) {
+    Color o = outline->color();
+    o.a = std::min(hintMinAlpha, hintMaxAlpha);
+    outline->SetColor(o);
+  }
+  const Rect& solution =
+      activeLevelData->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
+  MovePolygonToBoard(*hint, solution.position(), true);
+  hintPolygonObjects.push_back(std::move(hint));
+}
+
+void GameArea::OnActiveLevelCompleted() {
+  activeLevelData = nullptr;
+}
+
+}  // namespace quorrel

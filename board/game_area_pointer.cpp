@@ -1,0 +1,162 @@
+// The board's pointer handling: one pointer at a time lifts a piece, drags it with its ghost
+// showing where it would land, and drops it.
+#include <limits>
+
+#include "board/game_area.h"
+#include "board/polygon_image.h"
+#include "engine/game_object.h"
+#include "engine/ui/shadow.h"
+#include "framework/object_pool.h"
+#include "game/game_manager.h"
+
+namespace quorrel {
+
+void GameArea::OnPointerDown(const PointerEventData& eventData) {
+  if (isPointerActive || activeLevelData == nullptr) return;
+  isPointerActive = true;
+  activePointerId = eventData.pointerId;
+  const Vector2 p = eventData.position;
+  if (boardContainer != nullptr && RectangleContainsScreenPoint(*boardContainer, p)) {
+    TryStartDraggingPolygonOnBoard(p);
+  } else if (polygonContainer != nullptr && RectangleContainsScreenPoint(*polygonContainer, p)) {
+    TryStartDraggingPolygonInContainer(p);
+  }
+  if (activePolygonObject == nullptr) return;
+  activePolygonObjectGhost = CreatePolygonObject(*activeLevelData, activePolygonObject->index);
+  PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
+  ShowImage(ghost, false);
+  SetPolygonAlpha(ghost, polygonGhostAlpha);
+  SetShadow(ghost, false);
+}
+
+bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(*boardContainer, screenPosition, &local) ||
+      polygonScale <= 0) {
+    return false;
+  }
+  const Vector2 q{(local.x + boardSide / 2) / polygonScale,
+                  (local.y + boardSide / 2) / polygonScale};
+  PolygonObject* piece = GetSelectedPolygonOnBoard(q);
+  if (piece == nullptr) return false;
+  piece->isOnBoard = false;  // it no longer blocks positions while it is dragged
+  SetPolygonObjectAsActive(*piece, screenPosition);
+  return true;
+}
+
+bool GameArea::TryStartDraggingPolygonInContainer(Vector2 screenPosition) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(*polygonContainer, screenPosition, &local)) return false;
+  const Rect tray = polygonContainer->rect();
+  const Vector2 fromTopLeft{local.x - tray.xMin(), local.y - tray.yMax()};
+  PolygonObject* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (const auto& piece : polygonObjects) {
+    if (piece->polygonContainerMarker == nullptr) continue;
+    const Vector2 centre =
+        piece->polygonContainerMarker->localPosition() - Vector2{tray.xMin(), tray.yMax()};
+    const float distance = (centre - fromTopLeft).Magnitude();
+    if (distance < best) {  // strictly nearer: on a tie the lower index stays
+      best = distance;
+      nearest = piece.get();
+    }
+  }
+  if (nearest == nullptr || nearest->isOnBoard) return false;
+  SetPolygonObjectAsActive(*nearest, screenPosition);
+  return true;
+}
+
+void GameArea::SetPolygonObjectAsActive(PolygonObject& polygonObject,
+                                        Vector2 initialScreenPosition) {
+  activePolygonObject = &polygonObject;
+  RectTransform& t = polygonObject.polygonImage->rectTransform();
+  // Lifted out of board and tray into the play area itself, last, so it is drawn above all.
+  t.SetParent(&gameObject(), true);
+  t.gameObject().SetAsLastSibling();
+  t.localScale = {1, 1};
+  SetOutlineWidth(*polygonObject.polygonImage, t.lossyScale().y);
+  UpdateActivePolygonObjectPosition(initialScreenPosition);
+}
+
+void GameArea::UpdateActivePolygonObjectPosition(Vector2 screenPosition) {
+  if (activePolygonObject == nullptr || activePolygonObject->polygonImage == nullptr) return;
+  PolygonImage& image = *activePolygonObject->polygonImage;
+  RectTransform& t = image.rectTransform();
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(rectTransform(), screenPosition, &local)) return;
+  // The piece rides above the finger: its lower edge at the pointer, so the finger hides none of
+  // it.
+  const Vector2 target{local.x, local.y + t.sizeDelta.y * t.localScale.y / 2};
+  t.anchoredPosition += target - t.localPosition();
+  SetShadow(image, false);
+  const Vector2 centreOnScreen = t.TransformPoint(t.rect().center());
+  activePolygonCenter = boardContainer->InverseTransformPoint(centreOnScreen);
+}
+
+void GameArea::OnDrag(const PointerEventData& eventData) {
+  if (!isPointerActive || eventData.pointerId != activePointerId || activePolygonObject == nullptr)
+    return;
+  UpdateActivePolygonObjectPosition(eventData.position);
+  if (activePolygonObjectGhost == nullptr) return;
+  PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
+  Vector2 gridPosition;
+  if (TryGetValidGridPosition(gridPosition)) {
+    ShowImage(ghost, true);
+    MovePolygonToBoard(*activePolygonObjectGhost, gridPosition, false);
+  } else {
+    ShowImage(ghost, false);
+  }
+}
+
+void GameArea::OnPointerUp(const PointerEventData& eventData) {
+  if (!isPointerActive || eventData.pointerId != activePointerId) return;
+  PolygonObject* piece = activePolygonObject;
+  bool placed = false;
+  Vector2 gridPosition;
+  if (piece != nullptr) {
+    // Judged from where the piece was last put, not from the release point.
+    placed = TryGetValidGridPosition(gridPosition);
+    if (placed) {
+      MovePolygonToBoard(*piece, gridPosition, false);
+    } else {
+      MoveToPolygonMarker(*piece, true);
+    }
+    ReleaseGhost();
+  }
+  isPointerActive = false;
+  activePolygonObject = nullptr;
+  // Reported last, with the board settled, so a listener that sets the level up again finds
+  // nothing half done.
+  if (piece == nullptr) return;
+  if (placed) {
+    ReportPlaced(piece->index, gridPosition);
+  } else {
+    ReportRemoved(piece->index);
+  }
+}
+
+void GameArea::ReleaseGhost() {
+  if (activePolygonObjectGhost == nullptr) return;
+  if (activePolygonObjectGhost->polygonImage != nullptr) {
+    ObjectPool::ReturnObjectToPool(activePolygonObjectGhost->polygonImage->gameObject());
+  }
+  activePolygonObjectGhost.reset();
+}
+
+void GameArea::ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition) {
+  if (listener != nullptr) {
+    listener->PolygonPlacedOnBoard(polygonIndex, gridPosition);
+  } else if (GameManager::Exists()) {
+    GameManager::Instance()->PolygonPlacedOnBoard(polygonIndex, gridPosition);
+  }
+}
+
+void GameArea::ReportRemoved(std::int32_t polygonIndex) {
+  if (listener != nullptr) {
+    listener->PolygonRemovedFromBoard(polygonIndex);
+  } else if (GameManager::Exists()) {
+    GameManager::Instance()->PolygonRemovedFromBoard(polygonIndex);
+  }
+}
+
+}  // namespace quorrel

@@ -1,0 +1,232 @@
+#include "platform/curl/curl_http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/format.h"
+
+namespace quorrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char* kClosedError = "the HTTP client was closed";
+constexpr int kMostRedirects = 3;
+
+struct Transfer {
+  explicit Transfer(Promise<Result<HttpResponse>> p) : promise(std::move(p)) {}
+  Promise<Result<HttpResponse>> promise;
+  std::string url;  // the hop under way
+  int redirects = 0;
+  Clock::time_point deadline;
+  std::size_t cap = 0;
+  std::vector<std::uint8_t> body;
+  bool tooLarge = false;
+  CURL* easy = nullptr;
+  char errorText[CURL_ERROR_SIZE] = {};
+};
+
+// Counts the body as it arrives; refusing a chunk ends the transfer with a write error.
+std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (transfer->body.size() + bytes > transfer->cap) {
+    transfer->tooLarge = true;
+    return 0;
+  }
+  transfer->body.insert(transfer->body.end(), data, data + bytes);
+  return bytes;
+}
+
+class CurlHttpClient final : public HttpClient {
+ public:
+  CurlHttpClient(HttpSettings settings, MainThreadQueue& queue)
+      : settings_(settings), queue_(queue) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    settings_.maxRedirects = std::clamp(settings_.maxRedirects, 0, kMostRedirects);
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { Work(); });
+  }
+
+  ~CurlHttpClient() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    worker_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  Future<Result<HttpResponse>> Get(std::string url) override {
+    if (std::string problem = CheckWebAddress(url); !problem.empty())
+      return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{problem});
+    Promise<Result<HttpResponse>> promise(queue_);
+    auto transfer = std::make_unique<Transfer>(promise);
+    transfer->url = std::move(url);
+    transfer->cap = settings_.maxBodyBytes;
+    transfer->deadline =
+        Clock::now() + std::chrono::milliseconds(settings_.totalTimeoutMilliseconds);
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) {
+        promise.Set(Error{kClosedError});
+        return promise.GetFuture();
+      }
+      waiting_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi_);
+    return promise.GetFuture();
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::vector<std::unique_ptr<Transfer>> arrived;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) break;
+        arrived.swap(waiting_);
+      }
+      for (auto& transfer : arrived) Start(std::move(transfer));
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    // Closing: nothing may be left waiting.
+    for (auto& [easy, transfer] : active_) {
+      curl_multi_remove_handle(multi_, easy);
+      curl_easy_cleanup(easy);
+      transfer->promise.Set(Error{kClosedError});
+    }
+    active_.clear();
+    std::lock_guard lock(mutex_);
+    for (auto& transfer : waiting_) transfer->promise.Set(Error{kClosedError});
+    waiting_.clear();
+  }
+
+  void Start(std::unique_ptr<Transfer> transfer) {
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr) {
+      transfer->promise.Set(Error{"the request could not be made"});
+      return;
+    }
+    transfer->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, checked first
+    curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "quorrel");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(settings_.connectTimeoutMilliseconds));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(settings_.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TakeBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    Transfer* raw = transfer.get();
+    active_[easy] = std::move(transfer);
+    StartHop(*raw);
+  }
+
+  void StartHop(Transfer& transfer) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now());
+    if (left.count() <= 0) {
+      Complete(transfer, Error{TimedOut()});
+      return;
+    }
+    transfer.body.clear();
+    transfer.tooLarge = false;
+    transfer.errorText[0] = '\0';
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl_multi_add_handle(multi_, transfer.easy);
+  }
+
+  std::string TimedOut() const {
+    return Format("no answer within {0} ms", settings_.totalTimeoutMilliseconds);
+  }
+
+  void Finish(CURL* easy, CURLcode code) {
+    Transfer* transfer = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+    curl_multi_remove_handle(multi_, easy);
+    if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      Complete(*transfer, Error{Format("the body is larger than {0} bytes", transfer->cap)});
+      return;
+    }
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+      Complete(*transfer, Error{TimedOut()});
+      return;
+    }
+    if (code != CURLE_OK) {
+      const std::string detail =
+          transfer->errorText[0] != '\0' ? transfer->errorText : curl_easy_strerror(code);
+      Complete(*transfer, Error{"the request failed: " + detail});
+      return;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (status >= 300 && status < 400 && location != nullptr) {
+      if (transfer->redirects >= settings_.maxRedirects) {
+        Complete(*transfer, Error{Format("more than {0} redirects", settings_.maxRedirects)});
+        return;
+      }
+      if (std::string problem = CheckWebAddress(location); !problem.empty()) {
+        Complete(*transfer, Error{"a redirect was refused: " + problem});
+        return;
+      }
+      ++transfer->redirects;
+      transfer->url = location;
+      StartHop(*transfer);
+      return;
+    }
+    HttpResponse response;
+    response.status = status;
+    response.body = std::move(transfer->body);
+    response.url = transfer->url;
+    Complete(*transfer, std::move(response));
+  }
+
+  // Ends the transfer: its result goes to the main thread and its handle is released.
+  void Complete(Transfer& transfer, Result<HttpResponse> result) {
+    CURL* easy = transfer.easy;
+    transfer.promise.Set(std::move(result));
+    curl_easy_cleanup(easy);
+    active_.erase(easy);
+  }
+
+  HttpSettings settings_;
+  MainThreadQueue& queue_;
+  CURLM* multi_ = nullptr;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Transfer>> waiting_;     // guarded by mutex_
+  bool stopping_ = false;                              // guarded by mutex_
+  std::map<CURL*, std::unique_ptr<Transfer>> active_;  // the worker's own
+  std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpClient> MakeCurlHttpClient(HttpSettings settings, MainThreadQueue& queue) {
+  return std::make_unique<CurlHttpClient>(settings, queue);
+}
+
+}  // namespace quorrel

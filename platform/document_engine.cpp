@@ -1,0 +1,29 @@
+#include "platform/document_engine.h"
+
+#include "platform/format.h"
+
+namespace quorrel {
+
+std::string_view DependencyStatusName(DependencyStatus status) {
+  switch (status) {
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::Unreachable:
+      return "Unreachable";
+    case DependencyStatus::NotSetUp:
+      return "NotSetUp";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
+  }
+  return "UnavailableOther";
+}
+
+std::string CheckQuery(std::string_view collection, std::string_view field, std::size_t limit) {
+  std::string problem = CheckDocumentName("collection name", collection);
+  if (problem.empty()) problem = CheckDocumentName("field name", field);
+  if (problem.empty() && (limit == 0 || limit > kMaxQueryLimit))
+    problem = Format("query limit {0} is outside 1 to {1}", limit, kMaxQueryLimit);
+  return problem;
+}
+
+}  // namespace quorrel

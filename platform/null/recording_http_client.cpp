@@ -1,0 +1,25 @@
+#include "platform/null/recording_http_client.h"
+
+namespace quorrel {
+
+Future<Result<HttpResponse>> RecordingHttpClient::Get(std::string url) {
+  requests_.push_back(url);
+  if (std::string problem = CheckWebAddress(url); !problem.empty())
+    return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{problem});
+  const auto found = answers_.find(url);
+  if (found == answers_.end())
+    return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{"nothing answers at " + url});
+  Result<HttpResponse> answer = found->second;
+  if (answer.ok()) answer.value().url = url;
+  return MakeReadyFuture(queue_, std::move(answer));
+}
+
+void RecordingHttpClient::Answer(const std::string& url, HttpResponse response) {
+  answers_.insert_or_assign(url, Result<HttpResponse>(std::move(response)));
+}
+
+void RecordingHttpClient::Fail(const std::string& url, std::string error) {
+  answers_.insert_or_assign(url, Result<HttpResponse>(Error{std::move(error)}));
+}
+
+}  // namespace quorrel

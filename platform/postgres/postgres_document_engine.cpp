@@ -1,0 +1,343 @@
+#include "platform/postgres/postgres_document_engine.h"
+
+#include <libpq-fe.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "platform/document_seed.h"
+#include "platform/format.h"
+#include "platform/json.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Constant SQL only; everything that comes from outside is a parameter.
+constexpr const char* kMigrate = R"sql(
+SELECT pg_advisory_xact_lock(7365127);
+CREATE TABLE IF NOT EXISTS quorrel_documents (
+  collection text COLLATE "C" NOT NULL,
+  id         text COLLATE "C" NOT NULL,
+  body       jsonb NOT NULL,
+  PRIMARY KEY (collection, id)
+);
+CREATE INDEX IF NOT EXISTS quorrel_documents_total_stars
+  ON quorrel_documents (collection, (body -> 'totalStars') DESC, id)
+  WHERE jsonb_typeof(body -> 'totalStars') = 'number';
+CREATE TABLE IF NOT EXISTS quorrel_store_info (
+  key   text PRIMARY KEY,
+  value integer NOT NULL
+);
+ALTER TABLE quorrel_documents ENABLE ROW LEVEL SECURITY;
+DROP POLICY IF EXISTS quorrel_game_read ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_game_insert ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_game_update ON quorrel_documents;
+CREATE POLICY quorrel_game_read ON quorrel_documents FOR SELECT
+  USING (collection IN ('remote_data', 'native_ads_data', 'users'));
+CREATE POLICY quorrel_game_insert ON quorrel_documents FOR INSERT
+  WITH CHECK (collection IN ('users', 'analytics_events'));
+CREATE POLICY quorrel_game_update ON quorrel_documents FOR UPDATE
+  USING (collection IN ('users', 'analytics_events'))
+  WITH CHECK (collection IN ('users', 'analytics_events'));
+INSERT INTO quorrel_store_info (key, value) VALUES ('schema_version', 1)
+  ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value;
+)sql";
+
+constexpr const char* kSchemaVersionQuery =
+    "SELECT value FROM quorrel_store_info WHERE key = 'schema_version'";
+constexpr const char* kRead =
+    "SELECT body::text FROM quorrel_documents WHERE collection = $1 AND id = $2";
+constexpr const char* kReadAll =
+    "SELECT id, body::text FROM quorrel_documents WHERE collection = $1 ORDER BY id";
+// The indexed form for "totalStars" matches quorrel_documents_total_stars term for term.
+constexpr const char* kQueryTopTotalStars =
+    "SELECT id, body::text FROM quorrel_documents "
+    "WHERE collection = $1 AND jsonb_typeof(body -> 'totalStars') = 'number' "
+    "ORDER BY body -> 'totalStars' DESC, id LIMIT $2";
+constexpr const char* kQueryTopAnyField =
+    "SELECT id, body::text FROM quorrel_documents "
+    "WHERE collection = $1 AND jsonb_typeof(body -> $3) = 'number' "
+    "ORDER BY body -> $3 DESC, id LIMIT $2";
+constexpr const char* kUpdateWhole =
+    "UPDATE quorrel_documents SET body = $3::jsonb WHERE collection = $1 AND id = $2";
+constexpr const char* kInsert =
+    "INSERT INTO quorrel_documents (collection, id, body) VALUES ($1, $2, $3::jsonb)";
+constexpr const char* kUpdateFields =
+    "UPDATE quorrel_documents SET body = body || $3::jsonb WHERE collection = $1 AND id = $2";
+constexpr const char* kDelete = "DELETE FROM quorrel_documents WHERE collection = $1 AND id = $2";
+
+// One query result, cleared with its owner.
+class QueryResult {
+ public:
+  explicit QueryResult(PGresult* result) : result_(result) {}
+  ~QueryResult() { PQclear(result_); }
+  QueryResult(QueryResult&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+  QueryResult(const QueryResult&) = delete;
+  QueryResult& operator=(const QueryResult&) = delete;
+
+  bool ok() const {
+    const ExecStatusType status = PQresultStatus(result_);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  }
+  int rows() const { return PQntuples(result_); }
+  std::string Text(int row, int column) const {
+    return std::string(PQgetvalue(result_, row, column),
+                       static_cast<std::size_t>(PQgetlength(result_, row, column)));
+  }
+  long affected() const {
+    const char* count = PQcmdTuples(result_);
+    return count && *count ? std::stol(count) : 0;
+  }
+  std::string sqlState() const {
+    const char* state = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? state : "";
+  }
+  std::string error() const {
+    std::string text = result_ ? PQresultErrorMessage(result_) : "no result";
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+
+ private:
+  PGresult* result_;
+};
+
+// Field values as read back. Anything a store of ours would not write (arrays, objects, numbers
+// past 64 bits, put there by hand) is read leniently instead of failing the whole read.
+DocumentFields FieldsFromBody(const std::string& body) {
+  DocumentFields fields;
+  const JsonParseResult parsed = ParseJson(body);
+  for (const auto& [name, node] : parsed.root.Members()) {
+    switch (node.type()) {
+      case JsonNode::Type::Bool:
+        fields[name] = DocumentValue::Boolean(node.AsBool());
+        break;
+      case JsonNode::Type::String:
+        fields[name] = DocumentValue::Text(node.AsText());
+        break;
+      case JsonNode::Type::Number: {
+        Result<DocumentFields> exact = DocumentFieldsFromJson(JsonNode::MakeObject({{name, node}}));
+        fields[name] =
+            exact.ok() ? exact.value().begin()->second : DocumentValue::Float(node.AsDouble());
+        break;
+      }
+      case JsonNode::Type::Array:
+      case JsonNode::Type::Object:
+        fields[name] = DocumentValue::Text(node.ToJson());
+        break;
+      default:
+        fields[name] = DocumentValue::Null();
+        break;
+    }
+  }
+  return fields;
+}
+
+class PostgresDocumentEngine final : public DocumentEngine {
+ public:
+  explicit PostgresDocumentEngine(PostgresStoreOptions options) : options_(std::move(options)) {}
+  ~PostgresDocumentEngine() override { Disconnect(); }
+
+  DependencyReport CheckDependencies() override {
+    if (std::string error = Connect(); !error.empty())
+      return {DependencyStatus::Unreachable, error};
+    QueryResult version = Run(kSchemaVersionQuery, {});
+    if (!version.ok() || version.rows() != 1)
+      return {DependencyStatus::NotSetUp,
+              Format("the document tables are missing or unreadable ({0})",
+                     version.ok() ? "no schema version" : version.error())};
+    if (version.Text(0, 0) != std::to_string(kSchemaVersion))
+      return {DependencyStatus::NotSetUp,
+              Format("the document tables are of schema {0}, this build reads {1}",
+                     version.Text(0, 0), kSchemaVersion)};
+    return {DependencyStatus::Available, {}};
+  }
+
+  Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
+    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QueryResult row = Run(kRead, {collection, id});
+    if (!row.ok()) return Error{Failed("cannot read the document", row)};
+    DocumentSnapshot snapshot{std::string(id), row.rows() == 1, {}};
+    if (snapshot.exists) snapshot.fields = FieldsFromBody(row.Text(0, 0));
+    return snapshot;
+  }
+
+  Result<void> Write(std::string_view collection, std::string_view id,
+                     const DocumentFields& fields) override {
+    if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
+      return Error{problem};
+    const std::string body = DocumentFieldsToJson(fields);
+    // Update, else insert, else update again (another writer created it meanwhile). Each
+    // statement is atomic; no step leaves a partial document. A plain INSERT rather than an
+    // upsert: the game's role may add analytics events it is not allowed to read back, and
+    // ON CONFLICT would need to read them.
+    for (const char* sql : {kUpdateWhole, kInsert, kUpdateWhole}) {
+      QueryResult step = Run(sql, {collection, id, body});
+      if (sql == kInsert && step.sqlState() == "23505") continue;  // unique_violation
+      if (!step.ok()) return Error{Failed("cannot write the document", step)};
+      if (step.affected() > 0) return Result<void>{};
+    }
+    return Error{
+        Format("cannot write document {0} in collection {1}: not allowed", id, collection)};
+  }
+
+  Result<void> Update(std::string_view collection, std::string_view id,
+                      const DocumentFields& fields) override {
+    if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
+      return Error{problem};
+    QueryResult step = Run(kUpdateFields, {collection, id, DocumentFieldsToJson(fields)});
+    if (!step.ok()) return Error{Failed("cannot update the document", step)};
+    if (step.affected() == 0)
+      return Error{Format("no document {0} in collection {1}", id, collection)};
+    return Result<void>{};
+  }
+
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
+    if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    return Listed(Run(kReadAll, {collection}));
+  }
+
+  Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
+                                                 std::string_view field,
+                                                 std::size_t limit) override {
+    if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    const std::string count = std::to_string(limit);
+    if (field == "totalStars") return Listed(Run(kQueryTopTotalStars, {collection, count}));
+    return Listed(Run(kQueryTopAnyField, {collection, count, field}));
+  }
+
+  Result<void> Migrate() override {
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    // One transaction: the whole migration or none of it.
+    const std::string script = std::string("BEGIN;") + kMigrate + "COMMIT;";
+    QueryResult done(PQexec(conn_, script.c_str()));
+    if (!done.ok()) {
+      std::string error = Failed("cannot create the document tables", done);
+      QueryResult rollback(PQexec(conn_, "ROLLBACK"));
+      return Error{error};
+    }
+    return Result<void>{};
+  }
+
+  Result<bool> Delete(std::string_view collection, std::string_view id) override {
+    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
+      return Error{problem};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QueryResult step = Run(kDelete, {collection, id});
+    if (!step.ok()) return Error{Failed("cannot remove the document", step)};
+    return step.affected() > 0;
+  }
+
+  std::vector<std::string> QueryTopPlan(bool forbidSequentialScan) {
+    std::vector<std::string> steps;
+    if (!Connect().empty()) return steps;
+    QueryResult mode(PQexec(
+        conn_, forbidSequentialScan ? "SET enable_seqscan = off" : "SET enable_seqscan = on"));
+    const std::string explain = std::string("EXPLAIN ") + kQueryTopTotalStars;
+    QueryResult plan = Run(explain.c_str(), {"users", "5"});
+    for (int row = 0; plan.ok() && row < plan.rows(); ++row) steps.push_back(plan.Text(row, 0));
+    QueryResult reset(PQexec(conn_, "RESET enable_seqscan"));
+    return steps;
+  }
+
+ private:
+  std::string CheckWrite(std::string_view collection, std::string_view id,
+                         const DocumentFields& fields) {
+    std::string problem = CheckDocumentPath(collection, id);
+    if (problem.empty()) problem = CheckDocumentFields(fields);
+    if (problem.empty()) problem = Connect();
+    return problem;
+  }
+
+  // Empty text once connected; otherwise why not, with the connection string left out.
+  std::string Connect() {
+    if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) return {};
+    Disconnect();
+    // Parse errors quote pieces of the string, which may hold a password: say only that it failed.
+    char* parseError = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(options_.connection.c_str(), &parseError);
+    PQfreemem(parseError);
+    if (parsed == nullptr)
+      return "cannot connect to the document server: the connection string cannot be read";
+    PQconninfoFree(parsed);
+    const std::string timeout = std::to_string(options_.connectTimeoutSeconds);
+    const std::string serverOptions =
+        Format("-c statement_timeout={0}", options_.statementTimeoutMilliseconds);
+    // Our defaults first; the operator's connection string, expanded last, overrides them.
+    const char* keys[] = {"connect_timeout", "options", "fallback_application_name", "dbname",
+                          nullptr};
+    const char* values[] = {timeout.c_str(), serverOptions.c_str(), "quorrel",
+                            options_.connection.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
+    if (conn_ == nullptr) return "cannot connect to the document server: out of memory";
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      std::string error = PQerrorMessage(conn_);
+      while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+      Disconnect();
+      return "cannot connect to the document server: " + error;
+    }
+    // Server notices ("relation already exists, skipping") are not errors; keep them off stderr.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+    return {};
+  }
+
+  void Disconnect() {
+    PQfinish(conn_);
+    conn_ = nullptr;
+  }
+
+  QueryResult Run(const char* sql, std::initializer_list<std::string_view> parameters) {
+    std::vector<std::string> texts(parameters.begin(), parameters.end());
+    std::vector<const char*> values;
+    for (const std::string& text : texts) values.push_back(text.c_str());
+    QueryResult result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
+                                    values.data(), nullptr, nullptr, /*resultFormat=*/0));
+    return result;
+  }
+
+  // The error of a failed statement; a broken connection is dropped so the next call reconnects.
+  std::string Failed(std::string_view what, const QueryResult& result) {
+    std::string error = Format("{0}: {1}", what, result.error());
+    if (conn_ != nullptr && PQstatus(conn_) != CONNECTION_OK) {
+      if (result.error().empty() || result.error() == "no result")
+        error = Format("{0}: the connection to the document server was lost", what);
+      Disconnect();
+    }
+    return error;
+  }
+
+  Result<std::vector<DocumentSnapshot>> Listed(QueryResult rows) {
+    if (!rows.ok()) return Error{Failed("cannot list documents", rows)};
+    std::vector<DocumentSnapshot> documents;
+    documents.reserve(static_cast<std::size_t>(rows.rows()));
+    for (int row = 0; row < rows.rows(); ++row)
+      documents.push_back({rows.Text(row, 0), true, FieldsFromBody(rows.Text(row, 1))});
+    return documents;
+  }
+
+  PostgresStoreOptions options_;
+  PGconn* conn_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<DocumentEngine> MakePostgresDocumentEngine(PostgresStoreOptions options) {
+  return std::make_unique<PostgresDocumentEngine>(std::move(options));
+}
+
+std::vector<std::string> PostgresQueryTopPlan(DocumentEngine& engine, bool forbidSequentialScan) {
+  auto* postgres = dynamic_cast<PostgresDocumentEngine*>(&engine);
+  return postgres ? postgres->QueryTopPlan(forbidSequentialScan) : std::vector<std::string>{};
+}
+
+}  // namespace quorrel

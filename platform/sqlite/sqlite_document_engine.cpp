@@ -1,0 +1,404 @@
+#include "platform/sqlite/sqlite_document_engine.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "platform/format.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Field kinds as stored; the ordered query takes kinds 2 and 3 (numbers) only.
+constexpr int kKindNull = 0, kKindText = 1, kKindInteger = 2, kKindFloat = 3, kKindBoolean = 4;
+
+constexpr const char* kCreateTables = R"sql(
+CREATE TABLE IF NOT EXISTS store_info (
+  key   TEXT PRIMARY KEY,
+  value INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS documents (
+  collection TEXT NOT NULL,
+  id         TEXT NOT NULL,
+  PRIMARY KEY (collection, id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS fields (
+  collection TEXT NOT NULL,
+  id         TEXT NOT NULL,
+  name       TEXT NOT NULL,
+  kind       INTEGER NOT NULL,
+  value,
+  PRIMARY KEY (collection, id, name),
+  FOREIGN KEY (collection, id) REFERENCES documents (collection, id) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS fields_by_number
+  ON fields (collection, name, value DESC, id) WHERE kind IN (2, 3);
+)sql";
+
+// The ordered query; its WHERE and ORDER BY match fields_by_number term for term.
+constexpr const char* kQueryTop =
+    "SELECT id FROM fields WHERE collection = ?1 AND name = ?2 AND kind IN (2, 3) "
+    "ORDER BY value DESC, id LIMIT ?3";
+
+// One prepared statement, finalised with its owner.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return rc_ == SQLITE_OK; }
+  sqlite3_stmt* get() const { return stmt_; }
+  void Bind(int index, std::string_view text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void Bind(int index, std::int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+  int Step() { return sqlite3_step(stmt_); }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_ERROR;
+};
+
+class SqliteDocumentEngine final : public DocumentEngine {
+ public:
+  explicit SqliteDocumentEngine(SqliteStoreOptions options) : options_(std::move(options)) {}
+  ~SqliteDocumentEngine() override { Close(); }
+
+  DependencyReport CheckDependencies() override {
+    if (std::string error = Open(); !error.empty())
+      return {opened_ ? DependencyStatus::NotSetUp : DependencyStatus::Unreachable, error};
+    return {DependencyStatus::Available, {}};
+  }
+
+  Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
+    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    Transaction read(*this, "BEGIN");
+    if (!read.ok()) return Error{LastError("cannot start a read")};
+    DocumentSnapshot snapshot{std::string(id), false, {}};
+    if (std::string error = ReadDocument(collection, snapshot); !error.empty()) return Error{error};
+    return snapshot;
+  }
+
+  Result<void> Write(std::string_view collection, std::string_view id,
+                     const DocumentFields& fields) override {
+    return WriteFields(collection, id, fields, /*replace=*/true);
+  }
+
+  Result<void> Update(std::string_view collection, std::string_view id,
+                      const DocumentFields& fields) override {
+    return WriteFields(collection, id, fields, /*replace=*/false);
+  }
+
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
+    if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    Transaction read(*this, "BEGIN");
+    if (!read.ok()) return Error{LastError("cannot start a read")};
+    Statement ids(db_, "SELECT id FROM documents WHERE collection = ?1 ORDER BY id");
+    if (!ids.ok()) return Error{LastError("cannot list documents")};
+    ids.Bind(1, collection);
+    return ReadListed(collection, ids);
+  }
+
+  Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
+                                                 std::string_view field,
+                                                 std::size_t limit) override {
+    if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    Transaction read(*this, "BEGIN");
+    if (!read.ok()) return Error{LastError("cannot start a read")};
+    Statement top(db_, kQueryTop);
+    if (!top.ok()) return Error{LastError("cannot query documents")};
+    top.Bind(1, collection);
+    top.Bind(2, field);
+    top.Bind(3, static_cast<std::int64_t>(limit));
+    return ReadListed(collection, top);
+  }
+
+  Result<void> Migrate() override {
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    return Result<void>{};
+  }
+
+  Result<bool> Delete(std::string_view collection, std::string_view id) override {
+    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
+      return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    Transaction write(*this, "BEGIN IMMEDIATE");
+    if (!write.ok()) return Error{LastError("cannot start a write")};
+    Statement remove(db_, "DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+    if (!remove.ok()) return Error{LastError("cannot remove the document")};
+    remove.Bind(1, collection);
+    remove.Bind(2, id);
+    if (remove.Step() != SQLITE_DONE) return Error{LastError("cannot remove the document")};
+    const bool removed = sqlite3_changes(db_) > 0;
+    if (!write.Commit()) return Error{LastError("cannot commit")};
+    return removed;
+  }
+
+  std::vector<std::string> QueryTopPlan() {
+    std::vector<std::string> steps;
+    if (!Open().empty()) return steps;
+    const std::string sql = std::string("EXPLAIN QUERY PLAN ") + kQueryTop;
+    Statement plan(db_, sql.c_str());
+    while (plan.ok() && plan.Step() == SQLITE_ROW) steps.push_back(plan.Text(3));
+    return steps;
+  }
+
+ private:
+  // BEGIN on construction; ROLLBACK on destruction unless committed.
+  class Transaction {
+   public:
+    Transaction(SqliteDocumentEngine& engine, const char* begin) : engine_(engine) {
+      ok_ = engine_.Exec(begin);
+    }
+    ~Transaction() {
+      if (ok_) engine_.Exec("ROLLBACK");
+    }
+    bool ok() const { return ok_; }
+    bool Commit() {
+      const bool committed = engine_.Exec("COMMIT");
+      ok_ = !committed;  // a failed COMMIT still needs the rollback
+      return committed;
+    }
+
+   private:
+    SqliteDocumentEngine& engine_;
+    bool ok_ = false;
+  };
+
+  bool Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  std::string LastError(std::string_view what) const {
+    return Format("{0}: {1}", what, db_ ? sqlite3_errmsg(db_) : "no database");
+  }
+
+  void Close() {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    opened_ = false;
+    ready_ = false;
+  }
+
+  // Opens the file and makes sure of the tables; empty text when ready. After a failure the next
+  // call starts over.
+  std::string Open() {
+    if (db_ != nullptr && ready_) return {};
+    if (db_ == nullptr) {
+      int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+      if (options_.createIfMissing) flags |= SQLITE_OPEN_CREATE;
+      if (sqlite3_open_v2(options_.path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string error = LastError(Format("cannot open the document store {0}", options_.path));
+        Close();
+        return error;
+      }
+      opened_ = true;
+      sqlite3_busy_timeout(db_, options_.busyTimeoutMilliseconds);
+      sqlite3_extended_result_codes(db_, 1);
+      if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA foreign_keys = ON") ||
+          !Exec("PRAGMA synchronous = NORMAL")) {
+        std::string error = LastError("cannot set up the document store");
+        Close();
+        return error;
+      }
+    }
+    std::string error = MakeTables();
+    if (!error.empty()) return error;
+    ready_ = true;
+    return {};
+  }
+
+  // Creates the tables (seeding them) on first use; refuses a file of a newer version.
+  std::string MakeTables() {
+    Transaction write(*this, "BEGIN IMMEDIATE");
+    if (!write.ok()) return LastError("cannot start a write");
+    std::int64_t version = 0;
+    {
+      Statement probe(db_, "SELECT value FROM store_info WHERE key = 'schema_version'");
+      if (probe.ok() && probe.Step() == SQLITE_ROW) version = sqlite3_column_int64(probe.get(), 0);
+    }
+    if (version > kSchemaVersion)
+      return Format("the document store {0} was made by a newer version (schema {1})",
+                    options_.path, version);
+    if (version == kSchemaVersion) return {};
+    if (version == 0 && !options_.createIfMissing)
+      return Format("{0} holds no document store (create it with quorrel-online create)",
+                    options_.path);
+    if (!Exec(kCreateTables)) return LastError("cannot create the document tables");
+    const bool fresh = version == 0;
+    Statement mark(db_,
+                   "INSERT OR REPLACE INTO store_info (key, value) VALUES ('schema_version', ?1)");
+    mark.Bind(1, static_cast<std::int64_t>(kSchemaVersion));
+    if (!mark.ok() || mark.Step() != SQLITE_DONE) return LastError("cannot mark the schema");
+    if (fresh) {
+      for (const SeedDocument& document : options_.seed) {
+        if (std::string problem = StoreFields(document.collection, document.id, document.fields,
+                                              /*replace=*/true);
+            !problem.empty())
+          return Format("cannot seed the document store: {0}", problem);
+      }
+    }
+    if (!write.Commit()) return LastError("cannot commit the document tables");
+    return {};
+  }
+
+  Result<void> WriteFields(std::string_view collection, std::string_view id,
+                           const DocumentFields& fields, bool replace) {
+    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
+      return Error{problem};
+    if (std::string problem = CheckDocumentFields(fields); !problem.empty()) return Error{problem};
+    if (std::string error = Open(); !error.empty()) return Error{error};
+    Transaction write(*this, "BEGIN IMMEDIATE");
+    if (!write.ok()) return Error{LastError("cannot start a write")};
+    if (std::string error = StoreFields(collection, id, fields, replace); !error.empty())
+      return Error{error};
+    if (!write.Commit()) return Error{LastError("cannot commit")};
+    return Result<void>{};
+  }
+
+  // Inside a write transaction: stores the fields, replacing the document or updating it.
+  std::string StoreFields(std::string_view collection, std::string_view id,
+                          const DocumentFields& fields, bool replace) {
+    if (replace) {
+      Statement add(db_, "INSERT OR IGNORE INTO documents (collection, id) VALUES (?1, ?2)");
+      Statement clear(db_, "DELETE FROM fields WHERE collection = ?1 AND id = ?2");
+      if (!add.ok() || !clear.ok()) return LastError("cannot write the document");
+      for (Statement* statement : {&add, &clear}) {
+        statement->Bind(1, collection);
+        statement->Bind(2, id);
+        if (statement->Step() != SQLITE_DONE) return LastError("cannot write the document");
+      }
+    } else {
+      Statement exists(db_, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
+      if (!exists.ok()) return LastError("cannot update the document");
+      exists.Bind(1, collection);
+      exists.Bind(2, id);
+      const int rc = exists.Step();
+      if (rc == SQLITE_DONE) return Format("no document {0} in collection {1}", id, collection);
+      if (rc != SQLITE_ROW) return LastError("cannot update the document");
+    }
+    Statement put(db_,
+                  "INSERT OR REPLACE INTO fields (collection, id, name, kind, value) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5)");
+    if (!put.ok()) return LastError("cannot write the document");
+    for (const auto& [name, value] : fields) {
+      sqlite3_reset(put.get());
+      put.Bind(1, collection);
+      put.Bind(2, id);
+      put.Bind(3, name);
+      BindValue(put, value);
+      if (put.Step() != SQLITE_DONE) return LastError("cannot write the document");
+    }
+    return {};
+  }
+
+  static void BindValue(Statement& put, const DocumentValue& value) {
+    sqlite3_stmt* stmt = put.get();
+    switch (value.kind()) {
+      case DocumentValue::Kind::Null:
+        put.Bind(4, std::int64_t{kKindNull});
+        sqlite3_bind_null(stmt, 5);
+        break;
+      case DocumentValue::Kind::Text:
+        put.Bind(4, std::int64_t{kKindText});
+        put.Bind(5, value.text());
+        break;
+      case DocumentValue::Kind::Integer:
+        put.Bind(4, std::int64_t{kKindInteger});
+        put.Bind(5, value.integer());
+        break;
+      case DocumentValue::Kind::Float:
+        put.Bind(4, std::int64_t{kKindFloat});
+        sqlite3_bind_double(stmt, 5, value.floating());
+        break;
+      case DocumentValue::Kind::Boolean:
+        put.Bind(4, std::int64_t{kKindBoolean});
+        put.Bind(5, std::int64_t{value.boolean() ? 1 : 0});
+        break;
+    }
+  }
+
+  static DocumentValue ColumnValue(Statement& row, int kindColumn, int valueColumn) {
+    sqlite3_stmt* stmt = row.get();
+    switch (sqlite3_column_int(stmt, kindColumn)) {
+      case kKindText:
+        return DocumentValue::Text(row.Text(valueColumn));
+      case kKindInteger:
+        return DocumentValue::Integer(sqlite3_column_int64(stmt, valueColumn));
+      case kKindFloat:
+        return DocumentValue::Float(sqlite3_column_double(stmt, valueColumn));
+      case kKindBoolean:
+        return DocumentValue::Boolean(sqlite3_column_int64(stmt, valueColumn) != 0);
+      default:
+        return DocumentValue::Null();
+    }
+  }
+
+  // Inside a read: fills `snapshot` (named by its id) from the tables.
+  std::string ReadDocument(std::string_view collection, DocumentSnapshot& snapshot) {
+    Statement exists(db_, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
+    Statement rows(db_, "SELECT name, kind, value FROM fields WHERE collection = ?1 AND id = ?2");
+    if (!exists.ok() || !rows.ok()) return LastError("cannot read the document");
+    for (Statement* statement : {&exists, &rows}) {
+      statement->Bind(1, collection);
+      statement->Bind(2, snapshot.id);
+    }
+    const int rc = exists.Step();
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) return LastError("cannot read the document");
+    snapshot.exists = true;
+    int step;
+    while ((step = rows.Step()) == SQLITE_ROW)
+      snapshot.fields.emplace(rows.Text(0), ColumnValue(rows, 1, 2));
+    if (step != SQLITE_DONE) return LastError("cannot read the document");
+    return {};
+  }
+
+  // Reads the documents whose ids the statement lists, in its order.
+  Result<std::vector<DocumentSnapshot>> ReadListed(std::string_view collection, Statement& ids) {
+    std::vector<DocumentSnapshot> documents;
+    int step;
+    while ((step = ids.Step()) == SQLITE_ROW) documents.push_back({ids.Text(0), false, {}});
+    if (step != SQLITE_DONE) return Error{LastError("cannot list documents")};
+    for (DocumentSnapshot& document : documents)
+      if (std::string error = ReadDocument(collection, document); !error.empty())
+        return Error{error};
+    return documents;
+  }
+
+  SqliteStoreOptions options_;
+  sqlite3* db_ = nullptr;
+  bool opened_ = false;  // the file opened (so a later failure means its tables are wrong)
+  bool ready_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DocumentEngine> MakeSqliteDocumentEngine(SqliteStoreOptions options) {
+  return std::make_unique<SqliteDocumentEngine>(std::move(options));
+}
+
+std::vector<std::string> SqliteQueryTopPlan(DocumentEngine& engine) {
+  auto* sqlite = dynamic_cast<SqliteDocumentEngine*>(&engine);
+  return sqlite ? sqlite->QueryTopPlan() : std::vector<std::string>{};
+}
+
+}  // namespace quorrel

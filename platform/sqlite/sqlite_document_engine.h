@@ -1,0 +1,28 @@
+#pragma once
+// The embedded document store: one SQLite file (in the data folder for the game), WAL mode, each
+// write its own transaction. Documents and their fields are rows of two tables; the ordered query
+// is served by an index on (collection, field name, number, id) that matches it exactly.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/document_engine.h"
+#include "platform/document_seed.h"
+
+namespace quorrel {
+
+struct SqliteStoreOptions {
+  std::string path;                    // the store's file; its folder must exist
+  bool createIfMissing = true;         // false: a missing file is Unreachable (the tool's "show")
+  std::vector<SeedDocument> seed;      // written in the transaction that first creates the tables
+  int busyTimeoutMilliseconds = 2000;  // waits this long for another process's write lock
+};
+
+// Opens the file on the first call (and again after a failure), so making the engine never fails.
+std::unique_ptr<DocumentEngine> MakeSqliteDocumentEngine(SqliteStoreOptions options);
+
+// The plan SQLite chooses for the ordered query, one line per step (for the index test).
+std::vector<std::string> SqliteQueryTopPlan(DocumentEngine& engine);
+
+}  // namespace quorrel

@@ -1,0 +1,50 @@
+#pragma once
+// A throwaway PostgreSQL cluster for one test program: initdb and pg_ctl in a temporary folder,
+// listening only on a Unix socket there, removed at the end. initdb refuses to run as root, so
+// under root the server runs as the unprivileged user "nobody", owning the folder.
+//
+//   auto& cluster = PostgresCluster::Shared();
+//   if (!cluster.running()) GTEST_SKIP() << cluster.why();
+//   engine = MakePostgresDocumentEngine({cluster.ConnectionString()});
+
+#include <string>
+#include <vector>
+
+namespace quorrel::testing {
+
+class PostgresCluster {
+ public:
+  // Started on first use, stopped when the program ends.
+  static PostgresCluster& Shared();
+
+  PostgresCluster();
+  ~PostgresCluster();
+  PostgresCluster(const PostgresCluster&) = delete;
+  PostgresCluster& operator=(const PostgresCluster&) = delete;
+
+  bool running() const { return running_; }
+  // Why the cluster could not be started ("PostgreSQL cannot be started here: ...").
+  const std::string& why() const { return why_; }
+
+  // A connection as the cluster's owner role to `database`.
+  std::string ConnectionString(const std::string& database = "postgres",
+                               const std::string& user = "quorrel_owner") const;
+  // Runs SQL through psql as the owner; gives whether it succeeded.
+  bool RunSql(const std::string& sql, const std::string& database = "postgres") const;
+  // A fresh, empty database with a unique name, so tests sharing the cluster never meet.
+  std::string CreateDatabase();
+
+  const std::string& socketFolder() const { return folder_; }
+
+ private:
+  // Runs a program of the PostgreSQL installation (as "nobody" under root); gives its exit status.
+  int RunTool(const std::string& tool, const std::vector<std::string>& arguments) const;
+
+  std::string folder_;
+  std::string binaries_;
+  bool running_ = false;
+  std::string why_;
+  int databases_ = 0;
+};
+
+}  // namespace quorrel::testing

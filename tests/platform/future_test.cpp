@@ -1,0 +1,111 @@
+// Results and futures: values and errors, delivered on the main thread through the queue however
+// and whenever the promise is completed.
+
+#include "platform/future.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorrel {
+namespace {
+
+TEST(Result, HoldsAValueOrWhatWentWrong) {
+  const Result<std::string> good = std::string("seven");
+  const Result<std::string> bad = Error{"no network"};
+  EXPECT_TRUE(good.ok());
+  EXPECT_EQ(good.value(), "seven");
+  EXPECT_EQ(good.error(), "");
+  EXPECT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "no network");
+  EXPECT_EQ(bad.ValueOr("none"), "none");
+  const Result<void> done;
+  const Result<void> failed = Error{"disk full"};
+  EXPECT_TRUE(done.ok());
+  EXPECT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "disk full");
+}
+
+TEST(ResultDeathTest, AskingAFailedResultForItsValueEndsTheProgram) {
+  const Result<int> bad = Error{"gone"};
+  EXPECT_DEATH(static_cast<void>(bad.value()), "failed result");
+}
+
+struct Seen {
+  std::vector<std::string> values;
+  std::vector<std::thread::id> threads;
+};
+
+std::function<void(const Result<int>&)> Record(Seen& seen) {
+  return [&seen](const Result<int>& result) {
+    seen.values.push_back(result ? std::to_string(result.value()) : "error: " + result.error());
+    seen.threads.push_back(std::this_thread::get_id());
+  };
+}
+
+TEST(Future, ValuesAndErrorsSetOnAnotherThreadArriveOnTheMainThread) {
+  const Result<int> outcomes[] = {42, Error{"timed out"}};
+  for (const Result<int>& outcome : outcomes) {
+    MainThreadQueue queue;
+    Promise<Result<int>> promise(queue);
+    Future<Result<int>> future = promise.GetFuture();
+    Seen seen;
+    future.Then(Record(seen));
+    std::thread worker([promise, outcome] { promise.Set(outcome); });
+    worker.join();
+    EXPECT_FALSE(future.Ready()) << "nothing arrives before the queue runs";
+    EXPECT_TRUE(seen.values.empty());
+    queue.RunPending();
+    ASSERT_TRUE(future.Ready());
+    EXPECT_EQ(future.Get().ok(), outcome.ok());
+    ASSERT_EQ(seen.values.size(), 1u);
+    EXPECT_EQ(seen.values[0], outcome ? "42" : "error: timed out");
+    EXPECT_EQ(seen.threads[0], std::this_thread::get_id());
+  }
+}
+
+TEST(Future, AContinuationOnACompleteFutureStillRunsThroughTheQueue) {
+  MainThreadQueue queue;
+  Future<Result<int>> future = MakeReadyFuture(queue, Result<int>(5));
+  queue.RunPending();
+  ASSERT_TRUE(future.Ready());
+  Seen seen;
+  future.Then(Record(seen));
+  EXPECT_TRUE(seen.values.empty()) << "never called from inside Then";
+  std::thread other(
+      [&] { queue.RunPending(); });  // whoever runs the queue runs it; the game's is main
+  other.join();
+  EXPECT_EQ(seen.values, std::vector<std::string>{"5"});
+}
+
+TEST(Future, TheFirstSetWinsAndAnAbandonedPromiseFails) {
+  MainThreadQueue queue;
+  Seen seen;
+  {
+    Promise<Result<int>> promise(queue);
+    promise.GetFuture().Then(Record(seen));
+    promise.Set(1);
+    promise.Set(2);
+  }
+  {
+    Promise<Result<int>> forgotten(queue);
+    forgotten.GetFuture().Then(Record(seen));
+  }
+  queue.RunPending();
+  EXPECT_EQ(seen.values,
+            (std::vector<std::string>{"1", std::string("error: ") + kAbandonedPromiseError}));
+}
+
+TEST(Future, MoveOnlyValuesTravel) {
+  MainThreadQueue queue;
+  Promise<std::unique_ptr<std::string>> promise(queue);
+  promise.Set(std::make_unique<std::string>("page"));
+  queue.RunPending();
+  EXPECT_EQ(*promise.GetFuture().Get(), "page");
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,166 @@
+// What only the server store does: its connection, the expression index, the game's role.
+#include <gtest/gtest.h>
+
+#include "platform/postgres/postgres_document_engine.h"
+#include "tests/common/postgres_cluster.h"
+
+namespace quorrel {
+namespace {
+
+using testing::PostgresCluster;
+
+std::unique_ptr<DocumentEngine> Connect(const std::string& connection) {
+  PostgresStoreOptions options;
+  options.connection = connection;
+  options.connectTimeoutSeconds = 2;
+  return MakePostgresDocumentEngine(options);
+}
+
+class PostgresStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!cluster_.running()) GTEST_SKIP() << cluster_.why();
+    database_ = cluster_.CreateDatabase();
+    ASSERT_FALSE(database_.empty());
+    owner_ = Connect(cluster_.ConnectionString(database_));
+  }
+  void Migrate() {
+    const Result<void> migrated = owner_->Migrate();
+    ASSERT_TRUE(migrated.ok()) << migrated.error();
+  }
+
+  PostgresCluster& cluster_ = PostgresCluster::Shared();
+  std::string database_;
+  std::unique_ptr<DocumentEngine> owner_;
+};
+
+TEST_F(PostgresStore, TheOrderedQueryOnTotalStarsIsServedByTheExpressionIndex) {
+  Migrate();
+  ASSERT_TRUE(owner_->Write("users", "u1", {{"totalStars", DocumentValue::Integer(3)}}).ok());
+  // Table statistics of a nearly empty table favour a plain scan; forbidding it shows whether the
+  // index can serve the query at all, order and limit included.
+  const std::vector<std::string> plan =
+      PostgresQueryTopPlan(*owner_, /*forbidSequentialScan=*/true);
+  std::string all;
+  for (const std::string& step : plan) all += step + "\n";
+  EXPECT_NE(all.find("Index Scan using quorrel_documents_total_stars"), std::string::npos) << all;
+  EXPECT_EQ(all.find("Sort"), std::string::npos) << all;
+}
+
+TEST_F(PostgresStore, ConnectionFailuresAreErrorsThatNeverShowThePassword) {
+  struct Case {
+    const char* what;
+    std::string connection;
+    const char* start;
+  };
+  const std::vector<Case> cases = {
+      {"no server", "host=" + cluster_.socketFolder() + "/nowhere dbname=x password=hunter2",
+       "cannot connect to the document server: "},
+      {"unreadable string", "password=hunter2 dbname",
+       "cannot connect to the document server: the connection string cannot be read"},
+      {"bad URI", "postgresql://me:hunter2@[bad", "cannot connect to the document server: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto engine = Connect(c.connection);
+    const DependencyReport report = engine->CheckDependencies();
+    EXPECT_EQ(report.status, DependencyStatus::Unreachable);
+    EXPECT_EQ(report.detail.rfind(c.start, 0), 0u) << report.detail;
+    EXPECT_EQ(report.detail.find("hunter2"), std::string::npos) << report.detail;
+    const Result<DocumentSnapshot> read = engine->Read("users", "a");
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().find("hunter2"), std::string::npos) << read.error();
+    EXPECT_FALSE(engine->Write("users", "a", {}).ok());
+    EXPECT_FALSE(engine->QueryTop("users", "totalStars", 5).ok());
+  }
+}
+
+TEST_F(PostgresStore, AServerWithoutTheTablesIsNotSetUpUntilMigrated) {
+  const DependencyReport before = owner_->CheckDependencies();
+  EXPECT_EQ(before.status, DependencyStatus::NotSetUp) << before.detail;
+  EXPECT_FALSE(owner_->Read("users", "a").ok());
+  Migrate();
+  EXPECT_EQ(owner_->CheckDependencies().status, DependencyStatus::Available);
+}
+
+TEST_F(PostgresStore, ALostConnectionIsReopenedByTheNextCall) {
+  Migrate();
+  ASSERT_TRUE(owner_->Write("users", "a", {{"totalStars", DocumentValue::Integer(1)}}).ok());
+  // Fails unless the store's own connection was there to be cut.
+  ASSERT_TRUE(cluster_.RunSql(
+      "DO $$ BEGIN IF (SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+      "WHERE application_name = 'quorrel' AND datname = '" +
+      database_ + "') = 0 THEN RAISE EXCEPTION 'no connection'; END IF; END $$"));
+  // The call that meets the broken connection may fail; the one after it reconnects.
+  const Result<DocumentSnapshot> first = owner_->Read("users", "a");
+  if (!first.ok()) {
+    EXPECT_NE(first.error().find("cannot read the document"), std::string::npos) << first.error();
+  }
+  const Result<DocumentSnapshot> second = owner_->Read("users", "a");
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(second.value().Field("totalStars"), DocumentValue::Integer(1));
+}
+
+// The game's role as the README sets it up: it reads configuration, promotions and users, writes
+// user documents and analytics events, and can do nothing else.
+TEST_F(PostgresStore, TheGameRoleMayOnlyDoWhatTheGameNeeds) {
+  Migrate();
+  ASSERT_TRUE(
+      owner_->Write("remote_data", "android_data", {{"bundle_code", DocumentValue::Integer(3)}})
+          .ok());
+  ASSERT_TRUE(owner_->Write("native_ads_data", "p1", {{"app_url", DocumentValue::Text("x")}}).ok());
+  ASSERT_TRUE(owner_->Write("private", "secret", {{"note", DocumentValue::Text("hidden")}}).ok());
+  const std::string role = "game_" + database_;
+  ASSERT_TRUE(cluster_.RunSql("CREATE ROLE " + role + " LOGIN"));
+  ASSERT_TRUE(cluster_.RunSql("GRANT CONNECT ON DATABASE " + database_ + " TO " + role +
+                                  ";"
+                                  "GRANT USAGE ON SCHEMA public TO " +
+                                  role +
+                                  ";"
+                                  "GRANT SELECT, INSERT, UPDATE ON quorrel_documents TO " +
+                                  role +
+                                  ";"
+                                  "GRANT SELECT ON quorrel_store_info TO " +
+                                  role + ";",
+                              database_));
+  auto game = Connect(cluster_.ConnectionString(database_, role));
+  EXPECT_EQ(game->CheckDependencies().status, DependencyStatus::Available);
+
+  // Allowed.
+  EXPECT_EQ(game->Read("remote_data", "android_data").value().Field("bundle_code"),
+            DocumentValue::Integer(3));
+  EXPECT_EQ(game->ReadAll("native_ads_data").value().size(), 1u);
+  EXPECT_TRUE(game->Write("users", "device",
+                          {{"userName", DocumentValue::Text("Guest")},
+                           {"totalStars", DocumentValue::Integer(0)}})
+                  .ok());
+  EXPECT_TRUE(game->Update("users", "device", {{"totalStars", DocumentValue::Integer(12)}}).ok());
+  EXPECT_TRUE(game->Write("users", "device", {{"totalStars", DocumentValue::Integer(13)}}).ok());
+  EXPECT_EQ(game->QueryTop("users", "totalStars", 5).value().size(), 1u);
+  const Result<void> event =
+      game->Write("analytics_events", "e1", {{"name", DocumentValue::Text("level_btn")}});
+  EXPECT_TRUE(event.ok()) << event.error();
+
+  // Refused, and nothing changed.
+  EXPECT_FALSE(
+      game->Write("remote_data", "android_data", {{"bundle_code", DocumentValue::Integer(9)}})
+          .ok());
+  EXPECT_FALSE(
+      game->Update("native_ads_data", "p1", {{"app_url", DocumentValue::Text("evil")}}).ok());
+  EXPECT_FALSE(game->Write("native_ads_data", "p2", {}).ok());
+  EXPECT_FALSE(game->Delete("users", "device").ok());
+  EXPECT_FALSE(game->Migrate().ok());
+  EXPECT_FALSE(game->Read("private", "secret").value().exists);
+  EXPECT_TRUE(game->ReadAll("analytics_events").value().empty());
+
+  EXPECT_EQ(owner_->Read("remote_data", "android_data").value().Field("bundle_code"),
+            DocumentValue::Integer(3));
+  EXPECT_EQ(owner_->Read("native_ads_data", "p1").value().Field("app_url"),
+            DocumentValue::Text("x"));
+  EXPECT_FALSE(owner_->Read("native_ads_data", "p2").value().exists);
+  EXPECT_TRUE(owner_->Read("users", "device").value().exists);
+  EXPECT_EQ(owner_->ReadAll("analytics_events").value().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,124 @@
+// What only the embedded store does: its file, WAL mode, the seed, the index plan.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sqlite/sqlite_document_engine.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+using testing::TempFolder;
+
+std::unique_ptr<DocumentEngine> Open(const std::string& path, std::vector<SeedDocument> seed = {},
+                                     bool create = true) {
+  SqliteStoreOptions options;
+  options.path = path;
+  options.seed = std::move(seed);
+  options.createIfMissing = create;
+  return MakeSqliteDocumentEngine(std::move(options));
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SqliteStore, TheOrderedQueryIsServedByItsIndexWithoutASortStep) {
+  TempFolder folder;
+  auto engine = Open(folder.File("documents.db"));
+  for (int i = 0; i < 300; ++i)
+    ASSERT_TRUE(engine
+                    ->Write("users", "u" + std::to_string(i),
+                            {{"userName", DocumentValue::Text("n")},
+                             {"totalStars", DocumentValue::Integer(i % 37)}})
+                    .ok());
+  const std::vector<std::string> plan = SqliteQueryTopPlan(*engine);
+  ASSERT_FALSE(plan.empty());
+  std::string all;
+  for (const std::string& step : plan) all += step + "\n";
+  EXPECT_NE(all.find("INDEX fields_by_number (collection=? AND name=?)"), std::string::npos) << all;
+  EXPECT_EQ(all.find("TEMP B-TREE"), std::string::npos) << all;  // no sort of its own
+  EXPECT_EQ(all.find("SCAN"), std::string::npos) << all;
+}
+
+TEST(SqliteStore, WritesGoThroughTheWriteAheadLog) {
+  TempFolder folder;
+  auto engine = Open(folder.File("documents.db"));
+  ASSERT_TRUE(engine->Write("users", "a", {{"totalStars", DocumentValue::Integer(1)}}).ok());
+  EXPECT_TRUE(std::filesystem::exists(folder.File("documents.db-wal")));
+  // A second connection (the operator tool beside the game) sees the write and can write too.
+  auto other = Open(folder.File("documents.db"));
+  Result<DocumentSnapshot> read = other->Read("users", "a");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(read.value().Field("totalStars"), DocumentValue::Integer(1));
+  ASSERT_TRUE(other->Update("users", "a", {{"totalStars", DocumentValue::Integer(2)}}).ok());
+  EXPECT_EQ(engine->Read("users", "a").value().Field("totalStars"), DocumentValue::Integer(2));
+}
+
+TEST(SqliteStore, TheSeedIsWrittenOnlyWhenTheStoreIsFirstMade) {
+  TempFolder folder;
+  const std::vector<SeedDocument> seed = {
+      {"remote_data", "android_data", {{"test_flight", DocumentValue::Boolean(false)}}},
+      {"native_ads_data", "p1", {{"img_url", DocumentValue::Text("a.png")}}},
+      {"native_ads_data", "p2", {{"img_url", DocumentValue::Text("b.png")}}},
+  };
+  {
+    auto engine = Open(folder.File("documents.db"), seed);
+    Result<std::vector<DocumentSnapshot>> ads = engine->ReadAll("native_ads_data");
+    ASSERT_TRUE(ads.ok()) << ads.error();
+    ASSERT_EQ(ads.value().size(), 2u);
+    EXPECT_EQ(ads.value()[1].Field("img_url"), DocumentValue::Text("b.png"));
+    EXPECT_TRUE(engine->Read("remote_data", "android_data").value().exists);
+    // The operator changes the store; the next start must not undo that.
+    ASSERT_TRUE(engine->Delete("native_ads_data", "p1").ok());
+    ASSERT_TRUE(
+        engine
+            ->Update("remote_data", "android_data", {{"test_flight", DocumentValue::Boolean(true)}})
+            .ok());
+  }
+  auto again = Open(folder.File("documents.db"), seed);
+  Result<std::vector<DocumentSnapshot>> ads = again->ReadAll("native_ads_data");
+  ASSERT_TRUE(ads.ok());
+  ASSERT_EQ(ads.value().size(), 1u);
+  EXPECT_EQ(ads.value()[0].id, "p2");
+  EXPECT_EQ(again->Read("remote_data", "android_data").value().Field("test_flight"),
+            DocumentValue::Boolean(true));
+}
+
+TEST(SqliteStore, AFileThatCannotBeOpenedIsAnErrorAndTheNextCallTriesAgain) {
+  TempFolder folder;
+  const std::string path = folder.File("later/documents.db");  // the folder is not there yet
+  auto engine = Open(path);
+  const DependencyReport report = engine->CheckDependencies();
+  EXPECT_EQ(report.status, DependencyStatus::Unreachable);
+  EXPECT_NE(report.detail.find("cannot open the document store"), std::string::npos)
+      << report.detail;
+  EXPECT_FALSE(engine->Read("users", "a").ok());
+
+  std::filesystem::create_directory(folder.File("later"));
+  EXPECT_EQ(engine->CheckDependencies().status, DependencyStatus::Available);
+  EXPECT_TRUE(engine->Write("users", "a", {}).ok());
+}
+
+TEST(SqliteStore, AFileThatIsNotAStoreIsLeftAlone) {
+  TempFolder folder;
+  const std::string path = folder.File("documents.db");
+  const std::string text = "this is somebody's notes, not a database\n";
+  std::ofstream(path) << text;
+  auto engine = Open(path);
+  EXPECT_NE(engine->CheckDependencies().status, DependencyStatus::Available);
+  const Result<void> written = engine->Write("users", "a", {});
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(ReadBytes(path), text);
+
+  // The operator tool opens without creating: a mistyped path makes no new file.
+  auto missing = Open(folder.File("missing.db"), {}, /*create=*/false);
+  EXPECT_EQ(missing->CheckDependencies().status, DependencyStatus::Unreachable);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
+}
+
+}  // namespace
+}  // namespace quorrel

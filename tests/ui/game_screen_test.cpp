@@ -1,0 +1,96 @@
+// The game screen over a real game manager: the board follows "LevelStarted", the reset button
+// clears the placements but keeps the hints, and the hint button shows what the manager grants.
+#include "ui/game_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "board/game_area.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "framework/save_manager.h"
+#include "game/game_event_manager.h"
+#include "game/game_manager.h"
+#include "tests/common/temp_folder.h"
+#include "tests/common/ui_scene.h"
+#include "ui/game_screen_view.h"
+
+namespace quorrel {
+namespace {
+
+const char* const kLevel = R"({"timestamp":"1","grid_size":2,"polygons":[)"
+                           R"({"bounds":[0,0,1,2],"triangle_points":[0,0,0,2,1,2,0,0,1,2,1,0]},)"
+                           R"({"bounds":[1,0,1,2],"triangle_points":[0,0,0,2,1,2,0,0,1,2,1,0]}]})";
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  GameScreenTest() {
+    ui.scene().CreateObject("events").AddComponent<GameEventManager>();
+    GameManagerSettings settings;
+    BundleInfo bundle;
+    PackInfo pack;
+    pack.packId = "p";
+    pack.levelFiles = {MakeTextResource("level", kLevel)};
+    bundle.packInfos.push_back(std::move(pack));
+    settings.bundleInfos.push_back(std::move(bundle));
+    game = &ui.scene().CreateObject("game").AddComponent<GameManager>(std::move(settings));
+    GameObject& canvas = ui.scene().CreateObject("canvas");
+    canvas.AddComponent<Canvas>();
+    screen = &BuildGameScreen(ui.scene(), canvas);
+    screen->ShowHintsLeftFrom(*game);
+    ui.Step();
+  }
+
+  void Start() {
+    PackInfo& pack = game->BundleInfos()[0].packInfos[0];
+    ASSERT_TRUE(game->StartLevel(pack, *pack.LevelDatas()[0]));
+  }
+  void Click(Button& button) {
+    const Vector2 at = button.rectTransform().position();
+    ui.events().PointerDown(-1, at);
+    ui.events().PointerUp(-1, at);
+  }
+
+  testing::ScopedDataFolder data;
+  UIScene ui;
+  GameManager* game = nullptr;
+  GameScreen* screen = nullptr;
+};
+
+TEST_F(GameScreenTest, TheBoardFollowsTheStartedLevel) {
+  EXPECT_EQ(screen->gameArea->activeLevelData, nullptr);
+  Start();
+  EXPECT_EQ(screen->gameArea->activeLevelData, game->ActiveLevelData());
+  EXPECT_EQ(screen->gameArea->polygonObjects.size(), 2u);
+}
+
+TEST_F(GameScreenTest, ResetReturnsThePiecesAndKeepsTheHints) {
+  Start();
+  game->PolygonPlacedOnBoard(0, {0, 0});
+  screen->SetupGameArea();
+  ASSERT_TRUE(screen->gameArea->polygonObjects[0]->isOnBoard);
+  EXPECT_EQ(screen->hintsLeftText->text(), "3");
+  Click(*screen->hintButton);
+  EXPECT_EQ(screen->hintsLeftText->text(), "2");
+  ASSERT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects[0]->index, 1);  // piece 0 lies at its place
+
+  Click(*screen->resetButton);
+  EXPECT_TRUE(game->ActiveLevelSaveData()->placedPositions.empty());
+  EXPECT_FALSE(screen->gameArea->polygonObjects[0]->isOnBoard);
+  ASSERT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects[0]->index, 1);
+}
+
+TEST_F(GameScreenTest, AHintTheManagerRefusesChangesNothing) {
+  Start();
+  Click(*screen->hintButton);
+  Click(*screen->hintButton);
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
+  Click(*screen->hintButton);  // every piece hinted: refused, no hint used
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
+  EXPECT_EQ(screen->hintsLeftText->text(), "1");
+}
+
+}  // namespace
+}  // namespace quorrel

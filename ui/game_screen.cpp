@@ -1,0 +1,75 @@
+#include "ui/game_screen.h"
+
+#include "board/game_area.h"
+#include "engine/engine.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/game_event_manager.h"
+#include "game/game_manager.h"
+
+namespace quorrel {
+
+namespace {
+GameManager* Manager() {
+  return GameManager::Exists() ? GameManager::Instance() : nullptr;
+}
+}  // namespace
+
+void GameScreen::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  if (gameArea != nullptr) gameArea->Initialize();
+  if (resetButton != nullptr) resetButton->onClick.AddListener([this] { OnResetClicked(); });
+  if (hintButton != nullptr) hintButton->onClick.AddListener([this] { OnHintClicked(); });
+  if (GameEventManager::Exists()) {
+    levelStartedHandler_ = GameEventManager::Instance()->RegisterEventHandler(
+        GameEventManager::LevelStartedEventId,
+        [this](const std::string& id, const EventData& data) { OnLevelStarted(id, data); });
+  }
+}
+
+void GameScreen::OnDestroy() {
+  if (levelStartedHandler_ != 0 && GameEventManager::Exists()) {
+    GameEventManager::Instance()->UnRegisterEventHandler(GameEventManager::LevelStartedEventId,
+                                                         levelStartedHandler_);
+  }
+  levelStartedHandler_ = 0;
+  // The badge goes with the screen; the game manager must not write into it afterwards.
+  if (hintsLeftText != nullptr && GameManager::Exists()) GameManager::Instance()->totalHintAmt = {};
+}
+
+void GameScreen::OnLevelStarted(const std::string& /*eventId*/, const EventData& /*data*/) {
+  SetupGameArea();
+}
+
+void GameScreen::SetupGameArea() {
+  GameManager* manager = Manager();
+  if (manager == nullptr || gameArea == nullptr) return;
+  LevelData* level = manager->ActiveLevelData();
+  LevelSaveData* save = manager->ActiveLevelSaveData();
+  if (level == nullptr || save == nullptr) return;
+  gameArea->SetupLevel(*level, *save);
+}
+
+void GameScreen::OnResetClicked() {
+  GameManager* manager = Manager();
+  if (manager == nullptr) return;
+  manager->ResetActiveLevel();
+  SetupGameArea();
+}
+
+void GameScreen::OnHintClicked() {
+  GameManager* manager = Manager();
+  if (manager == nullptr || gameArea == nullptr) return;
+  std::int32_t polygonIndex = -1;
+  if (manager->TryUseHint(polygonIndex)) gameArea->DisplayHint(polygonIndex);
+}
+
+void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {
+  Text* badge = hintsLeftText;
+  if (badge == nullptr) return;
+  gameManager.totalHintAmt = [badge](const std::string& text) { badge->SetText(text); };
+  badge->SetText(std::to_string(Engine::Get().prefs().GetInt("TotalHints", 0)));
+}
+
+}  // namespace quorrel

@@ -1,0 +1,41 @@
+#pragma once
+// The game screen: the board, a reset button and a hint button showing the hints left. It sets
+// the board up for every level the game manager starts and after every reset.
+
+#include <string>
+
+#include "engine/component.h"
+#include "game/event_manager.h"
+
+namespace quorrel {
+
+class Button;
+class GameArea;
+class GameManager;
+class Text;
+
+class GameScreen : public Behaviour {
+ public:
+  GameArea* gameArea = nullptr;
+  Button* resetButton = nullptr;
+  Button* hintButton = nullptr;
+  Text* hintsLeftText = nullptr;  // the badge on the hint button
+
+  // Once, when the screen is set up: the board's Initialize, the buttons, and "LevelStarted".
+  void Initialize();
+  void OnLevelStarted(const std::string& eventId, const EventData& data);
+  // The game manager's active level on the board, when it has one and its saved state.
+  void SetupGameArea();
+  void OnResetClicked();
+  void OnHintClicked();
+  // The game manager writes the hints left into the badge from now on; shows the count now.
+  void ShowHintsLeftFrom(GameManager& gameManager);
+
+  void OnDestroy() override;
+
+ private:
+  EventHandlerId levelStartedHandler_ = 0;
+  bool initialized_ = false;
+};
+
+}  // namespace quorrel

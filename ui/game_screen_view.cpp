@@ -1,0 +1,163 @@
+#include "ui/game_screen_view.h"
+
+#include <cmath>
+
+#include "board/game_area.h"
+#include "board/piece_template.h"
+#include "engine/scene.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "ui/game_screen.h"
+
+namespace quorrel {
+
+namespace {
+
+// The game screen's colours and measures, at the 720 x 1280 reference.
+const Color kBoardSurface = Color::FromHex("#242A3D");
+const Color kTraySurface = Color::FromHex("#1E2436");
+const Color kGridLine = Color::FromHex("#3A4260");
+const Color kRaised = Color::FromHex("#2E3550");
+const Color kPrimary = Color::FromHex("#6C8CFF");
+const Color kText = Color::FromHex("#F4F1EA");
+const Color kBadge = Color::FromHex("#FFD24A");
+const Color kBadgeText = Color::FromHex("#161A26");
+constexpr float kTopBarSpace = 130;  // the top bar's place above the board
+constexpr float kSide = 24;          // margin left and right
+constexpr float kButtonsBand = 150;  // below the tray
+constexpr float kButtonHeight = 88;
+constexpr float kButtonWidth = 220;
+constexpr float kGridLineWidth = 2;
+
+GameObject& Child(Scene& scene, const std::string& name, GameObject& parent) {
+  return scene.CreateObject(name, &parent);
+}
+
+// Anchored to the bottom centre of its parent, its centre at `centre` from there.
+void PlaceBottom(RectTransform& t, Vector2 centre, Vector2 size) {
+  t.anchorMin = {0.5f, 0};
+  t.anchorMax = {0.5f, 0};
+  t.sizeDelta = size;
+  t.anchoredPosition = centre;
+}
+
+Text& Label(Scene& scene, GameObject& parent, const std::string& name, const std::string& text,
+            float size, Color colour) {
+  GameObject& object = Child(scene, name, parent);
+  object.rectTransform().StretchToParent();
+  Text& label = object.AddComponent<Text>();
+  label.SetText(text);
+  label.SetFontSize(size);
+  label.SetAlignment(TextAnchor::MiddleCenter);
+  label.SetColor(colour);
+  label.raycastTarget = false;
+  return label;
+}
+
+Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name,
+                   const std::string& text, float x, Color colour) {
+  GameObject& object = Child(scene, name, parent);
+  PlaceBottom(object.rectTransform(), {x, kButtonsBand / 2}, {kButtonWidth, kButtonHeight});
+  object.AddComponent<Image>().SetColor(colour);
+  Label(scene, object, "label", text, 28, kText);
+  return object.AddComponent<Button>();
+}
+
+std::vector<TextureHandle> LoadPictures(const std::vector<std::string>& paths) {
+  std::vector<TextureHandle> textures;
+  UISystem* ui = UISystem::TryGet();
+  if (ui == nullptr || ui->textures() == nullptr) return textures;
+  for (const std::string& path : paths) {
+    if (TextureHandle t = ui->textures()->LoadTexture(path)) textures.push_back(t);
+  }
+  return textures;
+}
+
+float Positive(const JsonNode& node, float fallback) {
+  const float v = node.AsFloat();
+  return node.IsNumber() && std::isfinite(v) && v >= 0 ? v : fallback;
+}
+
+}  // namespace
+
+GameScreenSettings ReadGameScreenSettings(const JsonNode& board) {
+  GameScreenSettings settings;
+  if (board.HasMember("pictures")) {
+    std::vector<std::string> pictures;
+    for (const JsonNode& p : board["pictures"].Elements()) {
+      if (!p.AsText().empty()) pictures.push_back(p.AsText());
+    }
+    if (!pictures.empty()) settings.pictures = std::move(pictures);
+  }
+  settings.ghostAlpha = Positive(board["ghost_alpha"], settings.ghostAlpha);
+  settings.hintMinAlpha = Positive(board["hint_min_alpha"], settings.hintMinAlpha);
+  settings.hintMaxAlpha = Positive(board["hint_max_alpha"], settings.hintMaxAlpha);
+  settings.hintDuration = Positive(board["hint_duration"], settings.hintDuration);
+  const float inRow =
+      Positive(board["polygons_in_row"], static_cast<float>(settings.polygonsInRow));
+  if (inRow >= 1 && inRow <= 20) settings.polygonsInRow = static_cast<int>(inRow);
+  return settings;
+}
+
+GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSettings& settings) {
+  GameObject& root = Child(scene, "game", parent);
+  root.rectTransform().StretchToParent();
+
+  // The play area: the full width but the margins, from under the top bar down to the buttons.
+  GameObject& areaObject = Child(scene, "game_area", root);
+  RectTransform& area = areaObject.rectTransform();
+  area.anchorMin = {0, 0};
+  area.anchorMax = {1, 1};
+  area.sizeDelta = {-2 * kSide, -(kTopBarSpace + kButtonsBand)};
+  area.anchoredPosition = {0, (kButtonsBand - kTopBarSpace) / 2};
+
+  GameObject& board = Child(scene, "board", areaObject);
+  board.AddComponent<Image>().SetColor(kBoardSurface);
+  GameObject& tray = Child(scene, "tray", areaObject);
+  tray.AddComponent<Image>().SetColor(kTraySurface);
+  GridLayoutGroup& slots = tray.AddComponent<GridLayoutGroup>();
+  slots.spacing = {8, 8};
+  slots.padding = {12, 12, 12, 12};
+  slots.childAlignment = TextAnchor::MiddleCenter;
+
+  GameAreaSettings boardSettings;
+  boardSettings.polygonImageTemplate = MakePolygonImageTemplate();
+  boardSettings.boardContainer = &board.rectTransform();
+  boardSettings.polygonContainer = &tray.rectTransform();
+  boardSettings.spaceBetweenContainers = 24;
+  boardSettings.gridLineColor = kGridLine;
+  boardSettings.gridLineThickness = kGridLineWidth;
+  boardSettings.polygonsInRow = settings.polygonsInRow;
+  boardSettings.polygonGhostAlpha = settings.ghostAlpha;
+  boardSettings.polygonTextures = LoadPictures(settings.pictures);
+  boardSettings.hintMinAlpha = settings.hintMinAlpha;
+  boardSettings.hintMaxAlpha = settings.hintMaxAlpha;
+  boardSettings.hintAnimDuration = settings.hintDuration;
+  // Ease in and out, so the pulse breathes rather than bounces between its ends.
+  boardSettings.hintAnimCurve = [](float p) { return p * p * (3 - 2 * p); };
+  GameArea& gameArea = areaObject.AddComponent<GameArea>(std::move(boardSettings));
+
+  GameScreen& screen = root.AddComponent<GameScreen>();
+  screen.gameArea = &gameArea;
+  screen.resetButton =
+      &MakeButton(scene, root, "reset_button", "RESET", -(kButtonWidth / 2 + 16), kRaised);
+  Button& hint = MakeButton(scene, root, "hint_button", "HINT", kButtonWidth / 2 + 16, kPrimary);
+  screen.hintButton = &hint;
+  GameObject& badge = Child(scene, "hints_left", hint.gameObject());
+  RectTransform& b = badge.rectTransform();
+  b.anchorMin = {1, 1};
+  b.anchorMax = {1, 1};
+  b.sizeDelta = {48, 48};
+  b.anchoredPosition = {-8, -8};
+  badge.AddComponent<Image>().SetColor(kBadge);
+  badge.GetComponent<Image>()->raycastTarget = false;
+  screen.hintsLeftText = &Label(scene, badge, "count", "0", 24, kBadgeText);
+  screen.Initialize();
+  return screen;
+}
+
+}  // namespace quorrel
