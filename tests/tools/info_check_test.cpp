@@ -66,6 +66,13 @@ TEST(InfoCommand, RefusesMalformedAndMissingFilesWithExitCode2) {
   EXPECT_EQ(RunLevelsTool({"info", "--bogus", Level("example.json")}).exitCode, 2);
 }
 
+TEST(LevelsTool, AnUnknownCommandIsNamed) {
+  const auto run = RunLevelsTool({"bogus", Level("example.json")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "quorrel-levels: unknown command \"bogus\" (known: check, generate, info, render, solve)\n");
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(CheckCommand, ASoundLevelPasses) {
   const auto run = RunLevelsTool({"check", Level("example.json")});
   EXPECT_EQ(run.exitCode, 0);
