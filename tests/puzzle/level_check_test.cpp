@@ -78,7 +78,7 @@ TEST(LevelCheck, FindsPieceProblems) {
         "place it"}},
       {"a grid of no cells",
        R"({"grid_size":0,"polygons":[]})",
-       {"\"grid_size\" is 0, it must be at least 1"}},
+       {"\"grid_size\" is 0, it must be a whole number from 1 to 256"}},
       {"a wrong member type", R"({"grid_size":2,"polygons":{}})", {"\"polygons\" is not an array"}},
   };
   for (const Case& c : cases) {
