@@ -302,6 +302,14 @@ std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckOptions& 
   return problems;
 }
 
+std::string WhyUnplayable(LevelData& level) {
+  if (!level.IsPlayable()) return level.ParseError();
+  const std::vector<LevelProblem> problems = CheckLevel(level);
+  if (problems.empty()) return "";
+  if (problems.size() == 1) return problems.front().ToString();
+  return Format("{0} (and {1} more problems)", problems.front().ToString(), problems.size() - 1);
+}
+
 std::vector<LevelProblem> CheckLevelText(const std::string& text,
                                          const LevelCheckOptions& options) {
   LevelData level(MakeTextResource("level", text), "level", 0);

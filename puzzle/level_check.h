@@ -39,6 +39,11 @@ struct LevelCheckOptions {
 };
 
 std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckOptions& options = {});
+// Why the game cannot play the level as it stands (its parse error, or the first problem the
+// check finds, with the count of the others); empty when it can. A broken level would draw a
+// broken board, or one that can never be completed.
+std::string WhyUnplayable(LevelData& level);
+
 // The same for a level's text, as the generator judges what it is about to write.
 std::vector<LevelProblem> CheckLevelText(const std::string& text,
                                          const LevelCheckOptions& options = {});
