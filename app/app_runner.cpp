@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/game_scene.h"
 #include "app/quit_signal.h"
@@ -10,6 +11,7 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/renderer.h"
+#include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
 #include "platform/files.h"
@@ -60,11 +62,16 @@ class FrameLoop {
 
   // Runs until something asks to quit; false when a screenshot could not be written.
   bool Run();
+  // Set when a script command could not be carried out (the run stops with status 2).
+  bool scriptFailed() const { return scriptFailed_; }
 
  private:
   void HandleVideoEvent(const VideoEvent& event);
   void PlayInput(double now);
   void PlayAfterDraw(double now);  // screenshots and quit commands that are due
+  // Presses and releases the pointer on the control the command names; false (and the run
+  // stops) when nothing on screen matches.
+  bool Click(const ScriptCommand& command);
   float NextDelta();
   void Draw();
   bool Screenshot(const std::string& path);
@@ -81,6 +88,7 @@ class FrameLoop {
   bool quit_ = false;
   bool windowPaused_ = false;
   bool screenshotsOk_ = true;
+  bool scriptFailed_ = false;
 };
 
 void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
@@ -135,6 +143,9 @@ void FrameLoop::PlayInput(double now) {
       case ScriptAction::Key:
         engine_.input().PressBackKey();
         break;
+      case ScriptAction::Click:
+        if (!Click(*command)) return;
+        break;
       case ScriptAction::Screenshot:
       case ScriptAction::Dump:
       case ScriptAction::Quit:
@@ -142,6 +153,22 @@ void FrameLoop::PlayInput(double now) {
     }
     script_.Pop();
   }
+}
+
+bool FrameLoop::Click(const ScriptCommand& command) {
+  Scene* scene = engine_.activeScene();
+  const std::optional<ClickTarget> target =
+      scene != nullptr ? FindClickTarget(*scene, command.argument) : std::nullopt;
+  if (!target) {
+    Fail(Format("{0}: line {1}: click: nothing on screen is named or labelled \"{2}\"",
+                options_.scriptPath, command.line, command.argument));
+    scriptFailed_ = true;
+    quit_ = true;
+    return false;
+  }
+  ui_.events().PointerDown(kMousePointer, target->centre);
+  ui_.events().PointerUp(kMousePointer, target->centre);
+  return true;
 }
 
 void FrameLoop::PlayAfterDraw(double now) {
@@ -211,6 +238,7 @@ bool FrameLoop::Run() {
     }
     const double now = engine_.clock().realtimeSinceStartup();
     PlayInput(now);
+    if (scriptFailed_) break;
     engine_.Frame(NextDelta());
     ++frames_;
     Draw();
@@ -273,15 +301,13 @@ int RunApp(const AppOptions& options) {
 
   RegisterGameScene(engine, std::move(setup.setup), audio.get());
   engine.LoadScene(kGameSceneName);
-  log::Info(
-      "[App] The game has no screens yet: showing the first level (Escape or closing the window "
-      "quits).");
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();
+  if (loop.scriptFailed()) return 2;
   return ok ? 0 : 1;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The game scene: the composition root of the game. One function builds it, top to bottom, from
 // content/game.json: the save service, the event hub, the currencies, the sounds, the game manager
-// with the catalogue, and what the player sees. Until the screens exist the scene shows the
-// catalogue's first playable level on the board, with its saved state, under its pack's name and
-// its number.
+// with the catalogue, and the interface over them (ui/game_ui.h): the game opens on the home
+// screen, and the game screen shows the board of the level the game manager starts.
 
 #include <cstddef>
 #include <string>
@@ -29,7 +28,8 @@ struct CatalogueIndex {
 // What the scene is made from, read and checked before anything is written to the data folder.
 struct GameSceneSetup {
   GameContent content;
-  CatalogueIndex firstLevel;  // the first playable level of the catalogue
+  CatalogueIndex
+      firstLevel;  // the first playable level of the catalogue (a catalogue without one is refused)
 };
 
 struct GameSceneSetupResult {

@@ -9,12 +9,12 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_walk.h"
 #include "framework/json_value.h"
-#include "ui/game_screen.h"
+#include "ui/screen_manager.h"
 
 namespace quorrel {
 
-std::string CurrentScreenId(const Scene& scene) {
-  return scene.FindObjectOfType<GameScreen>() != nullptr ? "game" : "";
+std::string CurrentScreenId(const Scene& /*scene*/) {
+  return ScreenManager::Exists() ? ScreenManager::Instance()->CurrentScreenId() : std::string();
 }
 
 std::string DumpScreen(const Scene& scene) {

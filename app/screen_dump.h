@@ -12,7 +12,7 @@ namespace quorrel {
 
 class Scene;
 
-// The id of the screen shown: "game" while the game screen is, else empty.
+// The id of the current screen, or empty text when there is none.
 std::string CurrentScreenId(const Scene& scene);
 std::string DumpScreen(const Scene& scene);
 

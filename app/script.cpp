@@ -14,7 +14,9 @@ struct Line {
   std::string_view rest;  // everything after the action word, trimmed
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -49,13 +51,19 @@ bool ParseNumber(std::string_view text, T* out) {
   return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(*out);
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
 
 const std::map<std::string_view, ScriptAction>& Actions() {
   static const std::map<std::string_view, ScriptAction> actions = {
-      {"down", ScriptAction::PointerDown}, {"move", ScriptAction::PointerMove},
-      {"up", ScriptAction::PointerUp},     {"scroll", ScriptAction::Scroll},
-      {"key", ScriptAction::Key},          {"screenshot", ScriptAction::Screenshot},
+      {"down", ScriptAction::PointerDown},
+      {"move", ScriptAction::PointerMove},
+      {"up", ScriptAction::PointerUp},
+      {"scroll", ScriptAction::Scroll},
+      {"key", ScriptAction::Key},
+      {"click", ScriptAction::Click},
+      {"screenshot", ScriptAction::Screenshot},
       {"dump", ScriptAction::Dump},
       {"quit", ScriptAction::Quit},
   };
@@ -68,7 +76,8 @@ std::string ReadNumbers(std::string_view action, std::string_view rest, std::siz
   std::string_view tail;
   const std::vector<std::string_view> words = Words(rest, 64, &tail);
   if (words.size() < count) return std::string(action) + " needs " + std::string(what);
-  if (words.size() > count) return "too many values for " + std::string(action) + " (it takes " + std::string(what) + ")";
+  if (words.size() > count)
+    return "too many values for " + std::string(action) + " (it takes " + std::string(what) + ")";
   for (std::string_view word : words) {
     float v = 0;
     if (!ParseNumber(word, &v)) return Quoted(word) + " is not a number";
@@ -89,7 +98,8 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
   }
   const auto action = Actions().find(head[2]);
   if (action == Actions().end()) {
-    return "unknown action " + Quoted(head[2]) + " (known: down, move, up, scroll, key, screenshot, dump, quit)";
+    return "unknown action " + Quoted(head[2]) +
+           " (known: down, move, up, scroll, key, click, screenshot, dump, quit)";
   }
   command->action = action->second;
   std::vector<float> values;
@@ -114,8 +124,13 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
       return error;
     case ScriptAction::Key:
       if (rest.empty()) return "key needs a key name (escape or back)";
-      if (rest != "escape" && rest != "back") return "unknown key " + Quoted(rest) + " (known: escape, back)";
+      if (rest != "escape" && rest != "back")
+        return "unknown key " + Quoted(rest) + " (known: escape, back)";
       command->argument = "escape";
+      return {};
+    case ScriptAction::Click:
+      if (rest.empty()) return "click needs an object name or a label text";
+      command->argument = std::string(rest);
       return {};
     case ScriptAction::Screenshot:
       if (rest.empty()) return "screenshot needs a file name";

@@ -7,9 +7,9 @@
 //   at 0.7 up 400 700
 //   at 0.8 scroll 360 640 -1  wheel at (x, y), lines (positive away from the user)
 //   at 1.0 key escape         the back key (also "back")
-//   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the path)
-//   at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h)
-//   at 2.0 quit
+//   at 1.1 click play_button  press and release the control named so, or labelled so
+//   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the
+//   path) at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h) at 2.0 quit
 //
 // Times are seconds since the start of the run on the unscaled clock and never go backwards.
 
@@ -19,7 +19,17 @@
 
 namespace quorrel {
 
-enum class ScriptAction { PointerDown, PointerMove, PointerUp, Scroll, Key, Screenshot, Dump, Quit };
+enum class ScriptAction {
+  PointerDown,
+  PointerMove,
+  PointerUp,
+  Scroll,
+  Key,
+  Click,
+  Screenshot,
+  Dump,
+  Quit
+};
 
 struct ScriptCommand {
   int line = 0;
@@ -28,7 +38,7 @@ struct ScriptCommand {
   float x = 0;
   float y = 0;
   float scroll = 0;
-  std::string argument;  // key name, screenshot or dump path
+  std::string argument;  // key name, click target, screenshot or dump path
   bool operator==(const ScriptCommand&) const = default;
 };
 
@@ -42,7 +52,8 @@ ScriptParseResult ParseScript(std::string_view text);
 // Hands out the commands in order as their time comes.
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(std::vector<ScriptCommand> commands = {}) : commands_(std::move(commands)) {}
+  explicit ScriptPlayer(std::vector<ScriptCommand> commands = {})
+      : commands_(std::move(commands)) {}
   // The next command if its time is at most `now`, else null. Pop moves past it.
   const ScriptCommand* PeekDue(double now) const;
   void Pop() { ++next_; }

@@ -31,8 +31,12 @@ Engine::~Engine() {
   if (current == this) current = nullptr;
 }
 
-Engine& Engine::Get() { return *current; }
-Engine* Engine::TryGet() { return current; }
+Engine& Engine::Get() {
+  return *current;
+}
+Engine* Engine::TryGet() {
+  return current;
+}
 
 std::string Engine::DeviceUniqueIdentifier() {
   std::string id = prefs_->GetString(kDeviceIdKey);
@@ -89,7 +93,9 @@ void Engine::Frame(float realDeltaSeconds) {
   input_.BeginFrame();
   mainThread_.RunPending();
   if (scene_) {
-    const std::vector<Component*> components = scene_->CollectComponents();
+    // The snapshot's buffer is kept, so an idle frame allocates nothing for it.
+    std::vector<Component*>& components = frameComponents_;
+    scene_->CollectComponents(components);
     for (Component* c : components) {
       if (!c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;
@@ -100,8 +106,8 @@ void Engine::Frame(float realDeltaSeconds) {
       if (c->started_ && c->isActiveAndEnabled()) c->Update();
     }
     for (Component* c : components) {
-      if (auto* b = dynamic_cast<Behaviour*>(c); b != nullptr && !b->isDestroyed() &&
-                                                  b->gameObject().activeInHierarchy()) {
+      if (auto* b = dynamic_cast<Behaviour*>(c);
+          b != nullptr && !b->isDestroyed() && b->gameObject().activeInHierarchy()) {
         b->StepRoutines();
       }
     }

@@ -7,14 +7,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/input.h"
 #include "engine/instance_slots.h"
-#include "platform/main_thread_queue.h"
-#include "platform/random.h"
 #include "engine/scene.h"
+#include "platform/main_thread_queue.h"
 #include "platform/prefs.h"
+#include "platform/random.h"
 
 namespace quorrel {
 
@@ -96,6 +97,7 @@ class Engine {
   bool inFrame_ = false;
   bool paused_ = false;
   bool quitRequested_ = false;
+  std::vector<Component*> frameComponents_;
 };
 
 }  // namespace quorrel

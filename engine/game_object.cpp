@@ -1,6 +1,7 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/scene.h"
 
@@ -28,20 +29,38 @@ void GameObject::SetActive(bool active) {
   OnHierarchyActiveChanged();
 }
 
-void GameObject::OnHierarchyActiveChanged() {
-  // Snapshot first: Awake and OnEnable may add objects or components.
+namespace {
+// Snapshot buffers for OnHierarchyActiveChanged, one pair per nesting level (Awake and OnEnable
+// may switch other objects on or off), kept from call to call: pooled list rows are switched on
+// and off as a list scrolls, and that must not allocate.
+struct ActivationBuffers {
   std::vector<GameObject*> objects;
+  std::vector<Component*> components;
+};
+std::deque<ActivationBuffers> g_activationBuffers;
+std::size_t g_activationDepth = 0;
+}  // namespace
+
+void GameObject::OnHierarchyActiveChanged() {
+  if (g_activationDepth == g_activationBuffers.size()) g_activationBuffers.emplace_back();
+  ActivationBuffers& buffers = g_activationBuffers[g_activationDepth++];
+  // Snapshot first: Awake and OnEnable may add objects or components.
+  std::vector<GameObject*>& objects = buffers.objects;
+  objects.clear();
   Walk([&](GameObject& o) { objects.push_back(&o); });
-  for (GameObject* o : objects) {
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    GameObject* o = objects[i];
     if (o->destroyed_) continue;
     const bool active = o->activeInHierarchy();
-    std::vector<Component*> components;
+    std::vector<Component*>& components = buffers.components;
+    components.clear();
     for (auto& c : o->components_) components.push_back(c.get());
     if (active) {
-      for (Component* c : components) c->DoAwake();
+      for (std::size_t k = 0; k < components.size(); ++k) components[k]->DoAwake();
     }
-    for (Component* c : components) c->RefreshActive();
+    for (std::size_t k = 0; k < components.size(); ++k) components[k]->RefreshActive();
   }
+  --g_activationDepth;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -6,7 +6,9 @@ namespace quorrel {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+}
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
@@ -58,12 +60,17 @@ bool Scene::WalkUntil(const std::function<bool(GameObject&)>& visit) const {
 
 std::vector<Component*> Scene::CollectComponents() const {
   std::vector<Component*> all;
+  CollectComponents(all);
+  return all;
+}
+
+void Scene::CollectComponents(std::vector<Component*>& into) const {
+  into.clear();
   Walk([&](GameObject& o) {
     for (const auto& c : o.components()) {
-      if (!c->isDestroyed()) all.push_back(c.get());
+      if (!c->isDestroyed()) into.push_back(c.get());
     }
   });
-  return all;
 }
 
 void Scene::CollectGarbage() {

@@ -61,6 +61,8 @@ class Scene {
 
   // Every live component, in draw order (the frame loop's snapshot).
   std::vector<Component*> CollectComponents() const;
+  // The same into `into` (cleared first), whose buffer the frame loop keeps from frame to frame.
+  void CollectComponents(std::vector<Component*>& into) const;
   // Frees destroyed objects and components (end of frame).
   void CollectGarbage();
   // Destroys everything now (scene unload).

@@ -14,9 +14,9 @@ void RecordingRenderer::SetTextureSize(const std::string& path, int width, int h
   sizes_.push_back({path, {0, width, height}});
 }
 
-TextureHandle RecordingRenderer::Make(int width, int height, std::string text) {
+TextureHandle RecordingRenderer::Make(int width, int height, std::string text, FontFace face) {
   const TextureHandle handle{nextId_++, width, height};
-  live_.push_back({handle.id, std::move(text)});
+  live_.push_back({handle.id, std::move(text), face});
   return handle;
 }
 
@@ -49,15 +49,29 @@ void RecordingRenderer::ReleaseTexture(TextureHandle texture) {
   std::erase_if(loaded_, [&](const Known& k) { return k.handle.id == texture.id; });
 }
 
-Vector2 RecordingRenderer::MeasureText(std::string_view text, float fontSize) {
+Vector2 RecordingRenderer::MeasureText(std::string_view text, float fontSize, FontFace face) {
+  if (face == FontFace::Icons) {
+    // One icon per code point; continuation bytes do not count.
+    const auto points = std::count_if(text.begin(), text.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    return {static_cast<float>(points) * fontSize, fontSize};
+  }
   return {static_cast<float>(text.size()) * fontSize * 0.5f, fontSize};
 }
 
-TextureHandle RecordingRenderer::RenderText(std::string_view text, float fontSize) {
+TextureHandle RecordingRenderer::RenderText(std::string_view text, float fontSize, FontFace face) {
   ++renderTextCount_;
-  const Vector2 size = MeasureText(text, fontSize);
+  const Vector2 size = MeasureText(text, fontSize, face);
   return Make(std::max(1, static_cast<int>(size.x)), std::max(1, static_cast<int>(size.y)),
-              std::string(text));
+              std::string(text), face);
+}
+
+FontFace RecordingRenderer::FaceOf(TextureHandle texture) const {
+  for (const Live& l : live_) {
+    if (l.id == texture.id) return l.face;
+  }
+  return FontFace::Regular;
 }
 
 std::string RecordingRenderer::TextOf(TextureHandle texture) const {

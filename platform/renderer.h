@@ -106,6 +106,10 @@ class TextureSource {
   virtual void ReleaseTexture(TextureHandle texture) = 0;
 };
 
+// The faces text is drawn in: one family in two weights, and the icon font (whose glyphs sit at
+// private-use code points, see engine/ui/icons.h).
+enum class FontFace { Regular, SemiBold, Icons };
+
 // Text: one line of text at a size in reference units (the height of the line box). The
 // rendered texture is white on transparent; the text's colour comes from the vertex colours,
 // so a colour or fade change never renders again.
@@ -113,11 +117,13 @@ class FontProvider {
  public:
   virtual ~FontProvider() = default;
   // Size of the line box of `text` in reference units (width of the advance, height of the line).
-  virtual Vector2 MeasureText(std::string_view text, float fontSize) = 0;
+  virtual Vector2 MeasureText(std::string_view text, float fontSize,
+                              FontFace face = FontFace::Regular) = 0;
   // A texture for the line; the backend may render at a higher density than reference units, so
   // draw it over a quad of MeasureText's size, not of the texel size. The caller releases it
   // with TextureSource::ReleaseTexture when the text changes or goes away.
-  virtual TextureHandle RenderText(std::string_view text, float fontSize) = 0;
+  virtual TextureHandle RenderText(std::string_view text, float fontSize,
+                                   FontFace face = FontFace::Regular) = 0;
 };
 
 class Renderer : public TextureSource, public FontProvider {
@@ -133,8 +139,8 @@ class Renderer : public TextureSource, public FontProvider {
 };
 
 // A renderer that draws nothing and records what it was given: for tests, benchmarks and
-// tools. Textures have ids from 1 upward; text is measured as fontSize * 0.5 per character by
-// fontSize high.
+// tools. Textures have ids from 1 upward; text is measured as fontSize * 0.5 per character (an
+// icon as fontSize) by fontSize high.
 class RecordingRenderer : public Renderer {
  public:
   struct DrawCall {
@@ -151,8 +157,10 @@ class RecordingRenderer : public Renderer {
   TextureHandle LoadTexture(const std::string& path) override;
   TextureHandle CreateTexture(int width, int height, const std::uint8_t* rgba) override;
   void ReleaseTexture(TextureHandle texture) override;
-  Vector2 MeasureText(std::string_view text, float fontSize) override;
-  TextureHandle RenderText(std::string_view text, float fontSize) override;
+  Vector2 MeasureText(std::string_view text, float fontSize,
+                      FontFace face = FontFace::Regular) override;
+  TextureHandle RenderText(std::string_view text, float fontSize,
+                           FontFace face = FontFace::Regular) override;
 
   void BeginFrame(Color clearColor) override;
   void DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) override;
@@ -167,8 +175,9 @@ class RecordingRenderer : public Renderer {
   std::size_t vertexCount() const { return vertexCount_; }  // of the last frame
   int renderTextCount() const { return renderTextCount_; }
   int liveTextureCount() const { return static_cast<int>(live_.size()); }
-  // The text each live text texture was rendered from.
+  // The text each live text texture was rendered from, and its face.
   std::string TextOf(TextureHandle texture) const;
+  FontFace FaceOf(TextureHandle texture) const;
 
  private:
   struct Known {
@@ -178,8 +187,9 @@ class RecordingRenderer : public Renderer {
   struct Live {
     std::uint64_t id;
     std::string text;
+    FontFace face = FontFace::Regular;
   };
-  TextureHandle Make(int width, int height, std::string text);
+  TextureHandle Make(int width, int height, std::string text, FontFace face = FontFace::Regular);
 
   std::vector<Known> sizes_;
   std::vector<Known> loaded_;

@@ -4,7 +4,7 @@
 // and the input it receives, already turned into reference-screen coordinates (origin at the
 // lower-left corner, y upward). Also the clipboard and opening web addresses.
 //
-// The renderer it hands out implements the engine's drawing interface (engine/renderer.h); the
+// The renderer it hands out implements the engine's drawing interface (platform/renderer.h); the
 // header only names it so that this file stays free of any third-party header.
 
 #include <memory>

@@ -24,7 +24,9 @@ void GameScreen::Initialize() {
   if (GameEventManager::Exists()) {
     levelStartedHandler_ = GameEventManager::Instance()->RegisterEventHandler(
         GameEventManager::LevelStartedEventId,
-        [this](const std::string& id, const EventData& data) { OnLevelStarted(id, data); });
+        [this](const std::string& eventId, const EventData& data) {
+          OnLevelStarted(eventId, data);
+        });
   }
 }
 

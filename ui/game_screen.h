@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/component.h"
 #include "game/event_manager.h"
+#include "ui/screen.h"
 
 namespace quorrel {
 
@@ -14,7 +14,7 @@ class GameArea;
 class GameManager;
 class Text;
 
-class GameScreen : public Behaviour {
+class GameScreen : public Screen {
  public:
   GameArea* gameArea = nullptr;
   Button* resetButton = nullptr;
@@ -22,7 +22,7 @@ class GameScreen : public Behaviour {
   Text* hintsLeftText = nullptr;  // the badge on the hint button
 
   // Once, when the screen is set up: the board's Initialize, the buttons, and "LevelStarted".
-  void Initialize();
+  void Initialize() override;
   void OnLevelStarted(const std::string& eventId, const EventData& data);
   // The game manager's active level on the board, when it has one and its saved state.
   void SetupGameArea();

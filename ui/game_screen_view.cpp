@@ -5,13 +5,16 @@
 #include "board/game_area.h"
 #include "board/piece_template.h"
 #include "engine/scene.h"
+#include "engine/ui/badge.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "ui/game_screen.h"
+#include "ui/ui_kit.h"
 
 namespace quorrel {
 
@@ -23,7 +26,6 @@ const Color kTraySurface = Color::FromHex("#1E2436");
 const Color kGridLine = Color::FromHex("#3A4260");
 const Color kRaised = Color::FromHex("#2E3550");
 const Color kPrimary = Color::FromHex("#6C8CFF");
-const Color kText = Color::FromHex("#F4F1EA");
 const Color kBadge = Color::FromHex("#FFD24A");
 const Color kBadgeText = Color::FromHex("#161A26");
 constexpr float kTopBarSpace = 130;  // the top bar's place above the board
@@ -45,26 +47,11 @@ void PlaceBottom(RectTransform& t, Vector2 centre, Vector2 size) {
   t.anchoredPosition = centre;
 }
 
-Text& Label(Scene& scene, GameObject& parent, const std::string& name, const std::string& text,
-            float size, Color colour) {
-  GameObject& object = Child(scene, name, parent);
-  object.rectTransform().StretchToParent();
-  Text& label = object.AddComponent<Text>();
-  label.SetText(text);
-  label.SetFontSize(size);
-  label.SetAlignment(TextAnchor::MiddleCenter);
-  label.SetColor(colour);
-  label.raycastTarget = false;
-  return label;
-}
-
-Button& MakeButton(Scene& scene, GameObject& parent, const std::string& name,
-                   const std::string& text, float x, Color colour) {
-  GameObject& object = Child(scene, name, parent);
-  PlaceBottom(object.rectTransform(), {x, kButtonsBand / 2}, {kButtonWidth, kButtonHeight});
-  object.AddComponent<Image>().SetColor(colour);
-  Label(scene, object, "label", text, 28, kText);
-  return object.AddComponent<Button>();
+Button& MakeButton(Scene& /*scene*/, GameObject& parent, const std::string& name,
+                   const std::string& text, Icon icon, float x, Color colour) {
+  Button& button = kit::PrimaryButton(parent, name, text, icon, {0, 0}, kButtonWidth, colour);
+  PlaceBottom(button.rectTransform(), {x, kButtonsBand / 2}, {kButtonWidth, kButtonHeight});
+  return button;
 }
 
 std::vector<TextureHandle> LoadPictures(const std::vector<std::string>& paths) {
@@ -143,19 +130,22 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
 
   GameScreen& screen = root.AddComponent<GameScreen>();
   screen.gameArea = &gameArea;
-  screen.resetButton =
-      &MakeButton(scene, root, "reset_button", "RESET", -(kButtonWidth / 2 + 16), kRaised);
-  Button& hint = MakeButton(scene, root, "hint_button", "HINT", kButtonWidth / 2 + 16, kPrimary);
+  screen.resetButton = &MakeButton(scene, root, "reset_button", "Reset", Icon::Refresh,
+                                   -(kButtonWidth / 2 + 16), kRaised);
+  Button& hint = MakeButton(scene, root, "hint_button", "Hint", Icon::Lightbulb,
+                            kButtonWidth / 2 + 16, kPrimary);
   screen.hintButton = &hint;
   GameObject& badge = Child(scene, "hints_left", hint.gameObject());
   RectTransform& b = badge.rectTransform();
   b.anchorMin = {1, 1};
   b.anchorMax = {1, 1};
-  b.sizeDelta = {48, 48};
+  b.sizeDelta = {44, 44};
   b.anchoredPosition = {-8, -8};
-  badge.AddComponent<Image>().SetColor(kBadge);
-  badge.GetComponent<Image>()->raycastTarget = false;
-  screen.hintsLeftText = &Label(scene, badge, "count", "0", 24, kBadgeText);
+  // A round badge in the star colour with the count.
+  Badge& pill = Badge::Create(badge, 44, kBadge, kBadgeText);
+  pill.pill()->SetShadow(true);
+  pill.SetText("0");
+  screen.hintsLeftText = pill.label();
   screen.Initialize();
   return screen;
 }

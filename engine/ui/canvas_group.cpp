@@ -7,13 +7,15 @@
 namespace quorrel {
 
 namespace {
-// Visits the enabled groups from `object` upward until one ignores its parents.
+// Visits the enabled groups from `object` upward until one ignores its parents. Controls ask
+// every frame, so this walks the components in place rather than collecting them.
 template <typename Visit>
 void ForGroups(const GameObject& object, Visit visit) {
   for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->components()) {
+      const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      if (g == nullptr || c->isDestroyed() || !g->enabled()) continue;
       visit(*g);
       stop = stop || g->ignoreParentGroups;
     }

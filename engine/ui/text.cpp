@@ -28,6 +28,18 @@ void Text::SetFontSize(float size) {
   SetVerticesDirty();
 }
 
+void Text::SetFont(FontFace face) {
+  if (face == font_) return;
+  font_ = face;
+  linesStale_ = true;
+  SetVerticesDirty();
+}
+
+void Text::SetIcon(Icon icon) {
+  SetFont(FontFace::Icons);
+  SetText(IconText(icon));
+}
+
 void Text::SetAlignment(TextAnchor alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
@@ -64,9 +76,9 @@ void Text::RenderLines() {
     if (end == std::string::npos) end = text_.size();
     Line line{text_.substr(begin, end - begin), {}, {0, fontSize_}};
     if (fonts != nullptr) {
-      line.size = fonts->MeasureText(line.text, fontSize_);
+      line.size = fonts->MeasureText(line.text, fontSize_, font_);
       if (!line.text.empty()) {
-        line.texture = fonts->RenderText(line.text, fontSize_);
+        line.texture = fonts->RenderText(line.text, fontSize_, font_);
         ++renderCount_;
       }
     }
@@ -86,7 +98,8 @@ Vector2 Text::PreferredSize() const {
     std::size_t end = text_.find('\n', begin);
     if (end == std::string::npos) end = text_.size();
     if (fonts != nullptr)
-      width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_).x);
+      width =
+          std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_, font_).x);
     ++count;
     begin = end + 1;
   }
@@ -95,7 +108,6 @@ Vector2 Text::PreferredSize() const {
 
 void Text::BuildParts(std::vector<MeshPart>& parts) {
   if (linesStale_) RenderLines();
-  parts.clear();
   const Rect r = layoutRect();
   const int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
@@ -106,7 +118,10 @@ void Text::BuildParts(std::vector<MeshPart>& parts) {
   if (row == 1) top = r.yMax() - (r.height - blockHeight) / 2;
   if (row == 2) top = r.yMin() + blockHeight;
   const Color32 c = vertexColor();
-  VertexHelper vh;
+  // The parts and the helper keep their buffers from build to build: a text that changes (a
+  // recycled list row) rebuilds without allocating.
+  VertexHelper& vh = scratch_;
+  std::size_t count = 0;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     const float lineTop = top - step * static_cast<float>(i);
@@ -119,8 +134,13 @@ void Text::BuildParts(std::vector<MeshPart>& parts) {
     vh.Clear();
     AddQuad(vh, {x, y, line.size.x, line.size.y}, {0, 0, 1, 1}, c);
     ApplyModifiers(vh);
-    parts.push_back({vh.mesh(), line.texture});
+    if (parts.size() <= count) parts.emplace_back();
+    MeshPart& part = parts[count++];
+    part.mesh.vertices.assign(vh.mesh().vertices.begin(), vh.mesh().vertices.end());
+    part.mesh.indices.assign(vh.mesh().indices.begin(), vh.mesh().indices.end());
+    part.texture = line.texture;
   }
+  parts.resize(count);
 }
 
 }  // namespace quorrel

@@ -1,5 +1,5 @@
 #pragma once
-// A text label: one or more lines ('\n' separates them) in a font size, aligned in the
+// A text label: one or more lines ('\n' separates them) in a font size and face, aligned in the
 // rectangle. Each line is rendered once through the UI system's FontProvider into a white
 // texture; changing the text or the size renders again, changing the colour does not.
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/icons.h"
 
 namespace quorrel {
 
@@ -31,6 +32,10 @@ class Text : public Graphic {
   void SetText(std::string text);
   float fontSize() const { return fontSize_; }
   void SetFontSize(float size);
+  FontFace font() const { return font_; }
+  void SetFont(FontFace face);
+  // Shows one icon of the icon font (the font becomes FontFace::Icons).
+  void SetIcon(Icon icon);
   TextAnchor alignment() const { return alignment_; }
   void SetAlignment(TextAnchor alignment);
   // Distance between line tops, in line heights.
@@ -58,9 +63,11 @@ class Text : public Graphic {
 
   std::string text_;
   float fontSize_ = 28;
+  FontFace font_ = FontFace::Regular;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   float lineSpacing_ = 1;
   std::vector<Line> lines_;
+  VertexHelper scratch_;
   bool linesStale_ = true;
   int renderCount_ = 0;
 };

@@ -23,7 +23,8 @@ bool RunForOutput(const char* const* argv, std::string* output) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   // posix_spawnp takes char* const[] for historical reasons; it does not write to the strings.
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  const int rc =
+      posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
@@ -64,6 +65,46 @@ std::string FindFontFile(std::string* error) {
              kStandardFontPath + "). Install the package fonts-dejavu-core.";
   }
   return {};
+}
+
+namespace {
+
+// The file fontconfig gives for `pattern` when its name holds `expected` (fc-match always
+// answers with some font), else the standard path when it exists, else empty.
+std::string FindFace(const char* pattern, const char* expected, const char* standardPath) {
+  const char* argv[] = {"fc-match", "-f", "%{file}", pattern, nullptr};
+  std::string matched;
+  if (RunForOutput(argv, &matched) && matched.find(expected) != std::string::npos &&
+      files::Exists(matched)) {
+    return matched;
+  }
+  return files::Exists(standardPath) ? standardPath : std::string();
+}
+
+}  // namespace
+
+FontFiles FindFontFiles(const std::string& fallback) {
+  FontFiles found;
+  found.regular = FindFace("Inter:style=Regular", "Inter-Regular", kInterRegularPath);
+  found.semiBold = FindFace("Inter:style=SemiBold", "Inter-SemiBold", kInterSemiBoldPath);
+  found.icons = FindFace("Material Icons", "MaterialIcons-Regular", kIconFontPath);
+  return FallBackToDejaVu(std::move(found), fallback);
+}
+
+FontFiles FallBackToDejaVu(FontFiles found, const std::string& fallback) {
+  std::string missing;
+  auto fallBack = [&](std::string& path, const char* what) {
+    if (!path.empty()) return;
+    path = fallback;
+    missing += missing.empty() ? what : std::string(", ") + what;
+  };
+  fallBack(found.regular, "Inter Regular (fonts-inter)");
+  fallBack(found.semiBold, "Inter SemiBold (fonts-inter)");
+  fallBack(found.icons, "Material Icons (fonts-material-design-icons-iconfont)");
+  if (!missing.empty()) {
+    found.warning = "[Fonts] Not found: " + missing + "; drawing with DejaVu Sans instead.";
+  }
+  return found;
 }
 
 }  // namespace quorrel::sdl

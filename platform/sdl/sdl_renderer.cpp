@@ -104,14 +104,14 @@ void SdlRenderer::ReleaseTexture(TextureHandle texture) {
 
 float SdlRenderer::TextDensity() const { return std::max(0.25f, std::ceil(box_.scale * 4) / 4); }
 
-Vector2 SdlRenderer::MeasureText(std::string_view text, float fontSize) {
+Vector2 SdlRenderer::MeasureText(std::string_view text, float fontSize, FontFace face) {
   const float density = TextDensity();
-  const int width = text_.MeasureWidth(text, fontSize * density);
+  const int width = text_.MeasureWidth(text, fontSize * density, face);
   return {static_cast<float>(width) / density, fontSize};
 }
 
-TextureHandle SdlRenderer::RenderText(std::string_view text, float fontSize) {
-  SDL_Surface* surface = text_.Render(text, fontSize * TextDensity());
+TextureHandle SdlRenderer::RenderText(std::string_view text, float fontSize, FontFace face) {
+  SDL_Surface* surface = text_.Render(text, fontSize * TextDensity(), face);
   if (surface == nullptr) return {};
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);

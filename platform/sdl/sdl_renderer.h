@@ -24,7 +24,9 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  bool OpenFont(const std::string& path, std::string* error) { return text_.Open(path, error); }
+  bool OpenFont(FontFace face, const std::string& path, std::string* error) {
+    return text_.Open(face, path, error);
+  }
   // Reads the output size again (after a resize or a change of display density).
   void RefreshOutputSize();
   const Letterbox& letterbox() const { return box_; }
@@ -36,8 +38,10 @@ class SdlRenderer final : public Renderer {
   TextureHandle LoadTexture(const std::string& path) override;
   TextureHandle CreateTexture(int width, int height, const std::uint8_t* rgba) override;
   void ReleaseTexture(TextureHandle texture) override;
-  Vector2 MeasureText(std::string_view text, float fontSize) override;
-  TextureHandle RenderText(std::string_view text, float fontSize) override;
+  Vector2 MeasureText(std::string_view text, float fontSize,
+                      FontFace face = FontFace::Regular) override;
+  TextureHandle RenderText(std::string_view text, float fontSize,
+                           FontFace face = FontFace::Regular) override;
 
   void BeginFrame(Color clearColor) override;
   void DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) override;

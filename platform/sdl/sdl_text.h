@@ -1,13 +1,17 @@
 #pragma once
-// One font face (DejaVu Sans) opened at the pixel sizes the game asks for. The UI sizes text by
-// the height of its line box, so sizes here are line heights in pixels, not points.
+// The font faces the game draws text with (the family in two weights and the icon font), each
+// opened at the pixel sizes the game asks for. The UI sizes text by the height of its line box,
+// so sizes here are line heights in pixels, not points.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "platform/renderer.h"
 
 namespace quorrel::sdl {
 
@@ -18,21 +22,26 @@ class SdlText {
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
 
-  // Opens the font file once to learn how line height relates to point size.
-  bool Open(const std::string& fontPath, std::string* error);
-  bool isOpen() const { return !path_.empty(); }
+  // Opens a face's file once to learn how line height relates to point size.
+  bool Open(FontFace face, const std::string& fontPath, std::string* error);
+  bool isOpen(FontFace face) const { return !Face(face).path.empty(); }
 
   // Advance width in pixels of `text` on a line `lineHeight` pixels high.
-  int MeasureWidth(std::string_view text, float lineHeight);
+  int MeasureWidth(std::string_view text, float lineHeight, FontFace face);
   // White text on transparent, or null for empty text or a failure. The caller frees it.
-  SDL_Surface* Render(std::string_view text, float lineHeight);
+  SDL_Surface* Render(std::string_view text, float lineHeight, FontFace face);
 
  private:
-  TTF_Font* FontFor(float lineHeight);
+  struct OpenFace {
+    std::string path;
+    float heightPerPoint = 1;
+    std::map<int, TTF_Font*> fonts;  // by point size
+  };
+  OpenFace& Face(FontFace face) { return faces_[static_cast<std::size_t>(face)]; }
+  const OpenFace& Face(FontFace face) const { return faces_[static_cast<std::size_t>(face)]; }
+  TTF_Font* FontFor(FontFace face, float lineHeight);
 
-  std::string path_;
-  float heightPerPoint_ = 1;
-  std::map<int, TTF_Font*> fonts_;  // by point size
+  std::array<OpenFace, 3> faces_;
 };
 
 }  // namespace quorrel::sdl

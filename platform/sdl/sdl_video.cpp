@@ -158,9 +158,22 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
-  if (font.empty() || !renderer_->OpenFont(font, &fontError)) {
+  if (font.empty()) {
     *error = fontError;
     return false;
+  }
+  const sdl::FontFiles faces = sdl::FindFontFiles(font);
+  if (!faces.warning.empty()) log::Warning(faces.warning);
+  // A face whose file cannot be opened after all falls back to DejaVu Sans too.
+  const std::pair<FontFace, const std::string*> wanted[] = {
+      {FontFace::Regular, &faces.regular}, {FontFace::SemiBold, &faces.semiBold}, {FontFace::Icons, &faces.icons}};
+  for (const auto& [face, path] : wanted) {
+    if (renderer_->OpenFont(face, *path, &fontError)) continue;
+    log::Warning(fontError + "; drawing with DejaVu Sans instead.");
+    if (!renderer_->OpenFont(face, font, &fontError)) {
+      *error = fontError;
+      return false;
+    }
   }
   return true;
 }

@@ -1,5 +1,6 @@
-// The game scene stepped headless: which level it shows, the board drawn from the saved level
-// state (placed pieces, the tray, pulsing hints), and the services it wires together.
+// The game scene stepped headless: it opens on the home screen, the game screen shows the board of
+// the started level drawn from its saved state (placed pieces, the tray, pulsing hints), and the
+// services are wired together.
 
 #include "app/game_scene.h"
 
@@ -23,6 +24,7 @@
 #include "puzzle/level_save_data.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/ui_scene.h"
+#include "ui/screen_manager.h"
 
 namespace quorrel {
 namespace {
@@ -58,7 +60,7 @@ const PolygonImage* Piece(Scene& scene, int index) {
   return area->polygonObjects[static_cast<std::size_t>(index)]->polygonImage;
 }
 
-TEST(GameScene, ShowsTheFirstPlayableLevelWithItsPackAndNumberAndWiresTheServices) {
+TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStarts) {
   testing::ScopedDataFolder data;
   ContentFolder content;
   content.Write("levels/broken.json", "{not a level");
@@ -76,20 +78,26 @@ TEST(GameScene, ShowsTheFirstPlayableLevelWithItsPackAndNumberAndWiresTheService
   ASSERT_TRUE(setup.ok()) << setup.error;
   EXPECT_EQ(setup.setup.firstLevel.pack, 1u);
   EXPECT_EQ(setup.setup.firstLevel.level, 1u);
+  const CatalogueIndex first = setup.setup.firstLevel;
 
   UIScene ui;
   RecordingAudio audio;
   BuildGameScene(ui.scene(), std::move(setup.setup), &audio);
   ui.Step(2);
-  EXPECT_EQ(ui.scene().Find("Canvas/PackName")->GetComponent<Text>()->text(), "Second Pack");
-  EXPECT_EQ(ui.scene().Find("Canvas/LevelNumber")->GetComponent<Text>()->text(), "LEVEL 2");
-  // The level was started through the game manager, which keeps its state for the save.
+  ASSERT_NE(ScreenManager::Instance(), nullptr);
+  EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "main");
+  EXPECT_EQ(Piece(ui.scene(), 0), nullptr) << "no board before a level starts";
+
+  // The level started through the game manager opens the game screen with its board.
   GameManager* game = GameManager::Instance();
   ASSERT_NE(game, nullptr);
-  ASSERT_NE(game->ActiveLevelData(), nullptr);
+  PackInfo& pack = game->bundleInfos[first.bundle].packInfos[first.pack];
+  ASSERT_TRUE(game->StartLevel(pack, *pack.LevelDatas()[first.level]));
+  ui.Step(30);
+  EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "game");
   EXPECT_EQ(game->ActiveLevelData()->Id(), "second_1");
-  EXPECT_EQ(game->ActivePackInfo()->packId, "second");
   for (int i = 0; i < 6; ++i) EXPECT_NE(Piece(ui.scene(), i), nullptr) << i;
+  EXPECT_EQ(ui.scene().Find("Canvas/top_bar/header")->GetComponent<Text>()->text(), "LEVEL 2");
   EXPECT_NE(SaveManager::Instance(), nullptr);
   EXPECT_NE(CurrencyManager::Instance(), nullptr);
   EXPECT_NE(GameEventManager::Instance(), nullptr);

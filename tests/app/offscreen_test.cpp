@@ -20,6 +20,7 @@
 #include "framework/json_value.h"
 #include "framework/save_file.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/resources.h"
 #include "platform/video.h"
 #include "puzzle/level_data.h"
@@ -207,19 +208,24 @@ class GameRun : public ::testing::Test {
   }
   ~GameRun() override { resources::SetContentFolder(""); }
 
-  // Runs two frames of the game over `dataFolder`; the last frame as a picture. The board's
-  // place on screen is read from a dump of the first frame.
+  // Runs the game over `dataFolder` from the home screen to the first level, the way a player
+  // goes (Play, the pack, the level); a picture of the level's screen. The board's place on
+  // screen is read from a dump of that frame.
   Picture Run(const std::string& dataFolder, const std::string& name) {
     std::string errors;
     const std::string shot = folder_.File(name + ".png");
+    const CatalogueIndex at = setup_.firstLevel;
     const std::string script = folder_.File(name + ".txt");
     const std::string dump = folder_.File(name + ".json");
-    EXPECT_TRUE(files::WriteText(script, "at 0 dump " + dump + "\n"));
-    const int status =
-        RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--frames", "2",
-                 "--screenshot", shot, "--script", script, "--data-dir", dataFolder,
-                 "--content-dir", testing::SourceDir() + "/content"},
-                folder_.File(name + ".err"), &errors);
+    EXPECT_TRUE(files::WriteText(
+        script, Format("at 0.5 click play_button\nat 1.0 click {0}\nat 1.5 click {1}\n"
+                       "at 2.2 dump {2}\nat 2.2 quit\n",
+                       setup_.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName,
+                       at.level + 1, dump)));
+    const int status = RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.02",
+                                "--script", script, "--screenshot", shot, "--data-dir", dataFolder,
+                                "--content-dir", testing::SourceDir() + "/content"},
+                               folder_.File(name + ".err"), &errors);
     EXPECT_EQ(status, 0) << errors;
     board_ = testing::ReadBoardDump(files::ReadText(dump).value_or("")).value_or(board_);
     return Picture::Load(shot);

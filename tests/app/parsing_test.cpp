@@ -51,7 +51,7 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at -1 down 1 2", "line 1: \"-1\" is not a time in seconds"},
       {"at nan down 1 2", "line 1: \"nan\" is not a time in seconds"},
       {"at 2 up 1 2\nat 1 down 1 2", "line 2: time 1 is earlier than the line before"},
-      {"at 1 jump 1 2", "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, screenshot, dump, quit)"},
+      {"at 1 jump 1 2", "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, click, screenshot, dump, quit)"},
       {"at 1 down 360", "line 1: down needs X and Y"},
       {"at 1 move 1 2 3", "line 1: too many values for move (it takes X and Y)"},
       {"at 1 up 1 y", "line 1: \"y\" is not a number"},

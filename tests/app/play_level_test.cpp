@@ -40,9 +40,16 @@ class PlayLevel : public ::testing::Test {
     EXPECT_TRUE(dump.has_value()) << dumpName << "\n" << errors;
     return dump.value_or(DumpedBoard{});
   }
+  // From the home screen to the first level of the first pack, as a player goes there: Play,
+  // the pack, level 1. The board is set up by kAtBoard.
+  static constexpr double kAtBoard = 2.0;
+  static std::string ToFirstLevel() {
+    return "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+  }
   // The board as the game first shows it.
   DumpedBoard FirstLook() {
-    return Play("at 0.1 dump " + folder.File("first.json") + "\n", "first.json");
+    return Play(ToFirstLevel() + Format("at {0} dump {1}\n", kAtBoard, folder.File("first.json")),
+                "first.json");
   }
 
   testing::TempFolder folder;
@@ -55,14 +62,15 @@ TEST_F(PlayLevel, EveryPieceToItsSolutionCompletesTheLevelAndTheSaveRecordsIt) {
   ASSERT_EQ(board.level, "b1_p1_0");  // a fresh player starts at the first level of the first pack
   ASSERT_FALSE(board.pieces.empty());
 
-  std::string script;
-  double time = 0.2;
+  std::string script = ToFirstLevel();
+  double time = kAtBoard + 0.1;
   for (const testing::DumpedPiece& piece : board.pieces)
     script += DragLines(board, piece, piece.solution, time);
   script += Format("at {0} dump {1}\n", time, folder.File("placed.json"));
-  // The celebration takes a little over three seconds, then the next level starts.
-  script += Format("at {0} dump {1}\n", time + 5, folder.File("next.json"));
-  script += Format("at {0} quit\n", time + 5.1);
+  // The celebration takes a little over three seconds, then the popup offers the next level.
+  script += Format("at {0} click next_level_button\n", time + 4);
+  script += Format("at {0} dump {1}\n", time + 5.5, folder.File("next.json"));
+  script += Format("at {0} quit\n", time + 5.6);
   const DumpedBoard placed = Play(script, "placed.json");
   for (const testing::DumpedPiece& piece : placed.pieces) {
     SCOPED_TRACE(piece.index);
@@ -115,8 +123,8 @@ TEST_F(PlayLevel, ADropOnATakenPlaceIsRefused) {
   }
   ASSERT_NE(second, nullptr);
 
-  double time = 0.2;
-  std::string script = DragLines(board, first, first.solution, time);
+  double time = kAtBoard + 0.1;
+  std::string script = ToFirstLevel() + DragLines(board, first, first.solution, time);
   script += DragLines(board, *second, target, time);
   script += Format("at {0} dump {1}\n", time, folder.File("after.json"));
   const DumpedBoard after = Play(script, "after.json");

@@ -1,0 +1,41 @@
+#pragma once
+// How a control answers the pointer: while pressed it shrinks to 0.96 and its background
+// darkens; while it cannot be used (its own flag or a group above) it shows at 40 % opacity.
+// It only writes when the state changes, so an idle control rebuilds nothing.
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace quorrel {
+
+class CanvasGroup;
+class Graphic;
+class Selectable;
+
+class ButtonLook : public Behaviour {
+ public:
+  enum class State { Normal, Pressed, Disabled };
+
+  static constexpr float kPressedScale = 0.96f;
+  static constexpr float kDisabledAlpha = 0.4f;
+  static constexpr float kPressedDarken = 0.85f;
+
+  // Darkened while pressed; the object's own graphic when unset.
+  Graphic* background = nullptr;
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+  State state() const { return state_; }
+
+ private:
+  State Wanted() const;
+  void Apply(State state);
+
+  Selectable* control_ = nullptr;
+  CanvasGroup* group_ = nullptr;
+  State state_ = State::Normal;
+  Color restingColor_;
+};
+
+}  // namespace quorrel

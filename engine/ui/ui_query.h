@@ -1,0 +1,26 @@
+#pragma once
+// Finding things on screen the way a player sees them, for automation: the control a script
+// means by a name or by the text on it.
+
+#include <optional>
+#include <string>
+
+#include "engine/math.h"
+
+namespace quorrel {
+
+class GameObject;
+class Scene;
+
+struct ClickTarget {
+  GameObject* object = nullptr;
+  Vector2 centre;  // reference-screen units
+};
+
+// The first visible, usable control (a button or toggle that can be pressed now, not under a
+// transparent or input-blocking group, its centre inside every clip above it and not covered
+// there by anything else) whose object is named `nameOrText`, or else whose label (a text at or
+// under it) reads `nameOrText`; the topmost first. Nothing when none matches.
+std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string& nameOrText);
+
+}  // namespace quorrel

@@ -1,0 +1,191 @@
+// The popups, the rating panel, in the card style: a dimming layer under a centred card that
+// zooms in, a title, a message and the buttons.
+#include <string>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rounded_rect.h"
+#include "engine/ui/selectable.h"
+#include "framework/sound_switches.h"
+#include "ui/level_complete_popup.h"
+#include "ui/purchase_pack_popup.h"
+#include "ui/rating_panel.h"
+#include "ui/ui_builders.h"
+#include "ui/ui_kit.h"
+#include "widgets/progress_bar.h"
+#include "widgets/toggle_slider.h"
+
+namespace quorrel::build {
+
+namespace {
+
+constexpr float kCardWidth = 600;
+
+struct PopupFrame {
+  GameObject* root = nullptr;
+  GameObject* card = nullptr;
+};
+
+// The full-screen popup object with its dimming layer and its card (the zoomed container).
+PopupFrame Frame(GameObject& layer, const std::string& name, float cardHeight,
+                 const std::string& title) {
+  PopupFrame frame;
+  frame.root = &kit::Cover(layer, name);
+  frame.root->AddComponent<CanvasGroup>();
+  GameObject& dim = kit::Cover(*frame.root, "dim");
+  dim.AddComponent<Image>().SetColor(palette::kDim);  // also takes the pointer off the screen below
+  frame.card = &kit::Child(*frame.root, "card", {0, 0}, {kCardWidth, cardHeight});
+  kit::Card(*frame.card);
+  Text& heading = kit::Label(*frame.card, "title", title, palette::kHeaderSize, FontFace::SemiBold);
+  kit::Place(heading.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -36}, {-120, 48});
+  return frame;
+}
+
+template <typename T>
+T& Attach(PopupFrame& frame) {
+  T& popup = frame.root->AddComponent<T>();
+  popup.animContainer = &frame.card->rectTransform();
+  popup.animType = Popup::AnimType::Zoom;
+  popup.animDuration = 0.3f;
+  return popup;
+}
+
+void CloseButton(PopupFrame& frame, Popup& popup) {
+  Button& close = kit::RoundButton(*frame.card, "close_button", Icon::Close, {0, 0}, 56);
+  kit::Place(close.gameObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-46, -46}, {56, 56});
+  close.onClick.AddListener([&popup] { popup.Hide(true); });
+}
+
+Text& Message(GameObject& card, const std::string& text, float y) {
+  Text& message =
+      kit::Label(card, "message", text, palette::kBodySize, FontFace::Regular, palette::kMutedText);
+  kit::Place(message.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-80, 70});
+  message.SetLineSpacing(1.3f);
+  return message;
+}
+
+Popup& Notice(GameObject& layer, const std::string& name, const std::string& title, Icon icon,
+              Color iconColor, const std::string& message) {
+  PopupFrame frame = Frame(layer, name, 470, title);
+  Popup& popup = Attach<Popup>(frame);
+  CloseButton(frame, popup);
+  Text& glyph = kit::IconLabel(*frame.card, "icon", icon, 96, iconColor);
+  glyph.rectTransform().anchoredPosition = {0, 60};
+  Message(*frame.card, message, -260);
+  Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "OK", {0, -170}, 280);
+  ok.onClick.AddListener([&popup] { popup.Hide(true); });
+  return popup;
+}
+
+Popup& Settings(GameObject& layer) {
+  PopupFrame frame = Frame(layer, "settings_popup", 440, "Settings");
+  Popup& popup = Attach<Popup>(frame);
+  CloseButton(frame, popup);
+  SoundSwitches& switches = frame.card->AddComponent<SoundSwitches>();
+  auto row = [&](const char* name, const std::string& label, Icon icon, float y) {
+    GameObject& line =
+        kit::Child(*frame.card, std::string(name) + "_row", {0, y}, {kCardWidth - 80, 80});
+    RoundedRect& back = line.AddComponent<RoundedRect>();
+    back.SetColor(palette::kRaisedSurface);
+    back.raycastTarget = false;
+    Text& glyph = kit::IconLabel(line, "icon", icon, 36, palette::kMutedText);
+    kit::Place(glyph.gameObject(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {44, 0}, {36, 36});
+    Text& text = kit::Label(line, "label", label, palette::kBodySize, FontFace::SemiBold,
+                            palette::kText, TextAnchor::MiddleLeft);
+    kit::Place(text.gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {84, 0}, {260, 36});
+    GameObject& switchObject = kit::Child(line, name, {0, 0}, {88, 48});
+    kit::Place(switchObject, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {88, 48});
+    return ToggleSlider::Create(switchObject, palette::kLocked, palette::kSuccess, palette::kText)
+        .toggle();
+  };
+  switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64);
+  switches.soundToggle = row("sound_toggle", "Sound effects", Icon::VolumeUp, -34);
+  Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -150}, 280);
+  done.onClick.AddListener([&popup] { popup.Hide(true); });
+  return popup;
+}
+
+PurchasePackPopup& Purchase(GameObject& layer) {
+  PopupFrame frame = Frame(layer, "purchase_pack_popup", 530, "Unlock pack");
+  PurchasePackPopup& popup = Attach<PurchasePackPopup>(frame);
+  CloseButton(frame, popup);
+  popup.messageText = &Message(*frame.card, "", -110);
+  GameObject& price = kit::Child(*frame.card, "price", {0, 20}, {300, 70});
+  Text& coin = kit::IconLabel(price, "icon", Icon::MonetizationOn, 56, palette::kCoin);
+  coin.rectTransform().anchoredPosition = {-60, 0};
+  popup.amountText = &kit::Label(price, "amount", "", 44, FontFace::SemiBold, palette::kText,
+                                 TextAnchor::MiddleLeft);
+  kit::Place(popup.amountText->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-20, 0},
+             {200, 56});
+  Button& unlock = kit::PrimaryButton(*frame.card, "unlock_button", "Unlock", {0, -92}, 360);
+  unlock.onClick.AddListener([&popup] { popup.Unlock(); });
+  Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -200}, 360,
+                                      palette::kRaisedSurface);
+  cancel.onClick.AddListener([&popup] { popup.Hide(true); });
+  return popup;
+}
+
+LevelCompletePopup& LevelComplete(GameObject& layer) {
+  PopupFrame frame = Frame(layer, "level_complete_popup", 560, "Level complete!");
+  LevelCompletePopup& popup = Attach<LevelCompletePopup>(frame);
+  popup.canAndroidBackClosePopup = false;
+  popup.titleText = frame.card->Find("title")->GetComponent<Text>();
+  Text& star = kit::IconLabel(*frame.card, "star", Icon::Star, 120, palette::kStar);
+  star.rectTransform().anchoredPosition = {0, 110};
+  Text& caption = kit::Label(*frame.card, "reward_caption", "Next coin reward",
+                             palette::kCaptionSize, FontFace::Regular, palette::kMutedText);
+  caption.rectTransform().anchoredPosition = {0, 14};
+  caption.rectTransform().sizeDelta = {400, 26};
+  GameObject& bar = kit::Child(*frame.card, "reward_bar", {-40, -24}, {340, 12});
+  popup.progressBar = &ProgressBar::Create(bar, palette::kOutline, palette::kSuccess);
+  popup.progressText =
+      &kit::Label(*frame.card, "reward_progress", "", palette::kBodySize, FontFace::SemiBold);
+  popup.progressText->rectTransform().anchoredPosition = {180, -24};
+  popup.progressText->rectTransform().sizeDelta = {100, 30};
+  Button& next =
+      kit::PrimaryButton(*frame.card, "next_level_button", "Next", Icon::PlayArrow, {0, -120}, 360);
+  next.onClick.AddListener([&popup] { popup.HideWithAction("next_level"); });
+  popup.nextButton = &next;
+  Button& back = kit::PrimaryButton(*frame.card, "back_to_menu_button", "Levels", {0, -216}, 360,
+                                    palette::kRaisedSurface);
+  back.onClick.AddListener([&popup] { popup.HideWithAction("back_to_level_list"); });
+  return popup;
+}
+
+}  // namespace
+
+std::vector<PopupInfo> Popups(GameObject& layer) {
+  std::vector<PopupInfo> infos;
+  infos.push_back({"level_complete", &LevelComplete(layer)});
+  infos.push_back({"purchase_pack", &Purchase(layer)});
+  infos.push_back(
+      {"not_enough_stars",
+       &Notice(
+           layer, "not_enough_stars_popup", "Not enough stars", Icon::Star, palette::kStar,
+           "Solve more levels to earn stars:\nevery level solved for the first time gives one.")});
+  infos.push_back(
+      {"not_enough_coins",
+       &Notice(layer, "not_enough_coins_popup", "Not enough coins", Icon::MonetizationOn,
+               palette::kCoin, "Coins come as a reward\nevery few levels you solve.")});
+  infos.push_back({"settings", &Settings(layer)});
+  return infos;
+}
+
+GameObject& RatingPanel(GameObject& layer) {
+  PopupFrame frame = Frame(layer, "rating_panel", 440, "Enjoying Quorrel?");
+  PlainRatingPanel& panel = frame.root->AddComponent<PlainRatingPanel>();
+  Text& stars = kit::Label(*frame.card, "stars",
+                           IconText(Icon::Star) + IconText(Icon::Star) + IconText(Icon::Star) +
+                               IconText(Icon::Star) + IconText(Icon::Star),
+                           64, FontFace::Icons, palette::kStar);
+  stars.rectTransform().anchoredPosition = {0, 40};
+  stars.rectTransform().sizeDelta = {400, 70};
+  Message(*frame.card, "A rating helps other players find the game.", -250);
+  Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -150},
+                                     360, palette::kRaisedSurface);
+  later.onClick.AddListener([&panel] { panel.Close(); });
+  frame.root->SetActive(false);
+  return *frame.root;
+}
+
+}  // namespace quorrel::build

@@ -1,0 +1,201 @@
+#include "ui/bundle_screen.h"
+
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/game_event_manager.h"
+#include "game/game_manager.h"
+#include "platform/log.h"
+#include "ui/pack_list_item.h"
+#include "ui/popup_manager.h"
+#include "ui/screen_manager.h"
+#include "widgets/ui_animation.h"
+
+namespace quorrel {
+
+void BundleScreen::Connect() {
+  // Once, at start-up: the scene sets the fields after the component is made.
+  if (connected_) return;
+  connected_ = true;
+  if (leftGroup != nullptr) leftGroup->SetColor(disabledImg);
+  if (rightGroup != nullptr) rightGroup->SetColor(activeImg);
+  if (leftBundleButton != nullptr)
+    leftBundleButton->onClick.AddListener([this] { OnLeftButtonClicked(); });
+  if (rightBundleButton != nullptr)
+    rightBundleButton->onClick.AddListener([this] { OnRightButtonClicked(); });
+}
+
+ObjectTemplate BundleScreen::TemplateFor(const BundleInfo& bundle) const {
+  if (auto it = rowTemplates.find(bundle.packListItemTemplate); it != rowTemplates.end())
+    return it->second;
+  log::Error("[BundleScreen] No pack row template named \"" + bundle.packListItemTemplate +
+             "\" for the bundle " + bundle.bundleName + "; using the first one");
+  return rowTemplates.empty() ? ObjectTemplate{} : rowTemplates.begin()->second;
+}
+
+void BundleScreen::Initialize() {
+  Connect();
+  GameObject& pools = ObjectPool::CreatePoolContainer(&gameObject(), "pool_container");
+  if (packListContainer != nullptr && containerTemplate) {
+    GameObject& copy =
+        scene().Instantiate(containerTemplate, packListContainer->gameObject().parent());
+    packListContainerClone = &copy.rectTransform();
+  }
+  packListPools.clear();
+  if (GameManager::Exists()) {
+    for (const BundleInfo& bundle : GameManager::Instance()->BundleInfos()) {
+      packListPools.push_back(
+          std::make_unique<ObjectPool>(TemplateFor(bundle), 1, &pools, PoolBehaviour::Deactivate));
+    }
+  }
+  previousBundleIndex = -1;
+  SetBundleIndex(0);
+  ActivePackListContainer = packListContainer;
+}
+
+void BundleScreen::Show(bool back, bool immediate) {
+  Screen::Show(back, immediate);
+  UpdateUI(false);
+}
+
+void BundleScreen::SetBundleIndex(int index) {
+  currentBundleIndex = index;
+  if (!GameManager::Exists()) return;
+  std::vector<BundleInfo>& bundles = GameManager::Instance()->BundleInfos();
+  if (index < 0 || static_cast<std::size_t>(index) >= bundles.size()) return;
+  if (GameEventManager::Exists()) {
+    GameEventManager::Instance()->SendEvent(GameEventManager::BundleSelectedEventId,
+                                            {EventArg(bundles[static_cast<std::size_t>(index)])});
+  }
+}
+
+void BundleScreen::OnLeftButtonClicked() {
+  if (isAnimatingContainers || currentBundleIndex <= 0) return;
+  previousBundleIndex = currentBundleIndex;
+  SetBundleIndex(currentBundleIndex - 1);
+  UpdateUI(true);
+}
+
+void BundleScreen::OnRightButtonClicked() {
+  if (isAnimatingContainers || !GameManager::Exists()) return;
+  if (currentBundleIndex + 1 >= static_cast<int>(GameManager::Instance()->BundleInfos().size()))
+    return;
+  previousBundleIndex = currentBundleIndex;
+  SetBundleIndex(currentBundleIndex + 1);
+  UpdateUI(true);
+}
+
+RectTransform& BundleScreen::OtherContainer() const {
+  return ActivePackListContainer == packListContainerClone ? *packListContainer
+                                                           : *packListContainerClone;
+}
+
+void BundleScreen::UpdateUI(bool animate) {
+  if (!GameManager::Exists() || ActivePackListContainer == nullptr ||
+      packListContainerClone == nullptr)
+    return;
+  std::vector<BundleInfo>& bundles = GameManager::Instance()->BundleInfos();
+  if (currentBundleIndex < 0 || static_cast<std::size_t>(currentBundleIndex) >= bundles.size())
+    return;
+  RectTransform& container = animate ? OtherContainer() : *ActivePackListContainer;
+  ObjectPool::ReturnChildObjectsToPool(container.gameObject());
+  BundleInfo& bundle = bundles[static_cast<std::size_t>(currentBundleIndex)];
+  UpdateBundleHeader(bundle, animate);
+  ObjectPool& pool = *packListPools[static_cast<std::size_t>(currentBundleIndex)];
+  for (PackInfo& pack : bundle.packInfos) {
+    PackListItem* row = pool.GetObject<PackListItem>(&container.gameObject());
+    if (row == nullptr) continue;
+    row->Setup(pack);
+    row->Data = &pack;
+    row->OnListItemClicked = [this](int index, const std::any& data) {
+      OnPackItemSelected(index, data);
+    };
+  }
+  if (packListScrollRect != nullptr) {
+    packListScrollRect->content = &container;
+    packListScrollRect->StopMovement();
+  }
+  container.anchoredPosition.y = 0;
+  if (animate) {
+    const float w = rectTransform().rect().width;
+    const bool forward = previousBundleIndex <= currentBundleIndex;
+    if (packListScrollRect != nullptr) packListScrollRect->SetEnabled(false);
+    isAnimatingContainers = true;
+    Slide(*ActivePackListContainer, 0, forward ? -w : w, false);
+    Slide(container, forward ? w : -w, 0, true);
+  } else {
+    container.anchoredPosition.x = 0;
+  }
+  ActivePackListContainer = &container;
+}
+
+void BundleScreen::Slide(RectTransform& container, float from, float to, bool last) {
+  UIAnimation& slide = UIAnimation::PositionX(container, from, to, kSlideSeconds);
+  slide.style = UIAnimation::Style::EaseOut;
+  slide.startOnFirstFrame = true;
+  slide.OnAnimationFinished = nullptr;
+  if (last) {
+    slide.OnAnimationFinished = [this](GameObject&) {
+      if (packListScrollRect != nullptr) packListScrollRect->SetEnabled(true);
+      isAnimatingContainers = false;
+    };
+  }
+  slide.Play();
+}
+
+void BundleScreen::UpdateBundleHeader(BundleInfo& bundle, bool animate) {
+  const int count =
+      GameManager::Exists() ? static_cast<int>(GameManager::Instance()->BundleInfos().size()) : 0;
+  if (leftBundleButton != nullptr) leftBundleButton->SetInteractable(currentBundleIndex > 0);
+  if (rightBundleButton != nullptr)
+    rightBundleButton->SetInteractable(currentBundleIndex < count - 1);
+  if (bundleText == nullptr) return;
+  if (animate) {
+    UIAnimation::SwapText(*bundleText, bundle.bundleName, kHeaderFadeSeconds);
+  } else {
+    bundleText->SetText(bundle.bundleName);
+  }
+}
+
+void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
+  PackInfo* const* held = std::any_cast<PackInfo*>(&data);
+  if (held == nullptr || *held == nullptr || !GameManager::Exists()) return;
+  PackInfo& pack = **held;
+  GameManager& game = *GameManager::Instance();
+  if (!game.IsPackLocked(pack)) {
+    if (GameEventManager::Exists())
+      GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId,
+                                              {EventArg(pack)});
+    if (ScreenManager::Exists()) ScreenManager::Instance()->Show("pack_levels");
+    return;
+  }
+  if (!PopupManager::Exists()) return;
+  if (pack.unlockType == PackUnlockType::Stars) {
+    PopupManager::Instance()->Show("not_enough_stars");
+  } else if (pack.unlockType == PackUnlockType::Coins) {
+    BundleInfo& bundle = game.BundleInfos()[static_cast<std::size_t>(currentBundleIndex)];
+    PopupManager::Instance()->Show("purchase_pack", {&bundle, &pack},
+                                   [this](bool cancelled, const PopupData& out) {
+                                     OnPurchasePackPopupClosed(cancelled, out);
+                                   });
+  }
+}
+
+void BundleScreen::OnPurchasePackPopupClosed(bool cancelled, const std::vector<std::any>& outData) {
+  if (cancelled || outData.empty() || !GameManager::Exists()) return;
+  PackInfo* const* held = std::any_cast<PackInfo*>(&outData[0]);
+  if (held == nullptr || *held == nullptr) return;
+  PackInfo& pack = **held;
+  if (GameManager::Instance()->TryUnlockPackWithCoins(pack)) {
+    UpdateUI(false);
+    if (GameEventManager::Exists())
+      GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId,
+                                              {EventArg(pack)});
+    if (ScreenManager::Exists()) ScreenManager::Instance()->Show("pack_levels");
+  } else if (PopupManager::Exists()) {
+    PopupManager::Instance()->Show("not_enough_coins");
+  }
+}
+
+}  // namespace quorrel

@@ -1,0 +1,70 @@
+#pragma once
+// The bundle screen ("bundles"): one bundle at a time, its name between arrows to the previous
+// and next bundle, and a scrolling list with one row per pack. Bundles change with a sideways
+// slide of two list containers that take turns; rows come from one pool per bundle.
+
+#include <any>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene.h"
+#include "framework/object_pool.h"
+#include "ui/screen.h"
+
+namespace quorrel {
+
+struct BundleInfo;
+class Button;
+class Image;
+class PackInfo;
+class ScrollRect;
+class Text;
+
+class BundleScreen : public Screen {
+ public:
+  static constexpr float kSlideSeconds = 0.5f;
+  static constexpr float kHeaderFadeSeconds = 0.5f;
+
+  Text* bundleText = nullptr;
+  Button* leftBundleButton = nullptr;
+  Button* rightBundleButton = nullptr;
+  RectTransform* packListContainer = nullptr;
+  ScrollRect* packListScrollRect = nullptr;
+  Image* leftGroup = nullptr;
+  Image* rightGroup = nullptr;
+  Color disabledImg = Color::Clear();
+  Color activeImg = Color::Clear();
+  std::vector<std::unique_ptr<ObjectPool>> packListPools;
+  int previousBundleIndex = -1;
+  int currentBundleIndex = 0;
+  bool isAnimatingContainers = false;
+  RectTransform* packListContainerClone = nullptr;
+  RectTransform* ActivePackListContainer = nullptr;
+
+  // The row templates by name (a bundle's packListItemTemplate), and the maker of a list
+  // container (called for the first container and for its copy).
+  std::map<std::string, ObjectTemplate> rowTemplates;
+  ObjectTemplate containerTemplate;
+
+  void Initialize() override;
+  void Show(bool back, bool immediate) override;
+
+  void OnLeftButtonClicked();
+  void OnRightButtonClicked();
+  void SetBundleIndex(int index);
+  void UpdateUI(bool animate);
+  void UpdateBundleHeader(BundleInfo& bundle, bool animate);
+  void OnPackItemSelected(int index, const std::any& data);
+  void OnPurchasePackPopupClosed(bool cancelled, const std::vector<std::any>& outData);
+
+ private:
+  RectTransform& OtherContainer() const;
+  ObjectTemplate TemplateFor(const BundleInfo& bundle) const;
+  void Slide(RectTransform& container, float from, float to, bool last);
+  void Connect();
+  bool connected_ = false;
+};
+
+}  // namespace quorrel

@@ -1,0 +1,73 @@
+#include "ui/game_ui.h"
+
+#include "engine/scene.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "ui/bundle_screen.h"
+#include "ui/game_screen.h"
+#include "ui/level_list_screen.h"
+#include "ui/main_screen.h"
+#include "ui/popup_manager.h"
+#include "ui/screen_manager.h"
+#include "ui/top_bar.h"
+#include "ui/ui_builders.h"
+#include "ui/ui_kit.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr float kSceneFadeSeconds = 0.35f;
+constexpr float kSceneFadeDepth = 0.85f;
+
+// A black layer over everything that the level-complete routine fades in while the next level
+// is set up ("isFade"); it never takes the pointer.
+Animator& SceneFade(GameObject& canvas) {
+  GameObject& layer = kit::Cover(canvas, "scene_fade");
+  Image& black = layer.AddComponent<Image>();
+  black.SetColor(Color::Black());
+  black.raycastTarget = false;
+  CanvasGroup& group = layer.AddComponent<CanvasGroup>();
+  group.alpha = 0;
+  group.blocksRaycasts = false;
+  group.interactable = false;
+  Animator& animator = layer.AddComponent<Animator>();
+  animator.BindBool("isFade", kSceneFadeSeconds,
+                    [&group](float progress) { group.alpha = progress * kSceneFadeDepth; });
+  return animator;
+}
+
+}  // namespace
+
+GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board) {
+  GameUi ui;
+  GameObject& canvas = scene.CreateObject("Canvas");
+  Canvas& mainCanvas = canvas.AddComponent<Canvas>();
+  ui.canvas = &canvas;
+  kit::Background(canvas);
+
+  GameObject& screens = kit::Cover(canvas, "screens");
+  std::vector<Screen*> list;
+  list.push_back(&build::Main(screens));
+  list.push_back(&build::Bundles(screens));
+  list.push_back(&build::LevelList(screens));
+  ui.gameScreen = &build::Game(screens, board);
+  list.push_back(ui.gameScreen);
+  ui.topBar = &build::Bar(canvas);
+
+  GameObject& popups = kit::Cover(canvas, "popups");
+  std::vector<PopupInfo> infos = build::Popups(popups);
+  ui.ratingPanel = &build::RatingPanel(popups);
+  Animator& fade = SceneFade(canvas);
+
+  GameObject& managers = scene.CreateObject("UiManagers");
+  ui.screenManager = &managers.AddComponent<ScreenManager>(std::move(list));
+  ui.popupManager = &managers.AddComponent<PopupManager>(std::move(infos));
+  ui.popupManager->sceneFade = &fade;
+  ui.popupManager->mainCanvas = &mainCanvas;
+  ui.popupManager->ratingPanel = ui.ratingPanel;
+  return ui;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,41 @@
+#pragma once
+// One level button of the level list: the level's number and one of three looks: completed
+// (with a check), playable (with a play mark) or locked (with a lock).
+
+#include "engine/math.h"
+#include "ui/clickable_list_item.h"
+
+namespace quorrel {
+
+class GameObject;
+class Graphic;
+class LevelData;
+class Text;
+
+class LevelListItem : public ClickableListItem {
+ public:
+  enum class Look { Completed, Locked, Playable };
+
+  Text* levelNumberText = nullptr;
+  GameObject* playIcon = nullptr;
+  GameObject* completeIcon = nullptr;
+  GameObject* lockedIcon = nullptr;
+  Graphic* btnBg = nullptr;
+  Color clearedBtnImg = Color::White();
+  Color currBtnImg = Color::White();
+  Color lockedBtnImg = Color::White();
+
+  virtual void Initialize(LevelData& /*level*/) {}
+  virtual void Setup(LevelData& level);
+  virtual void Removed() {}
+
+  Look look() const { return look_; }
+  // How many times Setup ran (the list binds rows only in view).
+  int setupCount() const { return setupCount_; }
+
+ private:
+  Look look_ = Look::Playable;
+  int setupCount_ = 0;
+};
+
+}  // namespace quorrel

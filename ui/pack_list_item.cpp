@@ -1,0 +1,43 @@
+#include "ui/pack_list_item.h"
+
+#include "engine/ui/text.h"
+#include "game/game_manager.h"
+#include "platform/format.h"
+#include "widgets/progress_bar.h"
+
+namespace quorrel {
+
+namespace {
+void Show(GameObject* object, bool shown) {
+  if (object != nullptr) object->SetActive(shown);
+}
+}  // namespace
+
+void PackListItem::Setup(PackInfo& pack) {
+  if (nameText != nullptr) nameText->SetText(pack.packName);
+  if (descriptionText != nullptr) descriptionText->SetText(pack.packDescription);
+  GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
+  const bool locked = game != nullptr && game->IsPackLocked(pack);
+  Show(lockedContainer, locked);
+  Show(lockImg, locked);
+  if (progressBarContainer != nullptr) progressBarContainer->gameObject().SetActive(!locked);
+  if (progressText != nullptr) progressText->gameObject().SetActive(!locked);
+  Show(coinsLockedContainer, locked && pack.unlockType == PackUnlockType::Coins);
+  Show(starsLockedContainer, locked && pack.unlockType == PackUnlockType::Stars);
+  if (!locked) {
+    const auto n = static_cast<std::int32_t>(pack.LevelCount());
+    const std::int32_t k = game != nullptr ? game->GetNumCompletedLevels(pack) : 0;
+    if (progressBarContainer != nullptr)
+      progressBarContainer->SetProgress(n > 0 ? static_cast<float>(k) / static_cast<float>(n)
+                                              : 0.0f);
+    if (progressText != nullptr) progressText->SetText(Format("{0} / {1}", k, n));
+  } else if (pack.unlockType == PackUnlockType::Stars) {
+    if (starsUnlockAmountText != nullptr)
+      starsUnlockAmountText->SetText(std::to_string(pack.unlockAmount));
+  } else if (pack.unlockType == PackUnlockType::Coins) {
+    if (coinsUnlockAmountText != nullptr)
+      coinsUnlockAmountText->SetText(std::to_string(pack.unlockAmount));
+  }
+}
+
+}  // namespace quorrel

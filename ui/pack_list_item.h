@@ -1,0 +1,30 @@
+#pragma once
+// One row of the pack list: the pack's name and description, and either its progress (a bar and
+// "k / n") or its lock with the stars or coins it needs.
+
+#include "ui/clickable_list_item.h"
+
+namespace quorrel {
+
+class GameObject;
+class PackInfo;
+class ProgressBar;
+class Text;
+
+class PackListItem : public ClickableListItem {
+ public:
+  Text* nameText = nullptr;
+  Text* descriptionText = nullptr;
+  ProgressBar* progressBarContainer = nullptr;
+  Text* progressText = nullptr;
+  GameObject* lockedContainer = nullptr;
+  GameObject* lockImg = nullptr;
+  GameObject* coinsLockedContainer = nullptr;
+  GameObject* starsLockedContainer = nullptr;
+  Text* coinsUnlockAmountText = nullptr;
+  Text* starsUnlockAmountText = nullptr;
+
+  void Setup(PackInfo& pack);
+};
+
+}  // namespace quorrel

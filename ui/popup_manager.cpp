@@ -1,0 +1,60 @@
+#include "ui/popup_manager.h"
+
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel {
+
+void PopupManager::Awake() {
+  SingletonComponent<PopupManager>::Awake();
+  activePopups.clear();
+  for (PopupInfo& info : popupInfos) {
+    if (info.popup == nullptr) continue;
+    info.popup->popupId = info.popupId;
+    info.popup->Initialize();
+  }
+  if (GameManager::Exists()) {
+    GameManager::Instance()->showPopupHook = [](const std::string& id, const PopupData& data,
+                                                PopupClosedCallback onClosed) {
+      if (PopupManager::Exists()) PopupManager::Instance()->Show(id, data, std::move(onClosed));
+    };
+  }
+}
+
+void PopupManager::OnDestroy() {
+  if (GameManager::Exists()) GameManager::Instance()->showPopupHook = nullptr;
+}
+
+void PopupManager::Show(const std::string& id, const PopupData& inData, PopupClosed popupClosed) {
+  Popup* popup = GetPopupById(id);
+  if (popup == nullptr) {
+    log::Error(Format("[PopupController] Popup with id {0} does not exist", id));
+    return;
+  }
+  if (popup->Show(inData, std::move(popupClosed))) activePopups.push_back(popup);
+}
+
+bool PopupManager::CloseActivePopup() {
+  if (activePopups.empty()) return false;
+  Popup* top = activePopups.back();
+  if (top->canAndroidBackClosePopup) top->Hide(true);
+  return true;
+}
+
+void PopupManager::OnPopupHiding(Popup& popup) {
+  for (auto it = activePopups.rbegin(); it != activePopups.rend(); ++it) {
+    if (*it == &popup) {
+      activePopups.erase(std::next(it).base());
+      return;
+    }
+  }
+}
+
+Popup* PopupManager::GetPopupById(const std::string& id) const {
+  for (const PopupInfo& info : popupInfos) {
+    if (info.popupId == id) return info.popup;
+  }
+  return nullptr;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,49 @@
+#pragma once
+// Switches the game's full-screen screens by id, keeps a back stack of the ids it left, animates
+// each switch, answers the device back key (a popup first, then back, then quit on the home
+// screen) and tells listeners about every switch.
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/signal.h"
+#include "framework/singleton_component.h"
+
+namespace quorrel {
+
+class Screen;
+
+class ScreenManager : public SingletonComponent<ScreenManager> {
+ public:
+  ScreenManager() = default;
+  explicit ScreenManager(std::vector<Screen*> screenList) : screens(std::move(screenList)) {}
+
+  std::string homeScreenId = "main";
+  std::vector<Screen*> screens;
+  std::vector<std::string> backStack;
+  Screen* currentScreen = nullptr;
+  Signal<const std::string&, const std::string&> OnSwitchingScreens;  // (from, to)
+  Signal<const std::string&> OnShowingScreen;
+
+  const std::string& HomeScreenId() const { return homeScreenId; }
+  std::string CurrentScreenId() const;
+
+  // A forward move; nothing when the screen is already current.
+  void Show(const std::string& screenId);
+  void Show(const std::string& screenId, bool back, bool immediate);
+  void Back();
+  void BackTo(const std::string& screenId);
+  void Home();
+  void ClearBackStack() { backStack.clear(); }
+  Screen* GetScreenById(const std::string& id) const;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // The back key's steps, also for callers that feed it themselves.
+  void OnBackKey();
+};
+
+}  // namespace quorrel
