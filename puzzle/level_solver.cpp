@@ -114,10 +114,10 @@ struct Shape {
   // Per local cell and sample offset, whether the shape covers it (all offsets, while the
   // raster is built).
   std::vector<bool> inside;
-  // Per position (y * positionsX + x): its samples as a run of words of the board's bit set.
-  std::vector<std::size_t> maskStart;  // into Search::maskWords
-  std::vector<int> maskFirstWord;
-  std::vector<int> maskWordCount;
+  // The same samples as one bit set per row of cells (bit cellX * kinds + kind), rowWords words
+  // each, to be shifted into the board's rows at a position.
+  std::vector<std::uint64_t> rows;
+  int rowWords = 0;
 };
 
 class Search {
@@ -215,11 +215,17 @@ class Search {
       if (!known) kept.push_back(k);
     }
     kinds_ = static_cast<int>(kept.size());
-    const std::size_t bits = static_cast<std::size_t>(gridSize_) * gridSize_ * kept.size();
-    words_ = (bits + 63) / 64;
+    // Each row of cells starts a word of its own; the bits past its end count as covered.
+    const int rowBits = gridSize_ * kinds_;
+    boardRowWords_ = std::max(1, (rowBits + 63) / 64);
+    words_ = static_cast<std::size_t>(boardRowWords_) * static_cast<std::size_t>(gridSize_);
     covered_.assign(words_, 0);
-    for (std::size_t bit = bits; bit < words_ * 64; ++bit)
-      covered_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    for (int y = 0; y < gridSize_; ++y) {
+      for (int bit = rowBits; bit < boardRowWords_ * 64; ++bit) {
+        covered_[static_cast<std::size_t>(y * boardRowWords_ + bit / 64)] |= std::uint64_t{1}
+                                                                             << (bit % 64);
+      }
+    }
     for (Shape& s : shapes_) {
       for (int cy = 0; cy < s.cellsHigh; ++cy) {
         for (int cx = 0; cx < s.cellsWide; ++cx) {
@@ -231,59 +237,64 @@ class Search {
           }
         }
       }
-      BuildMasks(s);
+      BuildRows(s);
     }
   }
 
-  std::size_t Bit(int cellX, int cellY, int kind) const {
-    return (static_cast<std::size_t>(cellY) * static_cast<std::size_t>(gridSize_) +
-            static_cast<std::size_t>(cellX)) *
-               static_cast<std::size_t>(kinds_) +
-           static_cast<std::size_t>(kind);
-  }
-
-  void BuildMasks(Shape& s) {
-    std::vector<std::uint64_t> full(words_);
-    for (int py = 0; py < s.positionsY; ++py) {
-      for (int px = 0; px < s.positionsX; ++px) {
-        std::fill(full.begin(), full.end(), 0);
-        for (const Shape::Sample& sample : s.samples) {
-          const std::size_t bit = Bit(px + sample.cellX, py + sample.cellY, sample.kind);
-          full[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        }
-        std::size_t first = 0;
-        while (first < words_ && full[first] == 0) ++first;
-        std::size_t last = words_;
-        while (last > first && full[last - 1] == 0) --last;
-        s.maskStart.push_back(maskWords_.size());
-        s.maskFirstWord.push_back(static_cast<int>(first));
-        s.maskWordCount.push_back(static_cast<int>(last - first));
-        maskWords_.insert(maskWords_.end(), full.begin() + static_cast<std::ptrdiff_t>(first),
-                          full.begin() + static_cast<std::ptrdiff_t>(last));
-      }
+  void BuildRows(Shape& s) const {
+    s.rowWords = std::max(1, (s.cellsWide * kinds_ + 63) / 64);
+    s.rows.assign(static_cast<std::size_t>(s.rowWords * s.cellsHigh), 0);
+    for (const Shape::Sample& sample : s.samples) {
+      const int bit = sample.cellX * kinds_ + sample.kind;
+      s.rows[static_cast<std::size_t>(sample.cellY * s.rowWords + bit / 64)] |= std::uint64_t{1}
+                                                                                << (bit % 64);
     }
   }
 
   bool Stopped() const { return result_.solutions >= options_.maxSolutions; }
 
-  // Places shape s at position index p when its samples are all free.
-  bool TryPlace(std::size_t s, int p) {
-    const Shape& shape = shapes_[s];
-    const std::uint64_t* mask = maskWords_.data() + shape.maskStart[static_cast<std::size_t>(p)];
-    std::uint64_t* bits = covered_.data() + shape.maskFirstWord[static_cast<std::size_t>(p)];
-    const int count = shape.maskWordCount[static_cast<std::size_t>(p)];
-    for (int w = 0; w < count; ++w) {
-      if ((bits[w] & mask[w]) != 0) return false;
+  // Calls apply(board word, the shape's bits in it) for every word that shape s at (px, py)
+  // touches, row by row, while apply returns true; false when one returned false.
+  template <typename Apply>
+  bool ForEachWord(const Shape& shape, int px, int py, Apply&& apply) {
+    const int shift = px * kinds_;
+    const int wordShift = shift / 64;
+    const int bitShift = shift % 64;
+    for (int r = 0; r < shape.cellsHigh; ++r) {
+      const std::uint64_t* row =
+          shape.rows.data() + static_cast<std::ptrdiff_t>(r * shape.rowWords);
+      std::uint64_t* board =
+          covered_.data() + static_cast<std::ptrdiff_t>((py + r) * boardRowWords_ + wordShift);
+      // Shifted left by bitShift, the row's words spill into one word more.
+      std::uint64_t carry = 0;
+      for (int w = 0; w <= shape.rowWords && wordShift + w < boardRowWords_; ++w) {
+        const std::uint64_t word = w < shape.rowWords ? row[w] : 0;
+        const std::uint64_t bits = bitShift == 0 ? word : (word << bitShift) | carry;
+        carry = bitShift == 0 ? 0 : word >> (64 - bitShift);
+        if (bits != 0 && !apply(board[w], bits)) return false;
+      }
     }
-    for (int w = 0; w < count; ++w) bits[w] |= mask[w];
     return true;
   }
 
-  void Remove(std::size_t s, int p) {
-    const Shape& shape = shapes_[s];
-    const std::uint64_t* mask = maskWords_.data() + shape.maskStart[static_cast<std::size_t>(p)];
-    std::uint64_t* bits = covered_.data() + shape.maskFirstWord[static_cast<std::size_t>(p)];
-    for (int w = 0; w < shape.maskWordCount[static_cast<std::size_t>(p)]; ++w) bits[w] &= ~mask[w];
+  // Places the shape at (px, py) when its samples are all free.
+  bool TryPlace(const Shape& shape, int px, int py) {
+    const bool free = ForEachWord(shape, px, py, [](std::uint64_t& board, std::uint64_t bits) {
+      return (board & bits) == 0;
+    });
+    if (!free) return false;
+    ForEachWord(shape, px, py, [](std::uint64_t& board, std::uint64_t bits) {
+      board |= bits;
+      return true;
+    });
+    return true;
+  }
+
+  void Remove(const Shape& shape, int px, int py) {
+    ForEachWord(shape, px, py, [](std::uint64_t& board, std::uint64_t bits) {
+      board &= ~bits;
+      return true;
+    });
   }
 
   void Visit(std::size_t fromWord) {
@@ -291,11 +302,11 @@ class Search {
     std::size_t word = fromWord;
     while (word < words_ && covered_[word] == ~std::uint64_t{0}) ++word;
     if (word == words_) return PlaceUnseen(0, 0);
-    const std::size_t bit = word * 64 + static_cast<std::size_t>(std::countr_one(covered_[word]));
-    const int kind = static_cast<int>(bit % static_cast<std::size_t>(kinds_));
-    const int cell = static_cast<int>(bit / static_cast<std::size_t>(kinds_));
-    const int cellX = cell % gridSize_;
-    const int cellY = cell / gridSize_;
+    const int cellY = static_cast<int>(word) / boardRowWords_;
+    const int bit =
+        (static_cast<int>(word) % boardRowWords_) * 64 + std::countr_one(covered_[word]);
+    const int kind = bit % kinds_;
+    const int cellX = bit / kinds_;
     for (std::size_t s = 0; s < shapes_.size() && !Stopped(); ++s) {
       const Shape& shape = shapes_[s];
       if (remaining_[s] == 0 || shape.samples.empty()) continue;
@@ -308,13 +319,13 @@ class Search {
           py >= shape.positionsY)
         continue;
       const int p = py * shape.positionsX + px;
-      if (!TryPlace(s, p)) continue;
+      if (!TryPlace(shape, px, py)) continue;
       --remaining_[s];
       chosen_[s].push_back(p);
       Visit(word);
       chosen_[s].pop_back();
       ++remaining_[s];
-      Remove(s, p);
+      Remove(shape, px, py);
     }
   }
 
@@ -387,7 +398,7 @@ class Search {
   int kinds_ = 0;  // samples kept per cell
   std::size_t words_ = 0;
   std::vector<std::uint64_t> covered_;
-  std::vector<std::uint64_t> maskWords_;
+  int boardRowWords_ = 0;  // words per row of cells of the board
   std::vector<int> remaining_;
   std::vector<std::vector<int>> chosen_;  // position indexes taken, per shape
 };
