@@ -18,7 +18,9 @@ namespace {
 constexpr int kRaster = 3;
 constexpr std::array<double, kRaster> kOffsetX = {0.1871, 0.5137, 0.8419};
 constexpr std::array<double, kRaster> kOffsetY = {0.1613, 0.4927, 0.8261};
-constexpr double kMargin = 1e-3;
+// Wide enough for the slivers an accepted fill may leave (overlaps of up to kAreaTolerance), and
+// narrow enough that a level of hundreds of pieces leaves most offsets standing.
+constexpr double kMargin = 1e-5;
 constexpr double kAreaTolerance = 1e-6;    // cells; as the level check counts an overlap
 constexpr double kTilingTolerance = 1e-3;  // cells between the pieces' area and the board's
 constexpr float kCoordinateTolerance = 1e-4f;
@@ -251,7 +253,7 @@ class Search {
     }
   }
 
-  bool Stopped() const { return result_.solutions >= options_.maxSolutions; }
+  bool Stopped() const { return result_.solutions >= options_.maxSolutions || result_.gaveUp; }
 
   // Calls apply(board word, the shape's bits in it) for every word that shape s at (px, py)
   // touches, row by row, while apply returns true; false when one returned false.
@@ -298,6 +300,10 @@ class Search {
   }
 
   void Visit(std::size_t fromWord) {
+    if (options_.maxEffort > 0 && result_.effort >= options_.maxEffort) {
+      result_.gaveUp = true;
+      return;
+    }
     ++result_.effort;
     std::size_t word = fromWord;
     while (word < words_ && covered_[word] == ~std::uint64_t{0}) ++word;
@@ -340,12 +346,31 @@ class Search {
     const Shape& shape = shapes_[s];
     if (!shape.samples.empty()) return;  // no room left for it
     for (int p = from; p < shape.positionsX * shape.positionsY && !Stopped(); ++p) {
+      if (!FitsAmongPlaced(*shape.polygon, PositionOf(shape, p))) continue;
       --remaining_[s];
       chosen_[s].push_back(p);
       PlaceUnseen(s, p + 1);
       chosen_[s].pop_back();
       ++remaining_[s];
     }
+  }
+
+  // Whether a piece at `at` overlaps none placed so far, by the exact rules.
+  bool FitsAmongPlaced(const PolygonData& piece, Vector2 at) const {
+    const Rect box(at.x, at.y, piece.gridBounds.width, piece.gridBounds.height);
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+      const PolygonData& other = *shapes_[s].polygon;
+      for (int p : chosen_[s]) {
+        const Vector2 there = PositionOf(shapes_[s], p);
+        if (!box.Overlaps(Rect(there.x, there.y, other.gridBounds.width, other.gridBounds.height)))
+          continue;
+        if (placement::PolygonsOverlap(piece, at, other, there) ||
+            OverlapArea(piece, at, other, there) > kAreaTolerance) {
+          return false;
+        }
+      }
+    }
+    return true;
   }
 
   Vector2 PositionOf(const Shape& shape, int p) const {
@@ -387,7 +412,7 @@ class Search {
     } else if (!result_.other) {
       result_.other = std::move(positions);
     }
-    result_.capped = Stopped();
+    result_.capped = result_.solutions >= options_.maxSolutions;
   }
 
   const std::vector<PolygonData>& pieces_;

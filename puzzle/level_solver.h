@@ -22,11 +22,15 @@ namespace quorrel {
 
 struct SolveOptions {
   std::int64_t maxSolutions = 1000;  // stop counting at this many
+  // Give up after visiting this many nodes (0: never). Large levels of many pieces can take the
+  // search very long; a caller that must finish sets a budget.
+  std::uint64_t maxEffort = 0;
 };
 
 struct SolveResult {
   std::int64_t solutions = 0;
   bool capped = false;       // stopped at maxSolutions: there may be more
+  bool gaveUp = false;       // stopped at maxEffort: the count is only a lower bound
   std::uint64_t effort = 0;  // search nodes visited; a measure of how hard the level is to solve
   bool intendedFound = false;
   // The positions, by piece index, of a solution other than the intended one (the pieces'

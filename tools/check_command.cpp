@@ -31,11 +31,20 @@ std::string KnownOtherFile(LevelData& level) {
   return "";
 }
 
+// Search nodes --unique spends on a level (some seconds): beyond them a level of very many pieces
+// is reported as not settled rather than keeping the check waiting.
+constexpr std::uint64_t kUniqueBudget = 10'000'000;
+
 std::vector<LevelProblem> Problems(LevelData& level, bool unique) {
   std::vector<LevelProblem> problems = CheckLevel(level);
   if (!unique || !problems.empty()) return problems;
-  const SolveResult solved = SolveLevel(level, SolveOptions{2});
-  if (solved.solutions == 0) {
+  const SolveResult solved = SolveLevel(level, SolveOptions{2, kUniqueBudget});
+  if (solved.gaveUp && solved.solutions < 2) {
+    problems.push_back(
+        {LevelProblem::kWholeLevel,
+         Format("the solver gave up after {0} nodes; whether it has one solution is not known",
+                solved.effort)});
+  } else if (solved.solutions == 0) {
     problems.push_back({LevelProblem::kWholeLevel, "the solver finds no way to fill the board"});
   } else if (solved.solutions > 1) {
     std::string text = "has more than one solution";

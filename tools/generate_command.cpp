@@ -67,6 +67,9 @@ struct RunPlan {
 
 // The manifest's record of how many ways a level's pieces fill its board; counting stops here.
 constexpr std::int64_t kCountedSolutions = 1000;
+// Search nodes the solver may spend on one level (about a second): levels of a hundred pieces and
+// more can take it far longer, and making levels must not wait on it.
+constexpr std::uint64_t kSolverBudget = 2'000'000;
 
 struct SolvedLevel {
   std::int64_t solutions = 0;
@@ -92,13 +95,15 @@ PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLeve
   return [unique, &solved](const std::string& text, std::string* error) {
     if (!CheckGeneratedLevel(text, error)) return false;
     LevelData level(MakeTextResource("generated", text), "generated", 0);
-    const SolveResult result = SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions});
-    if (unique && result.solutions != 1) {
-      *error = result.solutions == 0 ? std::string("the solver finds no solution")
-                                     : "has more than one solution";
+    const SolveResult result =
+        SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions, kSolverBudget});
+    if (unique && (result.solutions != 1 || result.gaveUp)) {
+      *error = result.solutions > 1 ? std::string("has more than one solution")
+               : result.gaveUp      ? Format("the solver gave up after {0} nodes", result.effort)
+                                    : "the solver finds no solution";
       return false;
     }
-    solved.push_back({result.solutions, result.effort});
+    solved.push_back({result.gaveUp ? -1 : result.solutions, result.effort});
     return true;
   };
 }

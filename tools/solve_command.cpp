@@ -1,5 +1,6 @@
-// quorrel-levels solve FILE... [--max N] [--json]: how many ways each level's pieces fill its
-// board, the search effort as a measure of difficulty, and another solution where there is one.
+// quorrel-levels solve FILE... [--max N] [--max-effort N] [--json]: how many ways each level's
+// pieces fill its board, the search effort as a measure of difficulty, and another solution where
+// there is one.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -20,6 +21,7 @@ namespace {
 struct SolveSettings {
   std::vector<std::string> files;
   std::int64_t max = 1000;
+  std::uint64_t maxEffort = 0;  // 0: search to the end
   bool json = false;
 };
 
@@ -42,6 +44,7 @@ std::string ResultJson(const std::string& path, const SolveResult& r, double sec
   out += Format(",\"solutions\":{0},\"capped\":{1},\"effort\":{2},\"seconds\":{3},\"intended\":{4}",
                 r.solutions, r.capped ? "true" : "false", r.effort, Seconds(seconds),
                 r.intendedFound ? "true" : "false");
+  out += Format(",\"gave_up\":{0}", r.gaveUp ? "true" : "false");
   out += ",\"other\":" + (r.other ? PositionsJson(*r.other) : std::string("null"));
   return out + "}";
 }
@@ -51,8 +54,10 @@ std::string ResultLine(const std::string& path, LevelData& level, const SolveRes
   if (!r.error.empty()) return path + ": " + r.error;
   std::string line =
       Format("{0}: {1}, effort {2}, {3} s", path, SolutionCount(r), r.effort, Seconds(seconds));
-  if (r.solutions > 0 && !r.intendedFound && !r.capped)
+  if (r.gaveUp) line += "; gave up at --max-effort, so there may be more";
+  if (r.solutions > 0 && !r.intendedFound && !r.capped && !r.gaveUp) {
     line += "; the pieces' own places are not one of them";
+  }
   if (r.other) line += "; another: " + MovedPieces(level, *r.other);
   return line;
 }
@@ -70,7 +75,7 @@ int RunSolve(const SolveSettings& s) {
       result.error = error;
     } else {
       const auto started = std::chrono::steady_clock::now();
-      result = SolveLevel(*level, SolveOptions{s.max});
+      result = SolveLevel(*level, SolveOptions{s.max, s.maxEffort});
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     unreadable = unreadable || !result.error.empty();
@@ -102,6 +107,9 @@ const RegisterCommand kSolve{
                   sub.add_option("FILE", s->files, "level files")->required();
                   sub.add_option("--max", s->max, "stop counting at this many solutions")
                       ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}))
+                      ->capture_default_str();
+                  sub.add_option("--max-effort", s->maxEffort,
+                                 "give up after visiting this many search nodes (0: never)")
                       ->capture_default_str();
                   sub.add_flag("--json", s->json, "one JSON array with an object per file");
                   return [s] { return RunSolve(*s); };

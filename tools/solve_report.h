@@ -15,7 +15,7 @@ namespace quorrel::tools {
 inline std::string SolutionCount(const SolveResult& result) {
   const std::string count =
       Format("{0} solution{1}", result.solutions, result.solutions == 1 ? "" : "s");
-  return result.capped ? "at least " + count : count;
+  return result.capped || result.gaveUp ? "at least " + count : count;
 }
 
 // The pieces another solution puts elsewhere than their own places: "piece 0 at (0, 1), piece 1

@@ -125,6 +125,13 @@ TEST(LevelSolver, HonoursTheCapAndCountsAllBelowIt) {
   const SolveResult exact = SolveLevel(level, SolveOptions{all});
   EXPECT_EQ(exact.solutions, all);
   EXPECT_TRUE(exact.capped) << "at the cap the search stops without looking further";
+  EXPECT_FALSE(exact.gaveUp);
+
+  const SolveResult budget = SolveLevel(level, SolveOptions{1000, 4});
+  EXPECT_TRUE(budget.gaveUp);
+  EXPECT_EQ(budget.effort, 4u);
+  EXPECT_LT(budget.solutions, all);
+  EXPECT_FALSE(budget.capped);
 }
 
 // A bump on one piece reaches into its neighbour and a dent in another leaves a hole, both too

@@ -36,6 +36,11 @@ TEST(SolveCommand, PrintsALinePerLevelWithAnotherSolution) {
 
   const auto capped = RunLevelsTool({"solve", twoWays, "--max", "1"});
   EXPECT_NE(capped.out.find(": at least 1 solution, effort "), std::string::npos) << capped.out;
+  const auto budget = RunLevelsTool({"solve", twoWays, "--max-effort", "1"});
+  EXPECT_EQ(budget.out.rfind(twoWays + ": at least 0 solutions, effort 1, ", 0), 0u) << budget.out;
+  EXPECT_NE(budget.out.find(" s; gave up at --max-effort, so there may be more\n"),
+            std::string::npos)
+      << budget.out;
 }
 
 TEST(SolveCommand, JsonHasAnObjectPerFile) {
