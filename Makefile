@@ -3,7 +3,7 @@ PRESET ?= dev
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clang content clean
+.PHONY: all deps configure build run test bench clang content clean fuzz
 
 all: build
 
@@ -35,3 +35,11 @@ clean:
 
 content: configure
 	@cmake --build $(BUILD) --target quorrel-levels && BUILD=$(BUILD) scripts/make-content
+
+# Fuzzing: Clang with libFuzzer, ASan and UBSan in build/fuzz; each target runs FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz --target fuzz_targets -j $(JOBS)
+	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -1,11 +1,17 @@
 #include "app/app_runner.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "ads/mediation_ad_manager.h"
+#include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "app/game_scene.h"
+#include "app/loading_scene.h"
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
 #include "app/script.h"
@@ -14,12 +20,14 @@
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/null/recording_audio.h"
 #include "platform/prefs.h"
 #include "platform/resources.h"
+#include "platform/sdl/clipboard_share.h"
 #include "platform/sdl_mixer/sdl_mixer_audio.h"
 #include "platform/video.h"
 
@@ -32,15 +40,27 @@ constexpr Color kClearColor{0.08f, 0.09f, 0.12f, 1};
 constexpr float kLongestFrame = 0.25f;
 constexpr int kPausedWaitMilliseconds = 100;
 constexpr int kMousePointer = -1;
+// A script is a few lines of timed commands; anything near this is not one.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
 void Fail(const std::string& text) {
   std::fprintf(stderr, "quorrel: %s\n", text.c_str());
 }
 
+// Found at start rather than after every frame has run: the folder a screenshot goes to exists.
+std::string ScreenshotFolderError(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  return "the folder " + folder + " of the screenshot " + path + " does not exist";
+}
+
 bool LoadScript(const std::string& path, ScriptPlayer* player) {
   if (path.empty()) return true;
   std::string error;
-  const auto text = files::ReadText(path, &error);
+  const auto text = files::ReadText(path, &error, kMaxScriptBytes);
   if (!text) {
     Fail("cannot read the script " + path + ": " + error);
     return false;
@@ -49,6 +69,13 @@ bool LoadScript(const std::string& path, ScriptPlayer* player) {
   if (!parsed.error.empty()) {
     Fail(path + ": " + parsed.error);
     return false;
+  }
+  for (const ScriptCommand& command : parsed.commands) {
+    if (command.action != ScriptAction::Screenshot) continue;
+    if (std::string folderError = ScreenshotFolderError(command.argument); !folderError.empty()) {
+      Fail(path + ": line " + std::to_string(command.line) + ": " + folderError);
+      return false;
+    }
   }
   *player = ScriptPlayer(std::move(parsed.commands));
   return true;
@@ -257,17 +284,40 @@ bool FrameLoop::Run() {
 
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
+  files::TreatFileSizeLimitAsWriteError();
   if (!options.dataDir.empty()) files::SetDataFolder(options.dataDir);
   if (!options.contentDir.empty()) resources::SetContentFolder(options.contentDir);
 
   ScriptPlayer script;
   if (!LoadScript(options.scriptPath, &script)) return 2;
+  if (!options.screenshotPath.empty()) {
+    if (std::string folderError = ScreenshotFolderError(options.screenshotPath);
+        !folderError.empty()) {
+      Fail("--screenshot: " + folderError);
+      return 2;
+    }
+  }
+
   // The content is read and checked before anything touches the data folder: a broken game.json
   // must leave the player's saves as they are.
   GameSceneSetupResult setup = LoadGameSceneSetup();
   if (!setup.ok()) {
     Fail(setup.error);
     return 1;
+  }
+  const JsonNode adsSection = setup.setup.content.document["ads"];
+  const JsonNode onlineSection = setup.setup.content.document["online"];
+
+  // Two games on one data folder would each save over the other's progress. The lock is taken
+  // before anything reads or tidies the folder, so a refused second game has changed nothing.
+  const std::string dataFolder = files::DataFolder();
+  const files::FolderLock lock(dataFolder);
+  if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
+    Fail("the game is already running with the data folder " + dataFolder);
+    return 1;
+  }
+  if (lock.status() == files::FolderLock::Status::Failed) {
+    log::Warning("[App] Could not lock the data folder: " + lock.error());
   }
   InstallQuitSignals();
 
@@ -292,21 +342,51 @@ int RunApp(const AppOptions& options) {
                         : MakeSdlMixerAudio();
 
   EngineOptions engineOptions;
-  engineOptions.prefs = MakeFilePrefs(files::JoinPath(files::DataFolder(), "prefs.json"));
+  engineOptions.prefs = MakeFilePrefs(files::JoinPath(dataFolder, "prefs.json"));
   // Declared after the video and the audio so the scene goes before the textures, the window and
   // the voices do.
   Engine engine(std::move(engineOptions));
-  engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+  if (options.offscreen) {
+    // Automation never starts a browser: the address is only logged.
+    engine.openUrlHandler = [](const std::string& url) {
+      log::Info(Format("[App] Offscreen: not opening {0}", url));
+      return true;
+    };
+  } else {
+    engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+  }
   UISystem ui(engine, &video->renderer());
+  // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
+  // with it, is unloaded first.
+  AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
+  if (!ads.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), ads.error));
+    return 1;
+  }
+  MediationAdManager::SetDefaultService(ads.service.get());
+  // After the engine, so it goes first: it completes through the engine's main-thread queue.
+  const std::unique_ptr<HttpClient> http =
+      MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
 
-  RegisterGameScene(engine, std::move(setup.setup), audio.get());
-  engine.LoadScene(kGameSceneName);
+  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine);
+  if (!online.ok()) {
+    Fail(Format("{0}: {1}", resources::PathOf("game.json"), online.error));
+    return 1;
+  }
+
+  const std::unique_ptr<Share> share = MakeClipboardShare();
+  setup.setup.share = share.get();
+  WarmUpStep warmUp =
+      RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get(), &online.backends);
+  RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
+  engine.LoadScene(options.skipLoading ? kGameSceneName : kLoadingSceneName);
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();
+  MediationAdManager::SetDefaultService(nullptr);
   if (loop.scriptFailed()) return 2;
   return ok ? 0 : 1;
 }

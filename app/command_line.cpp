@@ -20,7 +20,7 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
   return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-         *width > 0 && *height > 0 && *width <= 16384 && *height <= 16384;
+         *width > 0 && *height > 0;
 }
 
 // Applies the value of one option; false with `error` set when the value is not usable.
@@ -48,14 +48,35 @@ const std::map<std::string, ValueOption>& ValueOptions() {
          o.frames = n;
          return true;
        }},
-      {"--script", [](AppOptions& o, const std::string& v, std::string*) { o.scriptPath = v; return true; }},
-      {"--screenshot", [](AppOptions& o, const std::string& v, std::string*) { o.screenshotPath = v; return true; }},
-      {"--data-dir", [](AppOptions& o, const std::string& v, std::string*) { o.dataDir = v; return true; }},
-      {"--content-dir", [](AppOptions& o, const std::string& v, std::string*) { o.contentDir = v; return true; }},
+      {"--script",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.scriptPath = v;
+         return true;
+       }},
+      {"--screenshot",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.screenshotPath = v;
+         return true;
+       }},
+      {"--data-dir",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.dataDir = v;
+         return true;
+       }},
+      {"--content-dir",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.contentDir = v;
+         return true;
+       }},
       {"--size",
        [](AppOptions& o, const std::string& v, std::string* error) {
          if (!ParseSize(v, &o.width, &o.height)) {
            *error = "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"" + v + "\"";
+           return false;
+         }
+         if (o.width > kMaxOutputSide || o.height > kMaxOutputSide) {
+           *error = "--size allows at most " + std::to_string(kMaxOutputSide) +
+                    " pixels on a side, not \"" + v + "\"";
            return false;
          }
          return true;
@@ -76,12 +97,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    if (name == "--offscreen" || name == "--help" || name == "-h" || name == "--version") {
+    if (name == "--offscreen" || name == "--skip-loading" || name == "--help" || name == "-h" ||
+        name == "--version") {
       if (value) {
         result.error = name + " takes no value";
         return result;
       }
       if (name == "--offscreen") o.offscreen = true;
+      if (name == "--skip-loading") o.skipLoading = true;
       if (name == "--help" || name == "-h") o.help = true;
       if (name == "--version") o.version = true;
       continue;
@@ -109,7 +132,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: quorrel [options]\n"
-         "  --offscreen          draw without a display (SDL's offscreen driver, software renderer)\n"
+         "  --offscreen          draw without a display (SDL's offscreen driver, software "
+         "renderer)\n"
+         "  --skip-loading       open on the home screen, without the loading screen\n"
          "  --fixed-dt SECONDS   advance every frame by SECONDS instead of the measured time\n"
          "  --frames N           run N frames, then quit cleanly\n"
          "  --script FILE        play timed pointer, key and screenshot commands from FILE\n"

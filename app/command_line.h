@@ -7,15 +7,19 @@
 
 namespace quorrel {
 
+// The largest window or offscreen side the game draws (the frame alone is 1 GiB there).
+inline constexpr int kMaxOutputSide = 16384;
+
 struct AppOptions {
   bool offscreen = false;
-  std::optional<float> fixedDt;   // seconds per frame instead of the measured time
-  std::optional<long> frames;     // run this many frames, then quit
+  bool skipLoading = false;      // start on the game scene, without the loading screen
+  std::optional<float> fixedDt;  // seconds per frame instead of the measured time
+  std::optional<long> frames;    // run this many frames, then quit
   std::string scriptPath;
-  std::string screenshotPath;     // PNG of the last frame
+  std::string screenshotPath;  // PNG of the last frame
   std::string dataDir;
   std::string contentDir;
-  int width = 0;                  // output size in pixels; 0 × 0 picks one
+  int width = 0;  // output size in pixels; 0 × 0 picks one
   int height = 0;
   bool help = false;
   bool version = false;

@@ -3,8 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "ads/engagement/engagement_ui.h"
+#include "app/ads_setup.h"
+#include "app/online_setup.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 #include "game/game_services.h"
 #include "platform/format.h"
@@ -40,6 +44,12 @@ GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::str
     result.error = Format("{0}: {1}", sourceName, loaded.error);
     return result;
   }
+  EngagementSettingsResult engagement = ReadEngagementSettings(loaded.content.document);
+  if (!engagement.error.empty()) {
+    result.error = Format("{0}: {1}", sourceName, engagement.error);
+    return result;
+  }
+  result.setup.engagement = std::move(engagement.settings);
   result.setup.content = std::move(loaded.content);
   const std::optional<CatalogueIndex> first =
       FindFirstPlayableLevel(result.setup.content.game.bundleInfos);
@@ -55,21 +65,80 @@ GameSceneSetupResult LoadGameSceneSetup() {
   return MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
 }
 
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio) {
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http,
+                    OnlineBackends* online) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
+  const JsonNode adsSection = setup.content.document["ads"];
+  const CoinFlightSettings coinFlight =
+      ReadCoinFlightSettings(setup.content.document["coin_flight"]);
   // The services first, in the order they wake up: each restores its save section on waking.
-  CreateGameServices(scene, std::move(setup.content), audio);
-  // The interface over them: the screens (opening on "main"), the top bar, the popups.
-  BuildGameUi(scene, screenSettings);
+  GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
+  if (services.gameManager != nullptr) services.gameManager->http = http;
+  // The interface over them: the screens (opening on "main"), the top bar, the popups; then the
+  // daily reward, the share and the rating panel on it; then the ad objects.
+  GameUi ui = BuildGameUi(scene, screenSettings, coinFlight);
+  BuildEngagementUi(scene, ui, setup.engagement, setup.share);
+  BuildAdObjects(scene, adsSection);
+  // The online services after the ad objects: the remote configuration reports to them.
+  if (online != nullptr) {
+    CloudServices cloud;
+    cloud.store = online->store.get();
+    cloud.http = http;
+    cloud.messaging = online->messaging.get();
+    cloud.crashReports = online->crashReports.get();
+    BuildOnlineServices(scene, ui, cloud, online->cloud);
+  }
 }
 
-void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {
+namespace {
+
+// Parses the level files pack by pack, then loads the piece pictures, one per call.
+class GameSceneWarmUp {
+ public:
+  explicit GameSceneWarmUp(std::shared_ptr<std::optional<GameSceneSetup>> pending)
+      : pending_(std::move(pending)) {}
+
+  bool operator()() {
+    if (!pending_->has_value()) return false;  // the scene is built: nothing ahead any more
+    GameSceneSetup& setup = **pending_;
+    std::vector<BundleInfo>& bundles = setup.content.game.bundleInfos;
+    while (bundle_ < bundles.size()) {
+      std::vector<PackInfo>& packs = bundles[bundle_].packInfos;
+      if (pack_ < packs.size()) {
+        for (const auto& level : packs[pack_++].LevelDatas()) level->IsPlayable();
+        return true;
+      }
+      ++bundle_;
+      pack_ = 0;
+    }
+    if (pictures_.empty() && picture_ == 0) {
+      pictures_ = ReadGameScreenSettings(setup.content.document["board"]).pictures;
+    }
+    UISystem* ui = UISystem::TryGet();
+    if (ui == nullptr || ui->textures() == nullptr || picture_ >= pictures_.size()) return false;
+    ui->textures()->LoadTexture(pictures_[picture_++]);
+    return picture_ < pictures_.size();
+  }
+
+ private:
+  std::shared_ptr<std::optional<GameSceneSetup>> pending_;
+  std::size_t bundle_ = 0;
+  std::size_t pack_ = 0;
+  std::vector<std::string> pictures_;
+  std::size_t picture_ = 0;
+};
+
+}  // namespace
+
+WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpClient* http,
+                             OnlineBackends* online) {
+  Share* share = setup.share;
   auto first = std::make_shared<std::optional<GameSceneSetup>>(std::move(setup));
-  engine.RegisterScene(kGameSceneName, [first, audio](Scene& scene) {
+  engine.RegisterScene(kGameSceneName, [first, audio, share, http, online](Scene& scene) {
     if (first->has_value()) {
       GameSceneSetup taken = std::move(**first);
       first->reset();
-      BuildGameScene(scene, std::move(taken), audio);
+      BuildGameScene(scene, std::move(taken), audio, http, online);
       return;
     }
     GameSceneSetupResult again = LoadGameSceneSetup();
@@ -77,8 +146,10 @@ void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio) {
       log::Error(Format("[App] The game scene cannot be built: {0}", again.error));
       return;
     }
-    BuildGameScene(scene, std::move(again.setup), audio);
+    again.setup.share = share;
+    BuildGameScene(scene, std::move(again.setup), audio, http, online);
   });
+  return GameSceneWarmUp(first);
 }
 
 }  // namespace quorrel

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "ads/engagement/engagement_settings.h"
+#include "app/loading_scene.h"
 #include "game/game_content.h"
 
 namespace quorrel {
@@ -14,7 +16,10 @@ namespace quorrel {
 class Audio;
 class Engine;
 class GameManager;
+class HttpClient;
+struct OnlineBackends;
 class Scene;
+class Share;
 
 inline constexpr const char* kGameSceneName = "game";
 
@@ -30,6 +35,8 @@ struct GameSceneSetup {
   GameContent content;
   CatalogueIndex
       firstLevel;  // the first playable level of the catalogue (a catalogue without one is refused)
+  EngagementSettings engagement;  // the daily reward, the store page address
+  Share* share = nullptr;         // the platform's share (not owned); none: sharing is off
 };
 
 struct GameSceneSetupResult {
@@ -43,12 +50,17 @@ GameSceneSetupResult LoadGameSceneSetup();
 // The same over game.json's text (tests); level files come from the content folder.
 GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
 
-// Builds the scene from `setup`; `audio` is the sound service's device (null: its default one).
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio);
+// Builds the scene from `setup`; `audio` is the sound service's device (null: its default one);
+// `http` the web client of the connectivity probe (null: no probe).
+void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http = nullptr,
+                    OnlineBackends* online = nullptr);
 
 // Registers the scene under kGameSceneName. Its first build uses `setup`; a later one (the scene
 // loaded again) reads game.json afresh, and logs an error and shows an empty scene when it has
-// become unreadable meanwhile.
-void RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio);
+// become unreadable meanwhile. The step it returns does the first build's work that can be done
+// ahead (a loading screen calls it): each call parses one pack's level files or loads one piece
+// picture, until the scene is built.
+WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio,
+                             HttpClient* http = nullptr, OnlineBackends* online = nullptr);
 
 }  // namespace quorrel

@@ -150,6 +150,8 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
 }  // namespace
 
 ScriptParseResult ParseScript(std::string_view text) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   ScriptParseResult result;
   int number = 0;
   double previousTime = 0;

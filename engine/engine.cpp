@@ -66,16 +66,23 @@ bool Engine::LoadScene(const std::string& name) {
   return true;
 }
 
-Scene& Engine::LoadEmptyScene(const std::string& name) {
+Scene& Engine::LoadEmptyScene(const std::string& name) { return ReplaceScene(name); }
+
+void Engine::SwitchScene(const std::string& name) { builders_[name](ReplaceScene(name)); }
+
+Scene& Engine::ReplaceScene(const std::string& name) {
+  std::vector<std::unique_ptr<GameObject>> kept;
+  if (scene_) kept = scene_->ReleaseKeptRoots();
   UnloadScene();
   scene_ = std::make_unique<Scene>(name);
+  for (auto& root : kept) scene_->AdoptRoot(std::move(root));
   return *scene_;
 }
 
-void Engine::SwitchScene(const std::string& name) {
-  UnloadScene();
-  scene_ = std::make_unique<Scene>(name);
-  builders_[name](*scene_);
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent() != nullptr) root = root->parent();
+  root->keptAcrossScenes_ = true;
 }
 
 void Engine::UnloadScene() {

@@ -62,6 +62,10 @@ class Engine {
   Scene* activeScene() { return scene_.get(); }
   // A scene built by the caller (tests, tools) instead of by name.
   Scene& LoadEmptyScene(const std::string& name = "scene");
+  // Keeps the root of `object`'s hierarchy alive across scene loads: LoadScene and
+  // LoadEmptyScene move it, untouched, into the new scene before that scene is built.
+  // UnloadScene (quitting) still destroys it.
+  void DontDestroyOnLoad(GameObject& object);
 
   // One frame: clock, posted tasks, Start, Update, routines and delayed calls, end of frame.
   void Frame(float realDeltaSeconds);
@@ -82,6 +86,8 @@ class Engine {
 
  private:
   void SwitchScene(const std::string& name);
+  // Unloads the current scene and starts `name` with the objects kept across scene loads.
+  Scene& ReplaceScene(const std::string& name);
   void EndFrame();
 
   Clock clock_;

@@ -36,6 +36,8 @@ class GameObject {
   bool activeInHierarchy() const;
   void SetActive(bool active);
   bool isDestroyed() const { return destroyed_; }
+  // Set by Engine::DontDestroyOnLoad: the object (a root) moves into every scene loaded next.
+  bool keptAcrossScenes() const { return keptAcrossScenes_; }
 
   // Hierarchy.
   GameObject* parent() const { return parent_; }
@@ -116,6 +118,7 @@ class GameObject {
   std::string name_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool keptAcrossScenes_ = false;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;

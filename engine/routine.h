@@ -87,6 +87,10 @@ struct NextFrame {
 };
 
 // Resumes on the first frame on which the predicate holds (tested once per frame).
+// Await it as a named local when the predicate captures anything with a destructor (a
+// shared_ptr, a string): GCC 12 destroys a braced temporary in a co_await expression twice.
+//   WaitUntil landed{[done] { return *done; }};
+//   co_await landed;
 struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const { return predicate(); }

@@ -86,6 +86,21 @@ void Scene::DestroyAll() {
   hasGarbage_ = false;
 }
 
+std::vector<std::unique_ptr<GameObject>> Scene::ReleaseKeptRoots() {
+  std::vector<std::unique_ptr<GameObject>> kept;
+  for (auto& root : roots_) {
+    if (root->keptAcrossScenes_ && !root->isDestroyed()) kept.push_back(std::move(root));
+  }
+  std::erase(roots_, nullptr);
+  return kept;
+}
+
+void Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
+  root->Walk([this](GameObject& o) { o.scene_ = this; });
+  root->parent_ = nullptr;
+  roots_.push_back(std::move(root));
+}
+
 std::vector<std::unique_ptr<GameObject>>& Scene::SiblingsOf(GameObject& object) {
   return object.parent_ != nullptr ? object.parent_->children_ : roots_;
 }

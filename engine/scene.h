@@ -68,6 +68,11 @@ class Scene {
   // Destroys everything now (scene unload).
   void DestroyAll();
 
+  // Objects that survive scene loads: the live roots marked to be kept leave this scene (their
+  // components are not told) so the next scene can adopt them as they are.
+  std::vector<std::unique_ptr<GameObject>> ReleaseKeptRoots();
+  void AdoptRoot(std::unique_ptr<GameObject> root);
+
  private:
   friend class GameObject;
   bool WalkUntil(const std::function<bool(GameObject&)>& visit) const;

@@ -1,6 +1,8 @@
 #include "framework/currency_manager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -36,7 +38,8 @@ void CurrencyManager::Awake() {
   currencyAmounts.clear();
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
   if (!LoadSave()) SetStartingValues();
-  for (const CurrencyInfo& info : currencyInfos) UpdateCurrencyText(info.id, currencyAmounts[info.id]);
+  for (const CurrencyInfo& info : currencyInfos)
+    UpdateCurrencyText(info.id, currencyAmounts[info.id]);
 }
 
 bool CurrencyManager::LoadSave() {
@@ -44,11 +47,13 @@ bool CurrencyManager::LoadSave() {
   const JsonNode* section = saves != nullptr ? saves->LoadSave(*this) : nullptr;
   if (section == nullptr) return false;
   for (const auto& [id, amount] : (*section)["amounts"].Members()) {
-    if (GetCurrencyInfo(id) != nullptr) currencyAmounts[id] = amount.AsInt();
+    if (GetCurrencyInfo(id) != nullptr)
+      currencyAmounts[id] = std::clamp(amount.AsInt(), 0, kMaxAmount);
   }
   // A currency added to the game after the section was written would otherwise have no amount
   // and count as missing for good; it starts from its starting amount instead.
-  for (const CurrencyInfo& info : currencyInfos) currencyAmounts.try_emplace(info.id, info.startingAmount);
+  for (const CurrencyInfo& info : currencyInfos)
+    currencyAmounts.try_emplace(info.id, info.startingAmount);
   return true;
 }
 
@@ -71,8 +76,9 @@ CurrencyInfo* CurrencyManager::GetCurrencyInfo(const std::string& currencyId) {
 
 bool CurrencyManager::CheckCurrencyExists(const std::string& currencyId) {
   if (GetCurrencyInfo(currencyId) != nullptr && currencyAmounts.contains(currencyId)) return true;
-  log::Error(Format("[CurrencyManager] CheckCurrencyExists : The given currencyId \"{0}\" does not exist",
-                    currencyId));
+  log::Error(
+      Format("[CurrencyManager] CheckCurrencyExists : The given currencyId \"{0}\" does not exist",
+             currencyId));
   return false;
 }
 
@@ -81,7 +87,8 @@ std::int32_t CurrencyManager::GetAmount(const std::string& currencyId) {
 }
 
 bool CurrencyManager::TrySpend(const std::string& currencyId, std::int32_t amount) {
-  if (!CheckCurrencyExists(currencyId) || currencyAmounts[currencyId] < amount) return false;
+  if (!CheckCurrencyExists(currencyId) || amount < 0 || currencyAmounts[currencyId] < amount)
+    return false;
   ChangeCurrency(currencyId, -amount, true);
   return true;
 }
@@ -93,14 +100,19 @@ void CurrencyManager::Give(const std::string& currencyId, std::int32_t amount) {
 void CurrencyManager::Give(const std::string& data) {
   const std::string_view trimmed = Trim(data);
   const auto separator = trimmed.find(';');
-  if (separator == std::string_view::npos || trimmed.find(';', separator + 1) != std::string_view::npos) {
-    log::Error(Format(
-        "[CurrencyManager] Give(string data) : Data format incorrect: \"{0}\", should be \"id;amount\"", data));
+  if (separator == std::string_view::npos ||
+      trimmed.find(';', separator + 1) != std::string_view::npos) {
+    log::Error(
+        Format("[CurrencyManager] Give(string data) : Data format incorrect: \"{0}\", should be "
+               "\"id;amount\"",
+               data));
     return;
   }
   std::int32_t amount = 0;
   if (!ParseInt(trimmed.substr(separator + 1), amount)) {
-    log::Error(Format("[CurrencyManager] Give(string data) : Amount must be an integer, given data: \"{0}\"", data));
+    log::Error(Format(
+        "[CurrencyManager] Give(string data) : Amount must be an integer, given data: \"{0}\"",
+        data));
     return;
   }
   const std::string id(trimmed.substr(0, separator));
@@ -111,15 +123,18 @@ void CurrencyManager::ChangeCurrency(const std::string& currencyId, std::int32_t
                                      bool forceUpdateCurrencyText) {
   if (!CheckCurrencyExists(currencyId)) return;
   std::int32_t& held = currencyAmounts[currencyId];
-  held += amount;
+  held = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{held} + amount, -kMaxAmount, kMaxAmount));
   const CurrencyInfo* info = GetCurrencyInfo(currencyId);
-  if ((info->settings.autoUpdateCurrencyText || forceUpdateCurrencyText) && info->settings.currencyText) {
+  if ((info->settings.autoUpdateCurrencyText || forceUpdateCurrencyText) &&
+      info->settings.currencyText) {
     info->settings.currencyText(std::to_string(held));
   }
   OnCurrencyChanged.Invoke(currencyId);
 }
 
-void CurrencyManager::UpdateCurrencyText(const std::string& currencyId, std::int32_t specificAmount) {
+void CurrencyManager::UpdateCurrencyText(const std::string& currencyId,
+                                         std::int32_t specificAmount) {
   const CurrencyInfo* info = GetCurrencyInfo(currencyId);
   if (info == nullptr || !info->settings.currencyText) return;
   std::int32_t shown = specificAmount;

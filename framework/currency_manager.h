@@ -65,6 +65,10 @@ class Notifier {
 
 class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISaveable {
  public:
+  // No amount goes past this, in either direction: changes saturate here, and a saved amount is
+  // read into 0..kMaxAmount, so nothing a save holds can overflow the arithmetic.
+  static constexpr std::int32_t kMaxAmount = 1'000'000'000;
+
   CurrencyManager() = default;
   explicit CurrencyManager(std::vector<CurrencyInfo> infos) : currencyInfos(std::move(infos)) {}
 
@@ -77,7 +81,8 @@ class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISave
   void Give(const std::string& data);
   // Writes specificAmount into the currency's text, or the real amount when it is negative.
   void UpdateCurrencyText(const std::string& currencyId, std::int32_t specificAmount);
-  void ChangeCurrency(const std::string& currencyId, std::int32_t amount, bool forceUpdateCurrencyText);
+  void ChangeCurrency(const std::string& currencyId, std::int32_t amount,
+                      bool forceUpdateCurrencyText);
   bool CheckCurrencyExists(const std::string& currencyId);
   CurrencyInfo* GetCurrencyInfo(const std::string& currencyId);
   void SetStartingValues();

@@ -23,7 +23,7 @@ JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::stri
 namespace {
 
 JsonNode ReadDocument(const std::string& path, std::int32_t key, std::string* error) {
-  std::optional<std::string> text = files::ReadText(path, error);
+  std::optional<std::string> text = files::ReadText(path, error, kMaxSaveFileBytes);
   if (!text) return {};
   return ParseSaveText(*text, key, error);
 }
@@ -39,30 +39,33 @@ SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
     result.status = SaveFileRead::Status::Loaded;
     return result;
   }
-  const std::string corruptPath = path + ".corrupt";
   const std::string backupPath = path + ".bak";
   std::string backupError;
-  JsonNode backup = files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
-  const bool kept = files::Rename(path, corruptPath);
-  log::Error(Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
-                    kept ? "kept it as " + corruptPath : "could not move it aside",
-                    backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
-  result.status = backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
+  JsonNode backup =
+      files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
+  const std::optional<std::string> kept = files::KeepAside(path, "corrupt", kKeptCorruptSaves);
+  log::Error(
+      Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
+             kept ? "kept it as " + *kept : "could not move it aside",
+             backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
+  result.status =
+      backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
   result.document = std::move(backup);
   return result;
 }
 
-bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key) {
-  std::string error;
+bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key,
+                   std::string* error) {
+  std::string backupError;
+  bool backupFailed = false;
   if (files::Exists(path) && !ReadDocument(path, key, nullptr).IsAbsent()) {
     // The previous good save stays one step behind, so one bad write costs one session at most.
-    if (!files::Copy(path, path + ".bak", &error)) {
-      log::Warning(Format("[SaveManager] Could not keep the previous save as a backup: {0}", error));
-    }
+    backupFailed = !files::Copy(path, path + ".bak", &backupError);
   }
-  if (!files::WriteText(path, EncryptDecrypt(plainText, key), &error)) {
-    log::Error(Format("[SaveManager] Could not write the save file {0}: {1}", path, error));
-    return false;
+  if (!files::WriteText(path, EncryptDecrypt(plainText, key), error)) return false;  // says it all
+  if (backupFailed) {
+    log::Warning(
+        Format("[SaveManager] Could not keep the previous save as a backup: {0}", backupError));
   }
   return true;
 }

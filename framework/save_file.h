@@ -1,7 +1,8 @@
 #pragma once
 // Reading and writing the scrambled save file, with the safety net around it: every write is
 // atomic, the previous good file is kept as "<save>.bak", and a file that does not read as a
-// JSON object is kept aside as "<save>.corrupt" instead of being overwritten.
+// JSON object is kept aside as "<save>.corrupt-<UTC time>" (the newest kKeptCorruptSaves of them)
+// instead of being overwritten.
 
 #include <cstdint>
 #include <string>
@@ -10,22 +11,29 @@
 
 namespace quorrel {
 
+// A save holds a few sections of identifiers and numbers; anything near this is not ours.
+inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kKeptCorruptSaves = 5;
+
 struct SaveFileRead {
   enum class Status { Missing, Loaded, LoadedBackup, Unreadable };
   Status status = Status::Missing;
   JsonNode document;  // an object when Loaded or LoadedBackup, absent otherwise
 };
 
-// Reads `path`. A file that exists but does not unscramble to a JSON object is logged once, moved
-// to "<path>.corrupt" (replacing an older one), and "<path>.bak" is read in its place.
+// Reads `path`. A file that exists but does not unscramble to a JSON object (or is larger than
+// kMaxSaveFileBytes, or not a regular file) is logged once, kept aside under its own name, and
+// "<path>.bak" is read in its place.
 SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key);
 
 // Writes `plainText` scrambled to `path`, first keeping the current file as "<path>.bak" when it
-// reads as a JSON object. False (and an error line) when the write failed; the old file is
-// then untouched.
-bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key);
+// reads as a JSON object. False (with the reason in *error) when the write failed; the old file
+// is then untouched.
+bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key,
+                   std::string* error = nullptr);
 
 // Unscrambles and parses a save file's text; an absent node unless it is a JSON object.
-JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error = nullptr);
+JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key,
+                       std::string* error = nullptr);
 
 }  // namespace quorrel

@@ -8,9 +8,13 @@
 
 namespace quorrel {
 
-void SaveManager::Register(ISaveable& saveable) { saveables_.push_back(&saveable); }
+void SaveManager::Register(ISaveable& saveable) {
+  saveables_.push_back(&saveable);
+}
 
-const JsonNode* SaveManager::LoadSave(const ISaveable& saveable) { return LoadSave(saveable.SaveId()); }
+const JsonNode* SaveManager::LoadSave(const ISaveable& saveable) {
+  return LoadSave(saveable.SaveId());
+}
 
 const JsonNode* SaveManager::LoadSave(const std::string& saveId) {
   if (loadedSave_.IsAbsent()) {
@@ -26,20 +30,35 @@ bool SaveManager::Save() {
   JsonMap sections;
   for (ISaveable* saveable : saveables_) {
     if (!sections.Add(saveable->SaveId(), saveable->Save())) {
-      log::Error(Format("[SaveManager] Two saveables use the save id {0}; the save file was not written.",
-                        saveable->SaveId()));
+      log::Error(
+          Format("[SaveManager] Two saveables use the save id {0}; the save file was not written.",
+                 saveable->SaveId()));
       return false;
     }
   }
-  return WriteSaveFile(SaveFilePath(), ConvertToJsonString(sections, false), key_);
+  const std::string path = SaveFilePath();
+  std::string error;
+  if (!WriteSaveFile(path, ConvertToJsonString(sections, false), key_, &error)) {
+    // A full disk or a read-only folder fails the same way at every save point: say it once.
+    if (!writeFailing_)
+      log::Error(Format("[SaveManager] Could not write the save file {0}: {1}", path, error));
+    writeFailing_ = true;
+    return false;
+  }
+  if (writeFailing_) log::Info(Format("[SaveManager] The save file {0} is written again.", path));
+  writeFailing_ = false;
+  return true;
 }
 
-std::string SaveManager::SaveFilePath() { return files::JoinPath(files::DataFolder(), "save.txt"); }
+std::string SaveManager::SaveFilePath() {
+  return files::JoinPath(files::DataFolder(), "save.txt");
+}
 
 void SaveManager::SetKey(std::int32_t key) {
   if (!IsUsableSaveKey(key)) {
-    log::Error(Format("[SaveManager] The scrambling key {0} could turn text into surrogates; keeping {1}.",
-                      key, key_));
+    log::Error(
+        Format("[SaveManager] The scrambling key {0} could turn text into surrogates; keeping {1}.",
+               key, key_));
     return;
   }
   key_ = key;

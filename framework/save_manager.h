@@ -20,7 +20,9 @@ class SaveManager : public SingletonComponent<SaveManager> {
   // read once per run, on the first call that finds it.
   const JsonNode* LoadSave(const ISaveable& saveable);
   const JsonNode* LoadSave(const std::string& saveId);
-  // Writes the file now. False when nothing was written (duplicate ids, a failed write).
+  // Writes the file now. False when nothing was written (duplicate ids, a failed write). A
+  // failed write is logged once; the next save point tries again without a new line until one
+  // succeeds.
   bool Save();
   static std::string SaveFilePath();
 
@@ -38,6 +40,7 @@ class SaveManager : public SingletonComponent<SaveManager> {
   std::vector<ISaveable*> saveables_;
   JsonNode loadedSave_;
   std::int32_t key_ = kDefaultSaveKey;
+  bool writeFailing_ = false;  // the last save failed and was logged
 };
 
 }  // namespace quorrel

@@ -1,6 +1,8 @@
 #include "framework/worker.h"
 
 #include <exception>
+#include <memory>
+#include <semaphore>
 
 #include "framework/stack_trace.h"
 
@@ -19,7 +21,16 @@ Worker::~Worker() {
 
 void Worker::StartWorker() {
   if (thread_.joinable()) return;  // a worker runs once
-  thread_ = std::thread([this] { Run(); });
+  // The job waits until thread_ holds its thread: a job that ends at once may release the worker
+  // from its own thread, and the destructor must then see the thread to let it go, not a worker
+  // whose thread_ is still being assigned here. The signal is shared, not a member, so it outlives
+  // a worker freed right after the hand-over.
+  auto handedOver = std::make_shared<std::binary_semaphore>(0);
+  thread_ = std::thread([this, handedOver] {
+    handedOver->acquire();
+    Run();
+  });
+  handedOver->release();
 }
 
 void Worker::Join() {

@@ -1,6 +1,7 @@
 #include "game/game_content.h"
 
 #include <set>
+#include <string_view>
 
 #include "framework/encrypt_decrypt.h"
 #include "platform/files.h"
@@ -14,6 +15,24 @@ constexpr char kDefaultLevelsIndex[] = "levels/packs.json";
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : files::JoinPath(folder, name);
+}
+
+// Paths in game.json and the levels index count from the content folder and must stay inside it:
+// no absolute path, no ".." part. A content folder given to the game must not make it read, or
+// later write, files elsewhere.
+bool StaysInsideContent(std::string_view path) {
+  if (path.starts_with('/')) return false;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    if (path.substr(0, slash) == "..") return false;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return true;
+}
+
+std::string OutsideContent(std::string_view what, const std::string& path) {
+  return Format("{0} \"{1}\" lies outside the content folder", what, path);
 }
 
 bool ReadUnlockType(const JsonNode& node, PackUnlockType& type) {
@@ -56,6 +75,10 @@ class Loader {
       content.saveScrambleKey = key.AsInt();
     }
     ReadGameManager(root_["game_manager"], content.game);
+    if (std::string error = ReadAddresses(root_["game_manager"], content.game); !error.empty()) {
+      return error;
+    }
+    if (std::string error = ReadHttp(root_["http"], content.http); !error.empty()) return error;
     for (const JsonNode& node : root_["currencies"].Elements()) {
       CurrencyInfo info;
       info.id = node["id"].AsText();
@@ -72,6 +95,9 @@ class Loader {
       SoundInfo info;
       info.id = node["id"].AsText();
       info.audioClip = node["clip"].AsText();
+      if (!StaysInsideContent(info.audioClip)) {
+        return OutsideContent(Format("the clip of sound \"{0}\"", info.id), info.audioClip);
+      }
       if (!ReadSoundType(node["type"], info.type)) {
         return Format("sound \"{0}\" has the unknown type {1}", info.id, node["type"].ToJson());
       }
@@ -79,7 +105,8 @@ class Loader {
       info.clipVolume = node["volume"].IsAbsent() ? 1.0f : node["volume"].AsFloat();
       content.sounds.push_back(std::move(info));
     }
-    if (!root_["bundles"].IsArray() || root_["bundles"].Count() == 0) return "game.json lists no \"bundles\"";
+    if (!root_["bundles"].IsArray() || root_["bundles"].Count() == 0)
+      return "game.json lists no \"bundles\"";
     for (const JsonNode& node : root_["bundles"].Elements()) {
       BundleInfo bundle;
       bundle.bundleName = node["name"].AsText();
@@ -95,9 +122,58 @@ class Loader {
   }
 
  private:
+  // The store page gets the package identifier appended as the value of "id", so it must end
+  // in "id="; both addresses are plain web addresses (the store page https only).
+  static std::string ReadAddresses(const JsonNode& node, GameManagerSettings& game) {
+    game.storePageAddress = node["store_page_address"].AsText();
+    game.probeAddress = node["probe_address"].AsText();
+    const std::string& store = game.storePageAddress;
+    if (!store.empty()) {
+      const std::string why = CheckWebAddress(store);
+      if (!why.empty() || !store.starts_with("https://") || !store.ends_with("id=")) {
+        return Format("\"store_page_address\" \"{0}\" is not an https address ending in \"id=\"",
+                      store);
+      }
+    }
+    if (!game.probeAddress.empty()) {
+      if (const std::string why = CheckWebAddress(game.probeAddress); !why.empty()) {
+        return Format("\"probe_address\" \"{0}\": {1}", game.probeAddress, why);
+      }
+    }
+    return {};
+  }
+
+  // Time-outs in milliseconds and the body cap in bytes; absent members keep the defaults.
+  static std::string ReadHttp(const JsonNode& node, HttpSettings& http) {
+    struct Limit {
+      const char* key;
+      std::int64_t max;
+    };
+    const Limit limits[] = {{"connect_timeout_ms", 60000},
+                            {"total_timeout_ms", 300000},
+                            {"max_body_bytes", 64 * 1024 * 1024}};
+    std::int64_t values[] = {http.connectTimeoutMilliseconds, http.totalTimeoutMilliseconds,
+                             static_cast<std::int64_t>(http.maxBodyBytes)};
+    for (std::size_t i = 0; i < std::size(limits); ++i) {
+      const JsonNode& value = node[limits[i].key];
+      if (value.IsAbsent()) continue;
+      if (!value.IsInteger() || value.AsDouble() < 1 || value.AsDouble() > limits[i].max) {
+        return Format("\"http.{0}\" {1} is not a whole number from 1 to {2}", limits[i].key,
+                      value.ToJson(), limits[i].max);
+      }
+      values[i] = static_cast<std::int64_t>(value.AsDouble());
+    }
+    http.connectTimeoutMilliseconds = static_cast<int>(values[0]);
+    http.totalTimeoutMilliseconds = static_cast<int>(values[1]);
+    http.maxBodyBytes = static_cast<std::size_t>(values[2]);
+    return {};
+  }
+
   static void ReadGameManager(const JsonNode& node, GameManagerSettings& game) {
-    if (node.HasMember("num_levels_for_reward")) game.numLevelsForReward = node["num_levels_for_reward"].AsInt();
-    if (node.HasMember("num_coins_rewarded")) game.numCoinsRewarded = node["num_coins_rewarded"].AsInt();
+    if (node.HasMember("num_levels_for_reward"))
+      game.numLevelsForReward = node["num_levels_for_reward"].AsInt();
+    if (node.HasMember("num_coins_rewarded"))
+      game.numCoinsRewarded = node["num_coins_rewarded"].AsInt();
     game.numLevelsBetweenAds = node["num_levels_between_ads"].AsInt();
     game.unlockAllPacks = node["unlock_all_packs"].AsBool();
     game.unlockAllLevels = node["unlock_all_levels"].AsBool();
@@ -107,11 +183,13 @@ class Loader {
     pack.packId = node["id"].AsText();
     if (pack.packId.empty()) return "a pack has no \"id\"";
     // Pack ids key the saved progress; two packs with one id would share it.
-    if (!packIds_.insert(pack.packId).second) return Format("the pack id \"{0}\" is used twice", pack.packId);
+    if (!packIds_.insert(pack.packId).second)
+      return Format("the pack id \"{0}\" is used twice", pack.packId);
     pack.packName = node["name"].AsText();
     pack.packDescription = node["description"].AsText();
     if (!ReadUnlockType(node["unlock_type"], pack.unlockType)) {
-      return Format("pack \"{0}\" has the unknown unlock type {1}", pack.packId, node["unlock_type"].ToJson());
+      return Format("pack \"{0}\" has the unknown unlock type {1}", pack.packId,
+                    node["unlock_type"].ToJson());
     }
     pack.unlockAmount = node["unlock_amount"].AsInt();
 
@@ -125,8 +203,13 @@ class Loader {
       folder = (*entry)["folder"].AsText();  // relative to the content folder, like every path here
       fileList = &(*entry)["files"];
     }
+    if (!StaysInsideContent(folder))
+      return OutsideContent(Format("the folder of pack \"{0}\"", pack.packId), folder);
     for (const JsonNode& file : fileList->Elements()) {
-      pack.levelFiles.push_back(MakeContentResource(Join(folder, file.AsText())));
+      const std::string path = Join(folder, file.AsText());
+      if (!StaysInsideContent(path))
+        return OutsideContent(Format("a level file of pack \"{0}\"", pack.packId), path);
+      pack.levelFiles.push_back(MakeContentResource(path));
     }
     if (pack.levelFiles.empty()) return Format("pack \"{0}\" has no level files", pack.packId);
     return {};
@@ -135,12 +218,17 @@ class Loader {
   const JsonNode* FindIndexEntry(const std::string& packId, std::string& error) {
     if (!indexRead_) {
       indexRead_ = true;
-      indexPath_ = root_.HasMember("levels_index") ? root_["levels_index"].AsText() : kDefaultLevelsIndex;
-      std::optional<std::string> text = readText_(indexPath_);
-      if (!text) {
+      indexPath_ =
+          root_.HasMember("levels_index") ? root_["levels_index"].AsText() : kDefaultLevelsIndex;
+      std::optional<std::string> text =
+          StaysInsideContent(indexPath_) ? readText_(indexPath_) : std::optional<std::string>();
+      if (!StaysInsideContent(indexPath_)) {
+        indexError_ = OutsideContent("the levels index", indexPath_);
+      } else if (!text) {
         indexError_ = Format("the levels index {0} cannot be read", indexPath_);
       } else if (JsonParseResult parsed = ParseJson(*text); !parsed.ok()) {
-        indexError_ = Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error);
+        indexError_ =
+            Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error);
       } else {
         index_ = std::move(parsed.root);
       }
@@ -154,7 +242,8 @@ class Loader {
     for (const JsonNode& entry : packs.Elements()) {
       if (entry["id"].AsText() == packId) return &entry;
     }
-    error = Format("pack \"{0}\" lists no \"files\" and is not in the levels index {1}", packId, indexPath_);
+    error = Format("pack \"{0}\" lists no \"files\" and is not in the levels index {1}", packId,
+                   indexPath_);
     return nullptr;
   }
 
@@ -176,8 +265,9 @@ GameContentResult ParseGameContent(std::string_view text, const ContentReader& r
     result.error = "game.json is not valid JSON: " + parsed.error;
     return result;
   }
-  const ContentReader reader =
-      readText ? readText : ContentReader([](const std::string& path) { return resources::ReadText(path); });
+  const ContentReader reader = readText ? readText : ContentReader([](const std::string& path) {
+    return resources::ReadText(path, nullptr, kMaxGameContentBytes);
+  });
   result.error = Loader(parsed.root, reader).Load(result.content);
   result.content.document = std::move(parsed.root);
   return result;
@@ -185,7 +275,7 @@ GameContentResult ParseGameContent(std::string_view text, const ContentReader& r
 
 GameContentResult LoadGameContent(const std::string& relativePath) {
   std::string error;
-  std::optional<std::string> text = resources::ReadText(relativePath, &error);
+  std::optional<std::string> text = resources::ReadText(relativePath, &error, kMaxGameContentBytes);
   if (!text) {
     GameContentResult result;
     result.error = Format("{0} cannot be read: {1}", relativePath, error);

@@ -4,6 +4,7 @@
 // currencies, the sounds and the save file's scrambling key. The whole document is kept too, so
 // later parts of the scene read their own settings from the same file.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,6 +24,7 @@ struct GameContent {
   std::vector<CurrencyInfo> currencies;
   std::vector<SoundInfo> sounds;
   std::int32_t saveScrambleKey = 729;
+  HttpSettings http;  // the "http" section: time-outs and the body cap of web requests
   JsonNode document;
 };
 
@@ -32,8 +34,13 @@ struct GameContentResult {
   bool ok() const { return error.empty(); }
 };
 
-// Parses the text of game.json. `readText` reads other content files by their path relative to
-// the content folder (the levels index); it is the content folder's reader when not given.
+// game.json and the levels index hold settings and file lists; anything near this is not ours.
+inline constexpr std::size_t kMaxGameContentBytes = std::size_t{4} << 20;
+
+// Parses the text of game.json. Every path in it (pack folders, level files, sound clips, the
+// levels index) must stay inside the content folder: an absolute path or a ".." part is refused.
+// `readText` reads other content files by their path relative to the content folder (the levels
+// index); it is the content folder's reader when not given.
 using ContentReader = std::function<std::optional<std::string>(const std::string& relativePath)>;
 GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText = {});
 // Reads and parses `relativePath` under the content folder.

@@ -1,5 +1,7 @@
 #include "game/game_manager.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "framework/json_value.h"
 #include "framework/save_manager.h"
@@ -45,7 +47,8 @@ void GameManager::ShowTotalHints() {
 }
 
 bool GameManager::HasActiveLevel() const {
-  return activePackInfo_ != nullptr && activeLevelData_ != nullptr && activeLevelSaveData_ != nullptr;
+  return activePackInfo_ != nullptr && activeLevelData_ != nullptr &&
+         activeLevelSaveData_ != nullptr;
 }
 
 PackInfo* GameManager::FindPack(const std::string& packId) {
@@ -71,17 +74,46 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
   levelCompleteStarted_ = false;
   SendGameEvent("LevelStarted");
   if (showScreenHook) showScreenHook("game");
-  --numLevelsTillAd_;
+  numLevelsTillAd_ = std::max(numLevelsTillAd_, -kMaxCounter + 1) - 1;
   return true;
 }
 
 std::shared_ptr<LevelSaveData> GameManager::GetLevelSaveData(LevelData& levelData) {
   auto it = levelSaveDatas.find(levelData.Id());
   if (it == levelSaveDatas.end()) return CreateLevelSaveData(levelData);
-  if (it->second->timestamp == levelData.Timestamp()) return it->second;
+  if (it->second->timestamp == levelData.Timestamp()) {
+    DropEntriesOffTheLevel(*it->second, levelData);
+    return it->second;
+  }
   // The level file changed since this state was saved: start the level fresh.
   levelSaveDatas.erase(it);
   return CreateLevelSaveData(levelData);
+}
+
+// A saved entry that names no piece of the level, or puts a piece off the board, would count as a
+// placed piece: the level would complete with pieces still in the tray. Such entries go.
+void GameManager::DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData) {
+  const std::vector<PolygonData>& pieces = levelData.PolygonDatas();
+  const auto board = static_cast<float>(levelData.GridSize());
+  const auto isPiece = [&](std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < pieces.size();
+  };
+  std::size_t dropped = std::erase_if(state.placedPositions, [&](const auto& entry) {
+    const auto& [index, position] = entry;
+    if (!isPiece(index)) return true;
+    const Rect& bounds = pieces[static_cast<std::size_t>(index)].gridBounds;
+    // Written this way round so that NaN is off the board too.
+    const bool onBoard = position.x >= 0 && position.y >= 0 && position.x + bounds.width <= board &&
+                         position.y + bounds.height <= board;
+    return !onBoard;
+  });
+  dropped +=
+      std::erase_if(state.hintsDisplayed, [&](std::int32_t index) { return !isPiece(index); });
+  if (dropped == 0) return;
+  log::Warning(Format(
+      "[GameManager] StartLevel | Dropped {0} saved entries of level {1} that name no piece of it "
+      "or lie off its board",
+      dropped, levelData.Id()));
 }
 
 std::shared_ptr<LevelSaveData> GameManager::CreateLevelSaveData(LevelData& levelData) {
@@ -114,7 +146,8 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
     if (activeLevelSaveData_->IsHintDisplayed(index)) continue;
     auto placed = activeLevelSaveData_->placedPositions.find(index);
     if (placed != activeLevelSaveData_->placedPositions.end() &&
-        (placed->second - pieces[i].gridBounds.position()).SqrMagnitude() < kSolvedDistanceSquared) {
+        (placed->second - pieces[i].gridBounds.position()).SqrMagnitude() <
+            kSolvedDistanceSquared) {
       continue;
     }
     candidates.push_back(index);
@@ -127,7 +160,8 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
     log::Info("Out of hints..");
     return false;
   }
-  polygonIndex = candidates[static_cast<std::size_t>(GetRandomNumber(0, static_cast<std::int32_t>(candidates.size())))];
+  polygonIndex = candidates[static_cast<std::size_t>(
+      GetRandomNumber(0, static_cast<std::int32_t>(candidates.size())))];
   activeLevelSaveData_->AddHintDisplayed(polygonIndex);
   prefs.SetInt(kTotalHintsKey, hints - 1);
   ShowTotalHints();

@@ -18,6 +18,7 @@
 #include "framework/currency_manager.h"
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
+#include "platform/http.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/level_data.h"
 #include "puzzle/level_save_data.h"
@@ -45,16 +46,34 @@ struct GameManagerSettings {
   bool unlockAllPacks = false;
   bool unlockAllLevels = false;
   TextWriter totalHintAmt;  // shows the hint counter
+  // The store's app-details address; the package identifier is appended as the value of "id".
+  std::string storePageAddress;
+  // The connectivity probe's address; empty: no probe runs and the offline panel never shows.
+  std::string probeAddress;
 };
+
+// How long the probe waits between probes and the retry loader stays up.
+inline constexpr float kProbeIntervalSeconds = 3.0f;
+inline constexpr float kRetryLoaderSeconds = 3.0f;
 
 // The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
 // fields.
-class GameManager : public SingletonComponent<GameManager>, public ISaveable, public GameManagerSettings {
+class Button;
+class Canvas;
+class GameObject;
+class ParticleBurst;
+class Text;
+
+class GameManager : public SingletonComponent<GameManager>,
+                    public ISaveable,
+                    public GameManagerSettings {
  public:
   GameManager() = default;
   explicit GameManager(GameManagerSettings settings);
 
   void Awake() override;
+  // Starts the connectivity probe.
+  void Start() override;
 
   // Levels and play.
   // Makes the level active and opens the game screen. A level that cannot be played (malformed
@@ -87,7 +106,28 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   // True once the routine has been started for the level started last (it runs once per start).
   bool IsLevelCompleteRunning() const { return levelCompleteStarted_; }
 
-  // The saved section.
+  // The leaderboard panel and the store page.
+  void ShowLeaderBoard();
+  void HideLeaderBoard();
+  // Opens storePageAddress + the package identifier through the engine's URL opener (which
+  // opens only plain http and https addresses).
+  void UpdateGame();
+
+  // The connectivity probe: one loop for the whole run. It asks probeAddress, hides
+  // noInternetPopup when an answer came (2xx) and shows it otherwise, then waits
+  // kProbeIntervalSeconds. CheckInternetConnection starts the loop, or, when it runs already,
+  // makes it probe again at once rather than starting a second loop; RetryCheck does the same
+  // behind the retry loader.
+  void CheckInternetConnection();
+  void RetryCheck();
+  void HideRetryLoader();
+  bool IsProbeRunning() const { return probeLoop_ != 0 && IsRoutineRunning(probeLoop_); }
+
+  // The saved section. Its numbers are read into these ranges, whatever a file holds, and the
+  // counters change by saturating steps, so no save can make the arithmetic overflow.
+  static constexpr std::int32_t kMaxSavedLevelIndex = 1'000'000;
+  static constexpr std::int32_t kMaxCounter = 1'000'000'000;  // both ways for the ad countdown
+  static constexpr double kMaxTimestampMilliseconds = 253402300800000.0;  // the year 10000
   std::string SaveId() const override { return "game"; }
   JsonMap Save() override;
   bool LoadSave();
@@ -111,10 +151,22 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   std::function<void(const std::string& screenId)> showScreenHook;
   std::function<void()> backScreenHook;
   std::function<void(const std::string& screenId)> backToScreenHook;
-  std::function<void(const std::string& popupId, const PopupData& data, PopupClosedCallback onClosed)>
+  std::function<void(const std::string& popupId, const PopupData& data,
+                     PopupClosedCallback onClosed)>
       showPopupHook;
-  std::function<void()> canvasToCameraSpaceHook;
-  std::function<void()> playStarParticlesHook;
+
+  // Scene objects, set by the scene; any may be unset.
+  ParticleBurst* starParticleSystem = nullptr;  // played when a level is solved
+  Canvas* canvas = nullptr;                     // the main UI canvas
+  GameObject* leaderBoardPopup = nullptr;
+  Text* myStars = nullptr;     // the leaderboard's copy of the player's stars
+  Text* totalStars = nullptr;  // the player's star total as shown
+  GameObject* noInternetPopup = nullptr;
+  GameObject* retryLoader = nullptr;
+  GameObject* retryText = nullptr;
+  Button* retryBtn = nullptr;
+  // The probe's client; without one the probe does not run.
+  HttpClient* http = nullptr;
 
   // State.
   std::int32_t imgCounter = 0;
@@ -127,6 +179,8 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   bool HasActiveLevel() const;
   void ShowTotalHints();
   void StartLevelCompleteOnce();
+  Routine ProbeLoop();
+  static void DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData);
 
   PackInfo* activePackInfo_ = nullptr;
   LevelData* activeLevelData_ = nullptr;
@@ -135,6 +189,8 @@ class GameManager : public SingletonComponent<GameManager>, public ISaveable, pu
   std::int32_t numLevelsTillAd_ = 0;
   double lastAdTimestamp_ = 0;
   bool levelCompleteStarted_ = false;
+  RoutineId probeLoop_ = 0;
+  bool probeNow_ = false;  // a retry asked the loop to probe without waiting out its interval
 };
 
 }  // namespace quorrel

@@ -1,4 +1,7 @@
 // The game manager's lasting state: its save section, the pack locks and the progress figures.
+#include <algorithm>
+#include <cmath>
+
 #include "framework/currency_manager.h"
 #include "framework/save_manager.h"
 #include "game/game_manager.h"
@@ -16,12 +19,10 @@ JsonMap GameManager::Save() {
   for (const auto& [levelId, state] : levelSaveDatas) {
     states.emplace_back(JsonMap{{"id", levelId}, {"data", state->Save()}});
   }
-  return JsonMap{{"unlocked_packs", std::move(unlocked)},
-                 {"last_completed", std::move(lastCompleted)},
-                 {"level_save_datas", std::move(states)},
-                 {"num_levels_till_ad", numLevelsTillAd_},
-                 {"last_ad_timestamp", lastAdTimestamp_},
-                 {"num_levels_completed", numLevelsCompleted_}};
+  return JsonMap{
+      {"unlocked_packs", std::move(unlocked)}, {"last_completed", std::move(lastCompleted)},
+      {"level_save_datas", std::move(states)}, {"num_levels_till_ad", numLevelsTillAd_},
+      {"last_ad_timestamp", lastAdTimestamp_}, {"num_levels_completed", numLevelsCompleted_}};
 }
 
 bool GameManager::LoadSave() {
@@ -31,14 +32,19 @@ bool GameManager::LoadSave() {
   const JsonNode& data = *section;
   for (const JsonNode& id : data["unlocked_packs"].Elements()) unlockedPacks.insert(id.AsText());
   for (const JsonNode& entry : data["last_completed"].Elements()) {
-    packLastCompletedLevel[entry["pack_id"].AsText()] = entry["last_completed_level"].AsInt();
+    // A negative entry means no level of the pack is done: the same as no entry.
+    const std::int32_t last = entry["last_completed_level"].AsInt();
+    if (last >= 0)
+      packLastCompletedLevel[entry["pack_id"].AsText()] = std::min(last, kMaxSavedLevelIndex);
   }
   for (const JsonNode& entry : data["level_save_datas"].Elements()) {
     levelSaveDatas[entry["id"].AsText()] = std::make_shared<LevelSaveData>(entry["data"]);
   }
-  numLevelsTillAd_ = data["num_levels_till_ad"].AsInt();
-  lastAdTimestamp_ = data["last_ad_timestamp"].AsDouble();
-  numLevelsCompleted_ = data["num_levels_completed"].AsInt();
+  numLevelsTillAd_ = std::clamp(data["num_levels_till_ad"].AsInt(), -kMaxCounter, kMaxCounter);
+  const double timestamp = data["last_ad_timestamp"].AsDouble();
+  lastAdTimestamp_ =
+      std::isfinite(timestamp) ? std::clamp(timestamp, 0.0, kMaxTimestampMilliseconds) : 0.0;
+  numLevelsCompleted_ = std::clamp(data["num_levels_completed"].AsInt(), 0, kMaxCounter);
   return true;
 }
 

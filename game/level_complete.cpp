@@ -1,5 +1,9 @@
 // The level-complete routine: celebration, awards, bookkeeping, the popup "level_complete", and
 // what the popup's buttons lead to.
+#include <algorithm>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/particle_burst.h"
 #include "framework/currency_manager.h"
 #include "framework/sound_manager.h"
 #include "game/game_event_bridge.h"
@@ -12,9 +16,10 @@ Routine GameManager::Levlcomplate() {
   PackInfo* pack = activePackInfo_;
   LevelData* level = activeLevelData_;
 
-  if (canvasToCameraSpaceHook) canvasToCameraSpaceHook();
+  // Camera space lets the particle burst draw in front of the interface.
+  if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
   co_await WaitForSeconds{0.2f};
-  if (playStarParticlesHook) playStarParticlesHook();
+  if (starParticleSystem != nullptr) starParticleSystem->Play();
   co_await WaitForSeconds{3.0f};
 
   auto entry = packLastCompletedLevel.find(level->PackId());
@@ -23,7 +28,7 @@ Routine GameManager::Levlcomplate() {
   const bool first = last < level->LevelIndex();
   CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
   if (first) {
-    ++numLevelsCompleted_;
+    numLevelsCompleted_ = std::min(numLevelsCompleted_, kMaxCounter - 1) + 1;
     if (currencies != nullptr) currencies->Give("stars", 1);
   }
   const std::int32_t after = numLevelsCompleted_;
@@ -35,12 +40,14 @@ Routine GameManager::Levlcomplate() {
   SetLevelComplete(*level);
   levelSaveDatas.erase(level->Id());
 
-  const bool isLastLevel = pack != nullptr && static_cast<std::size_t>(level->LevelIndex()) + 1 >= pack->LevelCount();
+  const bool isLastLevel =
+      pack != nullptr && static_cast<std::size_t>(level->LevelIndex()) + 1 >= pack->LevelCount();
   PopupData data{first, isLastLevel, before, after, numLevelsForReward, numCoinsRewarded};
   if (SoundManager::Exists()) SoundManager::Instance()->Play("level-completed");
   if (showPopupHook) {
-    showPopupHook("level_complete", data,
-                  [this](bool cancelled, const PopupData& closed) { OnLevelCompletePopupClosed(cancelled, closed); });
+    showPopupHook("level_complete", data, [this](bool cancelled, const PopupData& closed) {
+      OnLevelCompletePopupClosed(cancelled, closed);
+    });
   }
   SendGameEvent("ActiveLevelCompleted");
 }

@@ -20,7 +20,9 @@ Vector2 Rotate(Vector2 v, float degrees) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-std::string Point2D::ToString() const { return Format("[{0},{1}]", x, y); }
+std::string Point2D::ToString() const {
+  return Format("[{0},{1}]", x, y);
+}
 
 float Edge2D::Length() const {
   const float dx = point2->x - point1->x;
@@ -34,7 +36,8 @@ bool Edge2D::Equals(const Edge2D& other) const {
 }
 
 bool Polygon::Contains(const Point2D& point) const {
-  return std::any_of(points.begin(), points.end(), [&](const Point2D* p) { return p->Equals(point); });
+  return std::any_of(points.begin(), points.end(),
+                     [&](const Point2D* p) { return p->Equals(point); });
 }
 
 void Polygon::AddPoint(Point2D* point) {
@@ -61,18 +64,15 @@ std::pair<Edge2D*, Edge2D*> Polygon::GetEdges(const Point2D& point) const {
 }
 
 Point2D* Puzzle::NewPoint(float x, float y) {
-  pointStore_.push_back(std::make_unique<Point2D>(x, y));
-  return pointStore_.back().get();
+  return &pointStore_.emplace_back(x, y);
 }
 
 Edge2D* Puzzle::NewEdge(Point2D* p1, Point2D* p2, bool isBorderEdge) {
-  edgeStore_.push_back(std::make_unique<Edge2D>(p1, p2, isBorderEdge));
-  return edgeStore_.back().get();
+  return &edgeStore_.emplace_back(p1, p2, isBorderEdge);
 }
 
 Polygon* Puzzle::NewPolygon() {
-  polygonStore_.push_back(std::make_unique<Polygon>());
-  return polygonStore_.back().get();
+  return &polygonStore_.emplace_back();
 }
 
 void Puzzle::AddPoint(Point2D* point) {

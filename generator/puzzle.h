@@ -4,6 +4,7 @@
 // coordinates in place) moves it in every edge and polygon that refers to it. Point equality is
 // tolerant, and every "same point" decision of the generator rests on it.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,7 +30,9 @@ class Point2D {
   float y;
 
   // Both coordinates NearlyEqual. Identity is what hashes; this is what list searches use.
-  bool Equals(const Point2D& other) const { return NearlyEqual(x, other.x) && NearlyEqual(y, other.y); }
+  bool Equals(const Point2D& other) const {
+    return NearlyEqual(x, other.x) && NearlyEqual(y, other.y);
+  }
   std::string ToString() const;  // "[x,y]"
 };
 
@@ -41,7 +44,9 @@ class Edge2D {
   Point2D* point2;
   bool isBorderEdge;
 
-  bool HasPoint(const Point2D& point) const { return point.Equals(*point1) || point.Equals(*point2); }
+  bool HasPoint(const Point2D& point) const {
+    return point.Equals(*point1) || point.Equals(*point2);
+  }
   float Length() const;
   // Direction does not matter: (A, B) equals (B, A).
   bool Equals(const Edge2D& other) const;
@@ -78,16 +83,18 @@ class Puzzle {
   Edge2D* NewEdge(Point2D* p1, Point2D* p2, bool isBorderEdge);
   Polygon* NewPolygon();
 
-  void AddPoint(Point2D* point);  // skipped when an equal point is already there
-  void AddEdge(Edge2D* edge);     // adds both ends, then the edge (no duplicate check)
+  void AddPoint(Point2D* point);              // skipped when an equal point is already there
+  void AddEdge(Edge2D* edge);                 // adds both ends, then the edge (no duplicate check)
   Point2D* GetPoint(float x, float y) const;  // the earliest nearly equal point, or null
   // Empties the six lists and frees every object; gridSize stays.
   void Clear();
 
  private:
-  std::vector<std::unique_ptr<Point2D>> pointStore_;
-  std::vector<std::unique_ptr<Edge2D>> edgeStore_;
-  std::vector<std::unique_ptr<Polygon>> polygonStore_;
+  // Deques keep every object where it was made and allocate them in blocks, not one by one (a
+  // puzzle makes a point for every grid point of its board).
+  std::deque<Point2D> pointStore_;
+  std::deque<Edge2D> edgeStore_;
+  std::deque<Polygon> polygonStore_;
 };
 
 }  // namespace quorrel

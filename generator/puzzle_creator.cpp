@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "generator/point_index.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
@@ -15,18 +16,22 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
-// Lattice points strictly inside the square, drawn without repetition.
+// Lattice points strictly inside the square, drawn without repetition: draw k takes the k-th
+// candidate still left of the x-major list (1, 1), (1, 2), ... The few taken ones are kept in
+// order instead of erasing them from a list of numShapes² candidates.
 void DrawSites(Puzzle& puzzle, int numShapes, RandomSource& random) {
-  std::vector<std::pair<int, int>> candidates;
-  candidates.reserve(static_cast<std::size_t>(numShapes) * static_cast<std::size_t>(numShapes));
-  for (int x = 1; x <= numShapes; ++x) {
-    for (int y = 1; y <= numShapes; ++y) candidates.emplace_back(x, y);
-  }
+  const auto side = static_cast<std::int64_t>(numShapes);
+  std::vector<std::int64_t> taken;  // candidate positions, ascending
+  taken.reserve(static_cast<std::size_t>(numShapes));
   for (int id = 0; id < numShapes; ++id) {
-    const int k = random.Range(0, static_cast<int>(candidates.size()));
-    const auto [x, y] = candidates[static_cast<std::size_t>(k)];
-    candidates.erase(candidates.begin() + k);
-    puzzle.fortuneSites.push_back({id, static_cast<double>(x), static_cast<double>(y)});
+    const int left = static_cast<int>(side * side - static_cast<std::int64_t>(taken.size()));
+    std::int64_t position = random.Range(0, left);
+    auto next = taken.begin();
+    for (; next != taken.end() && *next <= position; ++next) ++position;
+    taken.insert(next, position);
+    const auto x = static_cast<double>(position / side + 1);
+    const auto y = static_cast<double>(position % side + 1);
+    puzzle.fortuneSites.push_back({id, x, y});
   }
 }
 
@@ -36,19 +41,26 @@ bool HasEndBelowZero(const std::vector<VoronoiEdge>& edges) {
   });
 }
 
-Point2D* FindOrMakePoint(Puzzle& puzzle, const VoronoiPoint& at) {
+Point2D* FindOrMakePoint(Puzzle& puzzle, const PointIndex& index, const VoronoiPoint& at) {
   const auto x = static_cast<float>(at.x);
   const auto y = static_cast<float>(at.y);
-  Point2D* found = puzzle.GetPoint(x, y);
+  Point2D* found = index.Find(x, y);
   return found != nullptr ? found : puzzle.NewPoint(x, y);
 }
 
-bool StrictlyBetween(float v, float a, float b) { return (v > a && v < b) || (v > b && v < a); }
+bool StrictlyBetween(float v, float a, float b) {
+  return (v > a && v < b) || (v > b && v < a);
+}
 
 }  // namespace
 
 std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
-                                                    std::string* error, SnapMethod snapping) {
+                                                    std::string* error, SnapMethod snapping,
+                                                    int snapPasses) {
+  if (numShapes < 1 || numShapes > kMaxShapes) {
+    Fail(error, Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes));
+    return nullptr;
+  }
   auto puzzle = std::make_unique<Puzzle>();
   puzzle->gridSize = numShapes + 1;
   const VoronoiBounds bounds{0, 0, static_cast<double>(puzzle->gridSize),
@@ -69,41 +81,68 @@ std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource&
                        kMaxDiagramAttempts));
     return nullptr;
   }
-  if (!BuildFromDiagram(*puzzle, error, snapping)) return nullptr;
+  if (!BuildFromDiagram(*puzzle, error, snapping, snapPasses)) return nullptr;
   return puzzle;
 }
 
-bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping) {
+namespace {
+
+std::ptrdiff_t CountOffGrid(const std::vector<Point2D*>& points) {
+  return std::count_if(points.begin(), points.end(), [](const Point2D* p) {
+    return p->x != std::round(p->x) || p->y != std::round(p->y);
+  });
+}
+
+}  // namespace
+
+bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping,
+                                     int snapPasses) {
   PopulatePolygons(puzzle, puzzle.vEdges);
   if (!ConnectBorderLines(puzzle, error)) return false;
-  const bool snapped = snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle, error)
-                                                    : SnapPointsToGridStraightforward(puzzle, error);
-  if (!snapped) return false;
+  auto snap = [&] {
+    return snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle, error)
+                                        : SnapPointsToGridStraightforward(puzzle, error);
+  };
+  if (!snap()) return false;
+  // A pass over points that are all on the grid moves nothing, so puzzles that one pass snaps
+  // whole come out the same whatever the number of passes.
+  std::ptrdiff_t offGrid = CountOffGrid(puzzle.points);
+  for (int pass = 1; pass < std::min(snapPasses, kMaxSnapPasses) && offGrid > 0; ++pass) {
+    if (!snap()) return false;
+    const std::ptrdiff_t left = CountOffGrid(puzzle.points);
+    if (left == offGrid) break;
+    offGrid = left;
+  }
   RemovePoints(puzzle);
   return true;
 }
 
 void PuzzleCreator::PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEdge>& vEdges) {
-  std::vector<std::pair<int, Polygon*>> bySite;  // in the order the ids were first met
+  std::vector<Polygon*> bySite;  // in the order the ids were first met
+  std::unordered_map<int, Polygon*> polygonOfSite;
   auto polygonFor = [&](int site) {
-    for (auto& [id, polygon] : bySite) {
-      if (id == site) return polygon;
+    auto [it, added] = polygonOfSite.emplace(site, nullptr);
+    if (added) {
+      it->second = puzzle.NewPolygon();
+      bySite.push_back(it->second);
     }
-    bySite.emplace_back(site, puzzle.NewPolygon());
-    return bySite.back().second;
+    return it->second;
   };
+  // The puzzle's points so far, found by position as Puzzle::GetPoint would find them.
+  PointIndex index;
+  for (Point2D* point : puzzle.points) index.Add(point);
   for (const VoronoiEdge& v : vEdges) {
     Polygon* left = polygonFor(v.leftSite);
     Polygon* right = polygonFor(v.rightSite);
-    Point2D* start = FindOrMakePoint(puzzle, v.start);
-    Point2D* end = FindOrMakePoint(puzzle, v.end);
+    Point2D* start = FindOrMakePoint(puzzle, index, v.start);
+    Point2D* end = FindOrMakePoint(puzzle, index, v.end);
     if (start->Equals(*end)) continue;  // zero length, or equal once in single precision
     Edge2D* edge = puzzle.NewEdge(start, end, false);
-    puzzle.AddEdge(edge);
+    AddEdge(puzzle, index, edge);
     left->AddEdge(edge);
     right->AddEdge(edge);
   }
-  for (auto& entry : bySite) puzzle.polygons.push_back(entry.second);
+  for (Polygon* polygon : bySite) puzzle.polygons.push_back(polygon);
 }
 
 bool PuzzleCreator::ConnectBorderLines(Puzzle& puzzle, std::string* error) {
@@ -306,10 +345,12 @@ Point2D* PuzzleCreator::GetNextCornerCounterClockwise(Puzzle& puzzle, const Poin
 bool PuzzleCreator::IsPointOnLine(const Point2D& point, const Point2D& linePoint1,
                                   const Point2D& linePoint2) {
   if (NearlyEqual(linePoint1.x, linePoint2.x)) {
-    return NearlyEqual(point.x, linePoint1.x) && StrictlyBetween(point.y, linePoint1.y, linePoint2.y);
+    return NearlyEqual(point.x, linePoint1.x) &&
+           StrictlyBetween(point.y, linePoint1.y, linePoint2.y);
   }
   if (NearlyEqual(linePoint1.y, linePoint2.y)) {
-    return NearlyEqual(point.y, linePoint1.y) && StrictlyBetween(point.x, linePoint1.x, linePoint2.x);
+    return NearlyEqual(point.y, linePoint1.y) &&
+           StrictlyBetween(point.x, linePoint1.x, linePoint2.x);
   }
   return false;
 }
@@ -344,12 +385,16 @@ std::vector<Polygon*> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge,
 }
 
 void PuzzleCreator::RemovePoints(std::vector<Point2D*>& points) {
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Point2D& kept = *points[i];
-    const auto tail = std::remove_if(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                     points.end(), [&](const Point2D* p) { return p->Equals(kept); });
-    points.erase(tail, points.end());
+  // An entry goes when a survivor before it equals it, which is what removing, for each entry in
+  // order, every later one equal to it leaves; the survivors are looked up by position.
+  PointIndex kept;
+  std::size_t next = 0;
+  for (Point2D* point : points) {
+    if (kept.Find(point->x, point->y) != nullptr) continue;
+    kept.Add(point);
+    points[next++] = point;
   }
+  points.resize(next);
 }
 
 void PuzzleCreator::RemovePoints(std::vector<Edge2D*>& edges) {

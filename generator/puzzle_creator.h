@@ -34,14 +34,25 @@ class PuzzleCreator {
   static constexpr int kMaxDiagramAttempts = 1000;
   // Corners of this angle (degrees) or sharper are refused by the snapping.
   static constexpr float kMinCornerAngle = 20.0f;
+  // The most pieces a puzzle may have: its board is pieces + 1 cells a side, and boards have at
+  // most 256 cells a side.
+  static constexpr int kMaxShapes = 255;
+
+  // Snapping passes a puzzle may have: one, as the snapping is described, or more, each trying
+  // again the points the passes before left off the grid.
+  static constexpr int kMaxSnapPasses = 8;
 
   static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
                                               std::string* error,
-                                              SnapMethod snapping = SnapMethod::Fast);
+                                              SnapMethod snapping = SnapMethod::Fast,
+                                              int snapPasses = 1);
 
-  // The steps after the diagram, on a puzzle whose gridSize and vEdges are set.
+  // The steps after the diagram, on a puzzle whose gridSize and vEdges are set. With more than
+  // one pass, the snapping runs again while some corner is off the grid and the last pass
+  // brought one onto it: a sharp corner anywhere refuses every move until its own point has
+  // moved, so points snapped before that one may get onto the grid only in a later pass.
   static bool BuildFromDiagram(Puzzle& puzzle, std::string* error,
-                               SnapMethod snapping = SnapMethod::Fast);
+                               SnapMethod snapping = SnapMethod::Fast, int snapPasses = 1);
 
   static void PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEdge>& vEdges);
   static bool ConnectBorderLines(Puzzle& puzzle, std::string* error);

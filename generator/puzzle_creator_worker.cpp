@@ -29,8 +29,8 @@ std::string LevelPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-PuzzleCreatorWorker::PuzzleCreatorWorker(int numLevelsToWrite, int minShapeCount,
-                                         int maxShapeCount, std::string prefix, std::string folder,
+PuzzleCreatorWorker::PuzzleCreatorWorker(int numLevelsToWrite, int minShapeCount, int maxShapeCount,
+                                         std::string prefix, std::string folder,
                                          bool overwriteFiles, RandomSource randomSource)
     : numLevels(numLevelsToWrite),
       minShapes(minShapeCount),
@@ -47,29 +47,39 @@ PuzzleCreatorWorker::~PuzzleCreatorWorker() {
   Join();
 }
 
-void PuzzleCreatorWorker::Begin() { numLevelsGenerated = 0; }
+void PuzzleCreatorWorker::Begin() {
+  numLevelsGenerated = 0;
+}
 
 void PuzzleCreatorWorker::DoWork() {
   const int numShapes = random.Range(minShapes, maxShapes + 1);
   std::string error;
-  auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error);
+  auto puzzle =
+      PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast, snapPasses_);
   if (puzzle == nullptr) return Failed(numShapes, error);
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);
   const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
   // Judged on the text as written, so rounding in the text cannot slip a bad level through. The
   // snapping judges corner angles only, so a corner may be pulled across a neighbour's edge and
-  // leave pieces that overlap, a hole, or a piece folded over itself.
+  // leave pieces that overlap, a hole, or a piece folded over itself. The text is parsed once
+  // for every check.
+  const JsonParseResult parsed = ParseJson(text);
+  LevelData level(MakeTextResource("generated", text), "generated", 0);
+  level.ReadParsedLevelFile(parsed);
   LevelCheckOptions rules;
   rules.requireClockwise = true;
-  const std::vector<LevelProblem> problems = CheckLevelText(text, rules);
+  rules.requireWholeCorners = wholeCellsOnly_;
+  const std::vector<LevelProblem> problems = CheckLevel(level, rules);
   if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
-  if (levelCheck_ && !levelCheck_(text, &error)) return Failed(numShapes, error);
+  if (levelCheck_ && !levelCheck_(text, parsed, &error)) return Failed(numShapes, error);
 
   const std::string name = GetFilename();
-  // A file that cannot be written ends the job: the next one would fail the same way.
-  if (!files::WriteText(LevelPath(outFolderPath, name), text, &error)) {
-    throw std::runtime_error(Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
+  // A file that cannot be written ends the job: the next one would fail the same way. Each file
+  // is whole or absent; the front end makes the batch durable once, at its end.
+  if (!files::WriteTextUnsynced(LevelPath(outFolderPath, name), text, &error)) {
+    throw std::runtime_error(
+        Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
   }
   written_.push_back({name, numShapes, numLevelsGenerated});
   failuresInRow_ = 0;
@@ -149,8 +159,9 @@ bool PuzzleCreatorWorker::SetPointsClockwise(Polygon& polygon, std::string* erro
       }
     }
     if (next == 0) {
-      return Fail(error, Format("the edges of a piece do not form one chain (nothing goes on from {0})",
-                                end.ToString()));
+      return Fail(error,
+                  Format("the edges of a piece do not form one chain (nothing goes on from {0})",
+                         end.ToString()));
     }
     std::swap(edges[i + 1], edges[next]);
   }

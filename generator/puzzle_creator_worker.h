@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/json_value.h"
 #include "framework/worker.h"
 #include "generator/puzzle.h"
 #include "generator/random_source.h"
+#include "platform/json.h"
+#include "platform/json_value.h"
 
 namespace quorrel {
 
@@ -28,9 +29,10 @@ class PuzzleCreatorWorker : public Worker {
     int pieces = 0;
     std::string error;
   };
-  // Tells whether a finished level text is fit to be written; an authoring front end plugs its
-  // level check in here.
-  using LevelCheck = std::function<bool(const std::string& text, std::string* error)>;
+  // Tells whether a finished level is fit to be written, given its text and that text parsed
+  // (once, for every check); an authoring front end plugs its level check in here.
+  using LevelCheck = std::function<bool(const std::string& text, const JsonParseResult& parsed,
+                                        std::string* error)>;
 
   PuzzleCreatorWorker(int numLevels, int minShapes, int maxShapes, std::string filenamePrefix,
                       std::string outFolderPath, bool overwrite, RandomSource random);
@@ -41,9 +43,14 @@ class PuzzleCreatorWorker : public Worker {
   void SetFileNames(std::vector<std::string> names) { fileNames_ = std::move(names); }
   void SetMaxFailuresInRow(int count) { maxFailuresInRow_ = count; }
   void SetLevelCheck(LevelCheck check) { levelCheck_ = std::move(check); }
+  // Refuse levels with a corner off the whole grid points (the board places pieces on whole
+  // cells only); without it such corners are let through.
+  void SetWholeCellsOnly(bool wholeCells) { wholeCellsOnly_ = wholeCells; }
+  // Snapping passes per puzzle (PuzzleCreator::BuildFromDiagram); 1 unless set.
+  void SetSnapPasses(int passes) { snapPasses_ = passes; }
   void SetClock(std::function<double()> now) { now_ = std::move(now); }
 
-  // Read once the job has stopped.
+  // Read once the job has stopped. Failures are the levels drawn again because one failed.
   const std::vector<WrittenLevel>& Written() const { return written_; }
   const std::vector<FailedLevel>& Failures() const { return failures_; }
   int NumLevelsGenerated() const { return numLevelsGenerated; }
@@ -52,22 +59,24 @@ class PuzzleCreatorWorker : public Worker {
   std::string GetUniqueFilename() const;
   // The names `count` levels get, one after another, when none is written meanwhile; with
   // overwrite they follow the counter, otherwise each is the first name still free.
-  static std::vector<std::string> PlanFilenames(const std::string& prefix, const std::string& folder,
-                                                bool overwrite, int count);
+  static std::vector<std::string> PlanFilenames(const std::string& prefix,
+                                                const std::string& folder, bool overwrite,
+                                                int count);
 
   static std::optional<std::vector<TriangulatedPolygon>> GetTriangles(
       const std::vector<Polygon*>& polygons, std::string* error);
   static bool SetPointsClockwise(Polygon& polygon, std::string* error);
   static bool IsClockwise(const std::vector<Point2D*>& points);
-  static std::optional<TriangulatedPolygon> GetTriangles(const Polygon& polygon, std::string* error);
+  static std::optional<TriangulatedPolygon> GetTriangles(const Polygon& polygon,
+                                                         std::string* error);
   static bool ContainsAnyOtherPoint(Point2D* const (&triangle)[3],
                                     const std::vector<Point2D*>& polygonPoints);
   static bool IsPointInTriangle(const Point2D& point, const Point2D& t1, const Point2D& t2,
                                 const Point2D& t3);
   static float Sign(const Point2D& p1, const Point2D& p2, const Point2D& p3);
-  static std::string CreateLevelFileContents(const Puzzle& puzzle,
-                                             const std::vector<TriangulatedPolygon>& polygonTriangles,
-                                             double nowMilliseconds);
+  static std::string CreateLevelFileContents(
+      const Puzzle& puzzle, const std::vector<TriangulatedPolygon>& polygonTriangles,
+      double nowMilliseconds);
   static JsonMap GetPolygonData(const TriangulatedPolygon& polygonTriangles);
   static std::string PrintEdges(const std::vector<Edge2D*>& edges);
   static std::string PrintPoints(const std::vector<Point2D*>& points);
@@ -92,6 +101,8 @@ class PuzzleCreatorWorker : public Worker {
   int maxFailuresInRow_ = 0;
   int failuresInRow_ = 0;
   LevelCheck levelCheck_;
+  bool wholeCellsOnly_ = false;
+  int snapPasses_ = 1;
   std::function<double()> now_;
   std::vector<WrittenLevel> written_;
   std::vector<FailedLevel> failures_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorrel::files {
 
@@ -16,10 +17,29 @@ std::string DataFolder();
 void SetDataFolder(std::string folder);  // empty text returns to the environment's choice
 
 bool Exists(const std::string& path);
-std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr);
+
+// The most any read takes unless its caller states a smaller cap for its kind of file.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+// Reads a whole regular file of at most maxBytes. A FIFO, device or folder is refused without
+// blocking on it ("not a regular file"), and so is a bigger file ("larger than N bytes").
+std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr,
+                                    std::size_t maxBytes = kMaxReadBytes);
 // Errors read "<what> <path>: <reason>", the reason being the system's text for errno. A write
 // killed half-way may leave a hidden ".<name>.tmp-*" file beside the target, never a torn target.
+// When `path` is a symbolic link the write goes through to the link's final target, atomically in
+// the target's own folder; the link stays as it is.
 bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
+// Atomic like WriteText (the target is the old or the whole new content, never a torn file) but
+// not yet durable: for a batch of files made durable together by one SyncBatch at its end.
+bool WriteTextUnsynced(const std::string& path, std::string_view text,
+                       std::string* error = nullptr);
+// Makes every file written into `folder` so far durable, with the folder's own entries: syncs
+// the file system that holds the folder (one flush for the whole batch, not one per file).
+bool SyncBatch(const std::string& folder, std::string* error = nullptr);
+// Without this a write past the process's file-size limit (RLIMIT_FSIZE) kills the process with
+// SIGXFSZ; with it such a write fails with "File too large" like any other write error. Call once
+// at start, before any thread is made.
+void TreatFileSizeLimitAsWriteError();
 // Atomic rename of an existing file (same folder); false when `from` is missing.
 bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
 // Atomic copy: the copy is written like WriteText.
@@ -30,6 +50,33 @@ bool Remove(const std::string& path);
 // of processes that no longer run). Returns how many went.
 std::size_t RemoveStaleTemporaries(const std::string& path);
 bool CreateFolders(const std::string& folder, std::string* error = nullptr);
+
+// An advisory lock (flock) on "<folder>/quorrel.lock", held while the object lives. A second
+// process asking for the same folder finds it HeldElsewhere; so does a second lock in one process.
+class FolderLock {
+ public:
+  enum class Status { Locked, HeldElsewhere, Failed };
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  Status status() const { return status_; }
+  const std::string& error() const { return error_; }  // why it failed, when it did
+
+ private:
+  int fd_ = -1;
+  Status status_ = Status::Failed;
+  std::string error_;
+};
+
+// Moves `path` aside as "<path>.<tag>-<UTC time>" ("-2", "-3", ... within one second), never over
+// an earlier copy, then removes all but the newest `keep` copies of that tag. A symbolic link is
+// left in place and its target's content copied aside instead, so the next write goes through to
+// the target again. Returns the copy's path.
+std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
+                                     std::size_t keep, std::string* error = nullptr);
+// The copies KeepAside made of `path` under `tag`, oldest first.
+std::vector<std::string> KeptAside(const std::string& path, std::string_view tag);
 // Exactly one slash between the parts; an empty part gives the other one.
 std::string JoinPath(std::string_view folder, std::string_view name);
 

@@ -15,6 +15,14 @@ namespace quorrel {
 std::string ShortestText(float value);
 std::string ShortestText(double value);
 
+// The number text every writer of files uses (saves, preferences, level files, manifests): the
+// shortest plain decimal (no exponent) that reads back as the same value, except that magnitudes
+// of 2^63 and more take the shortest exponent form, since a reader keeps digits without a point as
+// a 64-bit whole number. -0 is written as 0. Non-finite values have no JSON form; each writer
+// decides what stands for them.
+std::string JsonNumberText(float value);
+std::string JsonNumberText(double value);
+
 template <typename T>
 std::string ToText(const T& value) {
   if constexpr (std::is_same_v<T, bool>) {

@@ -10,14 +10,38 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quorrel {
+
+namespace json_detail {
+
+// Memory for the lists of a node tree, kept by each thread for the next tree: documents parsed
+// one after another then reuse warm memory, where the heap would hand a freed tree back to the
+// system and fault it in again for the next one, whatever the documents' size.
+void* AllocateListBlock(std::size_t bytes);
+void FreeListBlock(void* block, std::size_t bytes) noexcept;
+
+template <typename T>
+struct ListAllocator {
+  using value_type = T;
+  ListAllocator() = default;
+  template <typename U>
+  ListAllocator(const ListAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateListBlock(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { FreeListBlock(block, n * sizeof(T)); }
+  friend bool operator==(const ListAllocator&, const ListAllocator&) { return true; }
+};
+
+}  // namespace json_detail
 
 class JsonNode {
  public:
   enum class Type { Absent, Null, Bool, Number, String, Array, Object };
   using Member = std::pair<std::string, JsonNode>;
+  using ElementList = std::vector<JsonNode, json_detail::ListAllocator<JsonNode>>;
+  using MemberList = std::vector<Member, json_detail::ListAllocator<Member>>;
 
   JsonNode() = default;  // absent
   static JsonNode MakeNull();
@@ -28,6 +52,9 @@ class JsonNode {
   static JsonNode MakeString(std::string value);
   static JsonNode MakeArray(std::vector<JsonNode> elements);
   static JsonNode MakeObject(std::vector<Member> members);
+  // The same from lists already in the tree's own memory (the parser builds these).
+  static JsonNode FromElements(ElementList elements);
+  static JsonNode FromMembers(MemberList members);
 
   Type type() const { return type_; }
   bool IsAbsent() const { return type_ == Type::Absent; }
@@ -48,8 +75,8 @@ class JsonNode {
 
   // Elements of an array or members of an object; 0 for every other node.
   std::size_t Count() const;
-  const std::vector<JsonNode>& Elements() const;  // empty unless an array
-  const std::vector<Member>& Members() const;     // empty unless an object
+  const ElementList& Elements() const;  // empty unless an array
+  const MemberList& Members() const;    // empty unless an object
 
   // String: the string itself. Number: whole values below 1e15 as plain decimal digits,
   // others in shortest round-trip form; numbers written without fraction or exponent always as
@@ -66,24 +93,29 @@ class JsonNode {
   std::string ToJson() const;
 
  private:
-  enum class NumberKind { Int, UInt, Double };
+  enum class NumberKind : std::uint8_t { Int, UInt, Double };
+  // A node is small, since a document holds many: the scalar shares one slot, and text, elements
+  // and members share another (big documents then take half the memory to build and to free).
+  union Scalar {
+    std::int64_t i;
+    std::uint64_t u;
+    double d;
+  };
+  using Payload = std::variant<std::monostate, std::string, ElementList, MemberList>;
+
   Type type_ = Type::Absent;
   NumberKind numberKind_ = NumberKind::Int;
   bool bool_ = false;
-  std::int64_t int_ = 0;
-  std::uint64_t uint_ = 0;
-  double double_ = 0;
-  std::string string_;
-  std::vector<JsonNode> elements_;
-  std::vector<Member> members_;
+  Scalar scalar_{0};
+  Payload payload_;
 };
 
 // `error` is "<what> at byte <offset>" ("unclosed string", "trailing comma", "unexpected end of
 // text", "too deeply nested", ...), "empty text", or, in the rare case where no place can be
 // named, the parser's own message alone. Nesting deeper than 256 arrays/objects is refused.
 struct JsonParseResult {
-  JsonNode root;            // absent when parsing failed or the text was empty
-  std::string error;        // empty on success: e.g. "unclosed string at byte 17"
+  JsonNode root;      // absent when parsing failed or the text was empty
+  std::string error;  // empty on success: e.g. "unclosed string at byte 17"
   std::size_t errorOffset = 0;
   bool ok() const { return error.empty() && !root.IsAbsent(); }
 };

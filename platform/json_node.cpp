@@ -14,13 +14,13 @@ const JsonNode& AbsentNode() {
   return *absent;
 }
 
-const std::vector<JsonNode>& NoElements() {
-  static const auto* none = new std::vector<JsonNode>();
+const JsonNode::ElementList& NoElements() {
+  static const auto* none = new JsonNode::ElementList();
   return *none;
 }
 
-const std::vector<JsonNode::Member>& NoMembers() {
-  static const auto* none = new std::vector<JsonNode::Member>();
+const JsonNode::MemberList& NoMembers() {
+  static const auto* none = new JsonNode::MemberList();
   return *none;
 }
 
@@ -62,7 +62,7 @@ JsonNode JsonNode::MakeInt(std::int64_t value) {
   JsonNode node;
   node.type_ = Type::Number;
   node.numberKind_ = NumberKind::Int;
-  node.int_ = value;
+  node.scalar_.i = value;
   return node;
 }
 
@@ -73,7 +73,7 @@ JsonNode JsonNode::MakeUInt(std::uint64_t value) {
   JsonNode node;
   node.type_ = Type::Number;
   node.numberKind_ = NumberKind::UInt;
-  node.uint_ = value;
+  node.scalar_.u = value;
   return node;
 }
 
@@ -81,34 +81,44 @@ JsonNode JsonNode::MakeDouble(double value) {
   JsonNode node;
   node.type_ = Type::Number;
   node.numberKind_ = NumberKind::Double;
-  node.double_ = value;
+  node.scalar_.d = value;
   return node;
 }
 
 JsonNode JsonNode::MakeString(std::string value) {
   JsonNode node;
   node.type_ = Type::String;
-  node.string_ = std::move(value);
+  node.payload_ = std::move(value);
   return node;
 }
 
 JsonNode JsonNode::MakeArray(std::vector<JsonNode> elements) {
-  JsonNode node;
-  node.type_ = Type::Array;
-  node.elements_ = std::move(elements);
-  return node;
+  return FromElements(ElementList(std::make_move_iterator(elements.begin()),
+                                  std::make_move_iterator(elements.end())));
 }
 
 JsonNode JsonNode::MakeObject(std::vector<Member> members) {
+  return FromMembers(
+      MemberList(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end())));
+}
+
+JsonNode JsonNode::FromElements(ElementList elements) {
+  JsonNode node;
+  node.type_ = Type::Array;
+  node.payload_ = std::move(elements);
+  return node;
+}
+
+JsonNode JsonNode::FromMembers(MemberList members) {
   JsonNode node;
   node.type_ = Type::Object;
-  node.members_ = std::move(members);
+  node.payload_ = std::move(members);
   return node;
 }
 
 const JsonNode& JsonNode::operator[](std::string_view key) const {
   if (type_ == Type::Object) {
-    for (const Member& member : members_) {
+    for (const Member& member : std::get<MemberList>(payload_)) {
       if (member.first == key) return member.second;
     }
   }
@@ -116,7 +126,10 @@ const JsonNode& JsonNode::operator[](std::string_view key) const {
 }
 
 const JsonNode& JsonNode::operator[](std::size_t index) const {
-  if (type_ == Type::Array && index < elements_.size()) return elements_[index];
+  if (type_ == Type::Array) {
+    const auto& elements = std::get<ElementList>(payload_);
+    if (index < elements.size()) return elements[index];
+  }
   return AbsentNode();
 }
 
@@ -125,41 +138,41 @@ bool JsonNode::HasMember(std::string_view key) const {
 }
 
 std::size_t JsonNode::Count() const {
-  if (type_ == Type::Array) return elements_.size();
-  if (type_ == Type::Object) return members_.size();
+  if (type_ == Type::Array) return std::get<ElementList>(payload_).size();
+  if (type_ == Type::Object) return std::get<MemberList>(payload_).size();
   return 0;
 }
 
-const std::vector<JsonNode>& JsonNode::Elements() const {
-  return type_ == Type::Array ? elements_ : NoElements();
+const JsonNode::ElementList& JsonNode::Elements() const {
+  return type_ == Type::Array ? std::get<ElementList>(payload_) : NoElements();
 }
 
-const std::vector<JsonNode::Member>& JsonNode::Members() const {
-  return type_ == Type::Object ? members_ : NoMembers();
+const JsonNode::MemberList& JsonNode::Members() const {
+  return type_ == Type::Object ? std::get<MemberList>(payload_) : NoMembers();
 }
 
 std::string JsonNode::AsText() const {
   switch (type_) {
     case Type::String:
-      return string_;
+      return std::get<std::string>(payload_);
     case Type::Bool:
       return bool_ ? "true" : "false";
     case Type::Number:
       switch (numberKind_) {
         case NumberKind::Int:
-          return std::to_string(int_);
+          return std::to_string(scalar_.i);
         case NumberKind::UInt:
-          return std::to_string(uint_);
+          return std::to_string(scalar_.u);
         case NumberKind::Double:
           // Whole values such as millisecond timestamps read back as plain digits, never as
           // "1.608060745093e+12".
-          if (std::isfinite(double_) && double_ == std::trunc(double_) &&
-              std::fabs(double_) < 1e15) {
+          if (std::isfinite(scalar_.d) && scalar_.d == std::trunc(scalar_.d) &&
+              std::fabs(scalar_.d) < 1e15) {
             char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.0f", double_);
+            std::snprintf(buffer, sizeof buffer, "%.0f", scalar_.d);
             return buffer;
           }
-          return ShortestText(double_);
+          return ShortestText(scalar_.d);
       }
       return {};
     default:
@@ -171,20 +184,20 @@ std::int64_t JsonNode::AsLong() const {
   if (type_ != Type::Number) return 0;
   switch (numberKind_) {
     case NumberKind::Int:
-      return int_;
+      return scalar_.i;
     case NumberKind::UInt:
-      return uint_ > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+      return scalar_.u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                  ? std::numeric_limits<std::int64_t>::max()
-                 : static_cast<std::int64_t>(uint_);
+                 : static_cast<std::int64_t>(scalar_.u);
     case NumberKind::Double:
-      return ClampDouble<std::int64_t>(double_);
+      return ClampDouble<std::int64_t>(scalar_.d);
   }
   return 0;
 }
 
 std::int32_t JsonNode::AsInt() const {
   if (type_ != Type::Number) return 0;
-  if (numberKind_ == NumberKind::Double) return ClampDouble<std::int32_t>(double_);
+  if (numberKind_ == NumberKind::Double) return ClampDouble<std::int32_t>(scalar_.d);
   const std::int64_t value = AsLong();
   if (value < std::numeric_limits<std::int32_t>::min())
     return std::numeric_limits<std::int32_t>::min();
@@ -197,11 +210,11 @@ double JsonNode::AsDouble() const {
   if (type_ != Type::Number) return 0;
   switch (numberKind_) {
     case NumberKind::Int:
-      return static_cast<double>(int_);
+      return static_cast<double>(scalar_.i);
     case NumberKind::UInt:
-      return static_cast<double>(uint_);
+      return static_cast<double>(scalar_.u);
     case NumberKind::Double:
-      return double_;
+      return scalar_.d;
   }
   return 0;
 }

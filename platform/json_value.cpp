@@ -1,8 +1,9 @@
 #include "platform/json_value.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
+
+#include "platform/format.h"
 
 namespace quorrel {
 
@@ -38,11 +39,7 @@ namespace {
 template <typename F>
 std::string FixedText(F value) {
   if (!std::isfinite(value)) return "0";  // JSON has no NaN or infinity
-  char buffer[400];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  std::string text(buffer, result.ptr);
-  if (text == "-0") text = "0";
-  return text;
+  return JsonNumberText(value);
 }
 
 }  // namespace

@@ -83,18 +83,18 @@ inline std::vector<JsonMap::Entry>::const_iterator JsonMap::end() const {
 }
 
 // The JSON text of `data`: maps as objects in their own order, lists as arrays, strings and
-// characters quoted, booleans as true/false, numbers in plain decimal notation (shortest text
-// that reads back as the same value; never an exponent). Quote, backslash and control
-// characters inside strings and keys are escaped the JSON way; every other character is written
-// as it is. With addQuoteEscapes each quote that delimits a string is written as \" so the
+// characters quoted, booleans as true/false, numbers as DecimalText writes them. Quote, backslash
+// and control characters inside strings and keys are escaped the JSON way; every other character is
+// written as it is. With addQuoteEscapes each quote that delimits a string is written as \" so the
 // result can be embedded in a JSON string.
 std::string ConvertToJsonString(const JsonValue& data, bool addQuoteEscapes = false);
 
 // Appends `text` with the writer's escapes (quote, backslash, control characters), unquoted.
 void AppendJsonEscaped(std::string& out, std::string_view text);
 
-// Plain decimal text of a number as the writer emits it: the one number formatter of the JSON
-// texts the game writes (saves, preferences, level files).
+// Text of a number as the writer emits it: the one number formatter of the JSON texts the game
+// writes (saves, preferences, level files). It is JsonNumberText (plain decimal, the exponent
+// form only from 2^63 on, always reading back as the same value); non-finite values write 0.
 std::string DecimalText(double value);
 std::string DecimalText(float value);
 

@@ -20,15 +20,17 @@ class Prefs {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  // Writes pending changes; cheap when nothing changed. False when the write failed (logged).
+  // Writes pending changes; cheap when nothing changed. False when the write failed: logged once
+  // for a run of failures, and not tried again until something changes (or the store closes).
   virtual bool Flush() = 0;
 };
 
 // A store in memory only (tests, tools).
 std::unique_ptr<Prefs> MakeMemoryPrefs();
 // A store kept in `path` (normally DataFolder()/prefs.json), read once on creation. A file that
-// is not a JSON object is logged once, kept aside as "<path>.corrupt", and the store starts
-// empty. The store flushes once more when destroyed.
+// is not a JSON object (or over 4 MiB, or not a regular file) is logged once, kept aside as
+// "<path>.corrupt-<UTC time>" (the newest five such copies stay), and the store starts empty. The
+// store flushes once more when destroyed.
 std::unique_ptr<Prefs> MakeFilePrefs(std::string path);
 
 }  // namespace quorrel

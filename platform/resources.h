@@ -2,6 +2,7 @@
 // Text and binary resources shipped in content/. A TextResource is a cheap reference that reads
 // its file only when asked.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@ namespace resources {
 std::string ContentFolder();
 void SetContentFolder(std::string folder);
 std::string PathOf(const std::string& relativePath);
-std::optional<std::string> ReadText(const std::string& relativePath, std::string* error = nullptr);
+// Read like files::ReadText: regular files only, at most maxBytes.
+std::optional<std::string> ReadText(const std::string& relativePath, std::string* error = nullptr,
+                                    std::size_t maxBytes = std::size_t{64} << 20);
 // The "content" folder inside `folder` or the nearest of its parents that has one; empty when
 // none has. ContentFolder() asks this of the executable's folder.
 std::string FindContentBeside(const std::string& folder);
@@ -23,7 +26,7 @@ std::string FindContentBeside(const std::string& folder);
 class TextResource {
  public:
   virtual ~TextResource() = default;
-  virtual std::string Name() const = 0;  // relative path or a label
+  virtual std::string Name() const = 0;     // relative path or a label
   virtual std::string ReadAll() const = 0;  // empty text when it cannot be read
 };
 

@@ -162,9 +162,12 @@ bool LevelData::IsPlayable() {
 
 void LevelData::ParseLevelFile() {
   if (isLevelFileParsed_) return;
-  isLevelFileParsed_ = true;
+  ReadParsedLevelFile(ParseJson(LevelFileText()));
+}
 
-  const JsonParseResult parsed = ParseJson(LevelFileText());
+void LevelData::ReadParsedLevelFile(const JsonParseResult& parsed) {
+  if (isLevelFileParsed_) return;
+  isLevelFileParsed_ = true;
   if (parsed.root.IsAbsent()) {
     parseError_ = levelFileText_.empty() ? std::string("empty level text")
                                          : "malformed JSON: " + parsed.error;

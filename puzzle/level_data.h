@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/json.h"
 #include "platform/resources.h"
 #include "puzzle/polygon_data.h"
 
@@ -54,6 +55,9 @@ class LevelData {
   bool IsPlayable();
 
   void ParseLevelFile();
+  // Reads the level from its file's text parsed already (one parse serves a caller's own checks
+  // too); the level then counts as parsed.
+  void ReadParsedLevelFile(const JsonParseResult& parsed);
 
   bool isLevelFileParsed() const { return isLevelFileParsed_; }
   bool hasLevelFile() const { return levelFile_ != nullptr; }

@@ -1,6 +1,7 @@
 #include "puzzle/level_save_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "puzzle/level_data.h"
 
@@ -8,7 +9,9 @@ namespace quorrel {
 
 LevelSaveData::LevelSaveData(LevelData& levelData) : timestamp(levelData.Timestamp()) {}
 
-LevelSaveData::LevelSaveData(const JsonNode& saveData) { LoadSave(saveData); }
+LevelSaveData::LevelSaveData(const JsonNode& saveData) {
+  LoadSave(saveData);
+}
 
 bool LevelSaveData::AddHintDisplayed(std::int32_t index) {
   if (IsHintDisplayed(index)) return false;
@@ -37,9 +40,13 @@ void LevelSaveData::LoadSave(const JsonNode& saveData) {
   // The writer lists each index once; should a file list one twice, the later entry wins, the
   // same way a later drop of a piece replaces its earlier position.
   for (const JsonNode& entry : saveData["placed_positions"].Elements()) {
-    placedPositions[entry["index"].AsInt()] = Vector2(entry["x"].AsFloat(), entry["y"].AsFloat());
+    const Vector2 position(entry["x"].AsFloat(), entry["y"].AsFloat());
+    // A number past the float range lies on no board; it must not reach the next write either.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) continue;
+    placedPositions[entry["index"].AsInt()] = position;
   }
-  for (const JsonNode& hint : saveData["hints_displayed"].Elements()) AddHintDisplayed(hint.AsInt());
+  for (const JsonNode& hint : saveData["hints_displayed"].Elements())
+    AddHintDisplayed(hint.AsInt());
 }
 
 }  // namespace quorrel

@@ -9,6 +9,8 @@
 
 namespace quorrel::tools {
 
+inline constexpr const char* kManifestName = "manifest.json";
+
 struct ManifestEntry {
   std::string file;  // file name inside the folder, with ".json"
   std::uint64_t seed = 0;
@@ -22,15 +24,18 @@ struct ManifestEntry {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
-  bool unique = false;  // the run drew levels again until each had one solution
+  int snapPasses = 1;  // "snap_passes"; absent in manifests of runs made with one pass
+  bool unique = false;  // "unique": the run drew levels again until each had one solution
   // What the solver found when the level was made: the ways its pieces fill the board (counting
-  // stops at 1000; -1 when not known) and the search effort.
+  // stops at 1,000; -1, and both left out, when not known) and the search effort.
   std::int64_t solutions = -1;
   std::uint64_t effort = 0;
 };
 
-// Entries of DIR/manifest.json; empty when there is none. False (with error) for a file that
-// is there but cannot be read as a manifest.
+// Entries of DIR/manifest.json; empty when there is none. The whole file is checked before any
+// entry is handed out: false (with an error naming the member, "files[3].seed must be ...") for
+// a file that cannot be read as a manifest or holds an entry that generate could not make again
+// within its own limits.
 bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
                   std::string* error);
 // Adds the new entries, replacing older ones of the same file, and writes the file atomically.

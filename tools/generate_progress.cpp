@@ -8,10 +8,15 @@
 
 namespace quorrel::tools {
 
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool StandardErrorIsTerminal() {
+  return isatty(STDERR_FILENO) == 1;
+}
 
 GenerateProgress::GenerateProgress(int total, bool enabled)
-    : total_(total), enabled_(enabled), start_(std::chrono::steady_clock::now()), lastDraw_(start_) {}
+    : total_(total),
+      enabled_(enabled),
+      start_(std::chrono::steady_clock::now()),
+      lastDraw_(start_) {}
 
 void GenerateProgress::Update(int done) {
   if (!enabled_) return;

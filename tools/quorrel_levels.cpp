@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/files.h"
 #include "tools/command_registry.h"
 
 namespace quorrel::tools {
@@ -16,6 +17,8 @@ std::vector<ToolCommand>& Commands() {
 
 int main(int argc, char** argv) {
   using namespace quorrel::tools;
+  // A level or picture past the file-size limit is a write error to report, not a killed tool.
+  quorrel::files::TreatFileSizeLimitAsWriteError();
   CLI::App app{"quorrel-levels: generate, check, inspect and render Quorrel level files"};
   app.require_subcommand(1);
   auto commands = Commands();

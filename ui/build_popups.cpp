@@ -8,23 +8,16 @@
 #include "engine/ui/selectable.h"
 #include "framework/sound_switches.h"
 #include "ui/level_complete_popup.h"
+#include "ui/popup_frame.h"
 #include "ui/purchase_pack_popup.h"
 #include "ui/rating_panel.h"
+#include "ui/reward_ad_granted_popup.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_kit.h"
 #include "widgets/progress_bar.h"
 #include "widgets/toggle_slider.h"
 
 namespace quorrel::build {
-
-namespace {
-
-constexpr float kCardWidth = 600;
-
-struct PopupFrame {
-  GameObject* root = nullptr;
-  GameObject* card = nullptr;
-};
 
 // The full-screen popup object with its dimming layer and its card (the zoomed container).
 PopupFrame Frame(GameObject& layer, const std::string& name, float cardHeight,
@@ -41,19 +34,14 @@ PopupFrame Frame(GameObject& layer, const std::string& name, float cardHeight,
   return frame;
 }
 
-template <typename T>
-T& Attach(PopupFrame& frame) {
-  T& popup = frame.root->AddComponent<T>();
-  popup.animContainer = &frame.card->rectTransform();
-  popup.animType = Popup::AnimType::Zoom;
-  popup.animDuration = 0.3f;
-  return popup;
+Button& CloseButton(PopupFrame& frame) {
+  Button& close = kit::RoundButton(*frame.card, "close_button", Icon::Close, {0, 0}, 56);
+  kit::Place(close.gameObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-46, -46}, {56, 56});
+  return close;
 }
 
 void CloseButton(PopupFrame& frame, Popup& popup) {
-  Button& close = kit::RoundButton(*frame.card, "close_button", Icon::Close, {0, 0}, 56);
-  kit::Place(close.gameObject(), {1, 1}, {1, 1}, {0.5f, 0.5f}, {-46, -46}, {56, 56});
-  close.onClick.AddListener([&popup] { popup.Hide(true); });
+  CloseButton(frame).onClick.AddListener([&popup] { popup.Hide(true); });
 }
 
 Text& Message(GameObject& card, const std::string& text, float y) {
@@ -63,6 +51,8 @@ Text& Message(GameObject& card, const std::string& text, float y) {
   message.SetLineSpacing(1.3f);
   return message;
 }
+
+namespace {
 
 Popup& Notice(GameObject& layer, const std::string& name, const std::string& title, Icon icon,
               Color iconColor, const std::string& message) {
@@ -125,38 +115,11 @@ PurchasePackPopup& Purchase(GameObject& layer) {
   return popup;
 }
 
-LevelCompletePopup& LevelComplete(GameObject& layer) {
-  PopupFrame frame = Frame(layer, "level_complete_popup", 560, "Level complete!");
-  LevelCompletePopup& popup = Attach<LevelCompletePopup>(frame);
-  popup.canAndroidBackClosePopup = false;
-  popup.titleText = frame.card->Find("title")->GetComponent<Text>();
-  Text& star = kit::IconLabel(*frame.card, "star", Icon::Star, 120, palette::kStar);
-  star.rectTransform().anchoredPosition = {0, 110};
-  Text& caption = kit::Label(*frame.card, "reward_caption", "Next coin reward",
-                             palette::kCaptionSize, FontFace::Regular, palette::kMutedText);
-  caption.rectTransform().anchoredPosition = {0, 14};
-  caption.rectTransform().sizeDelta = {400, 26};
-  GameObject& bar = kit::Child(*frame.card, "reward_bar", {-40, -24}, {340, 12});
-  popup.progressBar = &ProgressBar::Create(bar, palette::kOutline, palette::kSuccess);
-  popup.progressText =
-      &kit::Label(*frame.card, "reward_progress", "", palette::kBodySize, FontFace::SemiBold);
-  popup.progressText->rectTransform().anchoredPosition = {180, -24};
-  popup.progressText->rectTransform().sizeDelta = {100, 30};
-  Button& next =
-      kit::PrimaryButton(*frame.card, "next_level_button", "Next", Icon::PlayArrow, {0, -120}, 360);
-  next.onClick.AddListener([&popup] { popup.HideWithAction("next_level"); });
-  popup.nextButton = &next;
-  Button& back = kit::PrimaryButton(*frame.card, "back_to_menu_button", "Levels", {0, -216}, 360,
-                                    palette::kRaisedSurface);
-  back.onClick.AddListener([&popup] { popup.HideWithAction("back_to_level_list"); });
-  return popup;
-}
-
 }  // namespace
 
-std::vector<PopupInfo> Popups(GameObject& layer) {
+std::vector<PopupInfo> Popups(GameObject& layer, const CoinFlight& flight) {
   std::vector<PopupInfo> infos;
-  infos.push_back({"level_complete", &LevelComplete(layer)});
+  infos.push_back({"level_complete", &LevelComplete(layer, flight)});
   infos.push_back({"purchase_pack", &Purchase(layer)});
   infos.push_back(
       {"not_enough_stars",
@@ -168,6 +131,7 @@ std::vector<PopupInfo> Popups(GameObject& layer) {
        &Notice(layer, "not_enough_coins_popup", "Not enough coins", Icon::MonetizationOn,
                palette::kCoin, "Coins come as a reward\nevery few levels you solve.")});
   infos.push_back({"settings", &Settings(layer)});
+  infos.push_back({kRewardGrantedPopupId, &RewardGranted(layer, flight)});
   return infos;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/button_sound.h"
 #include "game/game_manager.h"
+#include "ui/bg_changes.h"
 #include "ui/bundle_screen.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
@@ -59,27 +60,20 @@ ScrollRect& ListView(GameObject& screen, const char* name, GameObject** content 
   return scroll;
 }
 
-Color AccentFor(const std::string& key) {
-  std::size_t hash = 0;
-  for (char c : key) hash = hash * 31 + static_cast<unsigned char>(c);
-  return palette::kAccents[hash % palette::kAccentCount];
-}
-
-// A pack row: the card with the pack's name and description, and its progress or lock.
+// The accent stripe of a pack row takes the fill colour of the theme the row took.
 class PackRowAccent : public Behaviour {
  public:
   RoundedRect* stripe = nullptr;
-  PackListItem* item = nullptr;
+  BGChanges* theme = nullptr;
   void Update() override {
-    if (item == nullptr || stripe == nullptr || item->nameText == nullptr) return;
-    const std::string& name = item->nameText->text();
-    if (name == shownFor_) return;
-    shownFor_ = name;
-    stripe->SetColor(AccentFor(name));
+    if (stripe == nullptr || theme == nullptr || theme->theme() == shown_) return;
+    shown_ = theme->theme();
+    if (shown_ >= 0 && shown_ < palette::kThemeCount)
+      stripe->SetColor(palette::kThemes[shown_].fill);
   }
 
  private:
-  std::string shownFor_;
+  int shown_ = -1;
 };
 
 void BuildPackRow(GameObject& row) {
@@ -87,10 +81,16 @@ void BuildPackRow(GameObject& row) {
   constexpr float kHeight = 150;
   row.rectTransform().sizeDelta = {kWidth, kHeight};
   RoundedRect& card = kit::Card(row);
+  BGChanges& theme = row.AddComponent<BGChanges>();
+  theme.btnBG = &card;
   row.AddComponent<Button>();
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
   PackListItem& item = row.AddComponent<PackListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] {
+    item.LogThisBtnEvent();
+    item.ActivateLevelScreen();
+  });
 
   GameObject& stripe = kit::Child(row, "accent", {0, 0}, {8, 96});
   kit::Place(stripe, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {8, 96});
@@ -99,7 +99,7 @@ void BuildPackRow(GameObject& row) {
   stripeShape.raycastTarget = false;
   PackRowAccent& accent = row.AddComponent<PackRowAccent>();
   accent.stripe = &stripeShape;
-  accent.item = &item;
+  accent.theme = &theme;
 
   item.nameText = &kit::Label(row, "name", "", palette::kCardTitleSize, FontFace::SemiBold,
                               palette::kText, TextAnchor::MiddleLeft);
@@ -112,6 +112,13 @@ void BuildPackRow(GameObject& row) {
   GameObject& bar = kit::Child(row, "progress_bar", {0, 0}, {150, 12});
   kit::Place(bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-28, -22}, {150, 12});
   item.progressBarContainer = &ProgressBar::Create(bar, palette::kOutline, palette::kSuccess);
+  theme.sliderBG = item.progressBarContainer->track();
+  theme.sliderImg = item.progressBarContainer->fill();
+  for (const palette::Theme& look : palette::kThemes) {
+    theme.btnBgSprites.push_back(look.card);
+    theme.sliderBgSprites.push_back(look.track);
+    theme.sliderImgSprites.push_back(look.fill);
+  }
   item.progressText = &kit::Label(row, "progress", "", palette::kBodySize, FontFace::SemiBold,
                                   palette::kText, TextAnchor::MiddleRight);
   kit::Place(item.progressText->gameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-28, 14},
@@ -159,6 +166,7 @@ void BuildLevelButton(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &bg;
   row.AddComponent<ButtonSound>("button");
   LevelListItem& item = row.AddComponent<LevelListItem>();
+  row.GetComponent<Button>()->onClick.AddListener([&item] { item.LogThisBtnEvent(); });
   item.btnBg = &bg;
   item.clearedBtnImg = palette::kSuccess;
   item.currBtnImg = palette::kPrimary;
@@ -225,9 +233,13 @@ MainScreen& Main(GameObject& screens) {
     if (ScreenManager::Exists()) ScreenManager::Instance()->Show("bundles");
   });
   GameObject& row = kit::Child(root, "home_buttons", {0, -300}, {400, 80});
-  Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {0, 0}, 72);
+  Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {-50, 0}, 72);
   settings.onClick.AddListener([] {
     if (PopupManager::Exists()) PopupManager::Instance()->Show("settings");
+  });
+  Button& leaderboard = kit::RoundButton(row, "leaderboard_button", Icon::Leaderboard, {50, 0}, 72);
+  leaderboard.onClick.AddListener([] {
+    if (GameManager::Exists()) GameManager::Instance()->ShowLeaderBoard();
   });
   return screen;
 }
@@ -319,7 +331,7 @@ TopBar& Bar(GameObject& canvas) {
       kit::CurrencyPill(bar, "stars_pill", "stars", Icon::Star, palette::kStar, {0, 0}, 96);
   kit::Place(stars, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-134, 0}, {96, 44});
   GameObject& coins = kit::CurrencyPill(bar, "coins_pill", "coins", Icon::MonetizationOn,
-                                        palette::kCoin, {0, 0}, 108);
+                                        palette::kCoin, {0, 0}, 108, true);
   kit::Place(coins, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-18, 0}, {108, 44});
   // Awake ran before the button existed: hide it now, as the bar does on creation.
   top.backButton->alpha = 0;

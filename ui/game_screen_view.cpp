@@ -31,6 +31,7 @@ const Color kBadgeText = Color::FromHex("#161A26");
 constexpr float kTopBarSpace = 130;  // the top bar's place above the board
 constexpr float kSide = 24;          // margin left and right
 constexpr float kButtonsBand = 150;  // below the tray
+constexpr float kBannerSpace = 100;  // left free at the bottom for the banner ad's strip
 constexpr float kButtonHeight = 88;
 constexpr float kButtonWidth = 220;
 constexpr float kGridLineWidth = 2;
@@ -50,7 +51,8 @@ void PlaceBottom(RectTransform& t, Vector2 centre, Vector2 size) {
 Button& MakeButton(Scene& /*scene*/, GameObject& parent, const std::string& name,
                    const std::string& text, Icon icon, float x, Color colour) {
   Button& button = kit::PrimaryButton(parent, name, text, icon, {0, 0}, kButtonWidth, colour);
-  PlaceBottom(button.rectTransform(), {x, kButtonsBand / 2}, {kButtonWidth, kButtonHeight});
+  PlaceBottom(button.rectTransform(), {x, kBannerSpace + kButtonsBand / 2},
+              {kButtonWidth, kButtonHeight});
   return button;
 }
 
@@ -94,13 +96,14 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   GameObject& root = Child(scene, "game", parent);
   root.rectTransform().StretchToParent();
 
-  // The play area: the full width but the margins, from under the top bar down to the buttons.
+  // The play area: the full width but the margins, from under the top bar down to the buttons
+  // (which stand above the banner's strip).
   GameObject& areaObject = Child(scene, "game_area", root);
   RectTransform& area = areaObject.rectTransform();
   area.anchorMin = {0, 0};
   area.anchorMax = {1, 1};
-  area.sizeDelta = {-2 * kSide, -(kTopBarSpace + kButtonsBand)};
-  area.anchoredPosition = {0, (kButtonsBand - kTopBarSpace) / 2};
+  area.sizeDelta = {-2 * kSide, -(kTopBarSpace + kBannerSpace + kButtonsBand)};
+  area.anchoredPosition = {0, (kBannerSpace + kButtonsBand - kTopBarSpace) / 2};
 
   GameObject& board = Child(scene, "board", areaObject);
   board.AddComponent<Image>().SetColor(kBoardSurface);

@@ -4,6 +4,8 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/particle_burst.h"
+#include "game/game_manager.h"
 #include "ui/bundle_screen.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
@@ -40,7 +42,8 @@ Animator& SceneFade(GameObject& canvas) {
 
 }  // namespace
 
-GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board) {
+GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
+                   const CoinFlightSettings& coinFlight) {
   GameUi ui;
   GameObject& canvas = scene.CreateObject("Canvas");
   Canvas& mainCanvas = canvas.AddComponent<Canvas>();
@@ -56,10 +59,38 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board) {
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
 
+  GameObject& celebration = kit::Cover(canvas, "celebration");
+  ParticleBurst& burst = build::StarBurst(celebration);
+
   GameObject& popups = kit::Cover(canvas, "popups");
-  std::vector<PopupInfo> infos = build::Popups(popups);
+  // Over the popups, so coins fly from a popup's card to the counter.
+  build::CoinFlight flight = build::CoinFlightLayer(canvas, *ui.topBar, coinFlight);
+  std::vector<PopupInfo> infos = build::Popups(popups, flight);
   ui.ratingPanel = &build::RatingPanel(popups);
+  build::LeaderboardPanel leaderboard = build::Leaderboard(popups);
+  ui.leaderboardPanel = leaderboard.root;
+  ui.leaderboardNameFields = leaderboard.nameFields;
+  ui.leaderboardStarFields = leaderboard.starFields;
+  ui.leaderboardButton = screens.Find("main_screen/home_buttons/leaderboard_button");
+  ui.updatePanel = &build::UpdatePanel(popups);
+  build::OfflinePanel offline = build::Offline(popups);
+  ui.offlinePanel = offline.root;
   Animator& fade = SceneFade(canvas);
+
+  if (GameManager::Exists()) {
+    GameManager& game = *GameManager::Instance();
+    game.canvas = &mainCanvas;
+    game.starParticleSystem = &burst;
+    game.leaderBoardPopup = leaderboard.root;
+    game.myStars = leaderboard.myStars;
+    if (GameObject* stars = ui.topBar->gameObject().Find("stars_pill/amount")) {
+      game.totalStars = stars->GetComponent<Text>();
+    }
+    game.noInternetPopup = offline.root;
+    game.retryLoader = offline.retryLoader;
+    game.retryText = offline.retryText;
+    game.retryBtn = offline.retryBtn;
+  }
 
   GameObject& managers = scene.CreateObject("UiManagers");
   ui.screenManager = &managers.AddComponent<ScreenManager>(std::move(list));

@@ -6,8 +6,14 @@
 // Objects that scripts press have stable names: play_button, settings_button, back_button,
 // bundle_left_button, bundle_right_button, hint_button, reset_button, next_level_button,
 // back_to_menu_button, close_button, ok_button, unlock_button, cancel_button, music_toggle,
-// sound_toggle. Pack rows and level buttons are found by their texts.
+// sound_toggle. Pack rows and level buttons are found by their texts. The completion popup
+// adds level_list_button, and its double-reward panel double_reward_button and no_thanks_button;
+// the reward-granted popup collect_button; the home screen leaderboard_button; the offline panel
+// retry_button; the update panel update_button and update_later_button.
 
+#include <vector>
+
+#include "ui/coin_animation_controller.h"
 #include "ui/game_screen_view.h"
 
 namespace quorrel {
@@ -19,6 +25,7 @@ class Scene;
 class Screen;
 class ScreenManager;
 class TopBar;
+class Text;
 
 struct GameUi {
   GameObject* canvas = nullptr;
@@ -27,10 +34,19 @@ struct GameUi {
   TopBar* topBar = nullptr;
   GameScreen* gameScreen = nullptr;
   GameObject* ratingPanel = nullptr;
+  // The leaderboard panel (shown by the game manager) and its five rows, best first, for the
+  // online services to fill; the home screen's button that opens it.
+  GameObject* leaderboardPanel = nullptr;
+  std::vector<Text*> leaderboardNameFields;
+  std::vector<Text*> leaderboardStarFields;
+  GameObject* leaderboardButton = nullptr;
+  GameObject* offlinePanel = nullptr;  // the connectivity probe's panel
+  GameObject* updatePanel = nullptr;   // the update notice, for the remote configuration
 };
 
 // The game manager, the event hub and the other services must exist already; `board` holds the
 // game screen's board settings.
-GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board = {});
+GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board = {},
+                   const CoinFlightSettings& coinFlight = {});
 
 }  // namespace quorrel

@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
+#include "game/online_requests.h"
 
 namespace quorrel {
 
@@ -33,6 +34,10 @@ void LevelListItem::Setup(LevelData& level) {
                     : look_ == Look::Locked  ? lockedBtnImg
                                              : currBtnImg);
   }
+}
+
+void LevelListItem::LogThisBtnEvent() {
+  if (OnlineRequests* online = OnlineRequests::Current()) online->LogAnalyticsEvent("level_btn");
 }
 
 }  // namespace quorrel

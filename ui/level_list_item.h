@@ -27,6 +27,8 @@ class LevelListItem : public ClickableListItem {
 
   virtual void Initialize(LevelData& /*level*/) {}
   virtual void Setup(LevelData& level);
+  // Bound to the button: the analytics event "level_btn".
+  void LogThisBtnEvent();
   virtual void Removed() {}
 
   Look look() const { return look_; }

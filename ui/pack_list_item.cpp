@@ -2,7 +2,9 @@
 
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
+#include "game/online_requests.h"
 #include "platform/format.h"
+#include "platform/log.h"
 #include "widgets/progress_bar.h"
 
 namespace quorrel {
@@ -38,6 +40,16 @@ void PackListItem::Setup(PackInfo& pack) {
     if (coinsUnlockAmountText != nullptr)
       coinsUnlockAmountText->SetText(std::to_string(pack.unlockAmount));
   }
+}
+
+void PackListItem::LogThisBtnEvent() {
+  if (OnlineRequests* online = OnlineRequests::Current()) online->LogAnalyticsEvent("category_btn");
+}
+
+void PackListItem::ActivateLevelScreen() {
+  log::Info("Activate Level Screen Called....");
+  if (OnlineRequests* online = OnlineRequests::Current())
+    StartCoroutine(online->LoadImageFromURL(false));
 }
 
 }  // namespace quorrel

@@ -25,6 +25,10 @@ class PackListItem : public ClickableListItem {
   Text* starsUnlockAmountText = nullptr;
 
   void Setup(PackInfo& pack);
+  // Bound to the row's button: the analytics event "category_btn".
+  void LogThisBtnEvent();
+  // Bound to the row's button: the level list's promotions, loaded by a routine on this row.
+  void ActivateLevelScreen();
 };
 
 }  // namespace quorrel

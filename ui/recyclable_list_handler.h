@@ -5,6 +5,9 @@
 // are told Initialize(data) when made, Setup(data) whenever bound, Removed() when unbound. Once
 // the pool holds enough rows, scrolling makes and allocates nothing.
 //
+// Objects under the container with a ListInsert (ui/list_insert.h) take cells of their own among
+// the rows, and the container carries a ListCells with the number of rows.
+//
 // TItem is a ClickableListItem with Initialize(TData&), Setup(TData&) and Removed().
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "framework/object_pool.h"
+#include "ui/list_insert.h"
 
 namespace quorrel {
 
@@ -41,6 +45,9 @@ class RecyclableListHandler {
         ObjectPool::CreatePoolContainer(&container.gameObject(), "pool_container");
     pool_ = std::make_unique<ObjectPool>(std::move(itemTemplate), 0, &poolContainer,
                                          PoolBehaviour::Deactivate);
+    cells_ = container.gameObject().GetComponent<ListCells>();
+    if (cells_ == nullptr) cells_ = &container.gameObject().AddComponent<ListCells>();
+    cells_->rows = static_cast<int>(data_.size());
   }
 
   // Told with the data object of a clicked row.
@@ -49,6 +56,9 @@ class RecyclableListHandler {
   // Builds the list the first time.
   void Setup() {
     bound_.reserve(64);
+    inserts_.reserve(8);
+    scratch_.reserve(8);
+    CollectInserts();
     Layout();
     ScrollToTop();
     Update();
@@ -58,6 +68,7 @@ class RecyclableListHandler {
   void UpdateDataObjects(std::vector<TData*> dataObjects) {
     UnbindAll();
     data_ = std::move(dataObjects);
+    cells_->rows = static_cast<int>(data_.size());
     Layout();
     ScrollToTop();
     Update();
@@ -70,6 +81,11 @@ class RecyclableListHandler {
 
   // Binds rows to the slots in view and unbinds the rest; call once a frame.
   void Update() {
+    if (CollectInserts()) {
+      // The rows after a new or moved insert change cells: lay everything out again.
+      UnbindAll();
+      Layout();
+    }
     const auto [first, last] = VisibleSlots();
     for (std::size_t i = 0; i < bound_.size();) {
       if (bound_[i].slot < first || bound_[i].slot > last) {
@@ -101,10 +117,55 @@ class RecyclableListHandler {
     int slot;
     TItem* item;
   };
+  struct Insert {
+    GameObject* object;
+    int cell;
+    bool operator==(const Insert&) const = default;
+  };
 
-  int RowCount() const {
-    const int count = static_cast<int>(data_.size());
-    return (count + layout_.columns - 1) / layout_.columns;
+  int CellCount() const { return static_cast<int>(data_.size() + inserts_.size()); }
+  int RowCount() const { return (CellCount() + layout_.columns - 1) / layout_.columns; }
+
+  // Gathers the inserts under the container, each on a cell of its own in the order of their
+  // positions, and places them; true when they changed since the last call.
+  bool CollectInserts() {
+    scratch_.clear();
+    for (const auto& child : container_->gameObject().children()) {
+      if (child->isDestroyed() || !child->activeSelf()) continue;
+      if (const ListInsert* insert = child->GetComponent<ListInsert>())
+        scratch_.push_back({child.get(), insert->position});
+    }
+    std::stable_sort(scratch_.begin(), scratch_.end(),
+                     [](const Insert& a, const Insert& b) { return a.cell < b.cell; });
+    const int count = static_cast<int>(scratch_.size());
+    const int total = static_cast<int>(data_.size()) + count;
+    int previous = -1;
+    for (int i = 0; i < count; ++i) {
+      Insert& insert = scratch_[static_cast<std::size_t>(i)];
+      insert.cell = std::min(std::max(insert.cell, previous + 1), total - (count - i));
+      previous = insert.cell;
+    }
+    if (scratch_ == inserts_) return false;
+    inserts_.swap(scratch_);
+    for (const Insert& insert : inserts_) PlaceCell(insert.object->rectTransform(), insert.cell);
+    return true;
+  }
+
+  // The cell of a data slot: the slot-th cell that no insert takes.
+  int CellOfSlot(int slot) const {
+    int cell = slot;
+    for (const Insert& insert : inserts_) {
+      if (insert.cell > cell) break;
+      ++cell;
+    }
+    return cell;
+  }
+  // The number of inserts on cells below `cell` (or up to it, with `including`).
+  int InsertsBefore(int cell, bool including) const {
+    int n = 0;
+    for (const Insert& insert : inserts_)
+      n += (insert.cell < cell || (including && insert.cell == cell)) ? 1 : 0;
+    return n;
   }
   float Stride() const { return layout_.cellSize.y + layout_.spacing.y; }
 
@@ -124,6 +185,7 @@ class RecyclableListHandler {
   std::pair<int, int> VisibleSlots() const {
     const int count = static_cast<int>(data_.size());
     if (count == 0) return {0, -1};
+    const int cells = CellCount();
     const RectTransform& view =
         scrollRect_->viewport != nullptr ? *scrollRect_->viewport : scrollRect_->rectTransform();
     const float offset = std::max(0.0f, container_->anchoredPosition.y);
@@ -133,7 +195,10 @@ class RecyclableListHandler {
     const int lastRow = std::min(
         RowCount() - 1,
         static_cast<int>(std::floor((offset + height - layout_.padding.top) / Stride())) + 1);
-    return {firstRow * layout_.columns, std::min(count - 1, (lastRow + 1) * layout_.columns - 1)};
+    const int firstCell = firstRow * layout_.columns;
+    const int lastCell = std::min(cells - 1, (lastRow + 1) * layout_.columns - 1);
+    return {std::max(0, firstCell - InsertsBefore(firstCell, false)),
+            std::min(count - 1, lastCell - InsertsBefore(lastCell, true))};
   }
 
   bool IsBound(int slot) const { return ItemAt(slot) != nullptr; }
@@ -158,9 +223,11 @@ class RecyclableListHandler {
     bound_.push_back({slot, item});
   }
 
-  void Place(RectTransform& t, int slot) const {
-    const int column = slot % layout_.columns;
-    const int row = slot / layout_.columns;
+  void Place(RectTransform& t, int slot) const { PlaceCell(t, CellOfSlot(slot)); }
+
+  void PlaceCell(RectTransform& t, int cell) const {
+    const int column = cell % layout_.columns;
+    const int row = cell / layout_.columns;
     const float gridWidth =
         static_cast<float>(layout_.columns) * (layout_.cellSize.x + layout_.spacing.x) -
         layout_.spacing.x;
@@ -192,6 +259,9 @@ class RecyclableListHandler {
   RecyclableListLayout layout_;
   std::unique_ptr<ObjectPool> pool_;
   std::vector<Bound> bound_;
+  ListCells* cells_ = nullptr;
+  std::vector<Insert> inserts_;
+  std::vector<Insert> scratch_;  // reused, so that a frame without changes allocates nothing
 };
 
 }  // namespace quorrel

@@ -131,7 +131,8 @@ Button& RoundButton(GameObject& parent, const std::string& name, Icon icon, Vect
 }
 
 GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std::string& currencyId,
-                         Icon icon, Color iconColor, Vector2 position, float width) {
+                         Icon icon, Color iconColor, Vector2 position, float width,
+                         bool writtenByCurrencyManager) {
   constexpr float kHeight = 44;
   GameObject& pill = Child(parent, name, position, {width, kHeight});
   RoundedRect& shape = pill.AddComponent<RoundedRect>();
@@ -146,7 +147,17 @@ GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std:
   // The amount fills the pill right of the icon.
   Text& amount = Label(pill, "amount", "0", palette::kBodySize, FontFace::SemiBold, palette::kText);
   Place(amount.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {15, 0}, {-58, 0});
-  amount.gameObject().AddComponent<CurrencyText>(currencyId);
+  if (!writtenByCurrencyManager) {
+    amount.gameObject().AddComponent<CurrencyText>(currencyId);
+    return pill;
+  }
+  if (CurrencyManager::Exists()) {
+    CurrencyManager& currencies = *CurrencyManager::Instance();
+    if (CurrencyInfo* info = currencies.GetCurrencyInfo(currencyId)) {
+      info->settings.currencyText = TextWriterFor(amount);
+      currencies.UpdateCurrencyText(currencyId, -1);
+    }
+  }
   return pill;
 }
 

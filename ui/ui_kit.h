@@ -46,9 +46,12 @@ Button& RoundButton(GameObject& parent, const std::string& name, Icon icon, Vect
                     float diameter = 64, Color color = palette::kRaisedSurface,
                     Color iconColor = palette::kText);
 
-// A pill with a currency icon and its amount, which follows the currency.
+// A pill with a currency icon and its amount. The amount follows every change of the currency,
+// or, with `writtenByCurrencyManager`, shows only what the currency service writes into the
+// currency's text (the coin flight counts the coins up this way as they land).
 GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std::string& currencyId,
-                         Icon icon, Color iconColor, Vector2 position, float width);
+                         Icon icon, Color iconColor, Vector2 position, float width,
+                         bool writtenByCurrencyManager = false);
 
 // The screen's background: the ink colour with a faint vertical gradient.
 GameObject& Background(GameObject& parent);

@@ -32,7 +32,7 @@ void BM_ParseLevel(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParseLevel)->Arg(4)->Arg(16)->Arg(64);
+BENCHMARK(BM_ParseLevel)->Arg(4)->Arg(16)->Arg(64)->Arg(256)->Arg(1024);
 
 void BM_ToJson(benchmark::State& state) {
   const JsonNode root = ParseJson(LevelText(16, 12)).root;

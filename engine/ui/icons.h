@@ -26,6 +26,10 @@ enum class Icon : char32_t {
   CardGiftcard = 0xE8F6,
   MonetizationOn = 0xE263,
   Close = 0xE5CD,
+  Apps = 0xE5C3,
+  WifiOff = 0xE648,
+  OndemandVideo = 0xE63A,
+  SystemUpdate = 0xE62A,
 };
 
 // The UTF-8 text of one code point.

@@ -41,6 +41,21 @@ inline constexpr Color kAccents[] = {Rgb(0xE69F00), Rgb(0x56B4E9), Rgb(0x009E73)
                                      Rgb(0x0072B2), Rgb(0xD55E00), Rgb(0xCC79A7), Rgb(0xBBBBBB)};
 inline constexpr int kAccentCount = 8;
 
+// The five themes list items take in turn: a tinted card, the progress track and its fill.
+struct Theme {
+  Color card;
+  Color track;
+  Color fill;
+};
+inline constexpr Theme kThemes[] = {
+    {Rgb(0x25304F), Rgb(0x3A4A7E), Rgb(0x6C8CFF)},  // blue
+    {Rgb(0x1F363A), Rgb(0x2F5A5C), Rgb(0x4CCB8A)},  // green
+    {Rgb(0x312741), Rgb(0x4E3D69), Rgb(0xC48BFF)},  // violet
+    {Rgb(0x373024), Rgb(0x5A4B2E), Rgb(0xFFB23E)},  // amber
+    {Rgb(0x382631), Rgb(0x5C3A4B), Rgb(0xFF7E9D)},  // rose
+};
+inline constexpr int kThemeCount = 5;
+
 // Sizes of type at the reference resolution.
 inline constexpr float kTitleSize = 56;
 inline constexpr float kHeaderSize = 36;

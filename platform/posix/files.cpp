@@ -4,17 +4,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quorrel::files {
@@ -96,6 +101,45 @@ int CreateTemporary(const std::string& path, std::string& tempPath) {
   return -1;
 }
 
+bool FailWith(std::string* error, std::string_view what, std::string_view path,
+              std::string_view reason) {
+  if (error != nullptr)
+    *error = std::string(what) + " " + std::string(path) + ": " + std::string(reason);
+  return false;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  while (true) {
+    const int fd = ::open(path, flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// Follows a chain of symbolic links to the path they end at, which need not exist yet (a link
+// may name a file that the first write creates). Relative targets count from the link's folder.
+std::optional<std::string> FinalTarget(const std::string& path, std::string* error) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+      Fail(error, "cannot follow the link", current, length < 0 ? errno : ENAMETOOLONG);
+      return std::nullopt;
+    }
+    const std::string target(buffer.data(), static_cast<std::size_t>(length));
+    current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
+  }
+  Fail(error, "cannot follow the link", path, ELOOP);
+  return std::nullopt;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -132,16 +176,31 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> ReadText(const std::string& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> ReadText(const std::string& path, std::string* error,
+                                    std::size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, maybe for ever.
+  const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     Fail(error, "cannot open", path, errno);
     return std::nullopt;
   }
-  std::string text;
+  const auto refuse = [&](std::string_view reason) {
+    ::close(fd);
+    FailWith(error, "cannot read", path, reason);
+    return std::nullopt;
+  };
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0)
-    text.reserve(static_cast<std::size_t>(info.st_size));
+  if (::fstat(fd, &info) != 0) {
+    const int statError = errno;
+    ::close(fd);
+    Fail(error, "cannot read", path, statError);
+    return std::nullopt;
+  }
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return refuse(tooLarge);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -154,12 +213,17 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error)
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > maxBytes) return refuse(tooLarge);  // it grew while we read
   }
   ::close(fd);
   return text;
 }
 
-bool WriteText(const std::string& path, std::string_view text, std::string* error) {
+namespace {
+
+// Writes the text into a new temporary file beside `path` and renames it over `path`; with
+// `sync` the file's data reaches the disk before the rename and the folder's entry after it.
+bool WriteReplacing(const std::string& path, std::string_view text, bool sync, std::string* error) {
   std::string tempPath;
   const int fd = CreateTemporary(path, tempPath);
   if (fd < 0) return Fail(error, "cannot create a temporary file for", path, errno);
@@ -173,14 +237,74 @@ bool WriteText(const std::string& path, std::string_view text, std::string* erro
     ::close(fd);
     return abandon("cannot write", writeError);
   }
-  if (::fsync(fd) != 0) {
+  if (sync && ::fsync(fd) != 0) {
     const int syncError = errno;
     ::close(fd);
     return abandon("cannot sync", syncError);
   }
   if (::close(fd) != 0) return abandon("cannot close", errno);
   if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
-  return SyncFolder(FolderOf(path), error);
+  return !sync || SyncFolder(FolderOf(path), error);
+}
+
+}  // namespace
+
+bool WriteText(const std::string& linkOrPath, std::string_view text, std::string* error) {
+  // Renaming over a link would replace the link; the player linked the file elsewhere on purpose.
+  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
+  return target && WriteReplacing(*target, text, true, error);
+}
+
+// A file without a name, given its name once it is whole: one entry made in the folder instead
+// of a temporary one made and renamed, so writers side by side in one folder contend for its
+// lock half as often. Linking cannot replace a file, so for a name in use (or a file system
+// without unnamed files, or no /proc) it gives nothing and the renaming way decides.
+std::optional<bool> WriteNew(const std::string& path, std::string_view text, std::string* error) {
+#ifdef O_TMPFILE
+  const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return std::nullopt;
+  if (!WriteAll(fd, text)) {
+    const int writeError = errno;
+    ::close(fd);
+    return Fail(error, "cannot write", path, writeError);
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const bool linked =
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (::close(fd) != 0 && linked) return Fail(error, "cannot close", path, errno);
+  if (linked) return true;
+#else
+  (void)path;
+  (void)text;
+  (void)error;
+#endif
+  return std::nullopt;
+}
+
+bool WriteTextUnsynced(const std::string& linkOrPath, std::string_view text, std::string* error) {
+  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
+  if (!target) return false;
+  if (const std::optional<bool> written = WriteNew(*target, text, error)) return *written;
+  return WriteReplacing(*target, text, false, error);
+}
+
+bool SyncBatch(const std::string& folder, std::string* error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open folder", folder, errno);
+#ifdef __linux__
+  const int result = ::syncfs(fd);
+#else
+  ::sync();
+  const int result = ::fsync(fd);
+#endif
+  const int syncError = errno;
+  ::close(fd);
+  if (result != 0 && syncError != EINVAL) return Fail(error, "cannot sync", folder, syncError);
+  return true;
+}
+
+void TreatFileSizeLimitAsWriteError() {
+  ::signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG
 }
 
 bool Rename(const std::string& from, const std::string& to, std::string* error) {
@@ -246,6 +370,97 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   if (path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  const std::string path = JoinPath(folder, "quorrel.lock");
+  // Opening an existing lock file changes nothing in it, so a refused second process has touched
+  // nothing of the folder.
+  fd_ = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd_ < 0) {
+    Fail(&error_, "cannot open the lock file", path, errno);
+    return;
+  }
+  int result = 0;
+  do {
+    result = ::flock(fd_, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) {
+    status_ = Status::Locked;
+    return;
+  }
+  const int lockError = errno;
+  status_ = lockError == EWOULDBLOCK ? Status::HeldElsewhere : Status::Failed;
+  Fail(&error_, "cannot lock", path, lockError);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
+namespace {
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &utc);
+  return buffer;
+}
+
+}  // namespace
+
+std::vector<std::string> KeptAside(const std::string& path, std::string_view tag) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = NameOf(path) + "." + std::string(tag) + "-";
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  // "<stamp>" then "<stamp>-2", "<stamp>-3", ...: by stamp, then by number ("-10" after "-9").
+  const auto order = [&](const std::string& name) {
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const long n =
+        dash == std::string::npos ? 1 : std::strtol(rest.c_str() + dash + 1, nullptr, 10);
+    return std::make_pair(rest.substr(0, dash), n);
+  };
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return order(a) < order(b); });
+  std::vector<std::string> paths;
+  paths.reserve(names.size());
+  for (const std::string& name : names) paths.push_back(JoinPath(folder, name));
+  return paths;
+}
+
+std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
+                                     std::size_t keep, std::string* error) {
+  const std::string base = path + "." + std::string(tag) + "-" + UtcStamp();
+  // Numbered past every copy of this second (trimming takes the oldest), so the order of the
+  // names stays the order of the copies.
+  long last = 0;
+  for (const std::string& copy : KeptAside(path, tag)) {
+    if (copy == base) last = std::max(last, 1L);
+    if (copy.rfind(base + "-", 0) == 0)
+      last = std::max(last, std::strtol(copy.c_str() + base.size() + 1, nullptr, 10));
+  }
+  std::string aside = last == 0 ? base : base + "-" + std::to_string(last + 1);
+  for (long n = last + 2; Exists(aside) || IsLink(aside); ++n)
+    aside = base + "-" + std::to_string(n);
+  const bool kept = IsLink(path) ? Copy(path, aside, error) : Rename(path, aside, error);
+  if (!kept) return std::nullopt;
+  std::vector<std::string> copies = KeptAside(path, tag);
+  for (std::size_t i = 0; i + keep < copies.size(); ++i) {
+    if (copies[i] != aside) Remove(copies[i]);
+  }
+  return aside;
 }
 
 }  // namespace quorrel::files

@@ -16,6 +16,10 @@ namespace {
 
 using PrefValue = std::variant<int, std::string>;
 
+// A store of counters and short texts; anything near this size is not ours.
+constexpr std::size_t kMaxPrefsBytes = std::size_t{4} << 20;
+constexpr std::size_t kKeptCorruptCopies = 5;
+
 class MapPrefs : public Prefs {
  public:
   // An empty path keeps everything in memory.
@@ -24,7 +28,9 @@ class MapPrefs : public Prefs {
   }
 
   ~MapPrefs() override {
-    // Quitting without a last Flush would lose the final frame's changes.
+    // Quitting without a last Flush would lose the final frame's changes; quitting is a save
+    // point of its own, so a write that failed earlier is tried once more.
+    failedSinceChange_ = false;
     if (!path_.empty()) Flush();
   }
 
@@ -59,14 +65,14 @@ class MapPrefs : public Prefs {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    dirty_ = true;
+    MarkChanged();
   }
 
   void DeleteAll() override {
     std::lock_guard lock(mutex_);
     if (values_.empty()) return;
     values_.clear();
-    dirty_ = true;
+    MarkChanged();
   }
 
   bool Flush() override {
@@ -76,17 +82,28 @@ class MapPrefs : public Prefs {
       dirty_ = false;
       return true;
     }
+    // After a failure the store waits for the next change, or a forced flush, before it tries
+    // again: a full disk would otherwise be written to, and logged, at every frame.
+    if (failedSinceChange_) return false;
     std::string error;
     if (!files::WriteText(path_, ToJson(), &error)) {
-      // Stays dirty: the next Flush tries again.
-      log::Error("[Prefs] Could not save the preferences: " + error);
+      if (!writeFailing_) log::Error("[Prefs] Could not save the preferences: " + error);
+      writeFailing_ = true;
+      failedSinceChange_ = true;
       return false;
     }
+    if (writeFailing_) log::Info("[Prefs] The preferences are saved again.");
+    writeFailing_ = false;
     dirty_ = false;
     return true;
   }
 
  private:
+  void MarkChanged() {
+    dirty_ = true;
+    failedSinceChange_ = false;
+  }
+
   void Set(std::string_view key, PrefValue value) {
     std::lock_guard lock(mutex_);
     const auto it = values_.find(key);
@@ -96,15 +113,17 @@ class MapPrefs : public Prefs {
     } else {
       values_.emplace(std::string(key), std::move(value));
     }
-    dirty_ = true;
+    MarkChanged();
   }
 
   void Load() {
     if (!files::Exists(path_)) return;
     std::string error;
-    const std::optional<std::string> text = files::ReadText(path_, &error);
+    const std::optional<std::string> text = files::ReadText(path_, &error, kMaxPrefsBytes);
     if (!text) {
-      log::Error("[Prefs] Could not read the preferences: " + error);
+      // Unreadable as a file (too large, not a regular file): kept aside like a damaged one, so the
+      // next write does not replace it.
+      KeepAside(error);
       return;
     }
     const JsonParseResult parsed = ParseJson(*text);
@@ -123,11 +142,11 @@ class MapPrefs : public Prefs {
 
   // A damaged store is moved out of the way, not overwritten, so it can still be looked at.
   void KeepAside(const std::string& reason) {
-    const std::string aside = path_ + ".corrupt";
     std::string error;
-    if (files::Rename(path_, aside, &error)) {
+    if (const std::optional<std::string> aside =
+            files::KeepAside(path_, "corrupt", kKeptCorruptCopies, &error)) {
       log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason + "), kept as " +
-                 aside + "; starting empty");
+                 *aside + "; starting empty");
     } else {
       log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason +
                  "), could not keep it aside (" + error + "); starting empty");
@@ -151,6 +170,8 @@ class MapPrefs : public Prefs {
   mutable std::mutex mutex_;
   std::map<std::string, PrefValue, std::less<>> values_;
   bool dirty_ = false;
+  bool failedSinceChange_ = false;  // a write failed and nothing changed since
+  bool writeFailing_ = false;       // the last write failed and was logged
 };
 
 }  // namespace

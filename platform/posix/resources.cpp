@@ -71,8 +71,9 @@ std::string PathOf(const std::string& relativePath) {
   return files::JoinPath(ContentFolder(), relativePath);
 }
 
-std::optional<std::string> ReadText(const std::string& relativePath, std::string* error) {
-  return files::ReadText(PathOf(relativePath), error);
+std::optional<std::string> ReadText(const std::string& relativePath, std::string* error,
+                                    std::size_t maxBytes) {
+  return files::ReadText(PathOf(relativePath), error, maxBytes);
 }
 
 }  // namespace resources

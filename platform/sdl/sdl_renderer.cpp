@@ -87,7 +87,8 @@ TextureHandle SdlRenderer::CreateTexture(int width, int height, const std::uint8
   SDL_Texture* texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
   if (texture == nullptr) {
-    log::Error(Format("[Renderer] Cannot make a texture of {0} x {1}: {2}", width, height, SDL_GetError()));
+    log::Error(Format("[Renderer] Cannot make a texture of {0} x {1}: {2}", width, height,
+                      SDL_GetError()));
     return {};
   }
   SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
@@ -102,7 +103,9 @@ void SdlRenderer::ReleaseTexture(TextureHandle texture) {
   std::erase_if(byPath_, [&](const auto& entry) { return entry.second.id == texture.id; });
 }
 
-float SdlRenderer::TextDensity() const { return std::max(0.25f, std::ceil(box_.scale * 4) / 4); }
+float SdlRenderer::TextDensity() const {
+  return std::max(0.25f, std::ceil(box_.scale * 4) / 4);
+}
 
 Vector2 SdlRenderer::MeasureText(std::string_view text, float fontSize, FontFace face) {
   const float density = TextDensity();
@@ -125,7 +128,8 @@ void SdlRenderer::BeginFrame(Color clearColor) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect viewport = Viewport();
-  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b), 255);
+  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g),
+                         ToByte(clearColor.b), 255);
   SDL_RenderFillRect(renderer_, &viewport);
 }
 
@@ -151,15 +155,25 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   if (area.w <= 0 || area.h <= 0) return;
   SDL_RenderSetClipRect(renderer_, &area);
 
-  vertices_.resize(mesh.vertices.size());
+  int textureWidth = 0;
+  int textureHeight = 0;
+  if (sdlTexture != nullptr)
+    SDL_QueryTexture(sdlTexture, nullptr, nullptr, &textureWidth, &textureHeight);
+  const TriangleLimits limits = SoftwareRasterLimits(textureWidth, textureHeight);
+
+  pieces_.resize(mesh.vertices.size());
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
     const UIVertex& v = mesh.vertices[i];
-    SDL_Vertex& out = vertices_[i];
-    out.position = SDL_FPoint{box_.PixelX(v.position.x), box_.PixelY(v.position.y)};
-    out.color = SDL_Color{v.color.r, v.color.g, v.color.b,
-                          static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
     // The UI's texture coordinates run upward from the picture's bottom row; SDL's from the top.
-    out.tex_coord = SDL_FPoint{v.uv0.x, 1.0f - v.uv0.y};
+    pieces_[i] =
+        SplitVertex{box_.PixelX(v.position.x),
+                    box_.PixelY(v.position.y),
+                    v.uv0.x,
+                    1.0f - v.uv0.y,
+                    v.color.r,
+                    v.color.g,
+                    v.color.b,
+                    static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
   }
   const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
   indices_.clear();
@@ -170,14 +184,25 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
         mesh.indices[i + 2] >= vertexCount) {
       continue;
     }
-    for (std::size_t k = 0; k < 3; ++k) indices_.push_back(static_cast<int>(mesh.indices[i + k]));
+    // Large outputs make large triangles; the software rasteriser overflows on those.
+    AppendWithinLimits(pieces_, indices_, static_cast<int>(mesh.indices[i]),
+                       static_cast<int>(mesh.indices[i + 1]), static_cast<int>(mesh.indices[i + 2]),
+                       limits);
   }
   if (indices_.empty()) return;
+  vertices_.resize(pieces_.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const SplitVertex& p = pieces_[i];
+    vertices_[i] =
+        SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{p.r, p.g, p.b, p.a}, SDL_FPoint{p.u, p.v}};
+  }
   SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), static_cast<int>(vertices_.size()),
                      indices_.data(), static_cast<int>(indices_.size()));
 }
 
-void SdlRenderer::EndFrame() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::EndFrame() {
+  SDL_RenderPresent(renderer_);
+}
 
 bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>* rgba, std::string* error) {
   if (outputWidth_ <= 0 || outputHeight_ <= 0) {
@@ -185,8 +210,10 @@ bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>* rgba, std::string* error
     return false;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
-  rgba->assign(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_) * 4, 0);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(), outputWidth_ * 4) != 0) {
+  rgba->assign(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_) * 4,
+               0);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(),
+                           outputWidth_ * 4) != 0) {
     if (error != nullptr) *error = std::string("cannot read the drawn frame: ") + SDL_GetError();
     return false;
   }

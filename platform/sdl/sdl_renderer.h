@@ -13,6 +13,7 @@
 
 #include "platform/renderer.h"
 #include "platform/sdl/sdl_text.h"
+#include "platform/sdl/triangle_split.h"
 #include "platform/video.h"
 
 namespace quorrel::sdl {
@@ -64,6 +65,7 @@ class SdlRenderer final : public Renderer {
   std::map<std::uint64_t, SDL_Texture*> textures_;
   std::map<std::string, TextureHandle> byPath_;
   std::uint64_t nextId_ = 1;
+  std::vector<SplitVertex> pieces_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
 };

@@ -304,7 +304,8 @@ class Scanner {
     } else {
       return false;  // zero
     }
-    return magnitude + exponent > 0;
+    // magnitude is bounded by the text's length, so this never overflows, whatever the exponent.
+    return exponent > -magnitude;
   }
 
   std::string_view text_;

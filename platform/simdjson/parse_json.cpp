@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
 #include "platform/simdjson/json_error_locator.h"
@@ -24,20 +25,20 @@ JsonNode Convert(simdjson::dom::element element) {
     case simdjson::dom::element_type::ARRAY: {
       simdjson::dom::array array;
       if (element.get_array().get(array)) return {};
-      std::vector<JsonNode> elements;
+      JsonNode::ElementList elements;
       elements.reserve(array.size());
       for (simdjson::dom::element child : array) elements.push_back(Convert(child));
-      return JsonNode::MakeArray(std::move(elements));
+      return JsonNode::FromElements(std::move(elements));
     }
     case simdjson::dom::element_type::OBJECT: {
       simdjson::dom::object object;
       if (element.get_object().get(object)) return {};
-      std::vector<JsonNode::Member> members;
+      JsonNode::MemberList members;
       members.reserve(object.size());
       for (simdjson::dom::key_value_pair field : object) {
         members.emplace_back(std::string(field.key), Convert(field.value));
       }
-      return JsonNode::MakeObject(std::move(members));
+      return JsonNode::FromMembers(std::move(members));
     }
     case simdjson::dom::element_type::INT64: {
       std::int64_t value = 0;
@@ -108,10 +109,25 @@ simdjson::dom::parser* ThreadParser() {
   return &parser;
 }
 
+// The parser reads a little past the text's end, so the text is copied into a padded buffer;
+// reused by the thread (up to the reused parser's limit), so that parsing one document after
+// another does not map, fault in and unmap a fresh copy each time.
+std::string_view PaddedCopy(std::string_view text, std::vector<char>& own) {
+  thread_local std::vector<char> reused;
+  std::vector<char>& buffer = text.size() <= kReusedParserLimit ? reused : own;
+  const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
+  if (buffer.size() < needed) buffer.resize(needed);
+  std::copy(text.begin(), text.end(), buffer.begin());
+  std::fill_n(buffer.begin() + static_cast<std::ptrdiff_t>(text.size()), simdjson::SIMDJSON_PADDING,
+              '\0');
+  return {buffer.data(), text.size()};
+}
+
 JsonParseResult Parse(simdjson::dom::parser& parser, std::string_view text, std::size_t skipped) {
-  const simdjson::padded_string padded(text.data(), text.size());
+  std::vector<char> own;
+  const std::string_view padded = PaddedCopy(text, own);
   simdjson::dom::element root;
-  const simdjson::error_code code = parser.parse(padded).get(root);
+  const simdjson::error_code code = parser.parse(padded.data(), padded.size(), false).get(root);
   if (code != simdjson::SUCCESS) return DescribeFailure(text, skipped, code);
   JsonParseResult result;
   result.root = Convert(root);

@@ -2,9 +2,15 @@
 // flags, the game scene over a data folder: saving, restoring, a corrupt save, broken content).
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -192,6 +198,81 @@ TEST(OffscreenGame, BadScriptOrNoDisplayEndsWithAClearError) {
   EXPECT_NE(errors.find("quorrel --offscreen"), std::string::npos) << errors;
 }
 
+// A second game on the same data folder would save over the first one's progress: it says so
+// and leaves, changing nothing in the folder.
+TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
+  testing::TempFolder folder;
+  const std::string dataDir = folder.File("data");
+  ASSERT_TRUE(files::CreateFolders(dataDir));
+  ASSERT_TRUE(
+      files::WriteText(dataDir + "/prefs.json", "not json"));  // a first game would keep it aside
+  const files::FolderLock running(dataDir);
+  ASSERT_EQ(running.status(), files::FolderLock::Status::Locked) << running.error();
+  std::string errors;
+  EXPECT_EQ(RunGame({"--offscreen", "--frames", "2", "--data-dir", dataDir},
+                    folder.File("errors.txt"), &errors),
+            1);
+  EXPECT_NE(errors.find("the game is already running with the data folder " + dataDir),
+            std::string::npos)
+      << errors;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "quorrel.lock"}));
+  EXPECT_EQ(files::ReadText(dataDir + "/prefs.json"), "not json");
+}
+
+TEST(OffscreenGame, AScreenshotIntoAMissingFolderIsRefusedAtStart) {
+  testing::TempFolder folder;
+  const std::string missing = folder.File("no/such/folder/shot.png");
+  std::string errors;
+  EXPECT_EQ(RunGame({"--offscreen", "--frames", "2", "--screenshot", missing, "--data-dir",
+                     folder.File("data")},
+                    folder.File("e1.txt"), &errors),
+            2);
+  EXPECT_NE(errors.find("--screenshot: the folder " + folder.File("no/such/folder") +
+                        " of the screenshot " + missing + " does not exist"),
+            std::string::npos)
+      << errors;
+  const std::string script = folder.File("run.txt");
+  ASSERT_TRUE(files::WriteText(script, "at 0 down 1 1\nat 0.1 screenshot " + missing + "\n"));
+  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
+                    folder.File("e2.txt"), &errors),
+            2);
+  EXPECT_NE(errors.find(script + ": line 2: the folder "), std::string::npos) << errors;
+}
+
+// A write past the file-size limit (ulimit -f) is a write error the game reports, not a signal
+// that kills it.
+TEST(OffscreenGame, AFileSizeLimitIsAWriteErrorAndNotAKilledGame) {
+  testing::TempFolder folder;
+  const std::string shot = folder.File("shot.png");
+  const std::string errorFile = folder.File("errors.txt");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max =
+        4096;  // bytes: room for the error output, not for the picture
+    const int err = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(err, 2) < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+    const std::string dataDir = folder.File("data");
+    execl(QUORREL_GAME_BINARY, QUORREL_GAME_BINARY, "--offscreen", "--size", "360x640", "--frames",
+          "1", "--screenshot", shot.c_str(), "--data-dir", dataDir.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string errors = files::ReadText(errorFile).value_or("");
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+  EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
+  EXPECT_FALSE(files::Exists(shot));
+}
+
 // The game scene run by the real executable over a data folder, drawn at half the reference size.
 class GameRun : public ::testing::Test {
  protected:
@@ -330,7 +411,9 @@ TEST_F(GameRun, ACorruptSaveIsKeptAsideAndReplacedByAGoodOne) {
   ASSERT_TRUE(files::CreateFolders(data));
   ASSERT_TRUE(files::WriteText(data + "/save.txt", "this is no save"));
   Run(data, "corrupt");
-  EXPECT_EQ(files::ReadText(data + "/save.txt.corrupt").value_or(""), "this is no save");
+  const std::vector<std::string> kept = files::KeptAside(data + "/save.txt", "corrupt");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(files::ReadText(kept[0]).value_or(""), "this is no save");
   EXPECT_TRUE(ParseSaveText(files::ReadText(data + "/save.txt").value_or(""), kSaveKey).IsObject());
 }
 
@@ -363,6 +446,41 @@ TEST(OffscreenGame, BrokenContentIsAClearErrorAndWritesNothing) {
     EXPECT_NE(errors.find(c.problem), std::string::npos) << c.name << ": " << errors;
     EXPECT_FALSE(files::Exists(folder.File("data"))) << c.name;
   }
+}
+
+// Large outputs make large triangles, which SDL's software rasteriser cannot take whole (it
+// crashed from about 3.7 times the reference size): every size up to the largest accepted one
+// draws, and a large frame shows what a small one shows.
+TEST(OffscreenGame, EverySizeUpToTheLargestDrawsTheSameFrame) {
+  testing::TempFolder folder;
+  const auto run = [&](const std::string& size, const std::string& shot) {
+    std::vector<std::string> args = {"--offscreen", "--size",     size,
+                                     "--frames",    "2",          "--fixed-dt",
+                                     "0.1",         "--data-dir", folder.File("data-" + size)};
+    if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
+    std::string errors;
+    EXPECT_EQ(RunGame(args, folder.File("errors.txt"), &errors), 0) << size << ": " << errors;
+  };
+  for (const char* size :
+       {"720x1280", "2650x4711", "5000x9000", "16384x9216", "9216x16384", "16384x16384"}) {
+    run(size, "");
+  }
+  run("540x960", folder.File("small.png"));
+  run("2700x4800", folder.File("large.png"));  // five times the small one
+  const Picture small = Picture::Load(folder.File("small.png"));
+  const Picture large = Picture::Load(folder.File("large.png"));
+  ASSERT_EQ(large.width, 2700);
+  ASSERT_EQ(large.height, 4800);
+  int same = 0;
+  int samples = 0;
+  for (int y = 1; y < small.height; y += 7) {
+    for (int x = 1; x < small.width; x += 7) {
+      ++samples;
+      if (Near(small.At(x, y), large.At(x * 5 + 2, y * 5 + 2), 24)) ++same;
+    }
+  }
+  // Edges and text differ by a pixel between the two; the pictures, the board and the bars agree.
+  EXPECT_GT(same, samples * 95 / 100) << same << " of " << samples;
 }
 
 }  // namespace

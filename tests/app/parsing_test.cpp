@@ -39,6 +39,21 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
   EXPECT_EQ(parsed.commands, expected);
 }
 
+TEST(ScriptParsing, AByteOrderMarkBeforeTheFirstLineIsNotPartOfIt) {
+  const ScriptParseResult parsed = ParseScript(
+      "\xEF\xBB\xBF"
+      "at 0.5 down 1 2\nat 1 quit\n");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.commands.size(), 2u);
+  EXPECT_EQ(parsed.commands[0].action, ScriptAction::PointerDown);
+  EXPECT_EQ(ParseScript("\xEF\xBB\xBF# only a comment\n").error, "");
+  // Only at the very start: elsewhere the bytes are what they are.
+  EXPECT_EQ(ParseScript("at 1 quit\n\xEF\xBB\xBF"
+                        "at 2 quit")
+                .error,
+            "line 2: expected \"at SECONDS ACTION ...\"");
+}
+
 TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
   struct Case {
     const char* text;
@@ -51,7 +66,9 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at -1 down 1 2", "line 1: \"-1\" is not a time in seconds"},
       {"at nan down 1 2", "line 1: \"nan\" is not a time in seconds"},
       {"at 2 up 1 2\nat 1 down 1 2", "line 2: time 1 is earlier than the line before"},
-      {"at 1 jump 1 2", "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, click, screenshot, dump, quit)"},
+      {"at 1 jump 1 2",
+       "line 1: unknown action \"jump\" (known: down, move, up, scroll, key, click, screenshot, "
+       "dump, quit)"},
       {"at 1 down 360", "line 1: down needs X and Y"},
       {"at 1 move 1 2 3", "line 1: too many values for move (it takes X and Y)"},
       {"at 1 up 1 y", "line 1: \"y\" is not a number"},
@@ -86,9 +103,9 @@ TEST(ScriptPlayer, HandsOutCommandsWhenTheirTimeComes) {
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-  const CommandLineResult parsed =
-      ParseCommandLine({"--offscreen", "--fixed-dt", "0.02", "--frames=120", "--script", "run.txt",
-                        "--screenshot=out.png", "--data-dir", "saves", "--content-dir=assets", "--size", "360x640"});
+  const CommandLineResult parsed = ParseCommandLine(
+      {"--offscreen", "--fixed-dt", "0.02", "--frames=120", "--script", "run.txt",
+       "--screenshot=out.png", "--data-dir", "saves", "--content-dir=assets", "--size", "360x640"});
   ASSERT_EQ(parsed.error, "");
   const AppOptions& o = parsed.options;
   EXPECT_TRUE(o.offscreen);
@@ -101,6 +118,9 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.width, 360);
   EXPECT_EQ(o.height, 640);
   EXPECT_FALSE(o.help);
+  EXPECT_FALSE(o.skipLoading);  // a player's start shows the loading screen
+  EXPECT_TRUE(ParseCommandLine({"--skip-loading"}).options.skipLoading);
+  EXPECT_NE(ParseCommandLine({"--skip-loading=1"}).error, "");
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -113,10 +133,16 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "0"}, "--frames wants a whole number of frames of at least 1, not \"0\""},
       {{"--frames=12x"}, "--frames wants a whole number of frames of at least 1, not \"12x\""},
-      {{"--fixed-dt", "-0.1"}, "--fixed-dt wants seconds per frame above 0 and at most 10, not \"-0.1\""},
-      {{"--fixed-dt", "inf"}, "--fixed-dt wants seconds per frame above 0 and at most 10, not \"inf\""},
+      {{"--fixed-dt", "-0.1"},
+       "--fixed-dt wants seconds per frame above 0 and at most 10, not \"-0.1\""},
+      {{"--fixed-dt", "inf"},
+       "--fixed-dt wants seconds per frame above 0 and at most 10, not \"inf\""},
       {{"--size", "360"}, "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"360\""},
-      {{"--size", "0x640"}, "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"0x640\""},
+      {{"--size", "16385x640"}, "--size allows at most 16384 pixels on a side, not \"16385x640\""},
+      {{"--size", "640x99999999999"},
+       "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"640x99999999999\""},
+      {{"--size", "0x640"},
+       "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"0x640\""},
       {{"--script="}, "--script needs a value"},
       {{"--offscreen=yes"}, "--offscreen takes no value"},
   };
@@ -127,8 +153,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
 
 TEST(BrowserCommand, OnlyPlainWebAddressesReachTheOpenerAsOneArgument) {
   const char* allowed[] = {
-      "https://example.org/",
-      "http://example.org/store?id=org.quorrel.game&x=1#top",
+      "https://example.org/", "http://example.org/store?id=org.quorrel.game&x=1#top",
       "HTTPS://Example.org/a%20b",
       "https://example.org/a;b$c'(d)*+,=!@~",  // legal URL characters pass untouched
   };
@@ -144,9 +169,9 @@ TEST(BrowserCommand, OnlyPlainWebAddressesReachTheOpenerAsOneArgument) {
       "ftp://example.org/",
       "https://",
       "http:///path-without-host",
-      "-https://example.org/",          // would read as an option of the opener
-      "https://example.org/ --help",    // white space
-      "https://example.org/`reboot`",   // characters a URL never holds unescaped
+      "-https://example.org/",         // would read as an option of the opener
+      "https://example.org/ --help",   // white space
+      "https://example.org/`reboot`",  // characters a URL never holds unescaped
       "https://example.org/$(reboot)|x",
       "https://example.org/\"quoted\"",
       "https://example.org/a\nb",
@@ -162,11 +187,10 @@ TEST(Letterbox, FitsTheReferenceScreenAndFlipsY) {
     float scale, offsetX, offsetY;
   };
   const Case cases[] = {
-      {720, 1280, 1, 0, 0},
-      {360, 640, 0.5f, 0, 0},
-      {1000, 1280, 1, 140, 0},   // bars left and right
-      {720, 1480, 1, 0, 100},    // bars above and below
-      {1440, 2560, 2, 0, 0},     // a high-density window
+      {720, 1280, 1, 0, 0},    {360, 640, 0.5f, 0, 0},
+      {1000, 1280, 1, 140, 0},  // bars left and right
+      {720, 1480, 1, 0, 100},   // bars above and below
+      {1440, 2560, 2, 0, 0},    // a high-density window
   };
   for (const Case& c : cases) {
     const Letterbox box = Letterbox::Fit(c.w, c.h, 720, 1280);

@@ -10,9 +10,12 @@ extern char** environ;
 
 namespace quorrel::testing {
 
-int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
-            bool withoutDisplay) {
+namespace {
+
+int Spawn(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
+          bool withoutDisplay, bool skipLoading) {
   std::vector<std::string> all = {QUORREL_GAME_BINARY};
+  if (skipLoading) all.push_back("--skip-loading");
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -42,6 +45,18 @@ int RunGame(const std::vector<std::string>& args, const std::string& errorFile, 
   waitpid(pid, &status, 0);
   *errors = files::ReadText(errorFile).value_or("");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
+            bool withoutDisplay) {
+  return Spawn(args, errorFile, errors, withoutDisplay, true);
+}
+
+int RunGameWithLoading(const std::vector<std::string>& args, const std::string& errorFile,
+                       std::string* errors) {
+  return Spawn(args, errorFile, errors, false, false);
 }
 
 }  // namespace quorrel::testing

@@ -56,19 +56,81 @@ bool Whole(double v) {
   return v == std::floor(v);
 }
 
+// Corners of every piece at its solution position, checked as they are taken in.
+class BoardCover {
+ public:
+  explicit BoardCover(int gridSize) : side_(gridSize) {}
+
+  bool Add(std::size_t piece, const std::array<Corner, 3>& corners, bool requireWholeCells,
+           std::string* error) {
+    Triangle t{};
+    t.c = corners;
+    for (const Corner& c : t.c) {
+      if (c.x < 0 || c.y < 0 || c.x > side_ || c.y > side_) {
+        return Fail(error, Format("piece {0} has a corner off the board", piece));
+      }
+      if (requireWholeCells && !(Whole(c.x) && Whole(c.y))) {
+        return Fail(error, Format("piece {0} has a corner off the grid", piece));
+      }
+    }
+    // Clockwise with y up: the cross product is negative.
+    const double cross = (t.c[1].x - t.c[0].x) * (t.c[2].y - t.c[0].y) -
+                         (t.c[2].x - t.c[0].x) * (t.c[1].y - t.c[0].y);
+    if (cross > -kHair) {
+      return Fail(error, Format(cross > kHair ? "piece {0} folds over itself"
+                                              : "piece {0} has a triangle without area",
+                                piece));
+    }
+    area_ -= cross / 2;
+    t.minX = std::min({t.c[0].x, t.c[1].x, t.c[2].x});
+    t.maxX = std::max({t.c[0].x, t.c[1].x, t.c[2].x});
+    t.minY = std::min({t.c[0].y, t.c[1].y, t.c[2].y});
+    t.maxY = std::max({t.c[0].y, t.c[1].y, t.c[2].y});
+    triangles_.push_back(t);
+    return true;
+  }
+
+  // The pieces cover the board's area and no two triangles overlap.
+  bool Tiles(std::string* error) {
+    if (std::fabs(area_ - side_ * side_) > 1e-4 * side_ * side_) {
+      return Fail(error,
+                  Format("the pieces cover {0} of the board's {1} cells", area_, side_ * side_));
+    }
+    std::sort(triangles_.begin(), triangles_.end(),
+              [](const Triangle& a, const Triangle& b) { return a.minX < b.minX; });
+    for (std::size_t i = 0; i < triangles_.size(); ++i) {
+      for (std::size_t j = i + 1; j < triangles_.size() && triangles_[j].minX < triangles_[i].maxX;
+           ++j) {
+        if (triangles_[j].minY >= triangles_[i].maxY || triangles_[i].minY >= triangles_[j].maxY) {
+          continue;
+        }
+        if (Overlap(triangles_[i], triangles_[j])) return Fail(error, "two pieces overlap");
+      }
+    }
+    return true;
+  }
+
+ private:
+  double side_;
+  double area_ = 0;
+  std::vector<Triangle> triangles_;
+};
+
 }  // namespace
 
 bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error) {
-  const JsonParseResult parsed = ParseJson(levelText);
+  return LevelDocumentTilesBoard(ParseJson(levelText), requireWholeCells, error);
+}
+
+bool LevelDocumentTilesBoard(const JsonParseResult& parsed, bool requireWholeCells,
+                             std::string* error) {
   if (!parsed.ok()) return Fail(error, "the level text is not JSON: " + parsed.error);
   const JsonNode& root = parsed.root;
   const int gridSize = root["grid_size"].AsInt();
   if (gridSize <= 0) return Fail(error, "the level has no board");
   const auto& pieces = root["polygons"].Elements();
   if (pieces.empty()) return Fail(error, "the level has no pieces");
-  const double side = gridSize;
-  std::vector<Triangle> triangles;
-  double area = 0;
+  BoardCover cover(gridSize);
   for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
     const JsonNode& bounds = pieces[piece]["bounds"];
     const auto& points = pieces[piece]["triangle_points"].Elements();
@@ -78,46 +140,14 @@ bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, s
     const double ox = bounds[0].AsFloat();
     const double oy = bounds[1].AsFloat();
     for (std::size_t i = 0; i < points.size(); i += 6) {
-      Triangle t{};
+      std::array<Corner, 3> corners{};
       for (std::size_t k = 0; k < 3; ++k) {
-        t.c[k] = {ox + points[i + 2 * k].AsFloat(), oy + points[i + 2 * k + 1].AsFloat()};
-        if (t.c[k].x < 0 || t.c[k].y < 0 || t.c[k].x > side || t.c[k].y > side) {
-          return Fail(error, Format("piece {0} has a corner off the board", piece));
-        }
-        if (requireWholeCells && !(Whole(t.c[k].x) && Whole(t.c[k].y))) {
-          return Fail(error, Format("piece {0} has a corner off the grid", piece));
-        }
+        corners[k] = {ox + points[i + 2 * k].AsFloat(), oy + points[i + 2 * k + 1].AsFloat()};
       }
-      // Clockwise with y up: the cross product is negative.
-      const double cross = (t.c[1].x - t.c[0].x) * (t.c[2].y - t.c[0].y) -
-                           (t.c[2].x - t.c[0].x) * (t.c[1].y - t.c[0].y);
-      if (cross > -kHair) {
-        return Fail(error, Format(cross > kHair ? "piece {0} folds over itself"
-                                                : "piece {0} has a triangle without area",
-                                  piece));
-      }
-      area -= cross / 2;
-      t.minX = std::min({t.c[0].x, t.c[1].x, t.c[2].x});
-      t.maxX = std::max({t.c[0].x, t.c[1].x, t.c[2].x});
-      t.minY = std::min({t.c[0].y, t.c[1].y, t.c[2].y});
-      t.maxY = std::max({t.c[0].y, t.c[1].y, t.c[2].y});
-      triangles.push_back(t);
+      if (!cover.Add(piece, corners, requireWholeCells, error)) return false;
     }
   }
-  if (std::fabs(area - side * side) > 1e-4 * side * side) {
-    return Fail(error, Format("the pieces cover {0} of the board's {1} cells", area, side * side));
-  }
-  std::sort(triangles.begin(), triangles.end(),
-            [](const Triangle& a, const Triangle& b) { return a.minX < b.minX; });
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    for (std::size_t j = i + 1; j < triangles.size() && triangles[j].minX < triangles[i].maxX;
-         ++j) {
-      if (triangles[j].minY >= triangles[i].maxY || triangles[i].minY >= triangles[j].maxY)
-        continue;
-      if (Overlap(triangles[i], triangles[j])) return Fail(error, "two pieces overlap");
-    }
-  }
-  return true;
+  return cover.Tiles(error);
 }
 
 }  // namespace quorrel

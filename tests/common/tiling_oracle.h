@@ -6,11 +6,16 @@
 
 #include <string>
 
+#include "platform/json.h"
+
 namespace quorrel {
 
 // True when every triangle is clockwise with some area, lies on the board, no two overlap and
 // together they cover the board. With requireWholeCells every corner must also be a whole grid
 // point: the board snaps pieces to whole cells, so a piece off the grid cannot reach its place.
 bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error);
+// The same on the level's text parsed already, so a caller that checks it further parses once.
+bool LevelDocumentTilesBoard(const JsonParseResult& parsed, bool requireWholeCells,
+                             std::string* error);
 
 }  // namespace quorrel

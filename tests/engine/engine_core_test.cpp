@@ -119,6 +119,48 @@ TEST(EngineScenes, LoadByNameDuringAFrameSwitchesAtFrameEnd) {
   EXPECT_EQ(builtB, 1);
 }
 
+TEST(EngineScenes, KeptObjectsSurviveSceneLoadsUntouchedUntilTheEngineUnloads) {
+  std::vector<std::string> calls;  // outlives the engine, whose unload still reports OnDestroy
+  Engine engine;
+  GameObject* seenByBuilder = nullptr;
+  engine.RegisterScene("b", [&](Scene& s) {
+    seenByBuilder = s.Find("kept");  // kept objects are there before the new scene is built
+    s.CreateObject("in_b");
+  });
+  Scene& first = engine.LoadEmptyScene("a");
+  GameObject& kept = first.CreateObject("kept");
+  GameObject& child = first.CreateObject("child", &kept);
+  child.AddComponent<Recorder>(calls);
+  first.CreateObject("dropped").AddComponent<Recorder>(calls);
+  first.CreateObject("kept_then_destroyed");
+  engine.DontDestroyOnLoad(child);  // marks the root of the hierarchy
+  engine.DontDestroyOnLoad(*first.Find("kept_then_destroyed"));
+  first.Destroy(*first.Find("kept_then_destroyed"));
+  engine.Frame(0.1f);
+  calls.clear();
+
+  ASSERT_TRUE(engine.LoadScene("b"));
+  Scene& second = *engine.activeScene();
+  EXPECT_EQ(seenByBuilder, &kept);
+  EXPECT_EQ(&kept.scene(), &second);
+  EXPECT_EQ(&child.scene(), &second);
+  EXPECT_EQ(&child.GetComponent<Recorder>()->scene(), &second);
+  EXPECT_EQ(second.Find("kept/child"), &child);
+  EXPECT_EQ(second.Find("dropped"), nullptr);
+  EXPECT_EQ(second.Find("kept_then_destroyed"), nullptr) << "a destroyed object is not revived";
+  EXPECT_EQ(calls, (std::vector<std::string>{"dropped:OnDisable", "dropped:OnDestroy"}))
+      << "the kept child is neither destroyed nor awoken again";
+  calls.clear();
+  engine.Frame(0.1f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"child:Update"})) << "it keeps running";
+
+  engine.LoadEmptyScene("c");
+  EXPECT_EQ(engine.activeScene()->Find("kept/child"), &child) << "kept through every later load";
+  calls.clear();
+  engine.UnloadScene();
+  EXPECT_EQ(calls, (std::vector<std::string>{"child:OnDisable", "child:OnDestroy"}));
+}
+
 TEST(EngineHierarchy, SiblingOrderAndReparenting) {
   Engine engine;
   Scene& scene = engine.LoadEmptyScene();

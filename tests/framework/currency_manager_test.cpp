@@ -1,12 +1,15 @@
+#include "framework/currency_manager.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
-#include "framework/currency_manager.h"
+#include "framework/encrypt_decrypt.h"
 #include "framework/save_manager.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -92,22 +95,21 @@ TEST_F(CurrencyFixture, GiveWritesTheTextOnlyForAutoUpdatingCurrenciesButAlwaysN
 }
 
 TEST_F(CurrencyFixture, OneStringFormAcceptsIdSemicolonAmountAndReportsBadTexts) {
-  const std::string formatError = "[CurrencyManager] Give(string data) : Data format incorrect: \"{0}\", should be \"id;amount\"";
-  const std::string amountError = "[CurrencyManager] Give(string data) : Amount must be an integer, given data: \"{0}\"";
+  const std::string formatError =
+      "[CurrencyManager] Give(string data) : Data format incorrect: \"{0}\", should be "
+      "\"id;amount\"";
+  const std::string amountError =
+      "[CurrencyManager] Give(string data) : Amount must be an integer, given data: \"{0}\"";
   struct Case {
     std::string data;
     std::int32_t coinsAfter;
     std::string error;  // pattern with {0}, or empty
   };
   const std::vector<Case> cases = {
-      {"coins;25", 35, ""},
-      {"  coins;25  ", 35, ""},
-      {"coins; 25 ", 35, ""},
-      {"coins;-4", 6, ""},
-      {"coins25", 10, formatError},
-      {"coins;25;1", 10, formatError},
-      {"coins;2.5", 10, amountError},
-      {"coins;many", 10, amountError},
+      {"coins;25", 35, ""},           {"  coins;25  ", 35, ""},
+      {"coins; 25 ", 35, ""},         {"coins;-4", 6, ""},
+      {"coins25", 10, formatError},   {"coins;25;1", 10, formatError},
+      {"coins;2.5", 10, amountError}, {"coins;many", 10, amountError},
       {"coins;", 10, amountError},
   };
   for (const Case& c : cases) {
@@ -118,13 +120,15 @@ TEST_F(CurrencyFixture, OneStringFormAcceptsIdSemicolonAmountAndReportsBadTexts)
     currencies.Give(c.data);
     EXPECT_EQ(currencies.GetAmount("coins"), c.coinsAfter) << c.data;
     if (c.error.empty()) {
-      EXPECT_EQ(coinsText, std::to_string(c.coinsAfter)) << "the one-string form writes the text: " << c.data;
+      EXPECT_EQ(coinsText, std::to_string(c.coinsAfter))
+          << "the one-string form writes the text: " << c.data;
       EXPECT_EQ(notices, 1) << c.data;
       EXPECT_TRUE(capture.sink().Texts(LogLevel::Error).empty()) << c.data;
     } else {
       std::string expected = c.error;
       expected.replace(expected.find("{0}"), 3, c.data);
-      EXPECT_EQ(capture.sink().Texts(LogLevel::Error), std::vector<std::string>{expected}) << c.data;
+      EXPECT_EQ(capture.sink().Texts(LogLevel::Error), std::vector<std::string>{expected})
+          << c.data;
       EXPECT_EQ(notices, 0) << c.data;
     }
   }
@@ -137,7 +141,8 @@ TEST_F(CurrencyFixture, UnknownIdIsLoggedAndChangesNothing) {
   EXPECT_FALSE(currencies.TrySpend("gems", 0));
   currencies.Give("gems", 5);
   currencies.Give("gems;5");
-  const std::string line = "[CurrencyManager] CheckCurrencyExists : The given currencyId \"gems\" does not exist";
+  const std::string line =
+      "[CurrencyManager] CheckCurrencyExists : The given currencyId \"gems\" does not exist";
   EXPECT_EQ(capture.sink().Texts(LogLevel::Error), std::vector<std::string>(4, line));
   EXPECT_FALSE(currencies.currencyAmounts.contains("gems"));
   EXPECT_EQ(currencies.GetCurrencyInfo("gems"), nullptr);
@@ -163,19 +168,59 @@ TEST_F(CurrencyFixture, AmountsSurviveARestartAndUnlistedIdsAreDropped) {
     std::vector<CurrencyInfo> old(2);
     old[0].id = "coins";
     old[1].id = "gems";
-    CurrencyManager& oldCurrencies = writer.CreateObject("c").AddComponent<CurrencyManager>(std::move(old));
+    CurrencyManager& oldCurrencies =
+        writer.CreateObject("c").AddComponent<CurrencyManager>(std::move(old));
     oldCurrencies.Give("coins", 7);
     oldCurrencies.Give("gems", 9);
   }
   CurrencyManager& upgraded = NewScene(100, /*restart=*/true);
   EXPECT_EQ(upgraded.GetAmount("coins"), 7);
-  EXPECT_EQ(upgraded.GetAmount("stars"), 0) << "a currency missing from the section gets its starting amount";
+  EXPECT_EQ(upgraded.GetAmount("stars"), 0)
+      << "a currency missing from the section gets its starting amount";
   EXPECT_FALSE(upgraded.currencyAmounts.contains("gems"));
   const JsonMap saved = upgraded.Save();
   const JsonMap* amounts = saved.Find("amounts")->As<JsonMap>();
   ASSERT_NE(amounts, nullptr);
   EXPECT_FALSE(amounts->Contains("gems"));
   EXPECT_TRUE(amounts->Contains("stars"));
+}
+
+// Amounts a save may hold, however it came to hold them, never make the arithmetic overflow.
+TEST_F(CurrencyFixture, SavedAmountsAreReadIntoRangeAndChangesSaturate) {
+  constexpr std::int32_t kMax = CurrencyManager::kMaxAmount;
+  struct Case {
+    const char* saved;
+    std::int32_t read;
+    std::int32_t afterReward;  // after the level reward of 100 coins
+  };
+  const Case cases[] = {
+      {"2147483600", kMax, kMax},
+      {"2147483647", kMax, kMax},
+      {"99999999999999999999e0", kMax, kMax},
+      {"-2147483648", 0, 100},
+      {"-5", 0, 100},
+      {"999999950", 999999950, kMax},
+      {"41", 41, 141},
+  };
+  for (const Case& c : cases) {
+    engine.UnloadScene();
+    const std::string section = std::string(R"({"currency_manager":{"amounts":{"coins":)") +
+                                c.saved + R"(,"stars":)" + c.saved + "}}}";
+    ASSERT_TRUE(
+        files::WriteText(SaveManager::SaveFilePath(), EncryptDecrypt(section, kDefaultSaveKey)));
+    CurrencyManager& currencies = NewScene(0, /*restart=*/true);
+    EXPECT_EQ(currencies.GetAmount("coins"), c.read) << c.saved;
+    currencies.Give("coins", 100);
+    EXPECT_EQ(currencies.GetAmount("coins"), c.afterReward) << c.saved;
+    currencies.Give("stars", 1);
+    EXPECT_GE(currencies.GetAmount("stars"), 0) << c.saved;
+  }
+  CurrencyManager& currencies = NewScene(5);
+  currencies.Give("coins", std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(currencies.GetAmount("coins"), -kMax);
+  EXPECT_FALSE(currencies.TrySpend("coins", std::numeric_limits<std::int32_t>::min()))
+      << "spending a negative amount would give coins";
+  EXPECT_EQ(currencies.GetAmount("coins"), -kMax);
 }
 
 TEST(NotifierTest, SubscribersRunInOrderAndMayUnsubscribeWhileCalled) {

@@ -26,16 +26,20 @@ TEST(ConvertToJsonString, WritesEachValueForm) {
       {"whole float", 3.0f, "3"},
       {"fractional float", 0.1f, "0.1"},
       {"timestamp double", 1608060745093.0, "1608060745093"},
-      {"large double without exponent", 1e21, "1000000000000000000000"},
+      // 21 plain digits would read back as a whole number out of the 64-bit range.
+      {"double past 2^63 with an exponent", 1e21, "1e+21"},
+      {"float past 2^63 with an exponent", 1e20f, "1e+20"},
       {"small double without exponent", 0.00025, "0.00025"},
       {"negative zero", -0.0, "0"},
-      {"nested order kept", JsonMap{{"z", 1}, {"a", JsonMap{{"y", 2}, {"b", 3}}}}, R"({"z":1,"a":{"y":2,"b":3}})"},
+      {"nested order kept", JsonMap{{"z", 1}, {"a", JsonMap{{"y", 2}, {"b", 3}}}},
+       R"({"z":1,"a":{"y":2,"b":3}})"},
   };
   for (const auto& c : cases) EXPECT_EQ(ConvertToJsonString(c.value, false), c.expected) << c.name;
 }
 
 TEST(ConvertToJsonString, QuoteEscapesPrefixEveryDelimitingQuote) {
-  EXPECT_EQ(ConvertToJsonString(JsonMap{{"a", JsonList{1, true, "x"}}}, true), R"({\"a\":[1,true,\"x\"]})");
+  EXPECT_EQ(ConvertToJsonString(JsonMap{{"a", JsonList{1, true, "x"}}}, true),
+            R"({\"a\":[1,true,\"x\"]})");
 }
 
 TEST(ConvertToJsonString, EscapesTextThatWouldBreakTheDocument) {
@@ -58,7 +62,8 @@ TEST(JsonMap, RefusesADuplicateKey) {
 }
 
 TEST(EncryptDecrypt, IsItsOwnInverseAndKeepsTheLength) {
-  const std::string texts[] = {"", R"({"game":{"hints":3}})", "grüße ✓ 𝄞 emoji 😀", std::string("nul\0inside", 10)};
+  const std::string texts[] = {"", R"({"game":{"hints":3}})", "grüße ✓ 𝄞 emoji 😀",
+                               std::string("nul\0inside", 10)};
   for (const std::string& text : texts) {
     const std::string scrambled = EncryptDecrypt(text, kDefaultSaveKey);
     EXPECT_EQ(EncryptDecrypt(scrambled, kDefaultSaveKey), text);

@@ -1,16 +1,18 @@
-#include <gtest/gtest.h>
+#include "framework/save_manager.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "framework/encrypt_decrypt.h"
 #include "framework/save_file.h"
-#include "framework/save_manager.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "tests/common/temp_folder.h"
@@ -52,6 +54,14 @@ struct SaveFixture : ::testing::Test {
   std::string PlainFile(const std::string& name = "save.txt") const {
     return EncryptDecrypt(files::ReadText(data.File(name)).value_or("<missing>"), kDefaultSaveKey);
   }
+  // The contents of the unreadable saves kept aside, oldest first.
+  std::vector<std::string> KeptCorrupt() const {
+    std::vector<std::string> texts;
+    for (const std::string& path : files::KeptAside(data.File("save.txt"), "corrupt")) {
+      texts.push_back(files::ReadText(path).value_or("<unreadable>"));
+    }
+    return texts;
+  }
 };
 
 TEST_F(SaveFixture, NoSaveablesWritesAnEmptyObject) {
@@ -66,11 +76,12 @@ TEST_F(SaveFixture, SectionsRoundTripThroughTheFileInRegistrationOrder) {
   NewScene();
   SectionOwner& game = AddOwner("game");
   SectionOwner& sound = AddOwner("sound_manager");
-  game.section = JsonMap{{"list", JsonList{JsonMap{{"id", "p_1"}, {"n", 2}}, JsonMap{{"id", "p_2"}, {"n", 3}}}},
-                         {"counts", JsonMap{{"a", 1}, {"b", -7}}},
-                         {"flag", true},
-                         {"int", 42},
-                         {"stamp", 1608060745093.25}};
+  game.section = JsonMap{
+      {"list", JsonList{JsonMap{{"id", "p_1"}, {"n", 2}}, JsonMap{{"id", "p_2"}, {"n", 3}}}},
+      {"counts", JsonMap{{"a", 1}, {"b", -7}}},
+      {"flag", true},
+      {"int", 42},
+      {"stamp", 1608060745093.25}};
   sound.section = JsonMap{{"music", false}};
   engine.UnloadScene();  // the save service saves when it is destroyed
   EXPECT_EQ(PlainFile(),
@@ -106,8 +117,8 @@ TEST_F(SaveFixture, ASecondSaveManagerNeverWritesOverTheSave) {
   SectionOwner& owner = AddOwner("game");
   // Made after the first: it does not take the slot, so no saveable ever registers with it.
   engine.activeScene()->CreateObject("second_save_manager").AddComponent<SaveManager>();
-  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning,
-                                      "[SingletonComponent] Instance already set for type SaveManager"));
+  EXPECT_TRUE(capture.sink().Contains(
+      LogLevel::Warning, "[SingletonComponent] Instance already set for type SaveManager"));
   engine.Frame(0.1f);
   owner.section = JsonMap{{"v", 1}};
   engine.Pause(true);
@@ -118,7 +129,8 @@ TEST_F(SaveFixture, ASecondSaveManagerNeverWritesOverTheSave) {
 }
 
 TEST_F(SaveFixture, TheFileIsReadOncePerRun) {
-  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(R"({"game":{"v":5}})", kDefaultSaveKey)));
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"),
+                               EncryptDecrypt(R"({"game":{"v":5}})", kDefaultSaveKey)));
   SaveManager& manager = NewScene();
   ASSERT_NE(manager.LoadSave("game"), nullptr);
   files::Remove(data.File("save.txt"));
@@ -133,7 +145,8 @@ TEST_F(SaveFixture, DuplicateIdsWriteNothing) {
   EXPECT_FALSE(manager.Save());
   EXPECT_FALSE(files::Exists(data.File("save.txt")));
   EXPECT_TRUE(capture.sink().Contains(
-      LogLevel::Error, "[SaveManager] Two saveables use the save id game; the save file was not written."));
+      LogLevel::Error,
+      "[SaveManager] Two saveables use the save id game; the save file was not written."));
 }
 
 TEST_F(SaveFixture, EachSaveKeepsThePreviousGoodFileAsBackup) {
@@ -151,17 +164,29 @@ TEST_F(SaveFixture, EachSaveKeepsThePreviousGoodFileAsBackup) {
 TEST_F(SaveFixture, CorruptSaveIsKeptAsideAndTheBackupRead) {
   const std::string garbage = EncryptDecrypt(R"({"game":{"v":)", kDefaultSaveKey);
   ASSERT_TRUE(files::WriteText(data.File("save.txt"), garbage));
-  ASSERT_TRUE(files::WriteText(data.File("save.txt.bak"), EncryptDecrypt(R"({"game":{"v":3}})", kDefaultSaveKey)));
+  ASSERT_TRUE(files::WriteText(data.File("save.txt.bak"),
+                               EncryptDecrypt(R"({"game":{"v":3}})", kDefaultSaveKey)));
   NewScene();
   SectionOwner& owner = AddOwner("game");
   EXPECT_EQ(owner.restored["v"].AsInt(), 3);
-  EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
-  EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value(), garbage);
+  ASSERT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(KeptCorrupt(), std::vector<std::string>{garbage});
+  const std::string keptPath = files::KeptAside(data.File("save.txt"), "corrupt").at(0);
+  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept it as " + keptPath),
+            std::string::npos)
+      << "the log says where";
 
   owner.section = JsonMap{{"v", 4}};
   engine.UnloadScene();
   EXPECT_EQ(PlainFile(), R"({"game":{"v":4}})");
-  EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value(), garbage) << "never overwritten";
+  EXPECT_EQ(KeptCorrupt(), std::vector<std::string>{garbage}) << "never overwritten";
+
+  // A second unreadable save is kept under a name of its own beside the first.
+  const std::string other = EncryptDecrypt(R"({"game":[)", kDefaultSaveKey);
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), other));
+  NewScene();
+  EXPECT_EQ(AddOwner("game").restored["v"].AsInt(), 3);
+  EXPECT_EQ(KeptCorrupt(), (std::vector<std::string>{garbage, other}));
 }
 
 TEST_F(SaveFixture, CorruptSaveWithoutBackupStartsFromDefaults) {
@@ -175,16 +200,74 @@ TEST_F(SaveFixture, CorruptSaveWithoutBackupStartsFromDefaults) {
       {"a bare value", EncryptDecrypt("42", kDefaultSaveKey)},
       {"empty", ""},
   };
+  std::vector<std::string> kept;
   for (const auto& c : cases) {
-    files::Remove(data.File("save.txt.corrupt"));
     ASSERT_TRUE(files::WriteText(data.File("save.txt"), c.stored)) << c.name;
     capture.sink().Clear();
     NewScene();
     EXPECT_TRUE(AddOwner("game").restored.IsAbsent()) << c.name;
     EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u) << c.name;
-    EXPECT_EQ(files::ReadText(data.File("save.txt.corrupt")).value_or("<missing>"), c.stored) << c.name;
+    kept.push_back(c.stored);
+    EXPECT_EQ(KeptCorrupt(), kept) << c.name;
     engine.UnloadScene();
   }
+  // Only the newest few copies stay.
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(files::WriteText(data.File("save.txt"), "bad " + std::to_string(i)));
+    NewScene();
+    AddOwner("game");
+    engine.UnloadScene();
+  }
+  EXPECT_EQ(KeptCorrupt(), (std::vector<std::string>{kept[3], "bad 0", "bad 1", "bad 2", "bad 3"}));
+}
+
+// The player may keep the save elsewhere (a synced folder) and link it: saves go through the link
+// to its target, written atomically beside the target, and the link stays a link.
+TEST_F(SaveFixture, ALinkedSaveFileIsWrittenThroughToItsTarget) {
+  testing::TempFolder elsewhere;
+  const std::string target = elsewhere.File("my-save.txt");
+  ASSERT_EQ(::symlink(target.c_str(), data.File("save.txt").c_str()),
+            0);  // dangling until the first save
+  SaveManager& manager = NewScene();
+  SectionOwner& owner = AddOwner("game");
+  for (int v = 1; v <= 2; ++v) {
+    owner.section = JsonMap{{"v", v}};
+    ASSERT_TRUE(manager.Save());
+    struct stat info {};
+    ASSERT_EQ(::lstat(data.File("save.txt").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(EncryptDecrypt(files::ReadText(target).value_or(""), kDefaultSaveKey),
+              R"({"game":{"v":)" + std::to_string(v) + "}}");
+  }
+  EXPECT_EQ(PlainFile("save.txt.bak"), R"({"game":{"v":1}})");
+  engine.UnloadScene();
+  NewScene();
+  EXPECT_EQ(AddOwner("game").restored["v"].AsInt(), 2);
+}
+
+// A full disk or a read-only folder fails at every save point: one error line for the run of
+// failures, a new try at each save point, and a line when saving works again.
+TEST_F(SaveFixture, APersistentWriteFailureIsLoggedOnceAndTriedAtEverySavePoint) {
+  SaveManager& manager = NewScene();
+  SectionOwner& owner = AddOwner("game");
+  owner.section = JsonMap{{"v", 1}};
+  ASSERT_EQ(::mkdir(data.File("save.txt").c_str(), 0755),
+            0);  // nothing can replace a folder by rename
+  capture.sink().Clear();
+  for (int pause = 0; pause < 3; ++pause) {
+    engine.Pause(true);
+    engine.Pause(false);
+  }
+  EXPECT_FALSE(manager.Save());
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(capture.sink().Texts(LogLevel::Warning).empty());
+  ASSERT_EQ(::rmdir(data.File("save.txt").c_str()), 0);
+  capture.sink().Clear();
+  engine.Pause(true);
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":1}})");
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Info),
+            std::vector<std::string>{"[SaveManager] The save file " + data.File("save.txt") +
+                                     " is written again."});
 }
 
 TEST_F(SaveFixture, StartRemovesTemporariesOfWritersThatDiedMidSave) {
@@ -195,7 +278,8 @@ TEST_F(SaveFixture, StartRemovesTemporariesOfWritersThatDiedMidSave) {
   const std::string dead = data.File(".save.txt.tmp-" + std::to_string(child) + "-0-1");
   const std::string live = data.File(".save.txt.tmp-" + std::to_string(getppid()) + "-0-1");
   const std::string other = data.File(".prefs.json.tmp-" + std::to_string(child) + "-0-1");
-  for (const std::string& path : {dead, live, other}) ASSERT_TRUE(files::WriteText(path, "partial"));
+  for (const std::string& path : {dead, live, other})
+    ASSERT_TRUE(files::WriteText(path, "partial"));
   NewScene();
   engine.Frame(0.1f);
   EXPECT_FALSE(files::Exists(dead));

@@ -1,3 +1,5 @@
+#include "framework/worker.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "framework/worker.h"
 #include "framework/worker_behaviour.h"
 
 namespace quorrel {
@@ -44,8 +45,22 @@ class CountingWorker : public Worker {
   }
 };
 
+// The sanitizers see the race at its full count of rounds; a plain build keeps to a tenth.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
 void WaitForStop(const Worker& worker) {
-  for (int i = 0; i < 5000 && !worker.Stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !worker.Stopped(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(Worker, StopInBeginRunsNoStepButStillEnds) {
@@ -91,7 +106,8 @@ TEST(Worker, ProgressIsReadableWhileItRuns) {
 }
 
 TEST(Worker, MayBeReleasedFromItsOwnThreadWhenItStops) {
-  auto owner = std::make_shared<std::shared_ptr<CountingWorker>>(std::make_shared<CountingWorker>());
+  auto owner =
+      std::make_shared<std::shared_ptr<CountingWorker>>(std::make_shared<CountingWorker>());
   std::atomic<bool> released{false};
   CountingWorker& worker = **owner;
   worker.stopInBegin = true;
@@ -100,9 +116,33 @@ TEST(Worker, MayBeReleasedFromItsOwnThreadWhenItStops) {
     released = true;
   };
   worker.StartWorker();
-  for (int i = 0; i < 5000 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !released; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(released);
   EXPECT_EQ(*owner, nullptr);
+}
+
+// A worker whose job ends at once and whose stop callback drops the last reference is freed on
+// its own thread, racing the starting thread that is still handing the thread over. Many rounds
+// give the race its chances; run under AddressSanitizer and ThreadSanitizer it shows any access
+// to a freed worker.
+TEST(Worker, StartAndReleaseFromItsOwnThreadManyTimes) {
+  constexpr int kRounds = kUnderSanitizer ? 50000 : 5000;
+  for (int round = 0; round < kRounds; ++round) {
+    auto owner =
+        std::make_shared<std::shared_ptr<CountingWorker>>(std::make_shared<CountingWorker>());
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    CountingWorker& worker = **owner;
+    worker.stopInBegin = true;
+    worker.OnStopped = [owner, released] {
+      owner->reset();
+      released->store(true);
+      released->notify_one();
+    };
+    worker.StartWorker();
+    released->wait(false);
+    ASSERT_EQ(*owner, nullptr) << "round " << round;
+  }
 }
 
 TEST(WorkerBehaviour, HandsTheFinishedWorkerToTheCallbackAndRemovesItsObject) {

@@ -1,3 +1,5 @@
+#include "game/game_content.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game_content.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "tests/common/temp_folder.h"
@@ -44,6 +45,32 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
   resources::SetContentFolder("");
 }
 
+// The web settings: the store page and the probe's address (empty: no probe), the time-outs and
+// the body cap of web requests; absent ones keep the client's defaults.
+TEST(GameContentTest, ReadsTheWebSettings) {
+  const std::string packs = R"("bundles": [{"packs": [{"id": "a", "files": ["0.json"]}]}])";
+  GameContentResult loaded = ParseGameContent(
+      R"({"game_manager": {"store_page_address": "https://store.example.org/details?id=",)"
+      R"( "probe_address": "https://probe.example.org/ping"},)"
+      R"( "http": {"connect_timeout_ms": 1500, "max_body_bytes": 2048}, )" +
+      packs + "}");
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  EXPECT_EQ(loaded.content.game.storePageAddress, "https://store.example.org/details?id=");
+  EXPECT_EQ(loaded.content.game.probeAddress, "https://probe.example.org/ping");
+  EXPECT_EQ(loaded.content.http.connectTimeoutMilliseconds, 1500);
+  EXPECT_EQ(loaded.content.http.totalTimeoutMilliseconds, HttpSettings{}.totalTimeoutMilliseconds);
+  EXPECT_EQ(loaded.content.http.maxBodyBytes, 2048u);
+
+  // The shipped game plays offline: no probe address.
+  resources::SetContentFolder(SourceDir() + "/content");
+  GameContentResult shipped = LoadGameContent();
+  resources::SetContentFolder("");
+  ASSERT_TRUE(shipped.ok()) << shipped.error;
+  EXPECT_TRUE(shipped.content.game.probeAddress.empty());
+  EXPECT_TRUE(shipped.content.game.storePageAddress.starts_with("https://"));
+  EXPECT_TRUE(shipped.content.game.storePageAddress.ends_with("id="));
+}
+
 TEST(GameContentTest, PacksWithoutFilesTakeThemFromTheShippedLevelsIndex) {
   resources::SetContentFolder(SourceDir() + "/content");
   GameContentResult loaded = ParseGameContent(R"({"bundles": [{"packs": [{"id": "b1_p1"}]}]})");
@@ -72,7 +99,8 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
   const ContentReader reader = [&](const std::string& path) -> std::optional<std::string> {
     reads.push_back(path);
     if (path != "levels/packs.json") return std::nullopt;
-    return std::string(R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
+    return std::string(
+        R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
   };
   GameContentResult loaded = ParseGameContent(text, reader);
   ASSERT_TRUE(loaded.ok()) << loaded.error;
@@ -111,12 +139,15 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
   const PackInfo& c = bundle.packInfos[2];
   EXPECT_EQ(c.unlockType, PackUnlockType::Coins);
   EXPECT_EQ(c.levelFiles[0]->Name(), "x/y.json");
-  EXPECT_EQ(reads, std::vector<std::string>{"levels/packs.json"}) << "the index is read once, only when needed";
+  EXPECT_EQ(reads, std::vector<std::string>{"levels/packs.json"})
+      << "the index is read once, only when needed";
   EXPECT_EQ(content.document["bundles"][0]["name"].AsText(), "One") << "the whole document is kept";
 }
 
 TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
-  const ContentReader noIndex = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  const ContentReader noIndex = [](const std::string&) -> std::optional<std::string> {
+    return std::nullopt;
+  };
   struct Case {
     std::string text;
     std::string error;
@@ -134,12 +165,40 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
       {R"({"bundles": [{"packs": [{"id": "a", "unlock_type": "gems", )" + pack + "}]}]}",
        "pack \"a\" has the unknown unlock type \"gems\""},
       {R"({"bundles": [{"packs": [{"id": "a", "files": []}]}]})", "pack \"a\" has no level files"},
-      {R"({"bundles": [{"packs": [{"id": "a"}]}]})", "the levels index levels/packs.json cannot be read"},
-      {R"({"sounds": [{"id": "s", "type": "noise"}], "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
-       "sound \"s\" has the unknown type \"noise\""},
-      {R"({"currencies": [{"id": "coins"}, {"id": "coins"}], "bundles": [{"packs": [{"id": "a", )" + pack +
+      {R"({"bundles": [{"packs": [{"id": "a"}]}]})",
+       "the levels index levels/packs.json cannot be read"},
+      {R"({"sounds": [{"id": "s", "type": "noise"}], "bundles": [{"packs": [{"id": "a", )" + pack +
            "}]}]}",
+       "sound \"s\" has the unknown type \"noise\""},
+      {R"({"currencies": [{"id": "coins"}, {"id": "coins"}], "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
        "the currency id \"coins\" is used twice"},
+
+      // Paths must stay inside the content folder.
+      {R"({"bundles": [{"packs": [{"id": "a", "folder": "../../../etc", "files": ["passwd"]}]}]})",
+       "the folder of pack \"a\" \"../../../etc\" lies outside the content folder"},
+      {R"({"bundles": [{"packs": [{"id": "a", "folder": "/etc", "files": ["passwd"]}]}]})",
+       "the folder of pack \"a\" \"/etc\" lies outside the content folder"},
+      {R"({"bundles": [{"packs": [{"id": "a", "folder": "levels", "files": ["x/../../../up.json"]}]}]})",
+       "a level file of pack \"a\" \"levels/x/../../../up.json\" lies outside the content folder"},
+      {R"({"levels_index": "../index.json", "bundles": [{"packs": [{"id": "a"}]}]})",
+       "the levels index \"../index.json\" lies outside the content folder"},
+      {R"({"sounds": [{"id": "s", "clip": "sounds/../../x.wav"}], "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "the clip of sound \"s\" \"sounds/../../x.wav\" lies outside the content folder"},
+      {R"({"game_manager": {"store_page_address": "http://store.example.org/app?id="}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
+      {R"({"game_manager": {"store_page_address": "https://store.example.org/app?name="}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
+      {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" + pack +
+           "}]}]}",
+       "\"probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
+      {R"({"http": {"max_body_bytes": 0}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+       "\"http.max_body_bytes\" 0 is not a whole number from 1 to 67108864"},
+      {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+       "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
   };
   for (const Case& c : cases) {
     const GameContentResult loaded = ParseGameContent(c.text, noIndex);

@@ -36,7 +36,8 @@ TEST_F(GameFixture, LevelLocksFollowTheLastCompletedLevel) {
     if (c.lastCompleted) game().packLastCompletedLevel["free"] = *c.lastCompleted;
     LevelData level(MakeTextResource("x", ""), "free", c.index);
     EXPECT_EQ(game().IsLevelLocked(level), c.locked)
-        << "last " << c.lastCompleted.value_or(-1) << " index " << c.index << " switch " << c.unlockAllLevels;
+        << "last " << c.lastCompleted.value_or(-1) << " index " << c.index << " switch "
+        << c.unlockAllLevels;
     EXPECT_EQ(game().IsLevelCompleted(level), c.lastCompleted && c.index <= *c.lastCompleted);
   }
 }
@@ -124,12 +125,15 @@ TEST_F(GameFixture, SectionIsWrittenAsTabled) {
   std::vector<std::string> keys;
   for (const auto& member : parsed.root.Members()) keys.push_back(member.first);
   EXPECT_EQ(keys, (std::vector<std::string>{"unlocked_packs", "last_completed", "level_save_datas",
-                                            "num_levels_till_ad", "last_ad_timestamp", "num_levels_completed"}));
+                                            "num_levels_till_ad", "last_ad_timestamp",
+                                            "num_levels_completed"}));
   EXPECT_EQ(parsed.root["unlocked_packs"].ToJson(), R"(["coin_pack"])");
-  EXPECT_EQ(parsed.root["last_completed"].ToJson(), R"([{"pack_id":"free","last_completed_level":0}])");
-  EXPECT_EQ(parsed.root["level_save_datas"].ToJson(),
-            R"([{"id":"free_1","data":{"timestamp":"t-columns","placed_positions":[{"index":2,"x":2,"y":0}],)"
-            R"("hints_displayed":[]}}])");
+  EXPECT_EQ(parsed.root["last_completed"].ToJson(),
+            R"([{"pack_id":"free","last_completed_level":0}])");
+  EXPECT_EQ(
+      parsed.root["level_save_datas"].ToJson(),
+      R"([{"id":"free_1","data":{"timestamp":"t-columns","placed_positions":[{"index":2,"x":2,"y":0}],)"
+      R"("hints_displayed":[]}}])");
   EXPECT_EQ(parsed.root["num_levels_till_ad"].ToJson(), "2");
 }
 
@@ -177,7 +181,8 @@ TEST_F(GameFixture, SaveRestartLoadRestoresProgressAndDropsStaleStates) {
 
   StartLevel("coin_pack", 0);
   EXPECT_EQ(game().ActiveLevelSaveData()->timestamp, "t-new");
-  EXPECT_TRUE(game().ActiveLevelSaveData()->placedPositions.empty()) << "the stale state was dropped";
+  EXPECT_TRUE(game().ActiveLevelSaveData()->placedPositions.empty())
+      << "the stale state was dropped";
 }
 
 TEST_F(GameFixture, CountersReadBackExactlyAndAMissingSectionStartsFresh) {
@@ -196,6 +201,70 @@ TEST_F(GameFixture, CountersReadBackExactlyAndAMissingSectionStartsFresh) {
   const JsonMap saved = game().Save();
   ASSERT_TRUE(saved.Contains("last_ad_timestamp"));
   EXPECT_EQ(ConvertToJsonString(*saved.Find("last_ad_timestamp")), "1712345678901.625");
+}
+
+// Numbers a save may hold, however it came to hold them: each is read into its range, and the
+// counting that follows (a level start, a first completion with its star and coin reward) never
+// overflows.
+TEST_F(GameFixture, SavedNumbersAtTheLimitsAreReadIntoRangeAndCountingSaturates) {
+  configure = [](GameManagerSettings& s) { s.numLevelsForReward = 1; };
+  NewScene();
+  const std::string section =
+      R"({"game":{"last_completed":[{"pack_id":"free","last_completed_level":2147483647},)"
+      R"({"pack_id":"coin_pack","last_completed_level":-2147483648}],)"
+      R"("num_levels_till_ad":-2147483648,"last_ad_timestamp":1e300,)"
+      R"("num_levels_completed":2147483647},)"
+      R"("currency_manager":{"amounts":{"coins":2147483600,"stars":2147483647}}})";
+  engine.UnloadScene();
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
+  Restart();
+  EXPECT_EQ(game().packLastCompletedLevel.at("free"), GameManager::kMaxSavedLevelIndex);
+  EXPECT_FALSE(game().packLastCompletedLevel.contains("coin_pack"))
+      << "a negative entry is no entry";
+  EXPECT_EQ(game().GetNumCompletedLevels(Pack("free")), GameManager::kMaxSavedLevelIndex + 1);
+  EXPECT_EQ(game().NumLevelsTillAd(), -GameManager::kMaxCounter);
+  EXPECT_EQ(game().LastAdTimestamp(), GameManager::kMaxTimestampMilliseconds);
+  EXPECT_EQ(game().NumLevelsCompleted(), GameManager::kMaxCounter);
+  EXPECT_EQ(currencies().GetAmount("coins"), CurrencyManager::kMaxAmount);
+
+  StartLevel("star_pack", 0);  // a first completion: a star, and the reward of 100 coins
+  EXPECT_EQ(game().NumLevelsTillAd(), -GameManager::kMaxCounter);
+  PlaceAllPieces();
+  RunLevelComplete();
+  EXPECT_EQ(currencies().GetAmount("coins"), CurrencyManager::kMaxAmount);
+  EXPECT_EQ(currencies().GetAmount("stars"), CurrencyManager::kMaxAmount);
+  EXPECT_EQ(game().NumLevelsCompleted(), 0) << "the reward was given and the count starts again";
+}
+
+// Saved entries that name no piece of the level, or put one off its board, must not count as
+// placed pieces: with them the level would complete while pieces are still in the tray.
+TEST_F(GameFixture, SavedEntriesOffTheLevelAreDroppedWithOneWarningWhenItStarts) {
+  NewScene();
+  const std::string id = Level("free", 1).Id();  // three 1 x 3 columns on a board of 3
+  const std::string section =
+      R"({"game":{"level_save_datas":[{"id":")" + id +
+      R"(","data":{"timestamp":"t-columns","placed_positions":[)"
+      R"({"index":-1,"x":0,"y":0},{"index":3,"x":1,"y":0},{"index":2147483647,"x":0,"y":0},)"
+      R"({"index":1,"x":3,"y":0},{"index":2,"x":0,"y":1},{"index":0,"x":0,"y":0}],)"
+      R"("hints_displayed":[7,-2,1]}}]}})";
+  engine.UnloadScene();
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
+  Restart();
+  capture.sink().Clear();
+  StartLevel("free", 1);
+  const LevelSaveData& state = *game().ActiveLevelSaveData();
+  EXPECT_EQ(state.placedPositions, (std::map<std::int32_t, Vector2>{{0, {0, 0}}}));
+  EXPECT_EQ(state.hintsDisplayed, std::vector<std::int32_t>{1});
+  EXPECT_EQ(
+      capture.sink().Texts(LogLevel::Warning),
+      std::vector<std::string>{"[GameManager] StartLevel | Dropped 7 saved entries of level " + id +
+                               " that name no piece of it or lie off its board"});
+  game().PolygonPlacedOnBoard(1, {1, 0});
+  RunLevelComplete();
+  EXPECT_FALSE(game().IsLevelCompleted(Level("free", 1))) << "one piece is still in the tray";
+  game().PolygonPlacedOnBoard(2, {2, 0});
+  RunLevelComplete();
+  EXPECT_TRUE(game().IsLevelCompleted(Level("free", 1)));
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
     RandomSource fastRandom(static_cast<std::uint64_t>(seed), 3);
     RandomSource plainRandom(static_cast<std::uint64_t>(seed), 3);
     auto fast = PuzzleCreator::CreatePuzzle(shapes, fastRandom, &fastError, SnapMethod::Fast);
-    auto plain = PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError,
-                                             SnapMethod::Straightforward);
+    auto plain =
+        PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError, SnapMethod::Straightforward);
     ASSERT_EQ(Fingerprint(fast.get(), fastError), Fingerprint(plain.get(), plainError))
         << "seed " << seed << ", " << shapes << " pieces";
     if (fast != nullptr) {
@@ -73,13 +73,27 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnDamagedD
       const std::size_t at = rng() % edges.size();
       VoronoiEdge& e = edges[at];
       switch (rng() % 7) {
-        case 0: edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(at)); break;
-        case 1: e.start.x += (rng() % 2 == 0 ? 1e-6 : -1e-6) * side; break;
-        case 2: e.end = {std::round(e.end.x), std::round(e.end.y)}; break;
-        case 3: edges.push_back(e); break;
-        case 4: edges.push_back({e.end, e.end, e.leftSite, e.rightSite}); break;
-        case 5: e.start = {(e.start.x + e.end.x) / 2, (e.start.y + e.end.y) / 2}; break;
-        default: e.end = edges[rng() % edges.size()].start; break;
+        case 0:
+          edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        case 1:
+          e.start.x += (rng() % 2 == 0 ? 1e-6 : -1e-6) * side;
+          break;
+        case 2:
+          e.end = {std::round(e.end.x), std::round(e.end.y)};
+          break;
+        case 3:
+          edges.push_back(e);
+          break;
+        case 4:
+          edges.push_back({e.end, e.end, e.leftSite, e.rightSite});
+          break;
+        case 5:
+          e.start = {(e.start.x + e.end.x) / 2, (e.start.y + e.end.y) / 2};
+          break;
+        default:
+          e.end = edges[rng() % edges.size()].start;
+          break;
       }
     }
     Puzzle fast;
@@ -183,7 +197,8 @@ std::string ExactFingerprint(const Puzzle& puzzle, bool snapped, const std::stri
   std::string text = snapped ? "snapped" : "error: " + error;
   char number[64];
   for (const Point2D* p : puzzle.points) {
-    std::snprintf(number, sizeof number, " %a,%a", static_cast<double>(p->x), static_cast<double>(p->y));
+    std::snprintf(number, sizeof number, " %a,%a", static_cast<double>(p->x),
+                  static_cast<double>(p->y));
     text += number;
   }
   return text;
@@ -214,6 +229,51 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnHandBuil
   EXPECT_GT(snapped, 300);
   EXPECT_GT(open, 300);
   EXPECT_GT(stayed, 300);
+}
+
+int OffGrid(const Puzzle& puzzle) {
+  return static_cast<int>(std::count_if(
+      puzzle.points.begin(), puzzle.points.end(),
+      [](const Point2D* p) { return p->x != std::round(p->x) || p->y != std::round(p->y); }));
+}
+
+// More snapping passes leave a puzzle that one pass snaps whole as it was, bring corners that one
+// pass left off the grid onto it, and the fast and straightforward forms agree on them.
+TEST(GenerationPropertyTest, LaterSnappingPassesOnlyHelpCornersLeftOffTheGrid) {
+  int unchanged = 0;
+  int helped = 0;
+  for (int seed = 0; seed < 240; ++seed) {
+    const int shapes = 24 + seed % 33;
+    RandomSource onceRandom(static_cast<std::uint64_t>(seed), 5);
+    RandomSource againRandom(static_cast<std::uint64_t>(seed), 5);
+    std::string onceError;
+    std::string againError;
+    auto once = PuzzleCreator::CreatePuzzle(shapes, onceRandom, &onceError, SnapMethod::Fast, 1);
+    auto again = PuzzleCreator::CreatePuzzle(shapes, againRandom, &againError, SnapMethod::Fast, 4);
+    if (once == nullptr || again == nullptr) {
+      EXPECT_EQ(once == nullptr, again == nullptr) << "seed " << seed;
+      continue;
+    }
+    if (OffGrid(*once) == 0) {
+      ASSERT_EQ(Fingerprint(once.get(), ""), Fingerprint(again.get(), "")) << "seed " << seed;
+      ++unchanged;
+      continue;
+    }
+    EXPECT_LE(OffGrid(*again), OffGrid(*once)) << "seed " << seed;
+    helped += OffGrid(*again) < OffGrid(*once) ? 1 : 0;
+    if (shapes <= 36) {  // the straightforward form is slow on big boards
+      RandomSource plainRandom(static_cast<std::uint64_t>(seed), 5);
+      std::string plainError;
+      auto plain = PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError,
+                                               SnapMethod::Straightforward, 4);
+      ASSERT_EQ(Fingerprint(again.get(), againError), Fingerprint(plain.get(), plainError))
+          << "seed " << seed;
+    }
+  }
+  RecordProperty("unchanged", unchanged);
+  RecordProperty("helped", helped);
+  EXPECT_GT(unchanged, 80);
+  EXPECT_GT(helped, 12);
 }
 
 TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {

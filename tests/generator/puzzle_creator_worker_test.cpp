@@ -1,6 +1,7 @@
+#include "generator/puzzle_creator_worker.h"
+
 #include <gtest/gtest.h>
 
-#include "generator/puzzle_creator_worker.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "tests/common/temp_folder.h"
@@ -31,7 +32,8 @@ std::unique_ptr<Shape> MakeShape(const Coordinates& corners) {
   std::vector<Point2D*> points;
   for (const auto& [x, y] : corners) points.push_back(shape->puzzle.NewPoint(x, y));
   for (std::size_t i = 0; i < points.size(); ++i) {
-    shape->polygon->AddEdge(shape->puzzle.NewEdge(points[i], points[(i + 1) % points.size()], false));
+    shape->polygon->AddEdge(
+        shape->puzzle.NewEdge(points[i], points[(i + 1) % points.size()], false));
   }
   return shape;
 }
@@ -43,8 +45,8 @@ Coordinates CoordinatesOf(const std::vector<Point2D*>& points) {
 }
 
 TEST(PuzzleCreatorWorkerTest, SquareIsCutIntoTwoClockwiseTriangles) {
-  for (const Coordinates& corners : {Coordinates{{0, 0}, {0, 2}, {2, 2}, {2, 0}},
-                                     Coordinates{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}) {
+  for (const Coordinates& corners :
+       {Coordinates{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, Coordinates{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}) {
     auto shape = MakeShape(corners);
     std::string error;
     ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error)) << error;
@@ -60,10 +62,12 @@ TEST(PuzzleCreatorWorkerTest, SquareIsCutIntoTwoClockwiseTriangles) {
                 R"({"bounds":[0,0,2,2],"triangle_points":[0,0,0,2,2,0,0,2,2,2,2,0]})");
     } else {
       // Listed counter-clockwise: reversed before clipping, still two clockwise triangles.
-      EXPECT_EQ(CoordinatesOf(shape->polygon->points), (Coordinates{{0, 2}, {2, 2}, {2, 0}, {0, 0}}));
+      EXPECT_EQ(CoordinatesOf(shape->polygon->points),
+                (Coordinates{{0, 2}, {2, 2}, {2, 0}, {0, 0}}));
       ASSERT_EQ(triangles->size(), 6u);
       for (std::size_t t = 0; t < 6; t += 3) {
-        EXPECT_TRUE(PuzzleCreatorWorker::IsClockwise({(*triangles)[t], (*triangles)[t + 1], (*triangles)[t + 2]}));
+        EXPECT_TRUE(PuzzleCreatorWorker::IsClockwise(
+            {(*triangles)[t], (*triangles)[t + 1], (*triangles)[t + 2]}));
       }
     }
   }
@@ -90,15 +94,16 @@ TEST(PuzzleCreatorWorkerTest, EarWithACornerOnItsLongSideIsNotCut) {
   const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
   ASSERT_TRUE(triangles.has_value()) << error;
   // The ear at (0, 0) would contain (1, 1) on its side; the cut starts at the next corner.
-  EXPECT_EQ(CoordinatesOf(*triangles), (Coordinates{{0, 2}, {1, 1}, {0, 0}, {0, 0}, {1, 1}, {2, 0}}));
+  EXPECT_EQ(CoordinatesOf(*triangles),
+            (Coordinates{{0, 2}, {1, 1}, {0, 0}, {0, 0}, {1, 1}, {2, 0}}));
 }
 
 TEST(PuzzleCreatorWorkerTest, BrokenPiecesAreErrorsNotCrashes) {
   std::string error;
   auto open = MakeShape({{0, 0}, {0, 2}, {2, 2}});
   open->polygon->edges.pop_back();
-  open->polygon->edges.push_back(open->puzzle.NewEdge(open->puzzle.NewPoint(5, 5),
-                                                      open->puzzle.NewPoint(6, 6), false));
+  open->polygon->edges.push_back(
+      open->puzzle.NewEdge(open->puzzle.NewPoint(5, 5), open->puzzle.NewPoint(6, 6), false));
   EXPECT_FALSE(PuzzleCreatorWorker::SetPointsClockwise(*open->polygon, &error));
   EXPECT_NE(error.find("one chain"), std::string::npos) << error;
 
@@ -115,7 +120,8 @@ TEST(PuzzleCreatorWorkerTest, DiagnosticTexts) {
   Point2D a(0, 1.5f);
   Point2D b(2, 3);
   Edge2D e(&a, &b, false);
-  EXPECT_EQ(PuzzleCreatorWorker::PrintEdges({&e, &e}), "p1: [0,1.5], p2: [2,3]\np1: [0,1.5], p2: [2,3]\n");
+  EXPECT_EQ(PuzzleCreatorWorker::PrintEdges({&e, &e}),
+            "p1: [0,1.5], p2: [2,3]\np1: [0,1.5], p2: [2,3]\n");
   EXPECT_EQ(PuzzleCreatorWorker::PrintPoints({&a, &b}), "[0,1.5]\n[2,3]\n");
 }
 
@@ -137,7 +143,8 @@ TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOn
     const auto parsed = ParseJson(*text);
     EXPECT_EQ(parsed.root["grid_size"].AsInt(), 5) << "four pieces need a square of five";
     EXPECT_EQ(parsed.root["polygons"].Count(), 4u);
-    EXPECT_EQ(text->rfind(R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0), 0u)
+    EXPECT_EQ(text->rfind(R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0),
+              0u)
         << "halves round to even; members in order";
     std::string why;
     EXPECT_TRUE(LevelTextTilesBoard(*text, false, &why)) << name << ": " << why;
@@ -164,7 +171,7 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
 
 TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
   testing::TempFolder folder;
-  auto refuse = [](const std::string&, std::string* error) {
+  auto refuse = [](const std::string&, const JsonParseResult&, std::string* error) {
     *error = "refused by the check";
     return false;
   };
@@ -183,13 +190,15 @@ TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
     tolerant.StartWorker();
     tolerant.Join();
     EXPECT_EQ(tolerant.Failures().size(), 4u) << "every failure is listed, the last one too";
-    EXPECT_EQ(tolerant.Error().rfind("4 levels failed in a row; the last: refused by the check", 0), 0u)
+    EXPECT_EQ(tolerant.Error().rfind("4 levels failed in a row; the last: refused by the check", 0),
+              0u)
         << tolerant.Error();
   }
   EXPECT_FALSE(files::Exists(folder.File("lvl.json")));
 
   // A folder that cannot be written ends the job with the reason.
-  PuzzleCreatorWorker unwritable(1, 3, 3, "lvl", folder.File("missing/deeper"), true, RandomSource(1));
+  PuzzleCreatorWorker unwritable(1, 3, 3, "lvl", folder.File("missing/deeper"), true,
+                                 RandomSource(1));
   unwritable.StartWorker();
   unwritable.Join();
   EXPECT_NE(unwritable.Error().find("cannot write"), std::string::npos) << unwritable.Error();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -104,6 +105,43 @@ TEST(AtomicWrite, KilledWriterAlwaysLeavesOneWholeContent) {
   // slow disk may make every kill land in the same phase.
   RecordProperty("rounds_with_a", sawA);
   RecordProperty("rounds_with_b", sawB);
+}
+
+// A batch writer killed at any moment leaves every level it named whole: a new file gets its
+// name only once all of it is there, a replaced one is the old or the new content.
+TEST(AtomicWrite, KilledBatchWriterLeavesOnlyWholeFiles) {
+  testing::TempFolder folder;
+  const std::string a = SelfCheckingText('a', 1);
+  const std::string b = SelfCheckingText('b', 7);
+  ASSERT_TRUE(files::WriteTextUnsynced(folder.File("level_0.json"), a));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // New names one after another, and now and then the first one again.
+      for (int n = 1;; ++n) {
+        const std::string name =
+            n % 5 == 0 ? "level_0.json" : "level_" + std::to_string(n) + ".json";
+        if (!files::WriteTextUnsynced(folder.File(name), n % 2 == 0 ? a : b)) _exit(3);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".")) continue;  // a temporary file of a replacement cut short
+      const std::optional<std::string> text = files::ReadText(entry.path().string());
+      ASSERT_TRUE(text && (*text == a || *text == b))
+          << "round " << round << ": " << name << " is torn (" << (text ? text->size() : 0)
+          << " bytes)";
+    }
+  }
 }
 
 }  // namespace

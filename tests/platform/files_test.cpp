@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -48,25 +50,35 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Both writers: the durable one and the one for batches that are synced once at their end.
 TEST(Files, WriteReadAndReplaceLeaveOnlyTheTarget) {
-  TempFolder folder;
-  const std::string path = folder.File("save.txt");
-  EXPECT_FALSE(files::Exists(path));
-  std::string error;
-  ASSERT_TRUE(files::WriteText(path, "first", &error)) << error;
-  ASSERT_TRUE(files::WriteText(path, std::string("sec\0ond", 7), &error)) << error;
-  EXPECT_TRUE(files::Exists(path));
-  EXPECT_EQ(files::ReadText(path), std::string("sec\0ond", 7));
-  ASSERT_TRUE(files::WriteText(path, ""));
-  EXPECT_EQ(files::ReadText(path), "");
-  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
+  using Writer = bool (*)(const std::string&, std::string_view, std::string*);
+  for (const Writer write : {Writer{&files::WriteText}, Writer{&files::WriteTextUnsynced}}) {
+    TempFolder folder;
+    const std::string path = folder.File("save.txt");
+    EXPECT_FALSE(files::Exists(path));
+    std::string error;
+    ASSERT_TRUE(write(path, "first", &error)) << error;
+    ASSERT_TRUE(write(path, std::string("sec\0ond", 7), &error)) << error;
+    EXPECT_TRUE(files::Exists(path));
+    EXPECT_EQ(files::ReadText(path), std::string("sec\0ond", 7));
+    ASSERT_TRUE(write(path, "", nullptr));
+    EXPECT_EQ(files::ReadText(path), "");
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
 
-  const mode_t oldMask = ::umask(022);
-  ASSERT_TRUE(files::WriteText(folder.File("mode.txt"), "x"));
-  ::umask(oldMask);
-  struct stat info {};
-  ASSERT_EQ(::stat(folder.File("mode.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+    const mode_t oldMask = ::umask(022);
+    ASSERT_TRUE(write(folder.File("mode.txt"), "x", nullptr));
+    ::umask(oldMask);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.File("mode.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    EXPECT_FALSE(write(folder.File("no/such/folder.txt"), "x", &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_TRUE(files::SyncBatch(folder.path(), &error)) << error;
+    EXPECT_FALSE(files::SyncBatch(folder.File("missing"), &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  }
 }
 
 TEST(Files, FailuresReportTheReasonAndLeaveNoTemporaryFile) {
@@ -111,6 +123,112 @@ TEST(Files, AFailedWriteKeepsTheOldContent) {
   EXPECT_EQ(error, "cannot write " + path + ": File too large");
   EXPECT_EQ(files::ReadText(path), "old");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
+}
+
+// Nothing the game reads may block it or swallow its memory: FIFOs, devices and folders are
+// refused without waiting, and every read has a cap.
+TEST(Files, ReadsTakeOnlyRegularFilesUpToTheirCap) {
+  TempFolder folder;
+  const std::string fifo = folder.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // a plain open for reading would wait for a writer
+  struct Case {
+    std::string path;
+    std::size_t cap;
+    std::optional<std::string> text;
+    std::string error;
+  };
+  ASSERT_TRUE(files::WriteText(folder.File("ten"), "0123456789"));
+  const Case cases[] = {
+      {fifo, files::kMaxReadBytes, std::nullopt, "cannot read " + fifo + ": not a regular file"},
+      {folder.path(), files::kMaxReadBytes, std::nullopt,
+       "cannot read " + folder.path() + ": not a regular file"},
+      {"/dev/zero", files::kMaxReadBytes, std::nullopt,
+       "cannot read /dev/zero: not a regular file"},
+      {folder.File("ten"), 9, std::nullopt,
+       "cannot read " + folder.File("ten") + ": larger than 9 bytes"},
+      {folder.File("ten"), 10, "0123456789", ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(files::ReadText(c.path, &error, c.cap), c.text) << c.path;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// A file the player keeps elsewhere and links: writes replace the target atomically beside it
+// and leave the link a link; chains and relative links count from each link's own folder.
+TEST(Files, WritesGoThroughSymbolicLinksToTheirTarget) {
+  TempFolder folder;
+  ASSERT_TRUE(files::CreateFolders(folder.File("real")));
+  ASSERT_EQ(::symlink("real/save.txt", folder.File("middle").c_str()), 0);
+  ASSERT_EQ(::symlink(folder.File("middle").c_str(), folder.File("save.txt").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(files::WriteText(folder.File("save.txt"), "one", &error)) << error;
+  ASSERT_TRUE(files::WriteText(folder.File("save.txt"), "two", &error)) << error;
+  EXPECT_EQ(files::ReadText(folder.File("real/save.txt")), "two");
+  EXPECT_EQ(Names(folder.File("real")), std::vector<std::string>{"save.txt"});
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.File("save.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+  ASSERT_EQ(::symlink("loop", folder.File("loop").c_str()), 0);
+  EXPECT_FALSE(files::WriteText(folder.File("loop"), "x", &error));
+  EXPECT_NE(error.find("cannot follow the link"), std::string::npos) << error;
+
+  // Keeping a linked file aside copies its content and leaves the link for the next write.
+  const std::optional<std::string> kept = files::KeepAside(folder.File("save.txt"), "corrupt", 5);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(files::ReadText(*kept), "two");
+  ASSERT_EQ(::lstat(folder.File("save.txt").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST(Files, KeptCopiesAreOrderedByTimeThenNumberAndNeverReplaced) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  for (const char* name :
+       {"prefs.json.corrupt-20260101T000002Z", "prefs.json.corrupt-20260101T000001Z-10",
+        "prefs.json.corrupt-20260101T000001Z", "prefs.json.corrupt-20260101T000001Z-9",
+        "prefs.json.other-20260101T000000Z"}) {
+    ASSERT_TRUE(files::WriteText(folder.File(name), name));
+  }
+  const std::vector<std::string> expected = {folder.File("prefs.json.corrupt-20260101T000001Z"),
+                                             folder.File("prefs.json.corrupt-20260101T000001Z-9"),
+                                             folder.File("prefs.json.corrupt-20260101T000001Z-10"),
+                                             folder.File("prefs.json.corrupt-20260101T000002Z")};
+  EXPECT_EQ(files::KeptAside(path, "corrupt"), expected);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(files::WriteText(path, "new " + std::to_string(i)));
+    ASSERT_TRUE(files::KeepAside(path, "corrupt", 3));
+  }
+  const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
+  ASSERT_EQ(kept.size(), 3u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(files::ReadText(kept[static_cast<std::size_t>(i)]), "new " + std::to_string(i));
+  EXPECT_TRUE(files::Exists(folder.File("prefs.json.other-20260101T000000Z")))
+      << "another tag is not trimmed";
+}
+
+TEST(Files, AFolderLockIsHeldByOneHolderAtATime) {
+  TempFolder folder;
+  {
+    const files::FolderLock first(folder.path());
+    ASSERT_EQ(first.status(), files::FolderLock::Status::Locked) << first.error();
+    const files::FolderLock second(folder.path());
+    EXPECT_EQ(second.status(), files::FolderLock::Status::HeldElsewhere);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const files::FolderLock other(folder.path());
+      _exit(other.status() == files::FolderLock::Status::HeldElsewhere ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process finds it held";
+  }
+  EXPECT_EQ(files::FolderLock(folder.path()).status(), files::FolderLock::Status::Locked)
+      << "released";
+  EXPECT_EQ(files::FolderLock(folder.File("missing")).status(), files::FolderLock::Status::Failed);
 }
 
 TEST(Files, RenameCopyRemoveAndCreateFolders) {

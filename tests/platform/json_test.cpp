@@ -166,6 +166,9 @@ TEST(ParseJson, ReportsMalformedTextWithItsOffsetAndNoRoot) {
       {"[-]", "invalid number at byte 1"},
       {"[1e999]", "number out of range at byte 1"},
       {"[123456789012345678901234567890]", "number out of range at byte 1"},
+      // Exponents at the 64-bit limits: the magnitude check must not overflow.
+      {"[2e9223372036854775807]", "number out of range at byte 1"},
+      {"[1e99999999999999999999]", "number out of range at byte 1"},
       {R"(["\x"])", "invalid escape at byte 2"},
       {R"(["\ud800"])", "invalid \\u escape at byte 2"},
       {"[\"a\nb\"]", "control character in string at byte 3"},

@@ -1,9 +1,11 @@
 #include "platform/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/json.h"
@@ -106,14 +108,54 @@ TEST(Prefs, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
     EXPECT_EQ(capture.sink().Lines().size(), 1u);
     EXPECT_FALSE(prefs->HasKey("TotalHints"));
-    EXPECT_EQ(files::ReadText(path + ".corrupt"), corrupt);
+    const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(files::ReadText(kept[0]), corrupt);
+    EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept as " + kept[0]),
+              std::string::npos);
     EXPECT_FALSE(files::Exists(path));
 
     prefs->SetInt("TotalHints", 5);
     ASSERT_TRUE(prefs->Flush());
     EXPECT_EQ(MakeFilePrefs(path)->GetInt("TotalHints"), 5);
-    EXPECT_EQ(files::ReadText(path + ".corrupt"), corrupt);  // the kept copy is left alone
+    EXPECT_EQ(files::ReadText(kept[0]), corrupt);  // the kept copy is left alone
   }
+}
+
+// A second damaged store must not replace the copy kept of the first; only the newest few stay.
+TEST(Prefs, EachCorruptFileIsKeptUnderItsOwnNameAndTheNewestFiveStay) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  ScopedLogCapture capture;
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(files::WriteText(path, "broken " + std::to_string(i)));
+    MakeFilePrefs(path);
+  }
+  const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
+  ASSERT_EQ(kept.size(), 5u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(files::ReadText(kept[i]), "broken " + std::to_string(i + 2)) << kept[i];
+  }
+}
+
+TEST(Prefs, AFileThatIsNotARegularFileOrTooLargeIsRefusedWithoutBlocking) {
+  TempFolder folder;
+  const std::string path = folder.File("prefs.json");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // opening this for reading would wait for a writer
+  ScopedLogCapture capture;
+  auto fromFifo = MakeFilePrefs(path);
+  ASSERT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("not a regular file"), std::string::npos);
+  fromFifo->SetInt("a", 1);
+  EXPECT_TRUE(fromFifo->Flush());
+  EXPECT_EQ(MakeFilePrefs(path)->GetInt("a"), 1);
+
+  ASSERT_TRUE(files::WriteText(path, "{\"a\":\"" + std::string(5 << 20, 'x') + "\"}"));
+  capture.sink().Clear();
+  EXPECT_FALSE(MakeFilePrefs(path)->HasKey("a"));
+  ASSERT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
+  EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("larger than 4194304 bytes"),
+            std::string::npos);
 }
 
 TEST(Prefs, ValuesOfOtherKindsAreSkippedAndFractionsTruncate) {
@@ -142,8 +184,32 @@ TEST(Prefs, AFailedFlushIsLoggedAndTriedAgain) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("No such file or directory"), std::string::npos) << errors[0];
   }
+  {
+    // Every frame flushes: the failure must neither be written again nor logged again.
+    ScopedLogCapture capture;
+    for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(prefs->Flush());
+    EXPECT_TRUE(capture.sink().Lines().empty());
+    prefs->SetInt("Metals", 11);  // the next change is the next save point: tried, still failing
+    EXPECT_FALSE(prefs->Flush());
+    EXPECT_TRUE(capture.sink().Lines().empty()) << "one line for a run of failures";
+  }
   ASSERT_TRUE(files::CreateFolders(folder.File("later")));
+  EXPECT_FALSE(prefs->Flush()) << "not tried again before a change";
+  prefs->SetInt("Metals", 12);
   EXPECT_TRUE(prefs->Flush());
+  EXPECT_EQ(MakeFilePrefs(path)->GetInt("Metals"), 12);
+}
+
+TEST(Prefs, AWriteThatFailedIsTriedOnceMoreWhenTheStoreCloses) {
+  TempFolder folder;
+  const std::string path = folder.File("later/prefs.json");
+  {
+    auto prefs = MakeFilePrefs(path);
+    prefs->SetInt("Metals", 10);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(prefs->Flush());
+    ASSERT_TRUE(files::CreateFolders(folder.File("later")));
+  }
   EXPECT_EQ(MakeFilePrefs(path)->GetInt("Metals"), 10);
 }
 

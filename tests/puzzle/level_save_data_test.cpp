@@ -31,9 +31,10 @@ TEST(LevelSaveData, WritesPlacedPiecesAndHintsInTheirOrder) {
   EXPECT_TRUE(record.AddHintDisplayed(4));
   EXPECT_TRUE(record.AddHintDisplayed(1));
   EXPECT_FALSE(record.AddHintDisplayed(4));
-  EXPECT_EQ(ConvertToJsonString(record.Save()),
-            R"({"timestamp":"7","placed_positions":[{"index":0,"x":0,"y":0},{"index":2,"x":3,"y":1}],)"
-            R"("hints_displayed":[4,1]})");
+  EXPECT_EQ(
+      ConvertToJsonString(record.Save()),
+      R"({"timestamp":"7","placed_positions":[{"index":0,"x":0,"y":0},{"index":2,"x":3,"y":1}],)"
+      R"("hints_displayed":[4,1]})");
 }
 
 TEST(LevelSaveData, ReadsBackWhatItWrote) {
@@ -59,9 +60,20 @@ TEST(LevelSaveData, ReadsForgivinglyAndKeepsEachIndexOnce) {
   const Case cases[] = {
       {"{}", "", {}, {}},
       {R"({"timestamp":12,"hints_displayed":[3,3,1,3]})", "12", {}, {3, 1}},
-      {R"({"placed_positions":[{"index":1},{"x":2,"y":4}]})", "", {{1, Vector2(0, 0)}, {0, Vector2(2, 4)}}, {}},
+      {R"({"placed_positions":[{"index":1},{"x":2,"y":4}]})",
+       "",
+       {{1, Vector2(0, 0)}, {0, Vector2(2, 4)}},
+       {}},
       // A file listing an index twice keeps the later position.
-      {R"({"placed_positions":[{"index":1,"x":1,"y":1},{"index":1,"x":2,"y":3}]})", "", {{1, Vector2(2, 3)}}, {}},
+      {R"({"placed_positions":[{"index":1,"x":1,"y":1},{"index":1,"x":2,"y":3}]})",
+       "",
+       {{1, Vector2(2, 3)}},
+       {}},
+      // Past the float range: such a position lies on no board and is not kept to be written again.
+      {R"({"placed_positions":[{"index":0,"x":1e300,"y":0},{"index":1,"x":0,"y":-1e39},{"index":2,"x":1,"y":2}]})",
+       "",
+       {{2, Vector2(1, 2)}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

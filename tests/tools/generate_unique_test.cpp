@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/files.h"
@@ -31,6 +32,7 @@ TEST(GenerateCommand, UniqueLevelsHaveOneSolutionAndTheManifestSaysSo) {
   args.insert(args.end(), {"--prefix", "any", "--out", folder.File("any")});
   ASSERT_EQ(RunLevelsTool(args).exitCode, 0);
   args = common;
+  args.erase(std::find(args.begin(), args.end(), "--quiet"));  // the redraws are listed
   args.insert(args.end(), {"--prefix", "one", "--out", folder.File("one"), "--unique"});
   const auto run = RunLevelsTool(args);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -1,0 +1,124 @@
+#include "ads/engagement/daily_rewards.h"
+
+#include <optional>
+
+#include "ads/engagement/game_data.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/ui/selectable.h"
+#include "framework/currency_manager.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel::DailyRewardSystem {
+
+namespace {
+
+constexpr const char* kCoinsCurrency = "coins";
+
+void StoreNow(const LocalDateTime& now) {
+  Engine::Get().prefs().SetString(kRewardClaimDatetimeKey, FormatLocalDateTime(now));
+}
+
+// The stored claim time: the fixed form, or the regional form of the current locale that older
+// saves used.
+std::optional<LocalDateTime> ReadClaimTime(const std::string& text) {
+  if (std::optional<LocalDateTime> fixed = ParseLocalDateTime(text)) return fixed;
+  return ParseRegionalDateTime(text, UserLocale());
+}
+
+}  // namespace
+
+void DailyRewards::Start() {
+  Initialize();
+  StopAllCoroutines();
+  StartCoroutine(CheckForReward());
+}
+
+void DailyRewards::Initialize() {
+  Prefs& prefs = Engine::Get().prefs();
+  nextRewardIndex = prefs.GetInt(kNextRewardIndexKey, 0);
+  if (nextRewardIndex != 0 &&
+      (nextRewardIndex < 0 || nextRewardIndex >= rewardsDB.rewardsCount())) {
+    log::Warning(
+        Format("[DailyRewards] The stored reward index {0} is not below the {1} rewards; starting "
+               "again from the first",
+               nextRewardIndex, rewardsDB.rewardsCount()));
+    nextRewardIndex = 0;
+    prefs.SetInt(kNextRewardIndexKey, 0);
+  }
+  // A new installation waits the full delay before its first reward.
+  if (prefs.GetString(kRewardClaimDatetimeKey).empty()) StoreNow(localNow());
+}
+
+Routine DailyRewards::CheckForReward() {
+  for (;;) {
+    if (!isRewardReady) CheckOnce();
+    co_await WaitForSeconds{checkForRewardDelay};
+  }
+}
+
+void DailyRewards::CheckOnce() {
+  const LocalDateTime now = localNow();
+  const std::string stored = Engine::Get().prefs().GetString(kRewardClaimDatetimeKey);
+  LocalDateTime last = now;
+  if (!stored.empty()) {
+    if (std::optional<LocalDateTime> read = ReadClaimTime(stored)) {
+      last = *read;
+    } else {
+      // Counting from now loses at most a day; the time is stored again so this is said once.
+      log::Warning(Format(
+          "[DailyRewards] The claim time \"{0}\" cannot be read; the wait starts again from now",
+          stored));
+      StoreNow(now);
+    }
+  }
+  if (HoursBetween(last, now) >= nextRewardDelay) {
+    ActivateReward();
+  } else {
+    DesactivateReward();
+  }
+}
+
+void DailyRewards::ActivateReward() {
+  isRewardReady = true;
+  if (btnGlow != nullptr) btnGlow->SetActive(true);
+  if (rewardBtn != nullptr) rewardBtn->SetInteractable(true);
+}
+
+void DailyRewards::DesactivateReward() {
+  isRewardReady = false;
+  log::Info(kDeactivateRewardLog);
+  if (btnGlow != nullptr) btnGlow->SetActive(false);
+  if (rewardBtn != nullptr) rewardBtn->SetInteractable(false);
+}
+
+void DailyRewards::OnClaimButtonClick() {
+  isRewardReady = false;
+  const bool hasReward = nextRewardIndex >= 0 && nextRewardIndex < rewardsDB.rewardsCount();
+  const std::optional<Reward> given =
+      hasReward ? std::optional<Reward>(rewardsDB.GetReward(nextRewardIndex)) : std::nullopt;
+  if (given) Give(*given);
+
+  Prefs& prefs = Engine::Get().prefs();
+  ++nextRewardIndex;
+  if (nextRewardIndex < rewardsDB.rewardsCount()) {
+    prefs.SetInt(kNextRewardIndexKey, nextRewardIndex);
+  } else {
+    nextRewardIndex = 0;
+    prefs.SetInt(kNextRewardIndexKey, 0);
+  }
+  StoreNow(localNow());
+  DesactivateReward();
+  if (given && rewardClaimed) rewardClaimed(*given);
+}
+
+void DailyRewards::Give(const Reward& reward) {
+  GameData::Add(reward.Type, reward.Amount);
+  if (reward.Type == RewardType::Coins && CurrencyManager::Exists()) {
+    // The coin pill shows the new balance at once.
+    CurrencyManager::Instance()->ChangeCurrency(kCoinsCurrency, reward.Amount, true);
+  }
+}
+
+}  // namespace quorrel::DailyRewardSystem

@@ -1,0 +1,243 @@
+#include "ads/engagement/engagement_ui.h"
+
+#include <cmath>
+#include <string>
+
+#include "ads/engagement/daily_rewards.h"
+#include "ads/engagement/rate_us_manager.h"
+#include "ads/engagement/share_button.h"
+#include "engine/engine.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rounded_rect.h"
+#include "engine/ui/selectable.h"
+#include "platform/format.h"
+#include "ui/popup.h"
+#include "ui/popup_manager.h"
+#include "ui/ui_kit.h"
+#include "widgets/toast.h"
+
+namespace quorrel {
+
+using DailyRewardSystem::DailyRewards;
+using DailyRewardSystem::Reward;
+using DailyRewardSystem::RewardType;
+
+namespace {
+
+constexpr float kHomeButtonSize = 72;
+constexpr float kHomeButtonGap = 100;  // from centre to centre
+constexpr float kCardWidth = 600;
+constexpr float kGlowPulseSeconds = 1.2f;
+constexpr int kStarCount = 5;
+
+// Breathes the glow's opacity while it is shown, so a due reward catches the eye without
+// blinking.
+class GlowPulse : public Behaviour {
+ public:
+  CanvasGroup* group = nullptr;
+  void OnEnable() override { elapsed_ = 0; }
+  void Update() override {
+    elapsed_ += Engine::Get().clock().unscaledDeltaTime();
+    const float wave = 0.5f - 0.5f * std::cos(elapsed_ * 6.2831853f / kGlowPulseSeconds);
+    if (group != nullptr) group->alpha = 0.55f + 0.45f * wave;
+  }
+
+ private:
+  float elapsed_ = 0;
+};
+
+// The submit button is usable once a star was picked.
+class SubmitFollowsPick : public Behaviour {
+ public:
+  RateUsManager* manager = nullptr;
+  Button* submit = nullptr;
+  void Update() override {
+    if (manager != nullptr && submit != nullptr) submit->SetInteractable(manager->isStarSelected);
+  }
+};
+
+// Spreads the row's buttons evenly around its centre, in the order they were made.
+void SpaceRow(GameObject& row) {
+  const auto& children = row.children();
+  const float count = static_cast<float>(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    children[i]->rectTransform().anchoredPosition = {
+        (static_cast<float>(i) - (count - 1) / 2) * kHomeButtonGap, 0};
+  }
+  row.rectTransform().sizeDelta = {count * kHomeButtonGap, row.rectTransform().sizeDelta.y};
+}
+
+GameObject& RewardGlow(GameObject& holder) {
+  GameObject& glow = kit::Child(holder, "daily_reward_glow", {0, 0}, {112, 112});
+  RoundedRect& halo = glow.AddComponent<RoundedRect>();
+  halo.SetRadius(RoundedRect::kPill);
+  halo.SetColor(palette::Rgb(0xFFD24A, 0.22f));
+  halo.raycastTarget = false;
+  GameObject& ring = kit::Child(glow, "ring", {0, 0}, {88, 88});
+  RoundedRect& outline = ring.AddComponent<RoundedRect>();
+  outline.SetRadius(RoundedRect::kPill);
+  outline.SetColor(palette::Rgb(0xFFD24A, 0.0f));
+  outline.SetBorder(palette::kStar, 4);
+  outline.raycastTarget = false;
+  CanvasGroup& group = glow.AddComponent<CanvasGroup>();
+  group.blocksRaycasts = false;
+  glow.AddComponent<GlowPulse>().group = &group;
+  glow.SetActive(false);
+  return glow;
+}
+
+struct Frame {
+  GameObject* root = nullptr;
+  GameObject* card = nullptr;
+};
+
+// A full-screen panel with the dimming layer under a centred card and its title.
+Frame CardFrame(GameObject& layer, const std::string& name, float height,
+                const std::string& title) {
+  Frame frame;
+  frame.root = &kit::Cover(layer, name);
+  frame.root->AddComponent<CanvasGroup>();
+  GameObject& dim = kit::Cover(*frame.root, "dim");
+  dim.AddComponent<Image>().SetColor(palette::kDim);
+  frame.card = &kit::Child(*frame.root, "card", {0, 0}, {kCardWidth, height});
+  kit::Card(*frame.card);
+  Text& heading = kit::Label(*frame.card, "title", title, palette::kHeaderSize, FontFace::SemiBold);
+  kit::Place(heading.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -36}, {-120, 48});
+  return frame;
+}
+
+Text& Message(GameObject& card, const std::string& text, float y) {
+  Text& message =
+      kit::Label(card, "message", text, palette::kBodySize, FontFace::Regular, palette::kMutedText);
+  kit::Place(message.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-80, 70});
+  message.SetLineSpacing(1.3f);
+  return message;
+}
+
+// The popup that says what a claim gave.
+class DailyRewardPopup : public Popup {
+ public:
+  Text* messageText = nullptr;
+  Text* iconText = nullptr;
+  void ShowReward(const Reward& reward) {
+    const bool coins = reward.Type == RewardType::Coins;
+    if (iconText != nullptr) {
+      iconText->SetIcon(coins ? Icon::MonetizationOn : Icon::CardGiftcard);
+      iconText->SetColor(coins ? palette::kCoin : palette::kStar);
+    }
+    if (messageText != nullptr) {
+      std::string what = coins ? "coins" : std::string(RewardTypeName(reward.Type));
+      for (char& c : what) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      messageText->SetText(
+          Format("You got {0} {1}.\nCome back tomorrow for the next one.", reward.Amount, what));
+    }
+  }
+};
+
+DailyRewardPopup& BuildRewardPopup(GameObject& layer, PopupManager& manager) {
+  Frame frame = CardFrame(layer, "daily_reward_popup", 470, "Daily reward");
+  DailyRewardPopup& popup = frame.root->AddComponent<DailyRewardPopup>();
+  popup.animContainer = &frame.card->rectTransform();
+  popup.animType = Popup::AnimType::Zoom;
+  popup.animDuration = 0.3f;
+  popup.iconText = &kit::IconLabel(*frame.card, "icon", Icon::MonetizationOn, 96, palette::kCoin);
+  popup.iconText->rectTransform().anchoredPosition = {0, 60};
+  popup.messageText = &Message(*frame.card, "", -260);
+  Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "Collect", {0, -170}, 280);
+  ok.onClick.AddListener([&popup] { popup.Hide(false); });
+  popup.popupId = "daily_reward";
+  manager.popupInfos.push_back({"daily_reward", &popup});
+  popup.Initialize();
+  return popup;
+}
+
+RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& settings) {
+  Frame frame = CardFrame(layer, "rating_panel", 560, "Enjoying Quorrel?");
+  RateUsManager& manager = frame.root->AddComponent<RateUsManager>();
+  manager.storePageAddress = settings.storePageAddress;
+  Message(*frame.card, "Tap the stars to rate the game.", -100);
+  GameObject& row = kit::Child(*frame.card, "rating_stars", {0, 50}, {kStarCount * 88.0f, 88});
+  for (int k = 1; k <= kStarCount; ++k) {
+    const float x = (static_cast<float>(k) - (kStarCount + 1) / 2.0f) * 88;
+    GameObject& star = kit::Child(row, Format("rating_star_{0}", k), {x, 0}, {80, 80});
+    Image& hit = star.AddComponent<Image>();  // the whole square takes the press
+    hit.SetColor(Color::Clear());
+    kit::IconLabel(star, "unlit", Icon::Star, 64, palette::kOutline);
+    Text& lit = kit::IconLabel(star, "lit", Icon::Star, 64, palette::kStar);
+    lit.gameObject().SetActive(false);
+    lit.raycastTarget = false;
+    manager.stars.push_back(&lit.gameObject());
+    Button& button = star.AddComponent<Button>();
+    button.onClick.AddListener([&manager, k] { manager.StarRated(k); });
+  }
+  Button& submit = kit::PrimaryButton(*frame.card, "rating_submit_button", "Rate", {0, -84}, 360);
+  submit.onClick.AddListener([&manager] { manager.OpenStoreURl(); });
+  Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -194},
+                                     360, palette::kRaisedSurface);
+  later.onClick.AddListener([&manager] { manager.CloseRatePopup(); });
+  SubmitFollowsPick& follow = frame.root->AddComponent<SubmitFollowsPick>();
+  follow.manager = &manager;
+  follow.submit = &submit;
+  frame.root->SetActive(false);
+  return manager;
+}
+
+}  // namespace
+
+EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSettings& settings,
+                               Share* share) {
+  EngagementUi built;
+  GameObject& canvas = *ui.canvas;
+  GameObject* row = canvas.Find("screens/main_screen/home_buttons");
+  GameObject* popups = canvas.Find("popups");
+
+  if (row != nullptr) {
+    Button& shareButton =
+        kit::RoundButton(*row, "share_button", Icon::Share, {0, 0}, kHomeButtonSize);
+    GameObject& holder = kit::Child(*row, "daily_reward", {0, 0}, {112, 112});
+    built.rewardGlow = &RewardGlow(holder);
+    built.rewardButton =
+        &kit::RoundButton(holder, "daily_reward_button", Icon::CardGiftcard, {0, 0},
+                          kHomeButtonSize, palette::kRaisedSurface, palette::kStar);
+    built.rewardButton->SetInteractable(false);  // until the first check finds it due
+    SpaceRow(*row);
+
+    GameObject& toastObject = kit::Child(canvas, "share_toast", {0, -520}, {560, 64});
+    built.toast =
+        &Toast::Create(toastObject, palette::kRaisedSurface, palette::kText, palette::kBodySize);
+    built.shareButton = &scene.CreateObject("share").AddComponent<ShareButton>();
+    built.shareButton->shareButton = &shareButton;
+    built.shareButton->share = share;
+    built.shareButton->toast = built.toast;
+    built.shareButton->storePageAddress = settings.storePageAddress;
+  }
+
+  // On an object that stays active, so the check runs whichever screen is shown.
+  DailyRewards& rewards = scene.CreateObject("daily_rewards").AddComponent<DailyRewards>();
+  rewards.rewardsDB = settings.dailyRewards.rewardsDB;
+  rewards.nextRewardDelay = settings.dailyRewards.nextRewardDelay;
+  rewards.checkForRewardDelay = settings.dailyRewards.checkForRewardDelay;
+  rewards.btnGlow = built.rewardGlow;
+  rewards.rewardBtn = built.rewardButton;
+  built.dailyRewards = &rewards;
+  if (built.rewardButton != nullptr) {
+    built.rewardButton->onClick.AddListener([&rewards] { rewards.OnClaimButtonClick(); });
+  }
+
+  if (popups != nullptr && ui.popupManager != nullptr) {
+    DailyRewardPopup& popup = BuildRewardPopup(*popups, *ui.popupManager);
+    rewards.rewardClaimed = [&popup](const Reward& reward) {
+      popup.ShowReward(reward);
+      if (PopupManager::Exists()) PopupManager::Instance()->Show("daily_reward");
+    };
+    // The rating panel with stars takes the place of the plain one.
+    if (ui.ratingPanel != nullptr) scene.Destroy(*ui.ratingPanel);
+    built.rateUs = &BuildRatingPanel(*popups, settings);
+    ui.ratingPanel = &built.rateUs->gameObject();
+    ui.popupManager->ratingPanel = ui.ratingPanel;
+  }
+  return built;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,82 @@
+#include "ads/house/house_ad_settings.h"
+
+#include "platform/format.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr double kLongestSeconds = 60;
+
+// A time in seconds from 0 to a minute; false (and the error) otherwise.
+bool ReadSeconds(const JsonNode& section, std::string_view key, float& out, std::string& error) {
+  const JsonNode& node = section[key];
+  if (node.IsAbsent()) return true;
+  const double seconds = node.AsDouble();
+  if (!node.IsNumber() || !(seconds >= 0) || seconds > kLongestSeconds) {
+    error = Format("\"ads.house.{0}\" {1} is not a time from 0 to 60 seconds", key, node.ToJson());
+    return false;
+  }
+  out = static_cast<float>(seconds);
+  return true;
+}
+
+bool IsHttpsLink(const std::string& link) {
+  constexpr std::string_view kScheme = "https://";
+  return link.size() > kScheme.size() && link.starts_with(kScheme);
+}
+
+}  // namespace
+
+HouseAdSettingsResult ParseHouseAdSettings(const JsonNode& section) {
+  HouseAdSettingsResult result;
+  HouseAdSettings& s = result.settings;
+  if (!section.IsAbsent() && !section.IsObject()) {
+    result.error = "\"ads.house\" is not an object";
+    return result;
+  }
+  if (const JsonNode& catalogue = section["catalogue"]; !catalogue.IsAbsent()) {
+    if (!catalogue.IsString() || catalogue.AsText().empty()) {
+      result.error = "\"ads.house.catalogue\" is not a file name";
+      return result;
+    }
+    s.catalogue = catalogue.AsText();
+  }
+  if (!ReadSeconds(section, "load_seconds", s.loadSeconds, result.error) ||
+      !ReadSeconds(section, "interstitial_close_delay_seconds", s.interstitialCloseDelaySeconds,
+                   result.error) ||
+      !ReadSeconds(section, "rewarded_seconds", s.rewardedSeconds, result.error)) {
+    return result;
+  }
+  return result;
+}
+
+HouseCatalogue ParseHouseCatalogue(std::string_view text) {
+  HouseCatalogue catalogue;
+  const JsonParseResult parsed = ParseJson(text);
+  if (!parsed.ok()) {
+    catalogue.problems.push_back("the catalogue is not JSON: " + parsed.error);
+    return catalogue;
+  }
+  const JsonNode& entries = parsed.root["creatives"];
+  if (!entries.IsArray()) catalogue.problems.push_back("the catalogue has no \"creatives\" list");
+  for (std::size_t i = 0; i < entries.Count(); ++i) {
+    const JsonNode& entry = entries[i];
+    HouseCreative c{entry["id"].AsText(),    entry["picture"].AsText(), entry["level"].AsText(),
+                    entry["title"].AsText(), entry["text"].AsText(),    entry["link"].AsText()};
+    std::string why;
+    if (c.id.empty() || c.picture.empty() || c.title.empty()) {
+      why = "it needs an id, a picture and a title";
+    } else if (!IsHttpsLink(c.link)) {
+      why = "its link is not an https address";
+    }
+    if (why.empty()) {
+      catalogue.creatives.push_back(std::move(c));
+    } else {
+      catalogue.problems.push_back(Format("creative {0} left out: {1}", i, why));
+    }
+  }
+  return catalogue;
+}
+
+}  // namespace quorrel

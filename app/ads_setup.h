@@ -1,0 +1,32 @@
+#pragma once
+// The game's ads: the network content/game.json chooses ("ads.network"), made once for the run,
+// and the scene's ad objects: the loader overlay "ad_loader", the ad manager "ad_manager", and
+// the managers written for other networks ("ads_initializer", "ads_manager").
+
+#include <memory>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/json.h"
+
+namespace quorrel {
+
+class Engine;
+class Scene;
+
+struct AdNetworkResult {
+  std::unique_ptr<AdService> service;
+  std::string error;  // a broken "ads" section or house catalogue
+  bool ok() const { return error.empty(); }
+};
+
+// Reads the "ads" section (and the house catalogue from the content folder) and makes the
+// network. Creatives the catalogue leaves out are logged as warnings.
+AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine);
+
+// Adds the ad objects to the scene; the ad manager uses the default service
+// (MediationAdManager::SetDefaultService). Call it after the popups are built: it hooks their
+// interstitial pacing to the ad manager, and the loader then draws above them.
+void BuildAdObjects(Scene& scene, const JsonNode& adsSection);
+
+}  // namespace quorrel

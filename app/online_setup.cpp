@@ -1,0 +1,77 @@
+#include "app/online_setup.h"
+
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "platform/document_seed.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/online_settings.h"
+#include "platform/postgres/postgres_document_engine.h"
+#include "platform/resources.h"
+#include "platform/sqlite/sqlite_document_engine.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr const char* kSeedFile = "online/seed.json";
+
+// The seed of a new embedded store; a missing or broken seed makes an empty store (and says so).
+std::vector<SeedDocument> ReadSeed() {
+  std::string error;
+  const std::optional<std::string> text = resources::ReadText(kSeedFile, &error);
+  if (!text) {
+    log::Warning("[CloudDataManager] No seed for a new document store: " + error);
+    return {};
+  }
+  Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
+  if (!seed.ok()) {
+    log::Warning("[CloudDataManager] " + resources::PathOf(kSeedFile) + ": " + seed.error());
+    return {};
+  }
+  return std::move(seed).value();
+}
+
+}  // namespace
+
+OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine) {
+  OnlineBackendsResult made;
+  Result<OnlineSettings> settings = ReadOnlineSettings(onlineSection);
+  if (!settings.ok()) {
+    made.error = settings.error();
+    return made;
+  }
+  Result<CloudSettings> cloud = ReadCloudSettings(onlineSection);
+  if (!cloud.ok()) {
+    made.error = cloud.error();
+    return made;
+  }
+  made.backends.cloud = cloud.value();
+  Result<StoreAddress> address =
+      ChooseStoreAddress(settings.value().documentStore, files::DataFolder());
+  if (!address.ok()) {
+    made.error = address.error();
+    return made;
+  }
+  std::unique_ptr<DocumentEngine> documents;
+  if (address.value().kind == StoreAddress::Kind::Sqlite) {
+    SqliteStoreOptions options;
+    options.path = address.value().location;
+    // The store's file may be the first thing in a new data folder.
+    const std::string folder = std::filesystem::path(options.path).parent_path().string();
+    if (!folder.empty()) files::CreateFolders(folder);
+    options.seed = ReadSeed();
+    documents = MakeSqliteDocumentEngine(std::move(options));
+  } else {
+    PostgresStoreOptions options;
+    options.connection = address.value().location;
+    documents = MakePostgresDocumentEngine(std::move(options));
+  }
+  made.backends.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
+  made.backends.messaging = MakeNullPushMessaging();
+  made.backends.crashReports = MakeCrashReporter(files::DataFolder());
+  return made;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,38 @@
+#pragma once
+// The game's online services, made once for the run from game.json's "online" section: the
+// document store (QUORREL_DOCUMENT_STORE, else online.document_store, else the embedded SQLite
+// file in the data folder, seeded from content/online/seed.json when first made), push
+// messaging (no desktop service: the null backend), the crash reporter over the data folder, and
+// this build's bundle code.
+
+#include <memory>
+#include <string>
+
+#include "online/online_scene.h"
+#include "platform/crash_reports.h"
+#include "platform/document_store.h"
+#include "platform/json.h"
+#include "platform/messaging.h"
+
+namespace quorrel {
+
+class Engine;
+
+struct OnlineBackends {
+  std::unique_ptr<DocumentStore> store;
+  std::unique_ptr<PushMessaging> messaging;
+  std::unique_ptr<CrashReporter> crashReports;
+  CloudSettings cloud;
+};
+
+struct OnlineBackendsResult {
+  OnlineBackends backends;
+  std::string error;  // a broken "online" section or store address
+  bool ok() const { return error.empty(); }
+};
+
+// The store completes through the engine's main-thread queue; the backends must go before the
+// engine does.
+OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine);
+
+}  // namespace quorrel

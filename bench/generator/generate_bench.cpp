@@ -1,0 +1,104 @@
+// The generate command's batch on disk: levels a second with one job and with eight, and the
+// speed-up of eight jobs over one measured side by side in the same run. The folder is made in
+// the temporary directory ($TMPDIR); point that at the disk the levels are meant for.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/files.h"
+#include "tools/generate_manifest.h"
+#include "tools/generate_run.h"
+
+namespace quorrel::tools {
+namespace {
+
+constexpr int kLevels = 2000;
+
+std::string NewFolder() {
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "quorrel-generate-XXXXXX").string();
+  return ::mkdtemp(folder.data()) != nullptr ? folder : std::string();
+}
+
+RunPlan Plan(int jobs) {
+  RunPlan plan{2024, {kLevels, jobs, 4, 8, "g", kSnapPassesOfNewRuns}, {}};
+  for (int j = 0; j < jobs; ++j) plan.jobPlans.push_back({j, {}});
+  for (int level = 0; level < kLevels; ++level) {
+    plan.jobPlans[static_cast<std::size_t>(level * jobs / kLevels)].names.push_back(
+        "g_" + std::to_string(level));
+  }
+  return plan;
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One whole batch as generate runs it: the jobs, one sync for all, then the manifest. `tail` adds
+// the time after the last job ended, which no number of jobs shortens.
+double SecondsForBatch(int jobs, double* tail = nullptr) {
+  const std::string folder = NewFolder();
+  if (folder.empty()) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult result = RunJobs(Plan(jobs), folder, true, false);
+  const auto jobsEnded = std::chrono::steady_clock::now();
+  const bool durable = files::SyncBatch(folder) && UpdateManifest(folder, result.written, nullptr);
+  if (tail != nullptr) *tail += Since(jobsEnded);
+  const double seconds = Since(start);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return durable && result.written.size() == static_cast<std::size_t>(kLevels) ? seconds : -1;
+}
+
+void BM_GenerateBatch(benchmark::State& state) {
+  const int jobs = static_cast<int>(state.range(0));
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = SecondsForBatch(jobs);
+    if (seconds < 0) state.SkipWithError("the batch failed");
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.counters["levels/s"] =
+      static_cast<double>(kLevels) * static_cast<double>(state.iterations()) / total;
+}
+BENCHMARK(BM_GenerateBatch)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+// Eight jobs against one, paired run by run so both see the same machine. The machine's load
+// (runnable threads of other programs, as the system counts them) is shown beside it: eight jobs
+// gain eight times only where eight cores are free.
+void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
+  double one = 0;
+  double eight = 0;
+  double tail = 0;
+  double load[1] = {0};
+  if (::getloadavg(load, 1) != 1) load[0] = -1;
+  for (auto _ : state) {
+    const double a = SecondsForBatch(1);
+    const double b = SecondsForBatch(8, &tail);
+    if (a < 0 || b < 0) state.SkipWithError("a batch failed");
+    one += a;
+    eight += b;
+  }
+  state.counters["jobs1 levels/s"] = kLevels * static_cast<double>(state.iterations()) / one;
+  state.counters["jobs8 levels/s"] = kLevels * static_cast<double>(state.iterations()) / eight;
+  state.counters["speedup"] = one / eight;
+  state.counters["jobs8 tail ms"] = tail * 1000 / static_cast<double>(state.iterations());
+  state.counters["load before"] = load[0];
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_GenerateSpeedupOfEightJobs)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorrel::tools

@@ -1,0 +1,14 @@
+// content/game.json as the game reads it at start.
+#include "fuzz/fuzz_target.h"
+#include "game/game_content.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorrel;
+  // The levels index, when a pack asks for it, is a fixed small one.
+  const ContentReader index = [](const std::string& path) -> std::optional<std::string> {
+    if (path != "levels/packs.json") return std::nullopt;
+    return R"({"packs":[{"id":"p","folder":"levels/p","files":["a.json","b.json"]}]})";
+  };
+  ParseGameContent(fuzz::Text(data, size), index);
+  return 0;
+}

@@ -1,0 +1,23 @@
+// A save file: unscrambled and parsed, its level states read, and what they write read back the
+// same.
+#include "framework/encrypt_decrypt.h"
+#include "framework/json_value.h"
+#include "framework/save_file.h"
+#include "fuzz/fuzz_target.h"
+#include "puzzle/level_save_data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorrel;
+  const JsonNode save = ParseSaveText(std::string(fuzz::Text(data, size)), kDefaultSaveKey);
+  for (const JsonNode& entry : save["game"]["level_save_datas"].Elements()) {
+    const LevelSaveData state(entry["data"]);
+    const JsonParseResult written = ParseJson(ConvertToJsonString(state.Save()));
+    if (!written.ok()) fuzz::Broken("a level state writes what cannot be read");
+    const LevelSaveData again(written.root);
+    if (again.timestamp != state.timestamp || again.placedPositions != state.placedPositions ||
+        again.hintsDisplayed != state.hintsDisplayed) {
+      fuzz::Broken("a level state reads back changed");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,200 @@
+// The player's document in "users" (made on first run), the player's profile, the top five and
+// the star total pushed after a completion.
+#include <algorithm>
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "online/cloud_data_manager.h"
+#include "platform/log.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr const char* kUsers = "users";
+
+DocumentFields ProfileFields(const UserProfileData& profile) {
+  return {{"userName", DocumentValue::Text(profile.userName)},
+          {"totalStars", DocumentValue::Integer(profile.totalStars)}};
+}
+
+// Appends one UTF-8 character of `text` at `i` to `out` (advancing `i`); false for a byte that
+// starts no valid character, which is skipped.
+bool TakeCharacter(std::string_view text, std::size_t& i, std::string& out) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t length = 0;
+  if (lead < 0x80)
+    length = 1;
+  else if ((lead & 0xE0) == 0xC0 && lead >= 0xC2)
+    length = 2;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3;
+  else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4)
+    length = 4;
+  if (length == 0 || i + length > text.size()) {
+    ++i;
+    return false;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+      ++i;
+      return false;
+    }
+  }
+  out.append(text.substr(i, length));
+  i += length;
+  return true;
+}
+
+bool IsControl(std::string_view character) {
+  const auto c0 = static_cast<unsigned char>(character[0]);
+  if (character.size() == 1) return c0 < 0x20 || c0 == 0x7F;
+  // C1 controls (U+0080 to U+009F) and the bidirectional overrides and isolates, which would
+  // reorder the text around the name.
+  const auto c1 = static_cast<unsigned char>(character[1]);
+  if (character.size() == 2) return c0 == 0xC2 && c1 < 0xA0;
+  if (character.size() == 3 && c0 == 0xE2) {
+    const auto c2 = static_cast<unsigned char>(character[2]);
+    if (c1 == 0x80 && c2 >= 0xAA && c2 <= 0xAE) return true;  // U+202A..U+202E
+    if (c1 == 0x81 && c2 >= 0xA6 && c2 <= 0xA9) return true;  // U+2066..U+2069
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string CleanLeaderboardName(std::string_view name) {
+  std::string cleaned;
+  std::size_t characters = 0;
+  bool cut = false;
+  for (std::size_t i = 0; i < name.size();) {
+    std::string character;
+    if (!TakeCharacter(name, i, character) || IsControl(character)) continue;
+    if (characters == kMaxLeaderboardNameCharacters) {
+      cut = true;
+      break;
+    }
+    cleaned += character;
+    ++characters;
+  }
+  // Leading and trailing blanks would only shift the name in its field.
+  const std::size_t first = cleaned.find_first_not_of(' ');
+  if (first == std::string::npos) return "Guest";
+  cleaned = cleaned.substr(first, cleaned.find_last_not_of(' ') - first + 1);
+  if (cut) cleaned += "\xE2\x80\xA6";  // an ellipsis
+  return cleaned;
+}
+
+void CloudDataManager::PushUserProfileDataOnce() {
+  db = services_.store;
+  if (db == nullptr) return;
+  const UserProfileData fresh;
+  ObjectRef<CloudDataManager> self(this);
+  db->Read(kUsers, userID).Then([self, fresh](const Result<DocumentSnapshot>& read) {
+    CloudDataManager* manager = self.Get();
+    if (manager == nullptr) return;
+    if (!read.ok()) {
+      log::Error("Error fetching document: " + read.error());
+      return;
+    }
+    auto readAll = [self] {
+      CloudDataManager* m = self.Get();
+      if (m == nullptr) return;
+      m->GetUserProfileData();
+      m->GetScoreboardData();
+      m->GetNativeAdData();
+    };
+    if (read.value().exists) {
+      readAll();
+      return;
+    }
+    manager->db->Write(kUsers, manager->userID, ProfileFields(fresh))
+        .Then([readAll](const Result<void>& written) {
+          if (!written.ok()) log::Error("Error creating the user document: " + written.error());
+          readAll();
+        });
+  });
+}
+
+void CloudDataManager::GetUserProfileData() {
+  if (db == nullptr) return;
+  ObjectRef<CloudDataManager> self(this);
+  db->Read(kUsers, userID).Then([self](const Result<DocumentSnapshot>& read) {
+    CloudDataManager* manager = self.Get();
+    if (manager == nullptr) return;
+    if (!read.ok()) {
+      log::Error("Data was not retrieved from the database: " + read.error());
+      return;
+    }
+    if (!read.value().exists) {
+      log::Info("Document does not exist.");
+      return;
+    }
+    manager->_userName = read.value().Field("userName").ToText();
+    manager->_totalStars = read.value().Field("totalStars").ToInt32();
+    manager->profileReady_ = true;
+    if (manager->pendingStars_ >= 0 && manager->pendingStars_ != manager->_totalStars)
+      manager->PushStarTotal(manager->pendingStars_);
+    manager->pendingStars_ = -1;
+  });
+}
+
+void CloudDataManager::GetScoreboardData() {
+  if (db == nullptr) return;
+  ObjectRef<CloudDataManager> self(this);
+  db->QueryTop(kUsers, "totalStars", kLeaderboardSize)
+      .Then([self](const Result<std::vector<DocumentSnapshot>>& top) {
+        CloudDataManager* manager = self.Get();
+        if (manager == nullptr) return;
+        if (!top.ok()) {
+          log::Error("Failed to fetch documents: " + top.error());
+          return;
+        }
+        for (const DocumentSnapshot& user : top.value()) {
+          manager->user_names.push_back(CleanLeaderboardName(
+              user.HasField("userName") ? user.Field("userName").ToText() : "Guest"));
+          manager->gold_stars.push_back(user.Field("totalStars").ToInt32());
+        }
+        manager->ShowLeaderboardRows();
+        if (manager->lB_Btn != nullptr) manager->lB_Btn->SetInteractable(true);
+      });
+}
+
+void CloudDataManager::ShowLeaderboardRows() {
+  for (std::size_t i = 0; i < nameFields.size(); ++i) {
+    if (nameFields[i] != nullptr)
+      nameFields[i]->SetText(i < user_names.size() ? user_names[i] : std::string("-"));
+  }
+  for (std::size_t i = 0; i < starFields.size(); ++i) {
+    if (starFields[i] != nullptr)
+      starFields[i]->SetText(i < gold_stars.size() ? std::to_string(gold_stars[i])
+                                                   : std::string("-"));
+  }
+}
+
+void CloudDataManager::UpdateData(const std::string& key, const std::string& value) {
+  if (db == nullptr) return;
+  db->Update(kUsers, userID, {{key, DocumentValue::Text(value)}}).Then([](const Result<void>&) {
+    log::Info("Updated Counter");
+  });
+}
+
+void CloudDataManager::UpdateData(const std::string& key, std::int32_t value) {
+  if (db == nullptr) return;
+  db->Update(kUsers, userID, {{key, DocumentValue::Integer(value)}}).Then([](const Result<void>&) {
+    log::Info("Updated Counter");
+  });
+}
+
+void CloudDataManager::PushStarTotal(std::int32_t stars) {
+  if (db == nullptr) return;
+  _totalStars = stars;
+  UpdateData("totalStars", stars);
+  // The store answers in order, so this query sees the new total: the shown leaderboard
+  // follows the player.
+  user_names.clear();
+  gold_stars.clear();
+  GetScoreboardData();
+}
+
+}  // namespace quorrel

@@ -1,0 +1,131 @@
+// A level completed offscreen through the game itself, with a coin reward at every first-time
+// completion (a copy of the shipped content whose game.json says so): the celebration, the
+// popup, the coins flying to the counter, the double-reward panel, declining it and going on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/encrypt_decrypt.h"
+#include "framework/save_file.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/json.h"
+#include "tests/app/board_script.h"
+#include "tests/app/run_game.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+using testing::DragLines;
+using testing::DumpedBoard;
+
+struct DumpedObject {
+  bool found = false;
+  bool visible = false;
+  bool interactable = false;
+  std::string text;
+};
+
+// The first object of that name in a dump (`visibleOnly`: the first visible one).
+DumpedObject Find(const JsonNode& dump, const std::string& name, bool visibleOnly = false) {
+  for (const JsonNode& o : dump["objects"].Elements()) {
+    if (o["name"].AsText() != name || (visibleOnly && !o["visible"].AsBool())) continue;
+    return {true, o["visible"].AsBool(), o["interactable"].AsBool(), o["text"].AsText()};
+  }
+  return {};
+}
+
+class CompletionRun : public ::testing::Test {
+ protected:
+  CompletionRun() {
+    namespace fs = std::filesystem;
+    fs::copy(testing::SourceDir() + "/content", content, fs::copy_options::recursive);
+    const std::string path = content + "/game.json";
+    std::string text = files::ReadText(path).value_or("");
+    const std::string from = "\"num_levels_for_reward\": 10";
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, from.size(), "\"num_levels_for_reward\": 1");
+    EXPECT_TRUE(files::WriteText(path, text));
+  }
+  int Run(const std::string& script, std::string* errors) {
+    const std::string path = folder.File("run.txt");
+    EXPECT_TRUE(files::WriteText(path, script));
+    return testing::RunGame({"--offscreen", "--fixed-dt", "0.1", "--script", path, "--data-dir",
+                             data, "--content-dir", content},
+                            folder.File("errors.txt"), errors);
+  }
+  JsonNode Dump(const std::string& name) {
+    JsonParseResult parsed = ParseJson(files::ReadText(folder.File(name)).value_or(""));
+    EXPECT_TRUE(parsed.error.empty()) << name << ": " << parsed.error;
+    return parsed.root;
+  }
+
+  testing::TempFolder folder;
+  std::string content = folder.File("content");
+  std::string data = folder.File("data");
+};
+
+TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
+  const std::string toLevel = "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+  std::string errors;
+  ASSERT_EQ(Run(toLevel + Format("at 2 dump {0}\n", folder.File("board.json")), &errors), 0)
+      << errors;
+  const auto board =
+      testing::ReadBoardDump(files::ReadText(folder.File("board.json")).value_or(""));
+  ASSERT_TRUE(board.has_value());
+
+  std::string script = toLevel;
+  double time = 2.1;
+  for (const testing::DumpedPiece& piece : board->pieces) {
+    script += DragLines(*board, piece, piece.solution, time);
+  }
+  const double solved = time - 0.1;  // the last release
+  const auto dumpAt = [&](double after, const char* name) {
+    script += Format("at {0} dump {1}\n", solved + after, folder.File(name));
+  };
+  dumpAt(4.6, "star.json");      // the star has landed, the coins not yet flown
+  dumpAt(7.6, "panel.json");     // the double-reward panel, the coins on their way
+  dumpAt(10.8, "decline.json");  // the decline button, every coin landed
+  script += Format("at {0} click no_thanks_button\n", solved + 10.9);
+  script += Format("at {0} click next_level_button\n", solved + 11.1);
+  script += Format("at {0} dump {1}\n", solved + 13.0, folder.File("next.json"));
+  script += Format("at {0} quit\n", solved + 13.1);
+  ASSERT_EQ(Run(script, &errors), 0) << errors;
+
+  const JsonNode star = Dump("star.json");
+  EXPECT_TRUE(Find(star, "reward_caption", true).found) << "the completion popup is up";
+  EXPECT_EQ(Find(star, "title", true).text, "Level complete!");
+  EXPECT_EQ(Find(star, "reward_progress").text, "1 / 1");
+  EXPECT_TRUE(Find(star, "reward_coin").visible);
+  EXPECT_FALSE(Find(star, "next_level_button").interactable) << "no input until the coins land";
+  EXPECT_EQ(Find(star, "amount", true).text, "1") << "the star counter";
+
+  const JsonNode panel = Dump("panel.json");
+  EXPECT_TRUE(Find(panel, "double_reward_panel").visible);
+  EXPECT_FALSE(Find(panel, "no_thanks_button").visible);
+  EXPECT_FALSE(Find(panel, "reward_coin").visible) << "the reward coin flew off";
+
+  const JsonNode decline = Dump("decline.json");
+  EXPECT_TRUE(Find(decline, "no_thanks_button").visible);
+  EXPECT_TRUE(Find(decline, "no_thanks_button").interactable);
+  bool coinsShown = false;
+  for (const JsonNode& o : decline["objects"].Elements()) {
+    if (o["name"].AsText() == "amount" && o["text"].AsText() == "100") coinsShown = true;
+  }
+  EXPECT_TRUE(coinsShown) << "the coin counter reached 100";
+
+  const auto next = testing::ReadBoardDump(files::ReadText(folder.File("next.json")).value_or(""));
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->level, "b1_p1_1");
+
+  const SaveFileRead save = ReadSaveFile(data + "/save.txt", kDefaultSaveKey);
+  ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
+  EXPECT_EQ(save.document["currency_manager"]["amounts"]["coins"].AsInt(), 100);
+  EXPECT_EQ(save.document["currency_manager"]["amounts"]["stars"].AsInt(), 1);
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,143 @@
+// The real executable offscreen: a normal start shows the loading screen and then the home
+// screen, --skip-loading opens on the home screen at once; a due daily reward is claimed from the
+// home screen, and what it gave is in the preference store the next run reads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ads/engagement/share_button.h"
+#include "engine/engine.h"
+#include "engine/scene.h"
+#include "engine/ui/selectable.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/sdl/clipboard_share.h"
+#include "platform/video.h"
+#include "tests/app/run_game.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+// The screen of a dump and whether an object of that name is drawn there (and can be used).
+struct Dumped {
+  std::string screen;
+  bool shows = false;
+  bool usable = false;
+};
+
+Dumped ReadDump(const std::string& path, const std::string& name) {
+  const JsonParseResult parsed = ParseJson(files::ReadText(path).value_or(""));
+  Dumped d;
+  d.screen = parsed.root["screen"].AsText();
+  for (const JsonNode& o : parsed.root["objects"].Elements()) {
+    // An object by its name, or a label by its text.
+    if ((o["name"].AsText() == name || o["text"].AsText() == name) && o["visible"].AsBool()) {
+      d.shows = true;
+      d.usable = d.usable || o["interactable"].AsBool();
+    }
+  }
+  return d;
+}
+
+class EngagementRun : public ::testing::Test {
+ protected:
+  std::vector<std::string> Args(const std::string& script) {
+    return {"--offscreen",
+            "--size",
+            "180x320",
+            "--fixed-dt",
+            "0.05",
+            "--script",
+            script,
+            "--data-dir",
+            folder.File("data"),
+            "--content-dir",
+            testing::SourceDir() + "/content"};
+  }
+  testing::TempFolder folder;
+  std::string errors;
+};
+
+TEST_F(EngagementRun, TheGameStartsOnTheLoadingScreenAndThenShowsTheHomeScreen) {
+  const std::string script = folder.File("run.txt");
+  ASSERT_TRUE(files::WriteText(script, "at 1 dump " + folder.File("loading.json") +
+                                           "\nat 9.5 dump " + folder.File("home.json") +
+                                           "\nat 9.6 quit\n"));
+  ASSERT_EQ(testing::RunGameWithLoading(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  const Dumped loading = ReadDump(folder.File("loading.json"), "loading_bar");
+  EXPECT_TRUE(loading.shows);
+  EXPECT_EQ(loading.screen, "");
+  EXPECT_FALSE(ReadDump(folder.File("loading.json"), "play_button").shows);
+  const Dumped home = ReadDump(folder.File("home.json"), "play_button");
+  EXPECT_EQ(home.screen, "main");
+  EXPECT_TRUE(home.usable);
+  EXPECT_FALSE(ReadDump(folder.File("home.json"), "loading_bar").shows);
+
+  // Scripts and tests skip it.
+  ASSERT_TRUE(files::WriteText(script, "at 0.1 dump " + folder.File("skip.json") + "\n"));
+  ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  EXPECT_EQ(ReadDump(folder.File("skip.json"), "play_button").screen, "main");
+}
+
+TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
+  ASSERT_TRUE(files::CreateFolders(folder.File("data")));
+  ASSERT_TRUE(files::WriteText(folder.File("data/prefs.json"),
+                               R"({"Reward_Claim_Datetime":"2020-01-01 08:00:00"})"));
+  const std::string script = folder.File("run.txt");
+  ASSERT_TRUE(files::WriteText(script, "at 0.5 dump " + folder.File("due.json") +
+                                           "\nat 0.6 click daily_reward_button"
+                                           "\nat 1.4 dump " +
+                                           folder.File("claimed.json") +
+                                           "\nat 1.5 click ok_button\nat 2.2 dump " +
+                                           folder.File("after.json") + "\n"));
+  ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  EXPECT_TRUE(ReadDump(folder.File("due.json"), "daily_reward_button").usable);
+  EXPECT_TRUE(ReadDump(folder.File("due.json"), "daily_reward_glow").shows);
+  EXPECT_TRUE(ReadDump(folder.File("claimed.json"),
+                       "You got 25 coins.\nCome back tomorrow for the next one.")
+                  .shows);
+  EXPECT_FALSE(ReadDump(folder.File("after.json"), "daily_reward_button").usable);
+  EXPECT_FALSE(ReadDump(folder.File("after.json"), "daily_reward_glow").shows);
+
+  const JsonParseResult prefs =
+      ParseJson(files::ReadText(folder.File("data/prefs.json")).value_or(""));
+  EXPECT_EQ(prefs.root["Next_Reward_Index"].AsInt(), 1);
+  EXPECT_EQ(prefs.root["Coins"].AsInt(), 25);  // the first entry of content/game.json
+  const std::string claimed = prefs.root["Reward_Claim_Datetime"].AsText();
+  EXPECT_NE(claimed, "2020-01-01 08:00:00");
+  EXPECT_EQ(claimed.size(), 19u) << claimed;  // YYYY-MM-DD HH:MM:SS
+  EXPECT_EQ(claimed[10], ' ') << claimed;
+
+  // The next run starts waiting again: the claim time was read back.
+  ASSERT_TRUE(files::WriteText(script, "at 0.5 dump " + folder.File("next.json") + "\n"));
+  ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  EXPECT_FALSE(ReadDump(folder.File("next.json"), "daily_reward_button").usable);
+}
+
+TEST(ClipboardShare, ThePressLeavesExactlyTheInvitationOnTheClipboard) {
+  VideoConfig config;
+  config.offscreen = true;
+  config.width = 90;
+  config.height = 160;
+  std::string error;
+  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  ASSERT_NE(video, nullptr) << error;
+  ASSERT_TRUE(video->SetClipboardText("something else"));
+  const std::unique_ptr<Share> share = MakeClipboardShare();
+  Engine engine;
+  Scene& scene = engine.LoadEmptyScene();
+  Button& button = scene.CreateObject("share_button").AddComponent<Button>();
+  ShareButton& sharer = scene.CreateObject("share").AddComponent<ShareButton>();
+  sharer.shareButton = &button;
+  sharer.share = share.get();
+  sharer.storePageAddress = "https://quorrel.org/store/details?id=";
+  engine.Step(1, 0.02f);
+  button.onClick.Invoke();
+  EXPECT_EQ(
+      video->GetClipboardText(),
+      "Get Quorrel game from this link: https://quorrel.org/store/details?id=org.quorrel.game");
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,259 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "tests/common/temp_folder.h"
+#include "tests/tools/run_tool.h"
+
+namespace quorrel {
+namespace {
+
+using testing::RunLevelsTool;
+using testing::TempFolder;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Options = std::vector<std::pair<std::string, std::string>>;  // an empty value: a flag
+
+// A sound generate command line for `out`, with some options replaced or added.
+std::vector<std::string> Generate(const std::string& out, const Options& changed) {
+  Options options{{"--levels", "3"},   {"--min-shapes", "3"}, {"--max-shapes", "4"},
+                  {"--prefix", "lvl"}, {"--out", out},        {"--seed", "7"},
+                  {"--quiet", ""}};
+  for (const auto& change : changed) {
+    const auto given = std::find_if(options.begin(), options.end(),
+                                    [&](const auto& o) { return o.first == change.first; });
+    if (given != options.end()) {
+      given->second = change.second;
+    } else {
+      options.push_back(change);
+    }
+  }
+  std::vector<std::string> args{"generate"};
+  for (const auto& [name, value] : options) {
+    args.push_back(name);
+    if (!value.empty() || name == "--out") args.push_back(value);
+  }
+  return args;
+}
+
+TEST(GenerateCommand, HelpMarksWhatIsRequired) {
+  const auto run = RunLevelsTool({"generate", "--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  for (const char* option : {"--levels", "--min-shapes", "--max-shapes", "--prefix"}) {
+    const std::regex line(std::string(option) + " [^\\n]*\\n[^\\n]*required, unless --remake");
+    EXPECT_TRUE(std::regex_search(run.out, line)) << option << " in:\n" << run.out;
+  }
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("--out [^\\n]*REQUIRED"))) << run.out;
+}
+
+// Each bad value is refused before any file is written, naming the option that is wrong.
+TEST(GenerateCommand, RefusesEachBadValueByName) {
+  struct Case {
+    Options changed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"--levels", "0"}}, "--levels must be a whole number from 1 to 1000000"},
+      {{{"--levels", "1000001"}}, "--levels must be"},
+      {{{"--min-shapes", "1"}}, "--min-shapes must be a whole number from 2 to 255"},
+      {{{"--max-shapes", "2"}}, "--max-shapes must be a whole number from --min-shapes (3) to 255"},
+      {{{"--max-shapes", "256"}}, "--max-shapes must be"},
+      {{{"--max-shapes", "2147483647"}}, "--max-shapes must be"},
+      {{{"--jobs", "0"}}, "--jobs must be a whole number from 1 to 256"},
+      {{{"--seed", "-1"}}, "--seed must be a whole number from 0 to 18446744073709551615"},
+      {{{"--seed", "18446744073709551616"}}, "--seed must be"},
+      {{{"--seed", "12abc"}}, "--seed must be"},
+      {{{"--prefix", "manifest"}}, "--prefix manifest would write a level over manifest.json"},
+      {{{"--prefix", "manifest"}, {"--overwrite", ""}}, "--prefix manifest would write"},
+      {{{"--prefix", "sub/lvl"}}, "--prefix must be a plain file name"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string out = folder.File("out");
+    const auto run = RunLevelsTool(Generate(out, c.changed));
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{}) << c.message;
+  }
+}
+
+TEST(GenerateCommand, RefusesAnEmptyFolderAndMissingSettings) {
+  TempFolder folder;
+  auto run = RunLevelsTool(Generate("", {}));
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--out must name a folder"), std::string::npos) << run.err;
+  EXPECT_FALSE(files::Exists("/lvl.json"));
+
+  run = RunLevelsTool({"generate", "--out", folder.path(), "--min-shapes", "3", "--max-shapes", "4",
+                       "--prefix", "lvl"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("--levels is required"), std::string::npos) << run.err;
+}
+
+TEST(GenerateCommand, TheLargestSeedIsTakenAsItIs) {
+  TempFolder folder;
+  const auto bigRun =
+      RunLevelsTool(Generate(folder.File("big"), {{"--seed", "18446744073709551615"}}));
+  ASSERT_EQ(bigRun.exitCode, 0) << bigRun.err;
+  EXPECT_NE(bigRun.out.find("(seed 18446744073709551615)"), std::string::npos) << bigRun.out;
+  const auto manifest = files::ReadText(folder.File("big/manifest.json"));
+  ASSERT_TRUE(manifest.has_value());
+  EXPECT_NE(manifest->find(R"("seed":18446744073709551615,)"), std::string::npos);
+  // And it makes the same levels again.
+  const auto before = files::ReadText(folder.File("big/lvl_2.json"));
+  ASSERT_TRUE(files::Remove(folder.File("big/lvl_2.json")));
+  const auto remade =
+      RunLevelsTool({"generate", "--remake", "--out", folder.File("big"), "--quiet"});
+  ASSERT_EQ(remade.exitCode, 0) << remade.err;
+  const std::regex stamp(R"("timestamp":\d+,)");
+  EXPECT_EQ(
+      std::regex_replace(files::ReadText(folder.File("big/lvl_2.json")).value_or(""), stamp, ""),
+      std::regex_replace(before.value_or("?"), stamp, ""));
+}
+
+// Internal redraws are no failures: with --quiet they print nothing, and the summary counts them
+// apart from the levels that were not written.
+TEST(GenerateCommand, RedrawsAreReportedAsRedraws) {
+  TempFolder folder;
+  const Options options{
+      {"--levels", "12"}, {"--min-shapes", "12"}, {"--max-shapes", "16"}, {"--seed", "5"}};
+  const auto run = RunLevelsTool(Generate(folder.File("a"), options));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.find("failed:"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("redrawn:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("12 of 12 levels written, 1 redrawn, 0 failed"), std::string::npos)
+      << run.out;
+
+  auto loud = Generate(folder.File("b"), options);
+  loud.erase(std::find(loud.begin(), loud.end(), "--quiet"));
+  const auto told = RunLevelsTool(loud);
+  EXPECT_TRUE(std::regex_search(told.out, std::regex("redrawn: job 0: 1[2-6] pieces: ")))
+      << told.out;
+}
+
+// A manifest that generate could not honour is refused whole, before any level is written,
+// naming the member; for a plain run as much as for --remake, which would otherwise fail to
+// record what it wrote.
+TEST(GenerateCommand, RefusesABrokenManifestBeforeAnyWork) {
+  const std::string good =
+      R"({"file":"m.json","seed":7,"job":0,"index":0,"pieces":3,"version":"1","levels":2,"jobs":1,"min_shapes":3,"max_shapes":3,"prefix":"m"})";
+  auto second = [](const std::string& member, const std::string& value) {
+    std::string entry =
+        R"({"file":"m_1.json","seed":7,"job":0,"index":1,"pieces":3,"version":"1","levels":2,"jobs":1,"min_shapes":3,"max_shapes":3,"prefix":"m"})";
+    const std::regex old("\"" + member + "\":[^,}]*");
+    return value.empty() ? std::regex_replace(entry, std::regex(",\"" + member + "\":[^,}]*"), "")
+                         : std::regex_replace(entry, old, "\"" + member + "\":" + value);
+  };
+  struct Case {
+    std::string entry;
+    const char* message;
+  };
+  const Case cases[] = {
+      {second("seed", R"("abc")"),
+       "files[1].seed must be a whole number from 0 to 18446744073709551615"},
+      {second("seed", "-1"), "files[1].seed must be"},
+      {second("seed", "1.5"), "files[1].seed must be"},
+      {second("seed", R"("18446744073709551616")"), "files[1].seed must be"},
+      {second("seed", ""), "files[1].seed must be"},
+      {second("max_shapes", "2147483647"),
+       "files[1].max_shapes must be a whole number from files[1].min_shapes (3) to 255"},
+      {second("max_shapes", "100000"), "files[1].max_shapes must be"},
+      {second("min_shapes", "1"), "files[1].min_shapes must be"},
+      {second("levels", "0"), "files[1].levels must be"},
+      {second("jobs", "1000"), "files[1].jobs must be"},
+      {second("job", "1"), "files[1].job must be below files[1].jobs (1)"},
+      {second("index", "2"), "files[1].index must be below files[1].levels (2)"},
+      {second("pieces", "9"), "files[1].pieces must be from 3 to 3"},
+      {second("file", R"("manifest.json")"), "files[1].file names the manifest itself"},
+      {second("file", R"("../m_1.json")"), "files[1].file must be a plain file name"},
+      {second("file", R"("m.json")"), "files[1].file repeats files[0].file"},
+      {second("prefix", R"("manifest")"), "files[1].prefix manifest would write"},
+      {"7", "files[1] must be an object"},
+  };
+  for (const Case& c : cases) {
+    for (const bool remake : {true, false}) {
+      TempFolder folder;
+      const std::string manifest =
+          R"({"tool":"quorrel-levels generate","files":[)" + good + "," + c.entry + "]}";
+      ASSERT_TRUE(files::WriteText(folder.File("manifest.json"), manifest));
+      const auto run = RunLevelsTool(
+          remake ? std::vector<std::string>{"generate", "--remake", "--out", folder.path()}
+                 : Generate(folder.path(), {}));
+      EXPECT_EQ(run.exitCode, 2) << c.message << (remake ? " (remake)" : "");
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"manifest.json"}) << c.message;
+      EXPECT_EQ(files::ReadText(folder.File("manifest.json")), manifest) << "the manifest stays";
+    }
+  }
+}
+
+// Every level is whole once the run ends, no temporary file stays, and the manifest names
+// exactly the files the run wrote.
+TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
+  TempFolder folder;
+  const auto run = RunLevelsTool(Generate(folder.path(), {{"--levels", "9"}, {"--jobs", "3"}}));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> levels;
+  for (const std::string& name : FilesIn(folder.path())) {
+    EXPECT_FALSE(name.starts_with(".")) << "a temporary file stayed: " << name;
+    if (name == "manifest.json") continue;
+    levels.push_back(name);
+    EXPECT_TRUE(ParseJson(files::ReadText(folder.File(name)).value_or("")).ok()) << name;
+  }
+  EXPECT_EQ(levels.size(), 9u);
+  const JsonParseResult manifest =
+      ParseJson(files::ReadText(folder.File("manifest.json")).value_or(""));
+  std::vector<std::string> listed;
+  for (const JsonNode& entry : manifest.root["files"].Elements())
+    listed.push_back(entry["file"].AsText());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, levels);
+}
+
+// The shipped packs are made again from their manifests byte for byte (apart from the time
+// stamps), also those whose runs drew levels again and those recorded before runs noted their
+// snapping passes; a change of the generator that would change them shows here.
+TEST(GenerateCommand, RemakeGivesTheShippedLevelsBack) {
+  const std::regex stamp(R"("timestamp":\d+,)");
+  for (const char* pack : {"b1_p3", "b3_p3"}) {
+    TempFolder folder;
+    const std::string shipped = testing::SourceDir() + "/content/levels/" + pack;
+    const auto manifest = files::ReadText(shipped + "/manifest.json");
+    ASSERT_TRUE(manifest.has_value()) << pack;
+    ASSERT_TRUE(files::WriteText(folder.File("manifest.json"), *manifest));
+    const auto run = RunLevelsTool({"generate", "--remake", "--out", folder.path(), "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    int compared = 0;
+    for (const std::string& name : FilesIn(folder.path())) {
+      if (name == "manifest.json") continue;
+      const auto original = files::ReadText(shipped + "/" + name);
+      ASSERT_TRUE(original.has_value()) << pack << "/" << name;
+      EXPECT_EQ(std::regex_replace(files::ReadText(folder.File(name)).value_or(""), stamp, ""),
+                std::regex_replace(*original, stamp, ""))
+          << pack << "/" << name;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 24) << pack;
+  }
+}
+
+}  // namespace
+}  // namespace quorrel

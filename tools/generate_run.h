@@ -1,0 +1,36 @@
+#pragma once
+// One generate run: its jobs side by side, each on its own random stream writing its own file
+// names, watched from the calling thread until the last one ends.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/generate_manifest.h"
+#include "tools/generate_settings.h"
+
+namespace quorrel::tools {
+
+// One job of a run: its random stream and the names of the files it writes, in order.
+struct JobPlan {
+  int job = 0;
+  std::vector<std::string> names;
+};
+
+struct RunPlan {
+  std::uint64_t seed = 0;
+  RunSettings settings;
+  std::vector<JobPlan> jobPlans;
+};
+
+struct RunResult {
+  std::vector<ManifestEntry> written;
+  std::vector<std::string> redraws;    // levels drawn again because one failed its checks
+  std::vector<std::string> jobErrors;  // why a job ended before writing all its levels
+};
+
+// Runs every job of the plan into `out` and returns once all have ended. The level files are
+// written atomically but left for the caller to make durable, once for the whole batch.
+RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress);
+
+}  // namespace quorrel::tools

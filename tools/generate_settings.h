@@ -1,0 +1,56 @@
+#pragma once
+// What one generate run is asked for, the limits every setting keeps whether it comes from the
+// command line or from a folder's manifest, and the seed's text form.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "generator/puzzle_creator.h"
+
+namespace quorrel::tools {
+
+inline constexpr int kMinShapesLimit = 2;
+inline constexpr int kMaxShapesLimit = PuzzleCreator::kMaxShapes;
+inline constexpr int kMaxLevelsLimit = 1000000;
+inline constexpr int kMaxJobsLimit = 256;
+// Snapping passes of a new run. One pass leaves a corner off the grid wherever a sharp corner
+// snapped later refused its moves; the passes after it give such points another try and halve
+// the levels drawn again at 64 pieces and more. Runs recorded without a count had one pass.
+inline constexpr int kSnapPassesOfNewRuns = 4;
+
+// The settings a run's levels follow from (with its seed).
+struct RunSettings {
+  int levels = 0;
+  int jobs = 1;
+  int minShapes = 0;
+  int maxShapes = 0;
+  std::string prefix;
+  int snapPasses = kSnapPassesOfNewRuns;
+  bool unique = false;  // draw a level again until its pieces fill the board in one way only
+};
+
+// What the user calls each setting where it was given: options or manifest members.
+struct SettingNames {
+  std::string levels;
+  std::string jobs;
+  std::string minShapes;
+  std::string maxShapes;
+  std::string prefix;
+};
+
+// The first setting outside its limits, as "<name> must be ..."; nullopt when all are sound.
+std::optional<std::string> SettingsProblem(const RunSettings& settings, const SettingNames& names);
+
+// A file name base that keeps every level inside the folder and away from manifest.json.
+std::optional<std::string> PrefixProblem(const std::string& prefix, const std::string& name);
+
+// The name a file base must have to be written into the folder: no folders, not the manifest.
+bool IsPlainName(std::string_view name);
+
+// A seed is a whole number from 0 to 2^64 - 1 in decimal digits, nothing else.
+std::optional<std::uint64_t> ParseSeed(std::string_view text);
+std::string SeedLimitsText();  // "a whole number from 0 to 18446744073709551615"
+
+}  // namespace quorrel::tools
