@@ -162,12 +162,12 @@ TEST(IdleFrames, TheGameNeverShowsAStaleFrameAndRestsWhenNothingMoves) {
 }
 
 // The executable: an idle home screen presents a few frames, not every one, and a picture taken
-// of a frame that drew nothing is the screen as it is.
+// of a frame that drew nothing is the screen as it is (the frame before it, one step earlier).
 TEST(IdleFrames, TheGamePresentsOnlyTheFramesThatChanged) {
   testing::TempFolder folder;
   const std::string script = folder.File("idle.txt");
   ASSERT_TRUE(
-      files::WriteText(script, Format("at 1 screenshot {0}\nat 3 screenshot {1}\nat 3.5 quit\n",
+      files::WriteText(script, Format("at 2.98 screenshot {0}\nat 3 screenshot {1}\nat 3.5 quit\n",
                                       folder.File("a.png"), folder.File("b.png"))));
   std::string errors;
   const int status = testing::RunGame(
