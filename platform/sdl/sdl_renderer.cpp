@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -281,8 +282,8 @@ bool SdlRenderer::CoversViewport(const Rect* clip) const {
   for (int t = 0; t < 2; ++t) {
     int used = 0;
     for (int k = 0; k < 3; ++k) used |= 1 << corners[indices_[static_cast<std::size_t>(t * 3 + k)]];
-    if (__builtin_popcount(static_cast<unsigned>(used)) != 3) return false;
-    missing[t] = __builtin_ctz(static_cast<unsigned>(~used & 0xF));
+    if (std::popcount(static_cast<unsigned>(used)) != 3) return false;
+    missing[t] = std::countr_zero(static_cast<unsigned>(~used & 0xF));
   }
   return (missing[0] ^ missing[1]) == 3;
 }
