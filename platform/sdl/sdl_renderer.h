@@ -8,12 +8,12 @@
 // off, in the mesh's order with its translucent ones; opaque pictures are kept in the window's
 // pixel format, so SDL can copy their texels; and the reference screen is filled with the clear
 // colour only when the first mesh of a frame does not cover it opaquely. With SDL's software
-// renderer that first mesh (the background) is drawn once into a texture of the screen's size
-// and copied from there while it stays the same, since a gradient interpolated per pixel costs
-// more than the rest of a frame. With SDL's software
 // rasteriser, blending an opaque triangle goes through a temporary surface and a texture in
-// another format through its generic blitter, at several times the cost. DrawingPath::Blended
-// draws the same frames through SDL's general blended paths; the two must give the same pixels.
+// another format through its generic blitter, at several times the cost. With the software
+// renderer, that first mesh (the background) is also drawn once into a texture of the screen's
+// size and copied from there while it stays the same: a gradient interpolated per pixel costs
+// more than the rest of a frame. DrawingPath::Blended draws the same frames through SDL's general
+// blended paths; the two must give the same pixels.
 
 #include <SDL.h>
 
