@@ -3,8 +3,10 @@
 // draw walk and the SDL renderer) and, in the same run, by a bare SDL program that replays the
 // same triangle list the cheapest correct way (vertices converted once, opaque runs with
 // blending off, opaque pictures in the window's pixel format, no clear under an opaque
-// background). The `ratio` counter of a game benchmark is its time over the reference's, measured
-// side by side in that benchmark.
+// background, which is drawn once into a texture and copied from there, as the game's software
+// renderer keeps it). The `ratio` counter of a game benchmark is its time over the reference's,
+// measured side by side in that benchmark; `ratio_to_replay` is over a replay that draws every
+// triangle every frame, background included.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -271,25 +273,35 @@ class Reference {
 
   void Frame() {
     SDL_Renderer* r = window_.renderer;
+    std::size_t first = 0;
     if (clearFirst_) {
       SDL_RenderSetClipRect(r, nullptr);
       SDL_SetRenderDrawColor(r, 20, 23, 31, 255);
       SDL_RenderClear(r);
+    } else if (background_ != nullptr) {
+      // The background does not change: copied from the texture it was drawn into once.
+      SDL_RenderSetClipRect(r, nullptr);
+      SDL_RenderCopy(r, background_, nullptr, nullptr);
+      first = 1;
     }
-    for (const Run& run : runs_) {
-      SDL_RenderSetClipRect(r, &run.clip);
-      const SDL_BlendMode blend = run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-      if (run.texture != nullptr) {
-        SDL_SetTextureBlendMode(run.texture, blend);
-      } else {
-        SDL_SetRenderDrawBlendMode(r, blend);
-      }
-      SDL_RenderGeometry(r, run.texture, run.vertices.data(), static_cast<int>(run.vertices.size()),
-                         run.indices.data(), static_cast<int>(run.indices.size()));
-    }
+    for (std::size_t i = first; i < runs_.size(); ++i) DrawRun(runs_[i]);
     SDL_RenderPresent(r);
   }
   std::size_t runCount() const { return runs_.size(); }
+  ~Reference() {
+    if (background_ != nullptr) SDL_DestroyTexture(background_);
+  }
+  // Keeps an opaque background that covers the screen in a texture of the window's format.
+  void KeepBackground() {
+    if (clearFirst_ || runs_.empty()) return;
+    background_ = SDL_CreateTexture(window_.renderer, SDL_GetWindowPixelFormat(window_.window),
+                                    SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    if (background_ == nullptr) return;
+    SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(window_.renderer, background_);
+    DrawRun(runs_[0]);
+    SDL_SetRenderTarget(window_.renderer, nullptr);
+  }
   // Where the reference's time goes, by kind of run (QUORREL_BENCH_PROFILE set).
   void Profile() {
     SDL_Renderer* r = window_.renderer;
@@ -329,6 +341,20 @@ class Reference {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
   };
+  struct Run;
+  void DrawRun(const Run& run) {
+    SDL_Renderer* r = window_.renderer;
+    SDL_RenderSetClipRect(r, &run.clip);
+    const SDL_BlendMode blend = run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (run.texture != nullptr) {
+      SDL_SetTextureBlendMode(run.texture, blend);
+    } else {
+      SDL_SetRenderDrawBlendMode(r, blend);
+    }
+    SDL_RenderGeometry(r, run.texture, run.vertices.data(), static_cast<int>(run.vertices.size()),
+                       run.indices.data(), static_cast<int>(run.indices.size()));
+  }
+  SDL_Texture* background_ = nullptr;
   struct Run {
     const RecordingRenderer::DrawCall* call;
     SDL_Texture* texture;
@@ -405,36 +431,45 @@ double Seconds(std::chrono::steady_clock::duration d) {
 template <typename GameFrame>
 void Paired(benchmark::State& state, Game& g, GameFrame gameFrame) {
   const std::vector<RecordingRenderer::DrawCall> calls = g.Capture();
-  Reference reference;
-  if (!reference.Build(calls, *g.renderer)) {
+  Reference replay;  // every triangle, every frame
+  Reference kept;    // the background drawn once, as the game keeps it
+  if (!replay.Build(calls, *g.renderer) || !kept.Build(calls, *g.renderer)) {
     state.SkipWithError("the reference could not be built");
     return;
   }
-  if (std::getenv("QUORREL_BENCH_PROFILE") != nullptr) reference.Profile();
+  kept.KeepBackground();
+  if (std::getenv("QUORREL_BENCH_PROFILE") != nullptr) replay.Profile();
   for (int i = 0; i < 5; ++i) {
     gameFrame();
-    reference.Frame();
+    replay.Frame();
+    kept.Frame();
   }
   std::size_t triangles = 0;
   for (const auto& call : calls) triangles += call.mesh.indices.size() / 3;
   double gameSeconds = 0;
-  double referenceSeconds = 0;
+  double replaySeconds = 0;
+  double keptSeconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     gameFrame();
-    const auto middle = std::chrono::steady_clock::now();
-    reference.Frame();
+    const auto game = std::chrono::steady_clock::now();
+    kept.Frame();
+    const auto keptEnd = std::chrono::steady_clock::now();
+    replay.Frame();
     const auto end = std::chrono::steady_clock::now();
-    gameSeconds += Seconds(middle - start);
-    referenceSeconds += Seconds(end - middle);
-    state.SetIterationTime(Seconds(middle - start));
+    gameSeconds += Seconds(game - start);
+    keptSeconds += Seconds(keptEnd - game);
+    replaySeconds += Seconds(end - keptEnd);
+    state.SetIterationTime(Seconds(game - start));
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["reference_ms"] = referenceSeconds / n * 1000;
-  state.counters["ratio"] = referenceSeconds > 0 ? gameSeconds / referenceSeconds : 0;
+  state.counters["reference_ms"] = keptSeconds / n * 1000;
+  state.counters["ratio"] = keptSeconds > 0 ? gameSeconds / keptSeconds : 0;
+  state.counters["replay_ms"] = replaySeconds / n * 1000;
+  state.counters["ratio_to_replay"] = replaySeconds > 0 ? gameSeconds / replaySeconds : 0;
   state.counters["draw_calls"] = static_cast<double>(calls.size());
   state.counters["triangles"] = static_cast<double>(triangles);
-  state.counters["ref_runs"] = static_cast<double>(reference.runCount());
+  state.counters["ref_runs"] = static_cast<double>(replay.runCount());
 }
 
 // Argument 0: the renderer's cheap paths; 1: every triangle blended, the path they replaced.
