@@ -229,7 +229,7 @@ TEST(DrawingPaths, TheGameLooksTheSameDrawnTheCheapWay) {
 // A scene of the cases the game may not show at every size: no background (the clear colour
 // shows), a first mesh that is translucent, an opaque picture faded and tinted, a picture with
 // transparent texels, text, rounded rectangles with their feathered edges, a clipped list, all
-// at sizes that letterbox the screen and scale it by fractions.
+// at sizes that letterbox the screen and scale it by fractions, and at one that cuts triangles.
 void DrawCornerCases(Drawing& d, bool background) {
   Scene& scene = d.engine().LoadEmptyScene("cases");
   GameObject& canvas = scene.CreateObject("canvas");
@@ -326,8 +326,10 @@ void DrawCornerCases(Drawing& d, bool background) {
 
 TEST(DrawingPaths, CornerCasesLookTheSameAtEverySize) {
   for (const auto& [width, height] :
-       {std::pair{720, 1280}, std::pair{333, 777}, std::pair{901, 640}}) {
+       {std::pair{720, 1280}, std::pair{333, 777}, std::pair{901, 640}, std::pair{2880, 5120}}) {
     for (const bool background : {true, false}) {
+      // Four times the reference size, where triangles are cut for the rasteriser; once will do.
+      if (width > 2000 && !background) continue;
       SCOPED_TRACE(Format("{0} x {1}{2}", width, height, background ? ", a background" : ""));
       Drawing blended(true, width, height);
       ASSERT_TRUE(blended.ok());
