@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
@@ -39,6 +40,8 @@ constexpr Color kClearColor{0.08f, 0.09f, 0.12f, 1};
 // A stall (a debugger, a slow disk) must not throw the game clock seconds ahead.
 constexpr float kLongestFrame = 0.25f;
 constexpr int kPausedWaitMilliseconds = 100;
+// A frame that drew nothing waits out a 60 Hz refresh before the next, as a presented one would.
+constexpr int kIdleFrameMicroseconds = 16667;
 constexpr int kMousePointer = -1;
 // A script is a few lines of timed commands; anything near this is not one.
 constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
@@ -100,7 +103,12 @@ class FrameLoop {
   // stops) when nothing on screen matches.
   bool Click(const ScriptCommand& command);
   float NextDelta();
+  // Draws the frame when it differs from the one on screen (drawn_ says whether it did).
   void Draw();
+  // Sleeps out the rest of a display refresh after a frame that drew nothing, as presenting would
+  // have waited for it (input waits in SDL's queue meanwhile); automation (a fixed step or
+  // offscreen) never waits.
+  void WaitAfterIdleFrame();
   bool Screenshot(const std::string& path);
   bool Dump(const std::string& path);
   bool ShouldStopAfterFrame() const;
@@ -112,6 +120,7 @@ class FrameLoop {
   ScriptPlayer& script_;
   std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
   long frames_ = 0;
+  bool drawn_ = false;  // this frame reached the renderer and is to be presented
   bool quit_ = false;
   bool windowPaused_ = false;
   bool screenshotsOk_ = true;
@@ -123,6 +132,9 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
   switch (event.type) {
     case VideoEventType::Quit:
       quit_ = true;
+      break;
+    case VideoEventType::Redraw:
+      ui_.RequestRedraw();
       break;
     case VideoEventType::PointerDown:
       ui_.events().PointerDown(event.pointerId, at);
@@ -146,6 +158,7 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
     case VideoEventType::Resumed:
       windowPaused_ = false;
       engine_.Pause(false);
+      ui_.RequestRedraw();
       lastFrame_ = std::chrono::steady_clock::now();  // the pause is not frame time
       break;
   }
@@ -222,12 +235,21 @@ float FrameLoop::NextDelta() {
 }
 
 void FrameLoop::Draw() {
-  Renderer& renderer = video_.renderer();
-  renderer.BeginFrame(kClearColor);
-  if (Scene* scene = engine_.activeScene()) ui_.Draw(*scene, renderer);
+  drawn_ = ui_.DrawIfChanged(kClearColor);
+}
+
+void FrameLoop::WaitAfterIdleFrame() {
+  if (options_.fixedDt || options_.offscreen) return;
+  const auto next = lastFrame_ + std::chrono::microseconds(kIdleFrameMicroseconds);
+  std::this_thread::sleep_until(next);
 }
 
 bool FrameLoop::Screenshot(const std::string& path) {
+  // The picture is read from what was drawn: a frame that drew nothing is drawn again first.
+  if (!drawn_) {
+    ui_.DrawAgain();
+    drawn_ = true;
+  }
   std::string error;
   if (!video_.SaveScreenshot(path, &error)) {
     Fail("cannot write the screenshot " + path + ": " + error);
@@ -274,9 +296,14 @@ bool FrameLoop::Run() {
     if (last && !options_.screenshotPath.empty()) {
       screenshotsOk_ = Screenshot(options_.screenshotPath) && screenshotsOk_;
     }
-    video_.renderer().EndFrame();
+    if (drawn_) {
+      video_.renderer().EndFrame();
+    } else {
+      WaitAfterIdleFrame();
+    }
     if (last) break;
   }
+  log::Info(Format("[App] Frames run: {0}, drawn: {1}", frames_, ui_.stats().framesDrawn));
   return screenshotsOk_;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "puzzle/level_check.h"
 #include "ui/game_screen_view.h"
 #include "ui/game_ui.h"
 
@@ -26,7 +27,9 @@ std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bu
     for (std::size_t p = 0; p < bundles[b].packInfos.size(); ++p) {
       const LevelDataList& levels = bundles[b].packInfos[p].LevelDatas();
       for (std::size_t l = 0; l < levels.size(); ++l) {
-        if (levels[l]->IsPlayable()) return CatalogueIndex{b, p, l};
+        const std::string why = WhyUnplayable(*levels[l]);
+        if (why.empty()) return CatalogueIndex{b, p, l};
+        log::Warning(Format("[GameScene] Level {0} is skipped: {1}", levels[l]->Id(), why));
       }
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The board: a square grid at the top of the play area and, below it, a tray with one slot per
 // piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
-// to a free whole-cell position (the rules of board/placement.h) or goes back to its slot. While
+// to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
 // a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
 // their solution positions. Every drop is reported (to the game manager unless a test listens),
 // which counts the pieces and announces completion; the board itself never decides it.
@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "board/placement.h"
 #include "board/polygon_object.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/event_system.h"
 #include "framework/object_pool.h"
 #include "puzzle/level_data.h"
+#include "puzzle/placement.h"
 
 namespace quorrel {
 

@@ -6,7 +6,8 @@
 //     co_await WaitForSeconds{0.5f};          // game time: stands still at timeScale 0
 //     co_await WaitForSecondsRealtime{1.0f};  // real time
 //     co_await NextFrame{};
-//     co_await WaitUntil{[&] { return ready; }};
+//     WaitUntil isReady{[&] { return ready; }};  // a named local: see WaitUntil
+//     co_await isReady;
 //     Result<int> value = co_await future;    // a Future<Result<int>> of a platform service
 //     co_await OtherRoutine();                // a nested routine, run to its end
 //   }

@@ -1,5 +1,5 @@
 // A level file as the game and `check` read it.
-#include "board/level_check.h"
+#include "puzzle/level_check.h"
 #include "fuzz/fuzz_target.h"
 #include "puzzle/level_data.h"
 

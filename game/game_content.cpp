@@ -131,13 +131,14 @@ class Loader {
     if (!store.empty()) {
       const std::string why = CheckWebAddress(store);
       if (!why.empty() || !store.starts_with("https://") || !store.ends_with("id=")) {
-        return Format("\"store_page_address\" \"{0}\" is not an https address ending in \"id=\"",
-                      store);
+        return Format(
+            "\"game_manager.store_page_address\" \"{0}\" is not an https address ending in \"id=\"",
+            store);
       }
     }
     if (!game.probeAddress.empty()) {
       if (const std::string why = CheckWebAddress(game.probeAddress); !why.empty()) {
-        return Format("\"probe_address\" \"{0}\": {1}", game.probeAddress, why);
+        return Format("\"game_manager.probe_address\" \"{0}\": {1}", game.probeAddress, why);
       }
     }
     return {};

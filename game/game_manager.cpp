@@ -8,6 +8,7 @@
 #include "game/game_event_bridge.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "puzzle/level_check.h"
 
 namespace quorrel {
 namespace {
@@ -60,10 +61,11 @@ PackInfo* GameManager::FindPack(const std::string& packId) {
 }
 
 bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
-  // A level without pieces could never be completed; the board must never be handed one.
-  if (!levelData.IsPlayable()) {
-    log::Error(Format("[GameManager] StartLevel | Level {0} cannot be played: {1}", levelData.Id(),
-                      levelData.ParseError()));
+  // A level without pieces, or whose pieces do not tile its board, could never be completed; the
+  // board must never be handed one.
+  if (const std::string why = WhyUnplayable(levelData); !why.empty()) {
+    log::Error(
+        Format("[GameManager] StartLevel | Level {0} cannot be played: {1}", levelData.Id(), why));
     return false;
   }
   activePackInfo_ = &packInfo;

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "generator/puzzle_creator.h"
-#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "puzzle/level_check.h"
 
 namespace quorrel {
 namespace {
@@ -61,9 +61,17 @@ void PuzzleCreatorWorker::DoWork() {
   if (!triangles) return Failed(numShapes, error);
   const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
   // Judged on the text as written, so rounding in the text cannot slip a bad level through. The
-  // text is parsed once for every check.
+  // snapping judges corner angles only, so a corner may be pulled across a neighbour's edge and
+  // leave pieces that overlap, a hole, or a piece folded over itself. The text is parsed once
+  // for every check.
   const JsonParseResult parsed = ParseJson(text);
-  if (!LevelDocumentTilesBoard(parsed, wholeCellsOnly_, &error)) return Failed(numShapes, error);
+  LevelData level(MakeTextResource("generated", text), "generated", 0);
+  level.ReadParsedLevelFile(parsed);
+  LevelCheckOptions rules;
+  rules.requireClockwise = true;
+  rules.requireWholeCorners = wholeCellsOnly_;
+  const std::vector<LevelProblem> problems = CheckLevel(level, rules);
+  if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
   if (levelCheck_ && !levelCheck_(text, parsed, &error)) return Failed(numShapes, error);
 
   const std::string name = GetFilename();

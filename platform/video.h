@@ -28,6 +28,9 @@ struct VideoConfig {
   float referenceWidth = 720;
   float referenceHeight = 1280;
   bool vsync = true;
+  // Draws every triangle blended, through the renderer's general paths: the picture that the
+  // cheap paths (blending only what is translucent) are checked against.
+  bool blendEverything = false;
 };
 
 enum class VideoEventType {
@@ -35,10 +38,11 @@ enum class VideoEventType {
   PointerDown,  // mouse button or finger down
   PointerMove,
   PointerUp,
-  Scroll,     // mouse wheel; `scroll` is in lines, positive away from the user
-  BackKey,    // Escape
-  Paused,     // focus lost or minimised
-  Resumed,    // focus regained or restored
+  Scroll,   // mouse wheel; `scroll` is in lines, positive away from the user
+  BackKey,  // Escape
+  Paused,   // focus lost or minimised
+  Resumed,  // focus regained or restored
+  Redraw,   // the window's pixels were lost or its size changed: the next frame draws whole
 };
 
 struct VideoEvent {

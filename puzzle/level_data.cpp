@@ -38,6 +38,11 @@ class LevelReader {
         Fail(Format("{0}[{1}] is out of range", where, i));
         return false;
       }
+      if (std::abs(node[i].AsFloat()) > LevelLimits::kMaxCoordinate) {
+        Fail(Format("{0}[{1}] is {2}, beyond {3}", where, i, node[i].AsText(),
+                    LevelLimits::kMaxCoordinate));
+        return false;
+      }
     }
     return true;
   }
@@ -52,8 +57,14 @@ class LevelReader {
   std::vector<TriangleData> ParsePolygonTriangles(const JsonNode& points,
                                                   const std::string& where) {
     std::vector<TriangleData> triangles;
-    if (!CheckNumberArray(points, where)) return triangles;
     const std::size_t count = points.Count();
+    triangleCount_ += (count + 5) / 6;
+    if (triangleCount_ > LevelLimits::kMaxTriangles) {
+      Fail(Format("{0} brings the level to more than {1} triangles", where,
+                  LevelLimits::kMaxTriangles));
+      return triangles;
+    }
+    if (!CheckNumberArray(points, where)) return triangles;
     triangles.reserve((count + 5) / 6);
     for (std::size_t i = 0; i < count; i += 6) {
       triangles.emplace_back(Vector2(points[i].AsFloat(), points[i + 1].AsFloat()),
@@ -68,6 +79,11 @@ class LevelReader {
     if (polygons.IsAbsent()) return result;
     if (!polygons.IsArray()) {
       Fail("\"polygons\" is not an array");
+      return result;
+    }
+    if (polygons.Count() > LevelLimits::kMaxPieces) {
+      Fail(Format("\"polygons\" has {0} pieces, more than {1}", polygons.Count(),
+                  LevelLimits::kMaxPieces));
       return result;
     }
     result.reserve(polygons.Count());
@@ -89,7 +105,15 @@ class LevelReader {
 
  private:
   std::string error_;
+  std::size_t triangleCount_ = 0;
 };
+
+// A grid size is a whole number from 1 to the limit; 3.5 or 1e12 is refused, not rounded.
+bool IsGridSize(const JsonNode& node) {
+  const double value = node.AsDouble();
+  return node.IsNumber() && value == std::floor(value) && value >= 1 &&
+         value <= LevelLimits::kMaxGridSize;
+}
 
 }  // namespace
 
@@ -165,13 +189,16 @@ void LevelData::ReadParsedLevelFile(const JsonParseResult& parsed) {
   std::vector<PolygonData> polygons = reader.ParsePolygons(root["polygons"]);
 
   timestamp_ = timestamp.AsText();
-  gridSize_ = gridSize.AsInt();
+  // A grid size out of range never reaches a caller: it reads as 0.
+  if (IsGridSize(gridSize)) gridSize_ = gridSize.AsInt();
   if (!reader.ok()) {
     parseError_ = reader.error();
     return;
   }
-  if (gridSize_ < 1) {
-    parseError_ = Format("\"grid_size\" is {0}, it must be at least 1", gridSize_);
+  if (!IsGridSize(gridSize)) {
+    parseError_ = Format("\"grid_size\" is {0}, it must be a whole number from 1 to {1}",
+                         gridSize.IsAbsent() ? std::string("0") : gridSize.AsText(),
+                         LevelLimits::kMaxGridSize);
     return;
   }
   if (polygons.empty()) {

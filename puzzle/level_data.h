@@ -4,9 +4,10 @@
 //
 // The file is trusted to be well formed only as far as the forgiving reads go: absent members
 // read as 0, empty text or an empty array. Text that is not a level at all (malformed JSON, a
-// bare value, members of the wrong JSON type) and a grid size below 1 leave the level parsed,
-// without pieces, and with a short ParseError() text saying what is wrong and where; callers
-// test IsPlayable() before laying the level out.
+// bare value, members of the wrong JSON type), a grid size that is not a whole number from 1 to
+// kMaxGridSize and values past the limits below leave the level parsed, without pieces, and with
+// a short ParseError() text saying what is wrong and where; callers test IsPlayable() before
+// laying the level out.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,16 @@
 #include "puzzle/polygon_data.h"
 
 namespace quorrel {
+
+// What a level file may hold. The generator makes boards of pieces + 1 cells for at most 255
+// pieces; far past any real level the counts and coordinates still stay small enough that no
+// file can make the game allocate without bound.
+struct LevelLimits {
+  static constexpr std::int32_t kMaxGridSize = 256;
+  static constexpr std::size_t kMaxPieces = 65536;
+  static constexpr std::size_t kMaxTriangles = 262144;  // all pieces together
+  static constexpr float kMaxCoordinate = 65536;        // |each bound and triangle coordinate|
+};
 
 class LevelData {
  public:

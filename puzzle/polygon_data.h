@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "puzzle/triangle_data.h"
 
 namespace quorrel {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

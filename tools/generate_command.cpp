@@ -66,18 +66,19 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out;
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int>;
+  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool>;
   std::vector<Key> order;
   std::map<Key, std::map<int, std::map<int, std::string>>> files;
   for (const ManifestEntry& e : entries) {
-    const Key key{e.seed, e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix, e.snapPasses};
+    const Key key{e.seed,      e.levels, e.jobs,       e.minShapes,
+                  e.maxShapes, e.prefix, e.snapPasses, e.unique};
     if (files.find(key) == files.end()) order.push_back(key);
     files[key][e.job][e.index] = e.file.substr(0, e.file.size() - 5);  // without ".json"
   }
   for (const Key& key : order) {
     RunPlan plan{std::get<0>(key),
                  {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key),
-                  std::get<5>(key), std::get<6>(key)},
+                  std::get<5>(key), std::get<6>(key), std::get<7>(key)},
                  {}};
     for (const auto& [job, byIndex] : files[key]) {
       JobPlan jobPlan{job, {}};
@@ -192,7 +193,11 @@ const RegisterCommand kGenerate{ToolCommand{
       auto* remake = sub.add_flag("--remake", s->remake,
                                   "make the files listed in DIR/manifest.json again, with the "
                                   "settings the manifest records");
-      for (CLI::Option* option : {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs}) {
+      auto* unique =
+          sub.add_flag("--unique", s->run.unique,
+                       "draw a level again until its pieces fill the board in one way only");
+      for (CLI::Option* option :
+           {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs, unique}) {
         remake->excludes(option);
       }
       return [s, seedText, seed, levels, minShapes, maxShapes, prefix] {

@@ -31,6 +31,11 @@ JsonValue ToJson(const ManifestEntry& e) {
   m.Add("max_shapes", e.maxShapes);
   m.Add("prefix", e.prefix);
   m.Add("snap_passes", e.snapPasses);
+  if (e.unique) m.Add("unique", true);
+  if (e.solutions >= 0) {
+    m.Add("solutions", static_cast<std::int64_t>(e.solutions));
+    m.Add("effort", static_cast<std::uint64_t>(e.effort));
+  }
   return m;
 }
 
@@ -100,6 +105,12 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
     error = Format("{0} must be a whole number from 1 to {1}", r.Name("snap_passes"),
                    PuzzleCreator::kMaxSnapPasses);
     return false;
+  }
+  // What the solver found is a record only: read when present, never needed to make the level.
+  e.unique = node["unique"].AsBool();
+  if (node["solutions"].IsInteger() && node["effort"].IsInteger()) {
+    e.solutions = node["solutions"].AsLong();
+    e.effort = static_cast<std::uint64_t>(node["effort"].AsLong());
   }
   if (e.file == kManifestName) {
     error = r.Name("file") + " names the manifest itself";

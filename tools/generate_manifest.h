@@ -25,6 +25,11 @@ struct ManifestEntry {
   int maxShapes = 0;
   std::string prefix;
   int snapPasses = 1;  // "snap_passes"; absent in manifests of runs made with one pass
+  bool unique = false;  // "unique": the run drew levels again until each had one solution
+  // What the solver found when the level was made: the ways its pieces fill the board (counting
+  // stops at 1,000; -1, and both left out, when not known) and the search effort.
+  std::int64_t solutions = -1;
+  std::uint64_t effort = 0;
 };
 
 // Entries of DIR/manifest.json; empty when there is none. The whole file is checked before any

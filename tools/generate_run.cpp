@@ -5,11 +5,11 @@
 #include <memory>
 #include <mutex>
 
-#include "board/level_check.h"
 #include "generator/puzzle_creator_worker.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/resources.h"
+#include "puzzle/level_solver.h"
 #include "tools/generate_progress.h"
 
 #ifndef QUORREL_VERSION
@@ -22,14 +22,34 @@ namespace {
 // Failed levels in a row after which a job gives up: the settings are then hopeless.
 constexpr int kMaxFailuresInRow = 25;
 
-// The game's own check on a generated level, on the text the job parsed once for all checks.
-bool GameCheckPasses(const std::string& text, const JsonParseResult& parsed, std::string* error) {
-  LevelData level(MakeTextResource("generated", text), "generated", 0);
-  level.ReadParsedLevelFile(parsed);
-  const std::vector<LevelProblem> problems = CheckLevel(level);
-  if (problems.empty()) return true;
-  *error = problems.front().ToString();
-  return false;
+// The manifest's record of how many ways a level's pieces fill its board; counting stops here.
+constexpr std::int64_t kCountedSolutions = 1000;
+// Search nodes the solver may spend on one level (about a second): levels of a hundred pieces and
+// more can take it far longer, and making levels must not wait on it.
+constexpr std::uint64_t kSolverBudget = 2'000'000;
+
+struct SolvedLevel {
+  std::int64_t solutions = 0;  // -1: the solver gave up
+  std::uint64_t effort = 0;
+};
+
+// The job has checked the level (the level check, run by the job itself); the solver's figures
+// go into `solved`, in the order the job writes the levels, and with `unique` a level with more
+// than one solution is drawn again.
+PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLevel>& solved) {
+  return [unique, &solved](const std::string& text, const JsonParseResult& parsed, std::string* error) {
+    LevelData level(MakeTextResource("generated", text), "generated", 0);
+    level.ReadParsedLevelFile(parsed);
+    const SolveResult result = SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions, kSolverBudget});
+    if (unique && (result.solutions != 1 || result.gaveUp)) {
+      *error = result.solutions > 1 ? std::string("has more than one solution")
+               : result.gaveUp      ? Format("the solver gave up after {0} nodes", result.effort)
+                                    : "the solver finds no solution";
+      return false;
+    }
+    solved.push_back({result.gaveUp ? -1 : result.solutions, result.effort});
+    return true;
+  };
 }
 
 // Counts the jobs still running; each job's end wakes the waiting thread.
@@ -71,6 +91,8 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
   }
   // Made before the workers, so it outlives every stop callback that counts on it.
   JobsLeft left(running);
+  // Each job's own list, written only by its thread and read once it has stopped.
+  std::vector<std::vector<SolvedLevel>> solved(plan.jobPlans.size());
   std::vector<std::unique_ptr<PuzzleCreatorWorker>> workers;
   for (const JobPlan& job : plan.jobPlans) {
     auto worker = std::make_unique<PuzzleCreatorWorker>(
@@ -80,7 +102,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     worker->SetMaxFailuresInRow(kMaxFailuresInRow);
     worker->SetWholeCellsOnly(true);
     worker->SetSnapPasses(s.snapPasses);
-    worker->SetLevelCheck(GameCheckPasses);
+    worker->SetLevelCheck(SolvingCheck(s.unique, solved[workers.size()]));
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));
   }
@@ -112,6 +134,12 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
       result.written.push_back({level.name + ".json", plan.seed, job, level.index, level.pieces,
                                 QUORREL_VERSION, s.levels, s.jobs, s.minShapes, s.maxShapes,
                                 s.prefix, s.snapPasses});
+      ManifestEntry& entry = result.written.back();
+      entry.unique = s.unique;
+      if (const auto k = static_cast<std::size_t>(level.index); k < solved[j].size()) {
+        entry.solutions = solved[j][k].solutions;
+        entry.effort = solved[j][k].effort;
+      }
     }
     for (const auto& failure : workers[j]->Failures()) {
       result.redraws.push_back(

@@ -28,6 +28,7 @@ struct RunSettings {
   int maxShapes = 0;
   std::string prefix;
   int snapPasses = kSnapPassesOfNewRuns;
+  bool unique = false;  // draw a level again until its pieces fill the board in one way only
 };
 
 // What the user calls each setting where it was given: options or manifest members.

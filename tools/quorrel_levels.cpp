@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 #include "platform/files.h"
 #include "tools/command_registry.h"
@@ -28,6 +29,20 @@ int main(int argc, char** argv) {
     CLI::App* sub = app.add_subcommand(command.name, command.description);
     auto runner = command.setup(*sub);
     sub->callback([&run, runner] { run = runner; });
+  }
+  // CLI11 would only say that a subcommand is required; name the word it did not know.
+  if (argc > 1 && argv[1][0] != '-') {
+    const std::string word = argv[1];
+    std::string known;
+    bool found = false;
+    for (const auto& command : commands) {
+      found = found || command.name == word;
+      known += (known.empty() ? "" : ", ") + command.name;
+    }
+    if (!found) {
+      std::cerr << "quorrel-levels: unknown command \"" << word << "\" (known: " << known << ")\n";
+      return kExitUsage;
+    }
   }
   try {
     app.parse(argc, argv);

@@ -1,8 +1,9 @@
-// quorrel-levels render FILE... -o OUT.png [--size PX]: pictures of levels as the player sees
-// them solved; several files make one sheet with each file's name under its board.
-
+// quorrel-levels render FILE... -o OUT.png [--size PX] [--second]: pictures of levels as the
+// player sees them solved; several files make one sheet with each file's name under its board.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "puzzle/level_check.h"
+#include "puzzle/level_solver.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"
 #include "tools/render_sheet.h"
@@ -27,10 +30,15 @@ struct RenderOptions {
   std::vector<std::string> files;
   std::string output;
   int size = kDefaultBoardSize;
+  bool second = false;  // draw another solution beside the first where there is one
 };
 
 // The output's folder must already exist: a typo in it should not leave pictures somewhere new.
 bool CheckOutput(const RenderOptions& options) {
+  if (options.output.empty()) {
+    std::cerr << "render: the output file name is empty; give -o OUT.png\n";
+    return false;
+  }
   const fs::path parent = fs::path(options.output).parent_path();
   std::error_code ec;
   if (!parent.empty() && !fs::is_directory(parent, ec)) {
@@ -56,18 +64,69 @@ struct ReadLevels {
   int failed = 0;
 };
 
-ReadLevels ReadAll(const std::vector<std::string>& files) {
+// Whether name a goes before name b with runs of digits taken as numbers: g, g_1, g_2, g_10.
+bool NaturallyBefore(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  std::size_t j = 0;
+  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      std::size_t ei = i;
+      std::size_t ej = j;
+      while (ei < a.size() && digit(a[ei])) ++ei;
+      while (ej < b.size() && digit(b[ej])) ++ej;
+      // Leading zeros aside, the longer run is the larger number.
+      std::string_view na(a.data() + i, ei - i);
+      std::string_view nb(b.data() + j, ej - j);
+      while (na.size() > 1 && na.front() == '0') na.remove_prefix(1);
+      while (nb.size() > 1 && nb.front() == '0') nb.remove_prefix(1);
+      if (na.size() != nb.size()) return na.size() < nb.size();
+      if (na != nb) return na < nb;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
+// A level is drawn only when it passes the level check: a broken one would draw a broken board.
+std::string Refusal(LevelData& level) {
+  if (!level.IsPlayable()) return level.ParseError();
+  const std::vector<LevelProblem> problems = CheckLevel(level);
+  if (problems.empty()) return "";
+  std::string text = problems.front().ToString();
+  if (problems.size() > 1)
+    text += Format(" (and {0} more problems; see quorrel-levels check)", problems.size() - 1);
+  return text;
+}
+
+ReadLevels ReadAll(const RenderOptions& options) {
   ReadLevels read;
+  std::vector<std::string> files = options.files;
+  std::stable_sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return NaturallyBefore(fs::path(a).filename().string(), fs::path(b).filename().string());
+  });
   for (const std::string& path : files) {
     std::string error;
     std::unique_ptr<LevelData> level = ReadLevelFile(path, error);
-    if (level != nullptr && !level->IsPlayable()) error = level->ParseError();
+    if (level != nullptr) error = Refusal(*level);
     if (level == nullptr || !error.empty()) {
       std::cerr << path << ": " << error << '\n';
       ++read.failed;
       continue;
     }
-    read.entries.push_back({fs::path(path).filename().string(), level.get()});
+    const std::string name = fs::path(path).filename().string();
+    read.entries.push_back({name, level.get(), std::nullopt});
+    if (options.second) {
+      SolveResult solved = SolveLevel(*level, SolveOptions{2});
+      if (solved.other)
+        read.entries.push_back(
+            {name + " (2nd)", level.get(), std::move(solved.other)});
+    }
     read.levels.push_back(std::move(level));
   }
   return read;
@@ -75,7 +134,7 @@ ReadLevels ReadAll(const std::vector<std::string>& files) {
 
 int RunRender(const RenderOptions& options) {
   if (!CheckOutput(options)) return kExitUsage;
-  const ReadLevels read = ReadAll(options.files);
+  const ReadLevels read = ReadAll(options);
   if (read.entries.empty()) {
     std::cerr << "no level could be read; nothing was drawn\n";
     return kExitUsage;
@@ -95,7 +154,7 @@ int RunRender(const RenderOptions& options) {
     return kExitUsage;
   }
   std::cout << Format("{0}: {1} of {2} levels, {3} × {4} pixels\n", options.output,
-                      read.entries.size(), options.files.size(), layout.width, layout.height);
+                      read.levels.size(), options.files.size(), layout.width, layout.height);
   return read.failed > 0 ? kExitProblems : kExitOk;
 }
 
@@ -110,6 +169,8 @@ const RegisterCommand kRender{ToolCommand{
       sub.add_option("--size", options->size, "side of one board in pixels")
           ->check(CLI::Range(kSmallestBoard, kLargestBoard))
           ->capture_default_str();
+      sub.add_flag("--second", options->second,
+                   "draw, beside a level with more than one solution, another solution");
       return [options] { return RunRender(*options); };
     }}};
 

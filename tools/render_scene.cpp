@@ -3,6 +3,7 @@
 #include "board/grid_image.h"
 #include "board/polygon_image.h"
 #include "engine/scene.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -31,8 +32,10 @@ GameObject& Place(Scene& scene, const std::string& name, GameObject& parent, Vec
   return object;
 }
 
-Vector2 PieceCorner(const PolygonData& piece, float cell) {
-  return {piece.gridBounds.x * cell, piece.gridBounds.y * cell};
+Vector2 PieceCorner(const SheetEntry& entry, std::size_t index, float cell) {
+  const Vector2 at = entry.positions ? (*entry.positions)[index]
+                                     : entry.level->PolygonDatas()[index].gridBounds.position();
+  return at * cell;
 }
 Vector2 PieceSize(const PolygonData& piece, float cell) {
   return {piece.gridBounds.width * cell, piece.gridBounds.height * cell};
@@ -46,14 +49,22 @@ void AddBoard(Scene& scene, GameObject& sheet, const SheetEntry& entry, std::siz
   const float left = static_cast<float>(layout.BoardLeft(index));
   const float bottom =
       static_cast<float>(layout.height - layout.BoardTop(index) - layout.boardSize);
-  GameObject& board = Place(scene, Format("Board {0}", index), sheet, {left, bottom}, {side, side});
+  // Whatever a board draws stays inside its own tile.
+  const auto pad = static_cast<float>(layout.padding);
+  const Vector2 tileSize(static_cast<float>(layout.tileWidth),
+                         static_cast<float>(layout.tileHeight));
+  GameObject& tile = Place(scene, Format("Tile {0}", index), sheet,
+                           {left - pad, bottom + side + pad - tileSize.y}, tileSize);
+  tile.AddComponent<RectMask2D>();
+  GameObject& board =
+      Place(scene, Format("Board {0}", index), tile, {pad, tileSize.y - pad - side}, {side, side});
   board.AddComponent<Image>().SetColor(kBoardColor);
 
   LevelData& level = *entry.level;
   const float cell = side / static_cast<float>(level.GridSize());
   const std::vector<PolygonData>& pieces = level.PolygonDatas();
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    GameObject& object = Place(scene, Format("Piece {0}", i), board, PieceCorner(pieces[i], cell),
+    GameObject& object = Place(scene, Format("Piece {0}", i), board, PieceCorner(entry, i, cell),
                                PieceSize(pieces[i], cell));
     PolygonImage& image = object.AddComponent<PolygonImage>();
     image.raycastTarget = false;
@@ -69,7 +80,7 @@ void AddBoard(Scene& scene, GameObject& sheet, const SheetEntry& entry, std::siz
   grid.SetColor(kGridLineColor);
 
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    GameObject& object = Place(scene, Format("Outline {0}", i), board, PieceCorner(pieces[i], cell),
+    GameObject& object = Place(scene, Format("Outline {0}", i), board, PieceCorner(entry, i, cell),
                                PieceSize(pieces[i], cell));
     PieceOutline& outline = object.AddComponent<PieceOutline>();
     outline.Setup(pieces[i], cell, layout.OutlineThickness());

@@ -2,9 +2,11 @@
 // The scene of a level picture: for each level a board with its pieces solved, its grid lines,
 // the pieces' outlines and its name, laid out as a SheetLayout says.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
 #include "tools/render_layout.h"
 
 namespace quorrel {
@@ -17,6 +19,8 @@ namespace quorrel::tools {
 struct SheetEntry {
   std::string name;            // shown under the board
   LevelData* level = nullptr;  // playable; must outlive the scene
+  // Where the pieces lie, by piece index; without it, at their own places (the solved level).
+  std::optional<std::vector<Vector2>> positions;
 };
 
 void BuildSheetScene(Scene& scene, const std::vector<SheetEntry>& entries,

@@ -19,6 +19,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "platform/files.h"
 #include "platform/resources.h"
 #include "ui/level_list_screen.h"
 #include "ui/screen_manager.h"
@@ -64,14 +65,35 @@ void BM_StartUpToFirstHomeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToFirstHomeFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
+// A data folder of the run's own, so the scene's save service never writes the player's saves.
+class ScratchDataFolder {
+ public:
+  ScratchDataFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorrel-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    files::SetDataFolder(path_);
+  }
+  ~ScratchDataFolder() {
+    files::SetDataFolder("");
+    if (!path_.empty()) std::filesystem::remove_all(path_);
+  }
+  bool ok() const { return !path_.empty(); }
+
+ private:
+  std::string path_;
+};
+
 // The game scene over the shipped content in a headless UI.
 struct Game {
+  ScratchDataFolder data;
   Engine engine;
   RecordingRenderer renderer;
   UISystem ui{engine, &renderer};
 
   // `levels` > 0 makes the first pack that many levels long (its files repeated).
   bool Build(std::size_t levels = 0) {
+    if (!data.ok()) return false;
     resources::SetContentFolder(QUORREL_SOURCE_DIR "/content");
     GameSceneSetupResult setup = LoadGameSceneSetup();
     if (!setup.ok()) return false;

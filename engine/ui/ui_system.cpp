@@ -63,12 +63,53 @@ void UISystem::LateUpdate() {
 
 void UISystem::Render(Color clearColor) {
   if (renderer_ == nullptr) return;
+  Scene* scene = engine_->activeScene();
+  if (scene != nullptr) {
+    Record(*scene, shown_, clearColor);
+  } else {
+    shown_.Clear(clearColor);
+  }
+  redrawRequested_ = false;
   renderer_->BeginFrame(clearColor);
-  if (Scene* scene = engine_->activeScene()) Draw(*scene, *renderer_);
+  shown_.DrawInto(*renderer_);
   renderer_->EndFrame();
+  ++stats_.framesDrawn;
+}
+
+bool UISystem::DrawIfChanged(Color clearColor) {
+  if (renderer_ == nullptr) return false;
+  if (Scene* scene = engine_->activeScene()) {
+    Record(*scene, frame_, clearColor);
+  } else {
+    frame_.Clear(clearColor);
+  }
+  if (!redrawRequested_ && frame_ == shown_) {
+    ++stats_.framesSkipped;
+    return false;
+  }
+  redrawRequested_ = false;
+  std::swap(frame_, shown_);
+  renderer_->BeginFrame(clearColor);
+  shown_.DrawInto(*renderer_);
+  ++stats_.framesDrawn;
+  return true;
+}
+
+void UISystem::DrawAgain() {
+  if (renderer_ == nullptr) return;
+  renderer_->BeginFrame(shown_.clearColor());
+  shown_.DrawInto(*renderer_);
 }
 
 void UISystem::Draw(const Scene& scene, Renderer& renderer) {
+  Record(scene, frame_, Color::Black());
+  frame_.DrawInto(renderer);
+  // Drawn into the screen's renderer, this frame replaces what was on it.
+  if (&renderer == renderer_) redrawRequested_ = true;
+}
+
+void UISystem::Record(const Scene& scene, DrawList& list, Color clearColor) {
+  list.Clear(clearColor);
   stats_.drawCalls = 0;
   stats_.graphicsDrawn = 0;
   WalkUI(scene, [&](GameObject& object, const UINode& node) {
@@ -81,14 +122,8 @@ void UISystem::Draw(const Scene& scene, Renderer& renderer) {
       ++stats_.graphicsDrawn;
       for (const MeshPart& part : graphic->parts()) {
         if (part.mesh.indices.empty()) continue;
-        scratch_.vertices.assign(part.mesh.vertices.begin(), part.mesh.vertices.end());
-        for (UIVertex& v : scratch_.vertices) {
-          const Vector2 p = node.world.Apply({v.position.x, v.position.y});
-          v.position.x = p.x;
-          v.position.y = p.y;
-        }
-        scratch_.indices.assign(part.mesh.indices.begin(), part.mesh.indices.end());
-        renderer.DrawMesh(scratch_, part.texture, node.clipped ? &node.clip : nullptr, node.alpha);
+        list.Add(part.mesh, node.world, part.texture, node.clipped ? &node.clip : nullptr,
+                 node.alpha);
         ++stats_.drawCalls;
       }
     }

@@ -10,12 +10,16 @@
 //   SdlRenderer renderer(window);       // any Renderer; RecordingRenderer in tests
 //   UISystem ui(engine, &renderer);
 //   ... per frame: feed ui.events().PointerDown/Move/Up, engine.Frame(dt), ui.Render(clear);
+//
+// A frame loop that should spend nothing on frames in which nothing changed calls
+// DrawIfChanged instead of Render and presents only when it drew (see engine/ui/draw_list.h).
 
 #include <cstdint>
 #include <functional>
 
 #include "engine/math.h"
 #include "engine/renderer.h"
+#include "engine/ui/draw_list.h"
 #include "engine/ui/event_system.h"
 
 namespace quorrel {
@@ -29,6 +33,8 @@ struct UIStats {
   std::int64_t meshRebuilds = 0;  // since the system was made
   int drawCalls = 0;              // in the last Render
   int graphicsDrawn = 0;          // in the last Render
+  std::int64_t framesDrawn = 0;   // by Render and DrawIfChanged, since the system was made
+  std::int64_t framesSkipped = 0;  // by DrawIfChanged: the same as the frame on screen
 };
 
 class UISystem {
@@ -55,6 +61,16 @@ class UISystem {
   // The draw pass alone over a scene, into a renderer.
   void Draw(const Scene& scene, Renderer& renderer);
 
+  // The draw pass of the active scene into the renderer, only when the frame differs from the
+  // one last drawn (or a redraw was asked for): then BeginFrame and the meshes, and true; the
+  // caller presents with EndFrame. False, and nothing reaches the renderer, when the frame is
+  // the same as the one on screen.
+  bool DrawIfChanged(Color clearColor);
+  // BeginFrame and the meshes of the frame last drawn, again (a screenshot of a skipped frame).
+  void DrawAgain();
+  // The next DrawIfChanged draws whatever the list: the window lost its pixels or changed size.
+  void RequestRedraw() { redrawRequested_ = true; }
+
   const UIStats& stats() const { return stats_; }
   void CountRebuild() { ++stats_.meshRebuilds; }
 
@@ -63,7 +79,11 @@ class UISystem {
   Renderer* renderer_;
   EventSystem events_;
   UIStats stats_;
-  Mesh scratch_;
+  // Records the draw pass over `scene` into `list`.
+  void Record(const Scene& scene, DrawList& list, Color clearColor);
+  DrawList frame_;  // the frame being made
+  DrawList shown_;  // the frame last drawn
+  bool redrawRequested_ = true;
   UISystem* previous_ = nullptr;
   std::function<void()> previousLateUpdate_;
 };

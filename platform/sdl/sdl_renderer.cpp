@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -12,6 +14,27 @@
 namespace quorrel::sdl {
 
 namespace {
+
+// Whether every pixel of the surface is at full alpha (a surface without alpha always is, unless
+// a colour key cuts holes into it).
+bool IsOpaqueSurface(SDL_Surface* surface) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba == nullptr) return false;
+  bool opaque = SDL_LockSurface(rgba) == 0;
+  for (int y = 0; opaque && y < rgba->h; ++y) {
+    const auto* row =
+        static_cast<const Uint8*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
 
 Uint8 ToByte(float channel) {
   return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -25,14 +48,32 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float referenceHeight)
-    : renderer_(renderer), referenceWidth_(referenceWidth), referenceHeight_(referenceHeight) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float referenceHeight,
+                         DrawingPath path)
+    : renderer_(renderer),
+      referenceWidth_(referenceWidth),
+      referenceHeight_(referenceHeight),
+      path_(path) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Opaque pictures are kept in the window's format when the renderer takes textures in it.
+  SDL_RendererInfo info{};
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  if (path_ == DrawingPath::Cheap && window != nullptr &&
+      SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const Uint32 format = SDL_GetWindowPixelFormat(window);
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      if (info.texture_formats[i] == format) windowFormat_ = format;
+    }
+    keepBackground_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                      SDL_RenderTargetSupported(renderer_) == SDL_TRUE &&
+                      windowFormat_ != SDL_PIXELFORMAT_UNKNOWN;
+  }
   RefreshOutputSize();
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+  for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
+  if (background_ != nullptr) SDL_DestroyTexture(background_);
 }
 
 void SdlRenderer::RefreshOutputSize() {
@@ -52,15 +93,36 @@ SDL_Rect SdlRenderer::Viewport() const {
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
-TextureHandle SdlRenderer::Adopt(SDL_Texture* texture) {
+TextureHandle SdlRenderer::Adopt(SDL_Texture* texture, bool opaque) {
   int w = 0;
   int h = 0;
   SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   const TextureHandle handle{nextId_++, w, h};
-  textures_[handle.id] = texture;
+  textures_[handle.id] = Texture{texture, opaque};
   return handle;
+}
+
+bool SdlRenderer::IsOpaque(TextureHandle texture) const {
+  auto it = textures_.find(texture.id);
+  return it != textures_.end() && it->second.opaque;
+}
+
+SDL_Texture* SdlRenderer::OpaqueTexture(SDL_Surface* surface) {
+  if (windowFormat_ == SDL_PIXELFORMAT_UNKNOWN)
+    return SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, windowFormat_, 0);
+  if (converted == nullptr) return SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, windowFormat_, SDL_TEXTUREACCESS_STATIC,
+                                           converted->w, converted->h);
+  if (texture != nullptr &&
+      SDL_UpdateTexture(texture, nullptr, converted->pixels, converted->pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+  }
+  SDL_FreeSurface(converted);
+  return texture != nullptr ? texture : SDL_CreateTextureFromSurface(renderer_, surface);
 }
 
 TextureHandle SdlRenderer::LoadTexture(const std::string& path) {
@@ -71,34 +133,52 @@ TextureHandle SdlRenderer::LoadTexture(const std::string& path) {
     log::Error(Format("[Renderer] Cannot load the picture {0}: {1}", file, IMG_GetError()));
     return {};
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  const bool opaque = IsOpaqueSurface(surface);
+  SDL_Texture* texture = path_ == DrawingPath::Cheap && opaque
+                             ? OpaqueTexture(surface)
+                             : SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (texture == nullptr) {
     log::Error(Format("[Renderer] Cannot make a texture of {0}: {1}", file, SDL_GetError()));
     return {};
   }
-  const TextureHandle handle = Adopt(texture);
+  const TextureHandle handle = Adopt(texture, opaque);
   byPath_[path] = handle;
   return handle;
 }
 
 TextureHandle SdlRenderer::CreateTexture(int width, int height, const std::uint8_t* rgba) {
   if (width <= 0 || height <= 0 || rgba == nullptr) return {};
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  // The caller's pixels are only read.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    log::Error(Format("[Renderer] Cannot make a texture of {0} x {1}: {2}", width, height,
+                      SDL_GetError()));
+    return {};
+  }
+  const bool opaque = IsOpaqueSurface(surface);
+  SDL_Texture* texture = nullptr;
+  if (path_ == DrawingPath::Cheap && opaque) {
+    texture = OpaqueTexture(surface);
+  } else {
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width,
+                                height);
+    if (texture != nullptr) SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
+  }
+  SDL_FreeSurface(surface);
   if (texture == nullptr) {
     log::Error(Format("[Renderer] Cannot make a texture of {0} x {1}: {2}", width, height,
                       SDL_GetError()));
     return {};
   }
-  SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
-  return Adopt(texture);
+  return Adopt(texture, opaque);
 }
 
 void SdlRenderer::ReleaseTexture(TextureHandle texture) {
   auto it = textures_.find(texture.id);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second);
+  SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
   std::erase_if(byPath_, [&](const auto& entry) { return entry.second.id == texture.id; });
 }
@@ -119,18 +199,146 @@ TextureHandle SdlRenderer::RenderText(std::string_view text, float fontSize, Fon
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   if (texture == nullptr) return {};
-  return Adopt(texture);
+  return Adopt(texture, false);  // white on transparent
 }
 
 void SdlRenderer::BeginFrame(Color clearColor) {
   SDL_RenderSetClipRect(renderer_, nullptr);
-  // The bars around the reference screen.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const SDL_Rect viewport = Viewport();
-  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g),
-                         ToByte(clearColor.b), 255);
+  if (path_ == DrawingPath::Blended) {
+    // The bars around the reference screen, then the screen.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g),
+                           ToByte(clearColor.b), 255);
+    SDL_RenderFillRect(renderer_, &viewport);
+    return;
+  }
+  // The bars alone; the screen waits for the first mesh, which mostly covers it.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  const SDL_Rect bars[] = {
+      {0, 0, outputWidth_, viewport.y},
+      {0, viewport.y + viewport.h, outputWidth_, outputHeight_ - viewport.y - viewport.h},
+      {0, viewport.y, viewport.x, viewport.h},
+      {viewport.x + viewport.w, viewport.y, outputWidth_ - viewport.x - viewport.w, viewport.h}};
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
+  clearColor_ = clearColor;
+  viewportPending_ = true;
+}
+
+void SdlRenderer::FillPendingViewport() {
+  if (!viewportPending_) return;
+  viewportPending_ = false;
+  const SDL_Rect viewport = Viewport();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g),
+                         ToByte(clearColor_.b), 255);
   SDL_RenderFillRect(renderer_, &viewport);
+}
+
+bool SdlRenderer::CoversViewport(const Rect* clip) const {
+  // One axis-aligned rectangle of two triangles that share a diagonal, reaching over the whole
+  // viewport, and no clip inside it. Its pixels are the converted vertices.
+  if (vertices_.size() != 4 || indices_.size() != 6) return false;
+  const SDL_Rect viewport = Viewport();
+  if (clip != nullptr) {
+    if (box_.PixelX(clip->xMin()) > static_cast<float>(viewport.x) ||
+        box_.PixelX(clip->xMax()) < static_cast<float>(viewport.x + viewport.w) ||
+        box_.PixelY(clip->yMax()) > static_cast<float>(viewport.y) ||
+        box_.PixelY(clip->yMin()) < static_cast<float>(viewport.y + viewport.h)) {
+      return false;
+    }
+  }
+  float x0 = vertices_[0].position.x;
+  float x1 = x0;
+  float y0 = vertices_[0].position.y;
+  float y1 = y0;
+  for (const SDL_Vertex& v : vertices_) {
+    x0 = std::min(x0, v.position.x);
+    x1 = std::max(x1, v.position.x);
+    y0 = std::min(y0, v.position.y);
+    y1 = std::max(y1, v.position.y);
+  }
+  if (x0 > static_cast<float>(viewport.x) || x1 < static_cast<float>(viewport.x + viewport.w) ||
+      y0 > static_cast<float>(viewport.y) || y1 < static_cast<float>(viewport.y + viewport.h)) {
+    return false;
+  }
+  // Every vertex a corner, a different one each (corner bit 0: right, bit 1: bottom).
+  int corners[4] = {0, 0, 0, 0};
+  int seen = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const SDL_FPoint p = vertices_[i].position;
+    if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+    corners[i] = (p.x == x1 ? 1 : 0) | (p.y == y1 ? 2 : 0);
+    seen |= 1 << corners[i];
+  }
+  if (seen != 0xF) return false;
+  // Each triangle leaves out one corner; the two left out must be opposite (0 and 3, or 1 and 2).
+  int missing[2] = {0, 0};
+  for (int t = 0; t < 2; ++t) {
+    int used = 0;
+    for (int k = 0; k < 3; ++k) used |= 1 << corners[indices_[static_cast<std::size_t>(t * 3 + k)]];
+    if (std::popcount(static_cast<unsigned>(used)) != 3) return false;
+    missing[t] = std::countr_zero(static_cast<unsigned>(~used & 0xF));
+  }
+  return (missing[0] ^ missing[1]) == 3;
+}
+
+bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) {
+  if (!keepBackground_) return false;
+  const SDL_Rect viewport = Viewport();
+  const bool same = background_ != nullptr && backgroundWidth_ == viewport.w &&
+                    backgroundHeight_ == viewport.h && backgroundTextureId_ == textureId &&
+                    backgroundIndices_ == indices_ &&
+                    backgroundVertices_.size() == vertices_.size() &&
+                    std::memcmp(backgroundVertices_.data(), vertices_.data(),
+                                vertices_.size() * sizeof(SDL_Vertex)) == 0;
+  if (!same) {
+    if (background_ == nullptr || backgroundWidth_ != viewport.w ||
+        backgroundHeight_ != viewport.h) {
+      if (background_ != nullptr) SDL_DestroyTexture(background_);
+      background_ = SDL_CreateTexture(renderer_, windowFormat_, SDL_TEXTUREACCESS_TARGET,
+                                      viewport.w, viewport.h);
+      backgroundWidth_ = viewport.w;
+      backgroundHeight_ = viewport.h;
+      if (background_ == nullptr) {
+        keepBackground_ = false;  // draw it every frame, as the other meshes
+        return false;
+      }
+      SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
+    }
+    backgroundTextureId_ = textureId;
+    backgroundVertices_ = vertices_;
+    backgroundIndices_ = indices_;
+    // The texture is the viewport: the same triangles, shifted by whole pixels, cover the same
+    // pixels of it.
+    std::vector<SDL_Vertex> shifted = vertices_;
+    for (SDL_Vertex& v : shifted) {
+      v.position.x -= static_cast<float>(viewport.x);
+      v.position.y -= static_cast<float>(viewport.y);
+    }
+    if (SDL_SetRenderTarget(renderer_, background_) != 0) {
+      backgroundTextureId_ = 0;
+      backgroundIndices_.clear();
+      return false;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (texture != nullptr) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    }
+    SDL_RenderGeometry(renderer_, texture, shifted.data(), static_cast<int>(shifted.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  SDL_RenderSetClipRect(renderer_, &viewport);
+  SDL_RenderCopy(renderer_, background_, nullptr, &viewport);
+  return true;
 }
 
 void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) {
@@ -138,9 +346,13 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   alpha = std::clamp(alpha, 0.0f, 1.0f);
   if (alpha <= 0) return;
   SDL_Texture* sdlTexture = nullptr;
+  bool textureOpaque = true;  // no texture draws the vertex colours alone
   if (texture) {
     auto it = textures_.find(texture.id);
-    if (it != textures_.end()) sdlTexture = it->second;
+    if (it != textures_.end()) {
+      sdlTexture = it->second.texture;
+      textureOpaque = it->second.opaque;
+    }
   }
 
   // Nothing is drawn over the bars; a clip rectangle narrows that further.
@@ -153,7 +365,6 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     area = Intersect(area, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
   }
   if (area.w <= 0 || area.h <= 0) return;
-  SDL_RenderSetClipRect(renderer_, &area);
 
   int textureWidth = 0;
   int textureHeight = 0;
@@ -177,6 +388,7 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   }
   const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
   indices_.clear();
+  runs_.clear();
   const std::size_t usable = mesh.indices.size() - mesh.indices.size() % 3;
   for (std::size_t i = 0; i < usable; i += 3) {
     // A triangle naming a vertex that does not exist is dropped rather than read out of bounds.
@@ -185,9 +397,18 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
       continue;
     }
     // Large outputs make large triangles; the software rasteriser overflows on those.
+    std::size_t piece = indices_.size();
     AppendWithinLimits(pieces_, indices_, static_cast<int>(mesh.indices[i]),
                        static_cast<int>(mesh.indices[i + 1]), static_cast<int>(mesh.indices[i + 2]),
                        limits);
+    for (; piece + 2 < indices_.size(); piece += 3) {
+      bool opaque = path_ == DrawingPath::Cheap && textureOpaque;
+      for (std::size_t k = 0; k < 3; ++k) {
+        opaque = opaque && pieces_[static_cast<std::size_t>(indices_[piece + k])].a == 255;
+      }
+      if (runs_.empty() || runs_.back().second != opaque) runs_.emplace_back(0, opaque);
+      runs_.back().first = piece + 3;
+    }
   }
   if (indices_.empty()) return;
   vertices_.resize(pieces_.size());
@@ -196,11 +417,33 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     vertices_[i] =
         SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{p.r, p.g, p.b, p.a}, SDL_FPoint{p.u, p.v}};
   }
-  SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), static_cast<int>(vertices_.size()),
-                     indices_.data(), static_cast<int>(indices_.size()));
+
+  if (viewportPending_) {
+    if (runs_.size() == 1 && runs_[0].second && CoversViewport(clip)) {
+      viewportPending_ = false;  // the mesh paints every pixel of the screen
+      if (DrawBackground(sdlTexture != nullptr ? texture.id : 0, sdlTexture)) return;
+    } else {
+      FillPendingViewport();
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, &area);
+  std::size_t start = 0;
+  for (const auto& [end, opaque] : runs_) {
+    // Blend modes are taken when the draw is queued, so each run keeps its own.
+    const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (sdlTexture != nullptr) {
+      SDL_SetTextureBlendMode(sdlTexture, blend);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, blend);
+    }
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data() + start, static_cast<int>(end - start));
+    start = end;
+  }
 }
 
 void SdlRenderer::EndFrame() {
+  FillPendingViewport();
   SDL_RenderPresent(renderer_);
 }
 
@@ -209,6 +452,7 @@ bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>* rgba, std::string* error
     if (error != nullptr) *error = "the output has no size";
     return false;
   }
+  FillPendingViewport();
   SDL_RenderSetClipRect(renderer_, nullptr);
   rgba->assign(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_) * 4,
                0);

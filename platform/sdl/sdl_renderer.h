@@ -2,6 +2,18 @@
 // The engine's Renderer drawn with SDL_RenderGeometry onto an SDL renderer: reference-screen
 // meshes are scaled into the letterboxed area (y flipped), clip rectangles become SDL clip
 // rectangles, the graphic's alpha goes into the vertex colours.
+//
+// Drawing takes SDL's cheap paths wherever the picture allows: the triangles of a mesh that are
+// opaque (every corner at full alpha, over no texture or an opaque one) are drawn with blending
+// off, in the mesh's order with its translucent ones; opaque pictures are kept in the window's
+// pixel format, so SDL can copy their texels; and the reference screen is filled with the clear
+// colour only when the first mesh of a frame does not cover it opaquely. With SDL's software
+// rasteriser, blending an opaque triangle goes through a temporary surface and a texture in
+// another format through its generic blitter, at several times the cost. With the software
+// renderer, that first mesh (the background) is also drawn once into a texture of the screen's
+// size and copied from there while it stays the same: a gradient interpolated per pixel costs
+// more than the rest of a frame. DrawingPath::Blended draws the same frames through SDL's general
+// blended paths; the two must give the same pixels.
 
 #include <SDL.h>
 
@@ -18,9 +30,15 @@
 
 namespace quorrel::sdl {
 
+enum class DrawingPath {
+  Cheap,    // blending only where something is translucent
+  Blended,  // everything blended, pictures in their own format, the screen filled first
+};
+
 class SdlRenderer final : public Renderer {
  public:
-  SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float referenceHeight);
+  SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float referenceHeight,
+              DrawingPath path = DrawingPath::Cheap);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -48,8 +66,24 @@ class SdlRenderer final : public Renderer {
   void DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) override;
   void EndFrame() override;
 
+  DrawingPath drawingPath() const { return path_; }
+  // Whether a texture was found fully opaque when it was made (false for an unknown handle).
+  bool IsOpaque(TextureHandle texture) const;
+
  private:
-  TextureHandle Adopt(SDL_Texture* texture);
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every texel at full alpha
+  };
+  TextureHandle Adopt(SDL_Texture* texture, bool opaque);
+  // The texture of an opaque picture in the window's format, when that is one the renderer takes.
+  SDL_Texture* OpaqueTexture(SDL_Surface* surface);
+  // The viewport in the clear colour, when no mesh has covered it yet this frame.
+  void FillPendingViewport();
+  bool CoversViewport(const Rect* clip) const;
+  // Copies the background (the converted mesh over the whole viewport) from its texture, drawing
+  // it there first when it changed; false when the renderer cannot keep one.
+  bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture);
   // Pixels per reference unit that text is rendered at: the current scale, in quarter steps so
   // that a window being resized does not open a font for every pixel.
   float TextDensity() const;
@@ -62,12 +96,26 @@ class SdlRenderer final : public Renderer {
   int outputHeight_ = 0;
   Letterbox box_;
   SdlText text_;
-  std::map<std::uint64_t, SDL_Texture*> textures_;
+  DrawingPath path_;
+  Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+  bool viewportPending_ = false;
+  // The background kept as a texture (software renderers only), and what it was drawn from.
+  bool keepBackground_ = false;
+  SDL_Texture* background_ = nullptr;
+  int backgroundWidth_ = 0;
+  int backgroundHeight_ = 0;
+  std::uint64_t backgroundTextureId_ = 0;
+  std::vector<SDL_Vertex> backgroundVertices_;
+  std::vector<int> backgroundIndices_;
+  Color clearColor_;
+  std::map<std::uint64_t, Texture> textures_;
   std::map<std::string, TextureHandle> byPath_;
   std::uint64_t nextId_ = 1;
   std::vector<SplitVertex> pieces_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  // Where the runs of opaque and of translucent triangles end in indices_, and which they are.
+  std::vector<std::pair<std::size_t, bool>> runs_;
 };
 
 }  // namespace quorrel::sdl

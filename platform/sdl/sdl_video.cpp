@@ -154,7 +154,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     *error = std::string("cannot make a renderer: ") + SDL_GetError();
     return false;
   }
-  renderer_ = std::make_unique<sdl::SdlRenderer>(sdlRenderer_, config.referenceWidth, config.referenceHeight);
+  renderer_ = std::make_unique<sdl::SdlRenderer>(
+      sdlRenderer_, config.referenceWidth, config.referenceHeight,
+      config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
@@ -229,7 +231,13 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
     case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED: renderer_->RefreshOutputSize(); break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      renderer_->RefreshOutputSize();
+      out->push_back(VideoEvent{VideoEventType::Redraw});
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      out->push_back(VideoEvent{VideoEventType::Redraw});
+      break;
     case SDL_WINDOWEVENT_CLOSE: out->push_back(VideoEvent{VideoEventType::Quit}); break;
     default: break;
   }
@@ -245,6 +253,11 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
     switch (e.type) {
       case SDL_QUIT: out.push_back(VideoEvent{VideoEventType::Quit}); break;
       case SDL_WINDOWEVENT: HandleWindowEvent(e.window, &out); break;
+      // Some renderers lose their textures or their target's pixels with the device.
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        out.push_back(VideoEvent{VideoEventType::Redraw});
+        break;
       case SDL_KEYDOWN:
         if (e.key.repeat != 0) break;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
@@ -303,7 +316,7 @@ bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
 void SdlVideo::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-  renderer_->RefreshOutputSize();
+  renderer_->RefreshOutputSize();  // the window's size events follow, and with them a redraw
 }
 
 bool SdlVideo::SetClipboardText(std::string_view text) {

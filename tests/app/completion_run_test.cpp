@@ -37,6 +37,16 @@ DumpedObject Find(const JsonNode& dump, const std::string& name, bool visibleOnl
   return {};
 }
 
+// The coin counter's text: the amount in the top bar's coins pill.
+std::string CoinCounter(const JsonNode& dump) {
+  bool inPill = false;
+  for (const JsonNode& o : dump["objects"].Elements()) {
+    if (o["name"].AsText() == "coins_pill") inPill = true;
+    if (inPill && o["name"].AsText() == "amount") return o["text"].AsText();
+  }
+  return "<no coin counter>";
+}
+
 class CompletionRun : public ::testing::Test {
  protected:
   CompletionRun() {
@@ -57,6 +67,25 @@ class CompletionRun : public ::testing::Test {
                              data, "--content-dir", content},
                             folder.File("errors.txt"), errors);
   }
+  // The script that goes to the first level and solves it, from a dump of the board; `solved`
+  // is the time of the last release. Empty when the board could not be read.
+  std::string SolveScript(double* solved) {
+    const std::string toLevel =
+        "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+    std::string errors;
+    EXPECT_EQ(Run(toLevel + Format("at 2 dump {0}\n", folder.File("board.json")), &errors), 0)
+        << errors;
+    const auto board =
+        testing::ReadBoardDump(files::ReadText(folder.File("board.json")).value_or(""));
+    if (!board.has_value()) return "";
+    std::string script = toLevel;
+    double time = 2.1;
+    for (const testing::DumpedPiece& piece : board->pieces) {
+      script += DragLines(*board, piece, piece.solution, time);
+    }
+    *solved = time - 0.1;
+    return script;
+  }
   JsonNode Dump(const std::string& name) {
     JsonParseResult parsed = ParseJson(files::ReadText(folder.File(name)).value_or(""));
     EXPECT_TRUE(parsed.error.empty()) << name << ": " << parsed.error;
@@ -69,20 +98,10 @@ class CompletionRun : public ::testing::Test {
 };
 
 TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
-  const std::string toLevel = "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+  double solved = 0;
+  std::string script = SolveScript(&solved);
+  ASSERT_FALSE(script.empty());
   std::string errors;
-  ASSERT_EQ(Run(toLevel + Format("at 2 dump {0}\n", folder.File("board.json")), &errors), 0)
-      << errors;
-  const auto board =
-      testing::ReadBoardDump(files::ReadText(folder.File("board.json")).value_or(""));
-  ASSERT_TRUE(board.has_value());
-
-  std::string script = toLevel;
-  double time = 2.1;
-  for (const testing::DumpedPiece& piece : board->pieces) {
-    script += DragLines(*board, piece, piece.solution, time);
-  }
-  const double solved = time - 0.1;  // the last release
   const auto dumpAt = [&](double after, const char* name) {
     script += Format("at {0} dump {1}\n", solved + after, folder.File(name));
   };
@@ -111,11 +130,7 @@ TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
   const JsonNode decline = Dump("decline.json");
   EXPECT_TRUE(Find(decline, "no_thanks_button").visible);
   EXPECT_TRUE(Find(decline, "no_thanks_button").interactable);
-  bool coinsShown = false;
-  for (const JsonNode& o : decline["objects"].Elements()) {
-    if (o["name"].AsText() == "amount" && o["text"].AsText() == "100") coinsShown = true;
-  }
-  EXPECT_TRUE(coinsShown) << "the coin counter reached 100";
+  EXPECT_EQ(CoinCounter(decline), "100") << "every coin landed";
 
   const auto next = testing::ReadBoardDump(files::ReadText(folder.File("next.json")).value_or(""));
   ASSERT_TRUE(next.has_value());
@@ -125,6 +140,38 @@ TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
   ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
   EXPECT_EQ(save.document["currency_manager"]["amounts"]["coins"].AsInt(), 100);
   EXPECT_EQ(save.document["currency_manager"]["amounts"]["stars"].AsInt(), 1);
+}
+
+// The double-reward panel's ad through the game's ad manager (the house network): watched to
+// its end and closed, it gives the coins once more, announced, and flown to the counter.
+TEST_F(CompletionRun, TheDoubleRewardAdGivesTheCoinsOnceMore) {
+  double solved = 0;
+  std::string script = SolveScript(&solved);
+  ASSERT_FALSE(script.empty());
+  const auto at = [&](double after, const std::string& line) {
+    script += Format("at {0} {1}\n", solved + after, line);
+  };
+  at(10.6, "click double_reward_button");
+  // The house network's rewarded ad pays after 5 s of real time, then may be closed.
+  at(16.4, "click ad_close_button");
+  at(17.2, "dump " + folder.File("granted.json"));
+  at(17.3, "click collect_button");
+  at(20.0, "dump " + folder.File("after.json"));
+  at(20.1, "quit");
+  std::string errors;
+  ASSERT_EQ(Run(script, &errors), 0) << errors;
+
+  const JsonNode granted = Dump("granted.json");
+  EXPECT_EQ(CoinCounter(granted), "100") << "the counter waits for the coins";
+  bool announced = false;
+  for (const JsonNode& o : granted["objects"].Elements()) {
+    if (o["visible"].AsBool() && o["text"].AsText() == "x 100") announced = true;
+  }
+  EXPECT_TRUE(announced) << "the reward-granted popup says x 100";
+  EXPECT_EQ(CoinCounter(Dump("after.json")), "200");
+  const SaveFileRead save = ReadSaveFile(data + "/save.txt", kDefaultSaveKey);
+  ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
+  EXPECT_EQ(save.document["currency_manager"]["amounts"]["coins"].AsInt(), 200);
 }
 
 }  // namespace

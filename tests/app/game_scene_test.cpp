@@ -64,10 +64,15 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
   testing::ScopedDataFolder data;
   ContentFolder content;
   content.Write("levels/broken.json", "{not a level");
+  // Sound JSON, but a bar lies across a square: the game skips it as it skips the broken one.
+  content.Write(
+      "levels/cross.json",
+      R"({"grid_size":2,"polygons":[{"bounds":[0,0,2,2],"triangle_points":[0,0,0,2,2,0,0,2,2,2,2,0]},)"
+      R"({"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]}]})");
   content.Write("levels/six.json", kSixPieces);
   GameSceneSetupResult setup =
       MakeGameSceneSetup(ParseGameContent(R"({"bundles":[{"name":"B","packs":[
-          {"id":"empty_first","name":"Nothing","files":["broken.json"],"folder":"levels"},
+          {"id":"empty_first","name":"Nothing","files":["broken.json","cross.json"],"folder":"levels"},
           {"id":"second","name":"Second Pack","folder":"levels","files":["broken.json","six.json"]}]}]})"),
                          "game.json");
   ASSERT_TRUE(setup.ok()) << setup.error;

@@ -35,7 +35,9 @@ GameFixture::GameFixture() : prefs(nullptr), engine(Options(&prefs)) {
   levels.texts["free"] = {strips, columns, strips};
   levels.texts["coin_pack"] = {strips};
   levels.texts["star_pack"] = {strips};
-  levels.texts["broken"] = {"{\"timestamp\":", LevelText("t-zero", 0, {{0, 0, 1, 1}})};
+  // Not JSON; no board; a bar lying across a square, which the level check refuses.
+  levels.texts["broken"] = {"{\"timestamp\":", LevelText("t-zero", 0, {{0, 0, 1, 1}}),
+                            LevelText("t-cross", 2, {{0, 0, 2, 2}, {0, 0, 2, 1}})};
   audio.SetClipLength("sounds/level_completed.wav", 2.0);
 }
 

@@ -84,15 +84,22 @@ TEST_F(GameFixture, UnplayableLevelsAreRefusedAndTheActiveLevelStays) {
     int index;
     std::string error;
   };
-  for (const Case& c : {Case{0, "[GameManager] StartLevel | Level broken_0 cannot be played: "},
-                        Case{1, "[GameManager] StartLevel | Level broken_1 cannot be played: "}}) {
+  for (const Case& c :
+       {Case{0, "[GameManager] StartLevel | Level broken_0 cannot be played: malformed JSON: "},
+        Case{1,
+             "[GameManager] StartLevel | Level broken_1 cannot be played: \"grid_size\" is 0, it "
+             "must be a "
+             "whole number from 1 to 256"},
+        Case{2,
+             "[GameManager] StartLevel | Level broken_2 cannot be played: piece 1: edges cross "
+             "piece 0 at "
+             "their solution positions (and 2 more problems)"}}) {
     capture.sink().Clear();
     LevelData& broken = Level("broken", c.index);
     EXPECT_FALSE(game().StartLevel(Pack("broken"), broken));
     const Texts errors = capture.sink().Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], c.error + broken.ParseError());
-    EXPECT_FALSE(broken.ParseError().empty());
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
     EXPECT_EQ(game().ActiveLevelData(), &Level("free", 0));
     EXPECT_EQ(game().NumLevelsTillAd(), 2);
     EXPECT_FALSE(game().levelSaveDatas.contains(broken.Id()));

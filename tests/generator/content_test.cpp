@@ -2,31 +2,36 @@
 
 #include <filesystem>
 
-#include "board/level_check.h"
-#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/resources.h"
+#include "puzzle/level_check.h"
+#include "puzzle/level_solver.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/tiling_oracle.h"
 
 namespace quorrel {
 namespace {
 
 // Every shipped level passes the game's level check and tiles its board on whole cells.
 TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
-  const std::filesystem::path levels = std::filesystem::path(testing::SourceDir()) / "content" / "levels";
+  const std::filesystem::path levels =
+      std::filesystem::path(testing::SourceDir()) / "content" / "levels";
   ASSERT_TRUE(std::filesystem::is_directory(levels)) << levels;
   int checked = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || entry.path().extension() != ".json" || name == "manifest.json" ||
-        name == "packs.json") {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json" ||
+        name == "manifest.json" || name == "packs.json") {
       continue;
     }
     const auto text = files::ReadText(entry.path().string());
     ASSERT_TRUE(text.has_value()) << entry.path();
     LevelData level(MakeTextResource(name, *text), "content", 0);
-    for (const LevelProblem& problem : CheckLevel(level)) {
+    LevelCheckOptions generated;  // as the generator wrote them
+    generated.requireClockwise = true;
+    generated.requireWholeCorners = true;
+    for (const LevelProblem& problem : CheckLevel(level, generated)) {
       ADD_FAILURE() << entry.path() << ": " << problem.ToString();
     }
     std::string why;
@@ -61,6 +66,38 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
     }
   }
   EXPECT_GE(lastPieces, 14);
+}
+
+// The order of the shipped packs is pinned: easiest first by the solver's effort, and each
+// manifest records what the solver found for its files.
+TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
+  const std::string root = testing::SourceDir() + "/content";
+  const JsonParseResult packs =
+      ParseJson(files::ReadText(root + "/levels/packs.json").value_or(""));
+  ASSERT_TRUE(packs.ok()) << packs.error;
+  for (const JsonNode& pack : packs.root["packs"].Elements()) {
+    const std::string folder = root + "/" + pack["folder"].AsText();
+    const JsonParseResult manifest =
+        ParseJson(files::ReadText(folder + "/manifest.json").value_or(""));
+    std::uint64_t lastEffort = 0;
+    for (const JsonNode& file : pack["files"].Elements()) {
+      const std::string name = file.AsText();
+      LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).value_or("")),
+                      "content", 0);
+      const SolveResult solved = SolveLevel(level);
+      EXPECT_GE(solved.effort, lastEffort) << name << " comes after an easier one";
+      lastEffort = solved.effort;
+      EXPECT_TRUE(solved.intendedFound) << name;
+      bool recorded = false;
+      for (const JsonNode& entry : manifest.root["files"].Elements()) {
+        if (entry["file"].AsText() != name) continue;
+        recorded = true;
+        EXPECT_EQ(entry["solutions"].AsLong(), solved.solutions) << name;
+        EXPECT_EQ(static_cast<std::uint64_t>(entry["effort"].AsLong()), solved.effort) << name;
+      }
+      EXPECT_TRUE(recorded) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 
 #include "generator/puzzle_creator.h"
 #include "generator/puzzle_creator_worker.h"
-#include "generator/tiling_check.h"
 #include "platform/files.h"
+#include "puzzle/level_check.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/tiling_oracle.h"
 
 namespace quorrel {
 namespace {
@@ -292,10 +293,18 @@ TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {
       continue;
     }
     const std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+    // The job judges with the level check; the independent tiling judge must agree with it on
+    // every level, refused or written.
+    LevelCheckOptions rules;
+    rules.requireClockwise = true;
+    rules.requireWholeCorners = true;
+    const std::vector<LevelProblem> problems = CheckLevelText(text, rules);
     std::string why;
-    if (!LevelTextTilesBoard(text, false, &why)) {
-      ++refused;  // the job refuses it with this reason
-      EXPECT_FALSE(why.empty());
+    EXPECT_EQ(problems.empty(), LevelTextTilesBoard(text, true, &why))
+        << "seed " << seed << ": " << (problems.empty() ? "" : problems.front().ToString()) << " / "
+        << why;
+    if (!problems.empty()) {
+      ++refused;
       continue;
     }
     EXPECT_EQ(puzzle->polygons.size(), static_cast<std::size_t>(shapes)) << "seed " << seed;

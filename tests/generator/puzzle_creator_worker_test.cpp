@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "generator/tiling_check.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/tiling_oracle.h"
 
 namespace quorrel {
 namespace {

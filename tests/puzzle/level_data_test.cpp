@@ -101,9 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"grid_size":1,"polygons":[{"triangle_points":[0,0,0,1,1,0]}]})", "", 1, {1}, ""},
         FileCase{"missing triangle_points", R"({"grid_size":1,"polygons":[{"bounds":[0,0,1,1]}]})", "", 1, {0}, ""},
         FileCase{"missing grid_size", R"({"polygons":[)" + kPiece + "]}", "", 0, {},
-                 "\"grid_size\" is 0, it must be at least 1"},
-        FileCase{"negative grid_size", R"({"grid_size":-3,"polygons":[)" + kPiece + "]}", "", -3, {},
-                 "\"grid_size\" is -3, it must be at least 1"},
+                 "\"grid_size\" is 0, it must be a whole number from 1 to 256"},
+        FileCase{"negative grid_size", R"({"grid_size":-3,"polygons":[)" + kPiece + "]}", "", 0, {},
+                 "\"grid_size\" is -3, it must be a whole number from 1 to 256"},
+        FileCase{"fractional grid_size", R"({"grid_size":3.5,"polygons":[)" + kPiece + "]}", "", 0, {},
+                 "\"grid_size\" is 3.5, it must be a whole number from 1 to 256"},
+        FileCase{"huge grid_size", R"({"grid_size":1e12,"polygons":[)" + kPiece + "]}", "", 0, {},
+                 "\"grid_size\" is 1000000000000, it must be a whole number from 1 to 256"},
+        FileCase{"grid_size past the board limit", R"({"grid_size":257,"polygons":[)" + kPiece + "]}", "", 0, {},
+                 "\"grid_size\" is 257, it must be a whole number from 1 to 256"},
+        FileCase{"the largest board", R"({"grid_size":256,"polygons":[)" + kPiece + "]}", "", 256, {2}, ""},
+        FileCase{"a bound past the coordinate limit",
+                 R"({"grid_size":2,"polygons":[{"bounds":[0,0,1e12,2],"triangle_points":[0,0,0,2,2,0]}]})", "", 2,
+                 {}, "\"polygons\"[0].\"bounds\"[2] is 1000000000000, beyond 65536"},
+        FileCase{"a triangle coordinate past the coordinate limit",
+                 R"({"grid_size":2,"polygons":[{"bounds":[0,0,2,2],"triangle_points":[0,0,0,-70000,2,0]}]})", "", 2,
+                 {}, "\"polygons\"[0].\"triangle_points\"[3] is -70000, beyond 65536"},
         FileCase{"missing polygons", R"({"timestamp":1,"grid_size":2})", "1", 2, {}, "the level has no pieces"},
         FileCase{"empty text", "", "", 0, {}, "empty level text"},
         FileCase{"truncated JSON", R"({"grid_size":2,"polygons":[{"bounds":[0,0)", "", 0, {}, "malformed JSON: *"},
@@ -134,6 +147,24 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = param.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) != 0 ? *p : '_';
       return name;
     });
+
+// Counts past the limits are refused before the records are made, with the member named.
+TEST(LevelData, TooManyPiecesOrTrianglesAreRefused) {
+  std::string pieces;
+  for (std::size_t i = 0; i <= LevelLimits::kMaxPieces; ++i) pieces += i > 0 ? ",{}" : "{}";
+  LevelData manyPieces = Level(R"({"grid_size":2,"polygons":[)" + pieces + "]}");
+  EXPECT_EQ(manyPieces.ParseError(), "\"polygons\" has 65537 pieces, more than 65536");
+
+  std::string points;
+  for (std::size_t i = 0; i < LevelLimits::kMaxTriangles / 2 + 1; ++i) points += i > 0 ? ",0,0,0,1,1,0" : "0,0,0,1,1,0";
+  const std::string piece = R"({"bounds":[0,0,1,1],"triangle_points":[)" + points + "]}";
+  LevelData manyTriangles = Level(R"({"grid_size":2,"polygons":[)" + piece + "," + piece + "]}");
+  EXPECT_EQ(manyTriangles.ParseError(), "\"polygons\"[1].\"triangle_points\" brings the level to more than 262144 triangles");
+  EXPECT_TRUE(manyTriangles.PolygonDatas().empty());
+
+  LevelData justEnough = Level(R"({"grid_size":2,"polygons":[)" + piece + "]}");
+  EXPECT_EQ(justEnough.ParseError(), "");
+}
 
 TEST(LevelData, SevenTrianglePointsMakeASecondTriangleFilledWithZeros) {
   LevelData level = Level(R"({"grid_size":3,"polygons":[{"bounds":[0,0,3,3],"triangle_points":[0,0,0,3,3,0,2.5]}]})");

@@ -66,10 +66,17 @@ TEST(InfoCommand, RefusesMalformedAndMissingFilesWithExitCode2) {
   EXPECT_EQ(RunLevelsTool({"info", "--bogus", Level("example.json")}).exitCode, 2);
 }
 
+TEST(LevelsTool, AnUnknownCommandIsNamed) {
+  const auto run = RunLevelsTool({"bogus", Level("example.json")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "quorrel-levels: unknown command \"bogus\" (known: check, generate, info, render, solve)\n");
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(CheckCommand, ASoundLevelPasses) {
   const auto run = RunLevelsTool({"check", Level("example.json")});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "1 levels checked, 0 with problems\n");
+  EXPECT_EQ(run.out, "1 level checked, 0 with problems\n");
 }
 
 TEST(CheckCommand, ReportsEveryProblemOnItsOwnLineAndExits1) {
@@ -84,6 +91,25 @@ TEST(CheckCommand, ReportsEveryProblemOnItsOwnLineAndExits1) {
       Level("malformed.json") + ": malformed JSON: ";
   EXPECT_EQ(run.out.substr(0, expected.size()), expected);
   EXPECT_NE(run.out.find("\n5 levels checked, 4 with problems\n"), std::string::npos) << run.out;
+}
+
+// `check DIR/*.json` over a level folder meets the generator's manifest and the index of packs.
+TEST(CheckCommand, SkipsTheManifestAndThePackIndexButNotOtherFiles) {
+  testing::TempFolder folder;
+  const std::string manifest = folder.File("manifest.json");
+  const std::string packs = folder.File("packs.json");
+  const std::string other = folder.File("notes.json");
+  ASSERT_TRUE(files::WriteText(manifest, R"({"tool":"quorrel-levels generate","files":[{"file":"a.json","seed":1}]})"));
+  ASSERT_TRUE(files::WriteText(packs, R"({"packs":[{"id":"p","folder":"levels/p","files":["a.json"]}]})"));
+  ASSERT_TRUE(files::WriteText(other, R"({"files":[]})"));
+  const auto run = RunLevelsTool({"check", manifest, packs, Level("example.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, manifest + ": skipped, the generator's manifest\n" + packs +
+                         ": skipped, the index of packs\n1 level checked, 0 with problems\n");
+  const auto notLevel = RunLevelsTool({"check", other});
+  EXPECT_EQ(notLevel.exitCode, 1) << "anything else that is no level is still a problem";
+  EXPECT_NE(notLevel.out.find(other + ": "), std::string::npos) << notLevel.out;
+  EXPECT_NE(notLevel.out.find("1 level checked, 1 with problems"), std::string::npos) << notLevel.out;
 }
 
 TEST(CheckCommand, AnUnreadableFileExits2AfterCheckingTheRest) {

@@ -26,6 +26,12 @@ using tools::SheetLayout;
 
 constexpr int kBoard = 256;
 
+// A bar with two unit squares over it; the bar may also lie above them.
+constexpr const char* kTwoWays =
+    R"({"timestamp":0,"grid_size":2,"polygons":[{"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]},)"
+    R"({"bounds":[0,1,1,1],"triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0]},)"
+    R"({"bounds":[1,1,1,1],"triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0]}]})";
+
 std::string Level(const std::string& name) {
   return FixturePath("levels/" + name);
 }
@@ -89,8 +95,10 @@ TEST(RenderCommand, SeveralFilesMakeOneSheetOfBoards) {
   const std::string size = std::to_string(kBoard);
   ASSERT_EQ(RunLevelsTool({"render", Level("example.json"), "-o", one, "--size", size}).exitCode,
             0);
-  const auto run = RunLevelsTool(
-      {"render", Level("example.json"), Level("gap.json"), "-o", two, "--size", size});
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const auto run =
+      RunLevelsTool({"render", Level("example.json"), twoWays, "-o", two, "--size", size});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Picture single = Picture::Load(one);
   const Picture sheet = Picture::Load(two);
@@ -123,6 +131,12 @@ TEST(RenderCommand, ReportsBadFilesAndDrawsWhatItCan) {
        {"missing.json", Level("example.json")},
        1,
        {"missing.json: "},
+       true},
+      {"one good, one failing the level check",
+       {Level("overlapping.json"), Level("example.json")},
+       1,
+       {"overlapping.json: piece 1: edges cross piece 0 at their solution positions (and 1 more "
+        "problems"},
        true},
       {"nothing readable",
        {Level("malformed.json"), "missing.json"},
@@ -163,6 +177,7 @@ TEST(RenderCommand, RefusesOutputsItMustNotWrite) {
       {"missing folder", folder.File("no/such/folder/out.png"), "does not exist"},
       {"a folder", folder.path(), "is a folder"},
       {"a level file", level, "is one of the level files"},
+      {"an empty name", "", "the output file name is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +189,50 @@ TEST(RenderCommand, RefusesOutputsItMustNotWrite) {
   EXPECT_EQ(files::ReadText(level).value_or(""), text);
   EXPECT_EQ(RunLevelsTool({"render", level, "-o", folder.File("x.png"), "--size", "8"}).exitCode, 2)
       << "a board too small to see";
+}
+
+TEST(RenderCommand, SecondDrawsAnotherSolutionBesideTheFirst) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const std::string out = folder.File("sheet.png");
+  const auto run = RunLevelsTool({"render", twoWays, Level("example.json"), "--second", "-o", out,
+                                  "--size", std::to_string(kBoard)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture sheet = Picture::Load(out);
+  const SheetLayout layout = SheetLayout::For(3, kBoard);  // the example (first by name) has one solution only
+  ASSERT_EQ(sheet.width, layout.width);
+  ASSERT_EQ(sheet.height, layout.height);
+  const BoardPoint solved = On(layout, 1, 0.1f, 0.1f);
+  EXPECT_TRUE(Near(sheet.At(solved.x, solved.y), tools::PieceColor(0)))
+      << "the bar at its own place, below";
+  const BoardPoint other = On(layout, 2, 0.1f, 0.9f);
+  EXPECT_TRUE(Near(sheet.At(other.x, other.y), tools::PieceColor(0))) << "beside it, the bar above";
+  const BoardPoint below = On(layout, 2, 0.1f, 0.1f);
+  EXPECT_TRUE(Near(sheet.At(below.x, below.y), tools::PieceColor(1)));
+  const BoardPoint example = On(layout, 0, 0.25f, 0.75f);
+  EXPECT_TRUE(Near(sheet.At(example.x, example.y), tools::PieceColor(1)));
+}
+
+TEST(RenderCommand, SheetsSortNamesNaturally) {
+  testing::TempFolder folder;
+  const std::string example = files::ReadText(Level("example.json")).value_or("");
+  ASSERT_TRUE(files::WriteText(folder.File("g.json"), example));
+  ASSERT_TRUE(files::WriteText(folder.File("g_10.json"), example));
+  ASSERT_TRUE(files::WriteText(folder.File("g_2.json"), kTwoWays));
+  const std::string out = folder.File("sheet.png");
+  const auto run =
+      RunLevelsTool({"render", folder.File("g.json"), folder.File("g_10.json"),
+                     folder.File("g_2.json"), "-o", out, "--size", std::to_string(kBoard)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Picture sheet = Picture::Load(out);
+  const SheetLayout layout = SheetLayout::For(3, kBoard);
+  // g_2 (two squares on top, piece 2 at the upper right) comes second, before g_10.
+  for (std::size_t board = 0; board < 3; ++board) {
+    const BoardPoint p = On(layout, board, 0.75f, 0.75f);
+    EXPECT_TRUE(Near(sheet.At(p.x, p.y), tools::PieceColor(board == 1 ? 2 : 1)))
+        << "board " << board;
+  }
 }
 
 // Edges as unordered pairs of rounded corners, sorted, so that sets compare.

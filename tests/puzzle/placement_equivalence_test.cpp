@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "board/placement.h"
+#include "puzzle/placement.h"
 
 namespace quorrel {
 namespace {

@@ -1,8 +1,8 @@
-#include "board/placement.h"
+#include "puzzle/placement.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/board/pieces.h"
+#include "tests/puzzle/pieces.h"
 
 namespace quorrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "generator/tiling_check.h"
+#include "tests/common/tiling_oracle.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,8 @@
 #pragma once
-// The last word on a level before it is written: read back from its own text, its pieces at
-// their solution positions must cover the board exactly. The snapping judges corner angles only,
-// so a corner may be pulled across a neighbour's edge, and the text keeps fractional corners to
-// 7 significant digits; either can leave pieces that overlap or a hole, and such a level is
-// refused here.
+// A second, independent judge of whether a level's pieces tile its board, for the tests to hold
+// the level check to: it reads the text itself, tests overlap by separating axes over all
+// triangles at once (the check clips triangle pairs within and between pieces) and compares
+// areas relative to the board. Where the two disagree on a level, one of them is wrong.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "board/placement.h"
+#include "puzzle/placement.h"
 
 #include <algorithm>
 #include <bit>

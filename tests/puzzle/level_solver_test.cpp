@@ -1,0 +1,174 @@
+#include "puzzle/level_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "tests/puzzle/exhaustive_search.h"
+
+namespace quorrel {
+namespace {
+
+// Pieces for hand-made levels, as level file members.
+constexpr const char* kUnitSquare = R"("triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0])";
+constexpr const char* kUnitSquareOtherDiagonal = R"("triangle_points":[0,0,1,1,1,0,0,0,0,1,1,1])";
+constexpr const char* kDominoFlat = R"("triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0])";
+// An L of three cells, the missing one top right.
+constexpr const char* kCornerOfThree =
+    R"("triangle_points":[0,0,0,2,1,2,0,0,1,2,1,1,0,0,1,1,2,1,0,0,2,1,2,0])";
+// Half of a 2 x 1 rectangle, the right angle at the lower left.
+constexpr const char* kHalfDomino = R"("triangle_points":[0,0,0,1,2,0])";
+
+std::string Piece(const char* bounds, const char* triangles) {
+  return std::string(R"({"bounds":)") + bounds + "," + triangles + "}";
+}
+
+std::string Level(int gridSize, const std::vector<std::string>& pieces) {
+  std::string text =
+      R"({"timestamp":0,"grid_size":)" + std::to_string(gridSize) + R"(,"polygons":[)";
+  for (std::size_t i = 0; i < pieces.size(); ++i) text += (i > 0 ? "," : "") + pieces[i];
+  return text + "]}";
+}
+
+LevelData Read(const std::string& text) {
+  return LevelData(MakeTextResource("level", text), "P", 0);
+}
+
+std::int64_t ExhaustiveCount(const std::string& text) {
+  LevelData level = Read(text);
+  return static_cast<std::int64_t>(testing::ExhaustiveSearch(level).Fills().size());
+}
+
+TEST(LevelSolver, CountsTheSolutionsOfSmallLevels) {
+  struct Case {
+    const char* name;
+    std::string level;
+    std::int64_t solutions;
+    bool other;  // a solution other than the pieces' own places is reported
+  };
+  const Case cases[] = {
+      {"an L and the cell it leaves: one way",
+       Level(2, {Piece("[0,0,2,2]", kCornerOfThree), Piece("[1,1,1,1]", kUnitSquare)}), 1, false},
+      {"a bar with two cells: above or below it",
+       Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,1,1]", kUnitSquare),
+                 Piece("[1,1,1,1]", kUnitSquare)}),
+       2, true},
+      {"four unit squares: one way once swaps count once",
+       Level(2, {Piece("[0,0,1,1]", kUnitSquare), Piece("[1,0,1,1]", kUnitSquare),
+                 Piece("[0,1,1,1]", kUnitSquare), Piece("[1,1,1,1]", kUnitSquare)}),
+       1, false},
+      {"unit squares cut along either diagonal are still one shape",
+       Level(2, {Piece("[0,0,1,1]", kUnitSquare), Piece("[1,0,1,1]", kUnitSquareOtherDiagonal),
+                 Piece("[0,1,1,1]", kUnitSquareOtherDiagonal), Piece("[1,1,1,1]", kUnitSquare)}),
+       1, false},
+      {"two bars: swapping them changes nothing",
+       Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,2,1]", kDominoFlat)}), 1, false},
+      // Two halves with the right angle at the same corner never make a rectangle: pieces keep
+      // their orientation. The areas add up, yet there is no way.
+      {"pieces that can never cover the board",
+       Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,2,1]", kHalfDomino),
+                 Piece("[0,1,2,1]", kHalfDomino)}),
+       0, false},
+      {"areas that do not add up", Level(2, {Piece("[0,0,2,1]", kDominoFlat)}), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelData level = Read(c.level);
+    const SolveResult result = SolveLevel(level);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.solutions, c.solutions);
+    EXPECT_EQ(result.solutions, ExhaustiveCount(c.level));
+    EXPECT_FALSE(result.capped);
+    EXPECT_EQ(result.intendedFound, c.solutions > 0);
+    EXPECT_EQ(result.other.has_value(), c.other);
+    if (c.solutions > 0) {
+      EXPECT_GT(result.effort, 0u);
+    }
+  }
+}
+
+TEST(LevelSolver, TheOtherSolutionIsRealAndNamesEveryPiece) {
+  LevelData level = Read(Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,1,1]", kUnitSquare),
+                                   Piece("[1,1,1,1]", kUnitSquare)}));
+  const SolveResult result = SolveLevel(level);
+  ASSERT_TRUE(result.other.has_value());
+  const std::vector<Vector2> expected = {{0, 1}, {0, 0}, {1, 0}};
+  EXPECT_EQ(*result.other, expected);
+  EXPECT_TRUE(IsSolution(level.PolygonDatas(), level.GridSize(), *result.other));
+}
+
+// Sixteen cells in flat and upright bars, four of each: many ways, which the cap cuts short. The
+// flat bars fill the left half, the upright ones the right half.
+std::string MixedBars() {
+  constexpr const char* kUpright = R"("triangle_points":[0,0,0,2,1,0,0,2,1,2,1,0])";
+  return Level(4, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,2,1]", kDominoFlat),
+                   Piece("[0,2,2,1]", kDominoFlat), Piece("[0,3,2,1]", kDominoFlat),
+                   Piece("[2,0,1,2]", kUpright), Piece("[3,0,1,2]", kUpright),
+                   Piece("[2,2,1,2]", kUpright), Piece("[3,2,1,2]", kUpright)});
+}
+
+TEST(LevelSolver, HonoursTheCapAndCountsAllBelowIt) {
+  const std::string text = MixedBars();
+  const std::int64_t all = ExhaustiveCount(text);
+  ASSERT_GT(all, 5);
+  LevelData level = Read(text);
+  const SolveResult full = SolveLevel(level, SolveOptions{1000});
+  EXPECT_EQ(full.solutions, all);
+  EXPECT_FALSE(full.capped);
+  EXPECT_TRUE(full.intendedFound);
+  const SolveResult capped = SolveLevel(level, SolveOptions{5});
+  EXPECT_EQ(capped.solutions, 5);
+  EXPECT_TRUE(capped.capped);
+  EXPECT_LT(capped.effort, full.effort);
+  const SolveResult exact = SolveLevel(level, SolveOptions{all});
+  EXPECT_EQ(exact.solutions, all);
+  EXPECT_TRUE(exact.capped) << "at the cap the search stops without looking further";
+  EXPECT_FALSE(exact.gaveUp);
+
+  const SolveResult budget = SolveLevel(level, SolveOptions{1000, 4});
+  EXPECT_TRUE(budget.gaveUp);
+  EXPECT_EQ(budget.effort, 4u);
+  EXPECT_LT(budget.solutions, all);
+  EXPECT_FALSE(budget.capped);
+}
+
+// A bump on one piece reaches into its neighbour and a dent in another leaves a hole, both too
+// thin for any raster point: the raster sees a perfect fill, the exact rules refuse it.
+TEST(LevelSolver, ReportsOnlyFillsTheExactRulesConfirm) {
+  const std::string text = Level(
+      2,
+      {Piece("[0,0,1.05,1]", R"("triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0,1,0,1,1,1.05,0.5])"),
+       Piece("[1,0,1,1]", kUnitSquare), Piece("[0,1,1,1]", kUnitSquare),
+       Piece("[1,1,1,1]", R"("triangle_points":[0,0,1,1,1,0,0,0,0.5,0.95,1,1,0,0,0,1,0.5,0.95])")});
+  LevelData level = Read(text);
+  const SolveResult result = SolveLevel(level);
+  EXPECT_EQ(result.solutions, 0);
+  EXPECT_GE(result.refuted, 1);
+  EXPECT_EQ(ExhaustiveCount(text), 0);
+}
+
+TEST(LevelSolver, PieceShapes) {
+  const auto piece = [](const std::string& text) {
+    LevelData level = Read(Level(2, {text}));
+    return level.PolygonDatas().front();
+  };
+  EXPECT_TRUE(SamePieceShape(piece(Piece("[0,0,1,1]", kUnitSquare)),
+                             piece(Piece("[1,1,1,1]", kUnitSquareOtherDiagonal))));
+  EXPECT_FALSE(SamePieceShape(piece(Piece("[0,0,2,1]", kHalfDomino)),
+                              piece(Piece("[0,0,2,1]", R"("triangle_points":[0,1,2,1,2,0])"))))
+      << "the same triangle turned half way round";
+  EXPECT_FALSE(SamePieceShape(piece(Piece("[0,0,2,1]", kDominoFlat)),
+                              piece(Piece("[0,0,2,1]", kHalfDomino))));
+}
+
+TEST(LevelSolver, AnUnreadableLevelIsAnError) {
+  LevelData level = Read("not json");
+  const SolveResult result = SolveLevel(level);
+  EXPECT_NE(result.error.find("malformed JSON"), std::string::npos) << result.error;
+  EXPECT_EQ(result.effort, 0u);
+}
+
+}  // namespace
+}  // namespace quorrel

@@ -1,0 +1,90 @@
+// quorrel-levels solve and check --unique, run for real.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/json.h"
+#include "tests/common/temp_folder.h"
+#include "tests/tools/run_tool.h"
+
+namespace quorrel {
+namespace {
+
+using testing::FixturePath;
+using testing::RunLevelsTool;
+
+// A bar with two unit squares: the bar lies below them or above them.
+constexpr const char* kTwoWays =
+    R"({"timestamp":0,"grid_size":2,"polygons":[{"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]},)"
+    R"({"bounds":[0,1,1,1],"triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0]},)"
+    R"({"bounds":[1,1,1,1],"triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0]}]})";
+
+TEST(SolveCommand, PrintsALinePerLevelWithAnotherSolution) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const auto run = RunLevelsTool({"solve", FixturePath("levels/example.json"), twoWays});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string example = FixturePath("levels/example.json") + ": 1 solution, effort ";
+  EXPECT_EQ(run.out.rfind(example, 0), 0u) << run.out;
+  EXPECT_NE(run.out.find(twoWays + ": 2 solutions, effort "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("; another: piece 0 at (0, 1), piece 1 at (0, 0), piece 2 at (1, 0)\n"),
+            std::string::npos)
+      << run.out;
+
+  const auto capped = RunLevelsTool({"solve", twoWays, "--max", "1"});
+  EXPECT_NE(capped.out.find(": at least 1 solution, effort "), std::string::npos) << capped.out;
+  const auto budget = RunLevelsTool({"solve", twoWays, "--max-effort", "1"});
+  EXPECT_EQ(budget.out.rfind(twoWays + ": at least 0 solutions, effort 1, ", 0), 0u) << budget.out;
+  EXPECT_NE(budget.out.find(" s; gave up at --max-effort, so there may be more\n"),
+            std::string::npos)
+      << budget.out;
+}
+
+TEST(SolveCommand, JsonHasAnObjectPerFile) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const auto run =
+      RunLevelsTool({"solve", "--json", twoWays, FixturePath("levels/gap.json"), "missing.json"});
+  EXPECT_EQ(run.exitCode, 2) << "a file that cannot be read";
+  const JsonParseResult parsed = ParseJson(run.out);
+  ASSERT_TRUE(parsed.ok()) << run.out;
+  ASSERT_EQ(parsed.root.Count(), 3u);
+  const JsonNode& first = parsed.root[0];
+  EXPECT_EQ(first["file"].AsText(), twoWays);
+  EXPECT_EQ(first["solutions"].AsInt(), 2);
+  EXPECT_FALSE(first["capped"].AsBool());
+  EXPECT_GT(first["effort"].AsInt(), 0);
+  EXPECT_TRUE(first["seconds"].IsNumber());
+  EXPECT_TRUE(first["intended"].AsBool());
+  ASSERT_EQ(first["other"].Count(), 3u);
+  EXPECT_EQ(first["other"][0][1].AsInt(), 1) << "the bar moves up";
+  EXPECT_EQ(parsed.root[1]["solutions"].AsInt(), 0) << "a level with a gap has no solution";
+  EXPECT_TRUE(parsed.root[1]["other"].IsNull());
+  EXPECT_FALSE(parsed.root[2]["error"].AsText().empty());
+
+  const auto unsolvable = RunLevelsTool({"solve", FixturePath("levels/gap.json")});
+  EXPECT_EQ(unsolvable.exitCode, 1) << "no solution is a problem";
+}
+
+TEST(CheckCommand, UniqueMakesASecondSolutionAProblem) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const auto plain = RunLevelsTool({"check", twoWays, FixturePath("levels/example.json")});
+  EXPECT_EQ(plain.exitCode, 0) << plain.out;
+  const auto unique =
+      RunLevelsTool({"check", "--unique", twoWays, FixturePath("levels/example.json")});
+  EXPECT_EQ(unique.exitCode, 1);
+  EXPECT_EQ(
+      unique.out,
+      twoWays +
+          ": has more than one solution; another: piece 0 at (0, 1), piece 1 at (0, 0), piece 2 "
+          "at (1, 0)\n2 levels checked, 1 with problems\n");
+}
+
+}  // namespace
+}  // namespace quorrel

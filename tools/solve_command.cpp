@@ -1,0 +1,119 @@
+// quorrel-levels solve FILE... [--max N] [--max-effort N] [--json]: how many ways each level's
+// pieces fill its board, the search effort as a measure of difficulty, and another solution where
+// there is one.
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/json_value.h"
+#include "platform/format.h"
+#include "tools/command_registry.h"
+#include "tools/level_file.h"
+#include "tools/solve_report.h"
+
+namespace quorrel::tools {
+namespace {
+
+struct SolveSettings {
+  std::vector<std::string> files;
+  std::int64_t max = 1000;
+  std::uint64_t maxEffort = 0;  // 0: search to the end
+  bool json = false;
+};
+
+std::string Seconds(double seconds) {
+  return ShortestText(static_cast<float>(seconds));
+}
+
+std::string PositionsJson(const std::vector<Vector2>& positions) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    out += Format("{0}[{1},{2}]", i > 0 ? "," : "", ShortestText(positions[i].x),
+                  ShortestText(positions[i].y));
+  }
+  return out + "]";
+}
+
+std::string ResultJson(const std::string& path, const SolveResult& r, double seconds) {
+  std::string out = "{\"file\":" + ConvertToJsonString(JsonValue(path));
+  if (!r.error.empty()) return out + ",\"error\":" + ConvertToJsonString(JsonValue(r.error)) + "}";
+  out += Format(",\"solutions\":{0},\"capped\":{1},\"effort\":{2},\"seconds\":{3},\"intended\":{4}",
+                r.solutions, r.capped ? "true" : "false", r.effort, Seconds(seconds),
+                r.intendedFound ? "true" : "false");
+  out += Format(",\"gave_up\":{0}", r.gaveUp ? "true" : "false");
+  out += ",\"other\":" + (r.other ? PositionsJson(*r.other) : std::string("null"));
+  return out + "}";
+}
+
+std::string ResultLine(const std::string& path, LevelData& level, const SolveResult& r,
+                       double seconds) {
+  if (!r.error.empty()) return path + ": " + r.error;
+  std::string line =
+      Format("{0}: {1}, effort {2}, {3} s", path, SolutionCount(r), r.effort, Seconds(seconds));
+  if (r.gaveUp) line += "; gave up at --max-effort, so there may be more";
+  if (r.solutions > 0 && !r.intendedFound && !r.capped && !r.gaveUp) {
+    line += "; the pieces' own places are not one of them";
+  }
+  if (r.other) line += "; another: " + MovedPieces(level, *r.other);
+  return line;
+}
+
+int RunSolve(const SolveSettings& s) {
+  bool unreadable = false;
+  bool unsolvable = false;
+  std::vector<std::string> objects;
+  for (const std::string& path : s.files) {
+    std::string error;
+    std::unique_ptr<LevelData> level = ReadLevelFile(path, error);
+    SolveResult result;
+    double seconds = 0;
+    if (level == nullptr) {
+      result.error = error;
+    } else {
+      const auto started = std::chrono::steady_clock::now();
+      result = SolveLevel(*level, SolveOptions{s.max, s.maxEffort});
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    }
+    unreadable = unreadable || !result.error.empty();
+    unsolvable = unsolvable || (result.error.empty() && result.solutions == 0);
+    if (s.json) {
+      objects.push_back(ResultJson(path, result, seconds));
+    } else if (!result.error.empty()) {
+      std::cerr << path << ": " << result.error << '\n';
+    } else {
+      std::cout << ResultLine(path, *level, result, seconds) << '\n' << std::flush;
+    }
+  }
+  if (s.json) {
+    std::cout << '[';
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      std::cout << (i > 0 ? ",\n" : "") << objects[i];
+    std::cout << "]\n";
+  }
+  if (unreadable) return kExitUsage;
+  return unsolvable ? kExitProblems : kExitOk;
+}
+
+const RegisterCommand kSolve{
+    ToolCommand{"solve",
+                "Count the ways each level's pieces fill its board, with the search effort and "
+                "another solution",
+                [](CLI::App& sub) -> std::function<int()> {
+                  auto s = std::make_shared<SolveSettings>();
+                  sub.add_option("FILE", s->files, "level files")->required();
+                  sub.add_option("--max", s->max, "stop counting at this many solutions")
+                      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}))
+                      ->capture_default_str();
+                  sub.add_option("--max-effort", s->maxEffort,
+                                 "give up after visiting this many search nodes (0: never)")
+                      ->capture_default_str();
+                  sub.add_flag("--json", s->json, "one JSON array with an object per file");
+                  return [s] { return RunSolve(*s); };
+                }}};
+
+}  // namespace
+}  // namespace quorrel::tools
