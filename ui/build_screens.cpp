@@ -257,14 +257,16 @@ BundleScreen& Bundles(GameObject& screens) {
       &kit::Label(header, "bundle_name", "", palette::kHeaderSize, FontFace::SemiBold);
   screen.bundleText->rectTransform().sizeDelta = {440, 50};
   screen.bundleText->rectTransform().anchoredPosition = {0, 6};
-  auto underline = [&](const char* name, float x) {
-    GameObject& bar = kit::Child(header, name, {x, -30}, {60, 6});
+  // The two header ornaments make one underline, a faint rule with a short accent on it: side by
+  // side, two bars read as a page indicator that never moves (and counts two of three bundles).
+  auto underline = [&](const char* name, Vector2 size) {
+    GameObject& bar = kit::Child(header, name, {0, -30}, size);
     Image& image = bar.AddComponent<Image>();
     image.raycastTarget = false;
     return &image;
   };
-  screen.leftGroup = underline("left_group", -34);
-  screen.rightGroup = underline("right_group", 34);
+  screen.leftGroup = underline("left_group", {360, 2});
+  screen.rightGroup = underline("right_group", {72, 4});
   screen.disabledImg = palette::kOutline;
   screen.activeImg = palette::kPrimary;
 
