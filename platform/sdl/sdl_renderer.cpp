@@ -206,17 +206,17 @@ void SdlRenderer::BeginFrame(Color clearColor) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Rect viewport = Viewport();
   if (path_ == DrawingPath::Blended) {
-    // The bars around the reference screen, then the screen.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The bars around the reference screen and the screen, both in the scene's clear colour.
     SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g),
                            ToByte(clearColor.b), 255);
-    SDL_RenderFillRect(renderer_, &viewport);
+    SDL_RenderClear(renderer_);
     return;
   }
-  // The bars alone; the screen waits for the first mesh, which mostly covers it.
+  // The bars alone, in the scene's clear colour (the background's ink, so a window of another shape
+  // looks finished rather than letterboxed in black); the screen waits for the first mesh.
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor.r), ToByte(clearColor.g),
+                         ToByte(clearColor.b), 255);
   const SDL_Rect bars[] = {
       {0, 0, outputWidth_, viewport.y},
       {0, viewport.y + viewport.h, outputWidth_, outputHeight_ - viewport.y - viewport.h},
