@@ -10,9 +10,9 @@
 
 #include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
-#include "app/online_setup.h"
 #include "app/game_scene.h"
 #include "app/loading_scene.h"
+#include "app/online_setup.h"
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
 #include "app/script.h"

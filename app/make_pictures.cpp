@@ -29,8 +29,8 @@ Rgb Mix(Rgb a, Rgb b, float t) {
 }
 
 Rgb Hex(std::uint32_t rgb) {
-  return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-          static_cast<float>(rgb & 0xff) / 255.0f};
+  return {static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+          static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f};
 }
 
 float Smooth(float edge0, float edge1, float x) {
@@ -40,7 +40,8 @@ float Smooth(float edge0, float edge1, float x) {
 
 // A cheap hash for stars and speckles.
 float Hash(int x, int y) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>(h ^ (h >> 16)) / 4294967295.0f;
 }
@@ -70,10 +71,12 @@ Rgb Ocean(float u, float v) {
 
 Rgb Meadow(float u, float v) {
   Rgb sky = Mix(Hex(0xc9ecff), Hex(0x4f9fe0), v);
-  const float cloud = std::exp(-std::pow((u - 0.3f) * 6.0f, 2.0f) - std::pow((v - 0.82f) * 14.0f, 2.0f)) +
-                      std::exp(-std::pow((u - 0.72f) * 5.0f, 2.0f) - std::pow((v - 0.9f) * 16.0f, 2.0f));
+  const float cloud =
+      std::exp(-std::pow((u - 0.3f) * 6.0f, 2.0f) - std::pow((v - 0.82f) * 14.0f, 2.0f)) +
+      std::exp(-std::pow((u - 0.72f) * 5.0f, 2.0f) - std::pow((v - 0.9f) * 16.0f, 2.0f));
   sky = Mix(sky, Hex(0xffffff), std::min(1.0f, cloud));
-  const float hills[3] = {0.62f + 0.06f * std::sin(u * 4.0f + 0.5f), 0.45f + 0.08f * std::sin(u * 3.0f + 2.0f),
+  const float hills[3] = {0.62f + 0.06f * std::sin(u * 4.0f + 0.5f),
+                          0.45f + 0.08f * std::sin(u * 3.0f + 2.0f),
                           0.25f + 0.07f * std::sin(u * 5.0f + 4.0f)};
   const Rgb greens[3] = {Hex(0x8fcf6a), Hex(0x5fae48), Hex(0x3b8a3a)};
   Rgb colour = sky;
@@ -99,7 +102,8 @@ Rgb Mosaic(float u, float v) {
   float fx = x - static_cast<float>(cx);
   const float fy = y - static_cast<float>(cy);
   if (Hash(cx, cy) > 0.5f) fx = 1 - fx;
-  const float d = std::min(std::fabs(std::hypot(fx, fy) - 0.5f), std::fabs(std::hypot(1 - fx, 1 - fy) - 0.5f));
+  const float d =
+      std::min(std::fabs(std::hypot(fx, fy) - 0.5f), std::fabs(std::hypot(1 - fx, 1 - fy) - 0.5f));
   const Rgb warm = Mix(Hex(0xf6c453), Hex(0xe0603a), 0.5f + 0.5f * std::sin((u + v) * kPi * 1.5f));
   const Rgb ground = Mix(Hex(0x1e3b4f), Hex(0x2f5d62), v);
   const float line = 1 - Smooth(0.07f, 0.1f, d);
@@ -141,11 +145,13 @@ bool Write(const std::string& path, const Shader& shader) {
       Rgb sum{0, 0, 0};
       for (int s = 0; s < 4; ++s) {
         const float u = (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(s % 2)) / kSize;
-        const float v = 1.0f - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2)) / kSize;
+        const float v =
+            1.0f - (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2)) / kSize;
         const Rgb c = shader(u, v);
         sum = {sum.r + c.r / 4, sum.g + c.g / 4, sum.b + c.b / 4};
       }
-      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
+      std::uint8_t* p =
+          &rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
       p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(sum.r, 0.0f, 1.0f) * 255));
       p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(sum.g, 0.0f, 1.0f) * 255));
       p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(sum.b, 0.0f, 1.0f) * 255));

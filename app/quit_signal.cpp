@@ -7,7 +7,9 @@ namespace quorrel {
 namespace {
 volatile std::sig_atomic_t quitSignal = 0;
 
-void OnQuitSignal(int) { quitSignal = 1; }
+void OnQuitSignal(int) {
+  quitSignal = 1;
+}
 }  // namespace
 
 void InstallQuitSignals() {
@@ -18,7 +20,11 @@ void InstallQuitSignals() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool QuitSignalled() { return quitSignal != 0; }
-void ClearQuitSignal() { quitSignal = 0; }
+bool QuitSignalled() {
+  return quitSignal != 0;
+}
+void ClearQuitSignal() {
+  quitSignal = 0;
+}
 
 }  // namespace quorrel

@@ -11,11 +11,11 @@ class PolygonImage;
 class RectTransform;
 
 struct PolygonObject {
-  std::int32_t index = 0;                          // piece index in the level
-  PolygonImage* polygonImage = nullptr;            // the piece's graphic
-  RectTransform* polygonContainerMarker = nullptr; // the piece's slot in the tray
+  std::int32_t index = 0;                           // piece index in the level
+  PolygonImage* polygonImage = nullptr;             // the piece's graphic
+  RectTransform* polygonContainerMarker = nullptr;  // the piece's slot in the tray
   bool isOnBoard = false;
-  Vector2 gridPosition;                            // meaningful while isOnBoard
+  Vector2 gridPosition;  // meaningful while isOnBoard
 };
 
 }  // namespace quorrel

@@ -10,7 +10,7 @@ class Clock {
  public:
   float deltaTime() const { return deltaTime_; }
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  double time() const { return time_; }                  // game seconds since start
+  double time() const { return time_; }  // game seconds since start
   double realtimeSinceStartup() const { return realTime_; }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }

@@ -66,9 +66,13 @@ bool Engine::LoadScene(const std::string& name) {
   return true;
 }
 
-Scene& Engine::LoadEmptyScene(const std::string& name) { return ReplaceScene(name); }
+Scene& Engine::LoadEmptyScene(const std::string& name) {
+  return ReplaceScene(name);
+}
 
-void Engine::SwitchScene(const std::string& name) { builders_[name](ReplaceScene(name)); }
+void Engine::SwitchScene(const std::string& name) {
+  builders_[name](ReplaceScene(name));
+}
 
 Scene& Engine::ReplaceScene(const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> kept;

@@ -7,7 +7,8 @@
 namespace quorrel {
 
 void ButtonSound::Awake() {
-  if (Button* button = gameObject().GetComponent<Button>()) button->onClick.AddListener([this] { PlaySound(); });
+  if (Button* button = gameObject().GetComponent<Button>())
+    button->onClick.AddListener([this] { PlaySound(); });
 }
 
 void ButtonSound::PlaySound() {

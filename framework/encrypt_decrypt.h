@@ -13,7 +13,9 @@ inline constexpr std::int32_t kDefaultSaveKey = 729;
 
 // A key is usable when XOR with its low 16 bits can never turn a character into a surrogate or
 // a surrogate of a pair into the other kind: the bits above the lowest ten must be clear.
-constexpr bool IsUsableSaveKey(std::int32_t key) { return (key & 0xFC00) == 0; }
+constexpr bool IsUsableSaveKey(std::int32_t key) {
+  return (key & 0xFC00) == 0;
+}
 
 std::string EncryptDecrypt(std::string_view inText, std::int32_t key);
 

@@ -22,7 +22,9 @@ void AudioSource::Stop() {
   voice_ = 0;
 }
 
-void SoundManager::SetDefaultAudio(Audio* audio) { gDefaultAudio = audio; }
+void SoundManager::SetDefaultAudio(Audio* audio) {
+  gDefaultAudio = audio;
+}
 
 void SoundManager::Awake() {
   SingletonComponent<SoundManager>::Awake();
@@ -57,7 +59,8 @@ void SoundManager::Start() {
 
 void SoundManager::Update() {
   if (audio_ != nullptr) audio_->Update(Engine::Get().clock().unscaledDeltaTime());
-  std::erase_if(playingAudioSources, [](const PlayingSound& sound) { return !sound.audioSource->isPlaying(); });
+  std::erase_if(playingAudioSources,
+                [](const PlayingSound& sound) { return !sound.audioSource->isPlaying(); });
 }
 
 void SoundManager::OnDestroy() {
@@ -67,12 +70,14 @@ void SoundManager::OnDestroy() {
 }
 
 void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
-  auto info = std::find_if(soundInfos.begin(), soundInfos.end(), [&](const SoundInfo& s) { return s.id == id; });
+  auto info = std::find_if(soundInfos.begin(), soundInfos.end(),
+                           [&](const SoundInfo& s) { return s.id == id; });
   if (info == soundInfos.end()) {
     log::Error("[SoundManager] There is no Sound Info with the given id: " + id);
     return;
   }
-  if ((info->type == SoundType::SoundEffect && !IsSoundEffectsOn) || (info->type == SoundType::Music && !IsMusicOn)) {
+  if ((info->type == SoundType::SoundEffect && !IsSoundEffectsOn) ||
+      (info->type == SoundType::Music && !IsMusicOn)) {
     return;
   }
   auto source = std::make_unique<AudioSource>(audio_, "sound_" + id);
@@ -80,7 +85,8 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
   source->loop = loop;
   source->volume = info->clipVolume;
   source->Play(playDelay);
-  (loop ? loopingAudioSources : playingAudioSources).push_back(PlayingSound{*info, std::move(source)});
+  (loop ? loopingAudioSources : playingAudioSources)
+      .push_back(PlayingSound{*info, std::move(source)});
 }
 
 template <typename Match>

@@ -11,7 +11,8 @@ namespace quorrel {
 std::string CurrentStackTrace() {
   void* frames[64];
   const int count = backtrace(frames, 64);
-  std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+  std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
+                                                       &std::free);
   if (!symbols) return "  (no stack trace)";
   std::string trace;
   for (int i = 1; i < count; ++i) {  // skip this function

@@ -15,7 +15,8 @@ class WorkerBehaviour : public Behaviour {
   using FinishedCallback = std::function<void(Worker&)>;
 
   // Makes a scene object "worker" with a WorkerBehaviour that runs `worker`.
-  static WorkerBehaviour& StartWorker(std::shared_ptr<Worker> worker, FinishedCallback finishedCallback);
+  static WorkerBehaviour& StartWorker(std::shared_ptr<Worker> worker,
+                                      FinishedCallback finishedCallback);
   void Run(std::shared_ptr<Worker> worker, FinishedCallback finishedCallback);
 
   void Update() override;

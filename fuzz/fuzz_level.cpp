@@ -1,6 +1,6 @@
 // A level file as the game and `check` read it.
-#include "puzzle/level_check.h"
 #include "fuzz/fuzz_target.h"
+#include "puzzle/level_check.h"
 #include "puzzle/level_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -28,8 +28,8 @@ namespace quorrel {
 class EventArg {
  public:
   template <typename T>
-    requires(!std::is_const_v<T>)
-  explicit EventArg(T& object) : type_(typeid(object)), object_(MostDerived(object)) {}
+  requires(!std::is_const_v<T>) explicit EventArg(T& object)
+      : type_(typeid(object)), object_(MostDerived(object)) {}
 
   std::type_index type() const { return type_; }
   // The object when it is exactly of type T; otherwise null.
@@ -120,13 +120,16 @@ class EventManager : public SingletonComponent<T> {
   bool Check(const std::string& eventId, const EventData& data) const {
     auto found = eventDataTypes.find(eventId);
     if (found == eventDataTypes.end()) {
-      log::Error("[EventManager] Event Id does not exists in the data types dictionary, eventId: " + eventId);
+      log::Error("[EventManager] Event Id does not exists in the data types dictionary, eventId: " +
+                 eventId);
       return false;
     }
     const std::vector<std::type_index>& types = found->second;
     if (types.size() != data.size()) {
-      log::Error("[EventManager] Number of data items does not match number of types the event is expecting, eventId: " +
-                 eventId);
+      log::Error(
+          "[EventManager] Number of data items does not match number of types the event is "
+          "expecting, eventId: " +
+          eventId);
       return false;
     }
     for (std::size_t i = 0; i < types.size(); ++i) {

@@ -10,8 +10,8 @@ namespace quorrel {
 
 class GameEventManager : public EventManager<GameEventManager> {
  public:
-  static inline const std::string BundleSelectedEventId = "BundleSelected";              // a BundleInfo
-  static inline const std::string PackSelectedEventId = "PackSelected";                  // a PackInfo
+  static inline const std::string BundleSelectedEventId = "BundleSelected";  // a BundleInfo
+  static inline const std::string PackSelectedEventId = "PackSelected";      // a PackInfo
   static inline const std::string ActiveLevelCompletedEventId = "ActiveLevelCompleted";  // no data
   static inline const std::string LevelStartedEventId = "LevelStarted";                  // no data
 

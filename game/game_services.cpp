@@ -9,12 +9,14 @@ GameServices CreateGameServices(Scene& scene, GameContent content, Audio* audio)
   GameServices services;
   services.saveManager = &scene.CreateObject("SaveManager").AddComponent<SaveManager>();
   services.saveManager->SetKey(content.saveScrambleKey);
-  services.gameEventManager = &scene.CreateObject("GameEventManager").AddComponent<GameEventManager>();
-  services.currencyManager =
-      &scene.CreateObject("CurrencyManager").AddComponent<CurrencyManager>(std::move(content.currencies));
-  services.soundManager =
-      &scene.CreateObject("SoundManager").AddComponent<SoundManager>(std::move(content.sounds), audio);
-  services.gameManager = &scene.CreateObject("GameManager").AddComponent<GameManager>(std::move(content.game));
+  services.gameEventManager =
+      &scene.CreateObject("GameEventManager").AddComponent<GameEventManager>();
+  services.currencyManager = &scene.CreateObject("CurrencyManager")
+                                  .AddComponent<CurrencyManager>(std::move(content.currencies));
+  services.soundManager = &scene.CreateObject("SoundManager")
+                               .AddComponent<SoundManager>(std::move(content.sounds), audio);
+  services.gameManager =
+      &scene.CreateObject("GameManager").AddComponent<GameManager>(std::move(content.game));
   return services;
 }
 

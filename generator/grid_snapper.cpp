@@ -166,7 +166,8 @@ void GridSnapper::MakePlan(Point2D& point) {
   const Point2D& somewhere = *gridPoints_[static_cast<std::size_t>(freeGrid - atGrid_.begin())];
 
   plan_.decider = FirstFailingOutside(kNone, trialStamp_ + 1);  // no slot carries that stamp yet
-  if (plan_.decider >= 0) plan_.deciderVerdict = slots_[static_cast<std::size_t>(plan_.decider)].verdict;
+  if (plan_.decider >= 0)
+    plan_.deciderVerdict = slots_[static_cast<std::size_t>(plan_.decider)].verdict;
 
   point.x = somewhere.x;
   point.y = somewhere.y;
@@ -176,7 +177,8 @@ void GridSnapper::MakePlan(Point2D& point) {
     const auto [e1, e2] = s.polygon->GetEdges(*s.corner);
     const Point2D* a = e1 != nullptr ? OtherEnd(*s.corner, *e1) : nullptr;
     const Point2D* b = e2 != nullptr ? OtherEnd(*s.corner, *e2) : nullptr;
-    const bool moves = e1 != nullptr && e2 != nullptr && (s.corner == &point || a == &point || b == &point);
+    const bool moves =
+        e1 != nullptr && e2 != nullptr && (s.corner == &point || a == &point || b == &point);
     if (!moves) {
       const SnapMove verdict = PuzzleCreator::JudgeCorner(*s.corner, e1, e2);
       if (verdict != SnapMove::Accepted) {
@@ -190,7 +192,8 @@ void GridSnapper::MakePlan(Point2D& point) {
     if (s.corner != &point || a == &point || b == &point) continue;
     const double mx = (static_cast<double>(a->x) + b->x) / 2;
     const double my = (static_cast<double>(a->y) + b->y) / 2;
-    const double span = std::hypot(static_cast<double>(a->x) - b->x, static_cast<double>(a->y) - b->y);
+    const double span =
+        std::hypot(static_cast<double>(a->x) - b->x, static_cast<double>(a->y) - b->y);
     Bound bound{std::hypot(startX_ - mx, startY_ - my) + span / kSureSpikeSine + 1, {}};
     for (const Edge2D* edge : s.polygon->edges) {
       for (const Point2D* end : {edge->point1, edge->point2}) {
@@ -305,8 +308,12 @@ void GridSnapper::SortedBox(const Point2D& point, double radius, const std::vect
   ++listedStamp_;
   order_.clear();
   const int last = side_ - 1;
-  const auto low = [&](double v) { return std::clamp(static_cast<int>(std::ceil(v - radius)), 0, last); };
-  const auto high = [&](double v) { return std::clamp(static_cast<int>(std::floor(v + radius)), 0, last); };
+  const auto low = [&](double v) {
+    return std::clamp(static_cast<int>(std::ceil(v - radius)), 0, last);
+  };
+  const auto high = [&](double v) {
+    return std::clamp(static_cast<int>(std::floor(v + radius)), 0, last);
+  };
   for (int i = low(point.x); radius >= 0 && i <= high(point.x); ++i) {
     for (int j = low(point.y); j <= high(point.y); ++j) {
       const int index = i * side_ + j;
@@ -347,7 +354,8 @@ bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
   // are open), so only the target equal to its corner can give it other edges. No slot before it
   // reports an open corner at any target: those that can lose edges are judged in the plan, and
   // every other one only gains edges.
-  const Slot* decider = plan_.decider >= 0 ? &slots_[static_cast<std::size_t>(plan_.decider)] : nullptr;
+  const Slot* decider =
+      plan_.decider >= 0 ? &slots_[static_cast<std::size_t>(plan_.decider)] : nullptr;
   if (plan_.free && decider != nullptr && plan_.deciderVerdict == SnapMove::Rejected &&
       decider->corner != &point) {
     const int grid = gridOf_[static_cast<std::size_t>(IdOf(decider->corner))];

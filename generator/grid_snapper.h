@@ -56,10 +56,10 @@ class GridSnapper {
 
   // What the trials of one point have in common.
   struct Plan {
-    bool free = false;                 // false when every grid point is taken; nothing is known
-    int decider = -1;                  // earliest corner failing at every free target, or -1
+    bool free = false;  // false when every grid point is taken; nothing is known
+    int decider = -1;   // earliest corner failing at every free target, or -1
     SnapMove deciderVerdict = SnapMove::Accepted;
-    std::vector<Moving> moving;        // slots before the decider whose verdict moves
+    std::vector<Moving> moving;  // slots before the decider whose verdict moves
     std::vector<Bound> bounds;
   };
 
@@ -91,9 +91,9 @@ class GridSnapper {
   bool SnapPoint(Point2D& point, std::string* error);
 
   Puzzle& puzzle_;
-  int side_ = 0;                      // grid points per row
-  std::vector<Point2D*> gridPoints_;  // creation order
-  std::vector<Slot> slots_;           // every corner of every polygon, in scan order
+  int side_ = 0;                        // grid points per row
+  std::vector<Point2D*> gridPoints_;    // creation order
+  std::vector<Slot> slots_;             // every corner of every polygon, in scan order
   std::vector<std::uint64_t> failing_;  // bit per slot: verdict is not Accepted
   int failingCount_ = 0;
   std::unordered_map<const Point2D*, int> ids_;

@@ -21,7 +21,7 @@ struct PlayOptions {
 
 class Audio {
  public:
-  using ClipId = std::int32_t;   // 0 is "no clip"
+  using ClipId = std::int32_t;    // 0 is "no clip"
   using VoiceId = std::uint64_t;  // 0 is "no voice"
 
   virtual ~Audio() = default;

@@ -39,7 +39,8 @@ std::string JsonNumberText(float value) {
   std::string text = JsonNumberTextOf(value);
   double read = 0;
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), read);
-  if (parsed.ec != std::errc() || static_cast<float>(read) != value) text = JsonNumberTextOf(double{value});
+  if (parsed.ec != std::errc() || static_cast<float>(read) != value)
+    text = JsonNumberTextOf(double{value});
   return text;
 }
 std::string JsonNumberText(double value) {

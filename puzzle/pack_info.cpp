@@ -14,7 +14,8 @@ void PackInfo::CreateLevelDatas() {
   LevelDataList list;
   list.reserve(levelFiles.size());
   for (std::size_t i = 0; i < levelFiles.size(); ++i) {
-    list.push_back(std::make_unique<LevelData>(levelFiles[i], packId, static_cast<std::int32_t>(i)));
+    list.push_back(
+        std::make_unique<LevelData>(levelFiles[i], packId, static_cast<std::int32_t>(i)));
   }
   levelDatas_ = std::move(list);
 }

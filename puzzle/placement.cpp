@@ -33,7 +33,9 @@ inline bool Crosses(Vector2 a, Vector2 b, Vector2 c, Vector2 e) {
 
 }  // namespace
 
-bool LinesIntersect(Vector2 l1a, Vector2 l1b, Vector2 l2a, Vector2 l2b) { return Crosses(l1a, l1b, l2a, l2b); }
+bool LinesIntersect(Vector2 l1a, Vector2 l1b, Vector2 l2a, Vector2 l2b) {
+  return Crosses(l1a, l1b, l2a, l2b);
+}
 
 float Sign(Vector2 p1, Vector2 p2, Vector2 p3) {
   return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
@@ -41,12 +43,15 @@ float Sign(Vector2 p1, Vector2 p2, Vector2 p3) {
 
 namespace {
 
-bool NearlyEqual(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+bool NearlyEqual(Vector2 a, Vector2 b) {
+  return (a - b).SqrMagnitude() < 1e-10f;
+}
 
 }  // namespace
 
 bool IsPointInTriangle(Vector2 point, Vector2 triPoint1, Vector2 triPoint2, Vector2 triPoint3) {
-  if (NearlyEqual(point, triPoint1) || NearlyEqual(point, triPoint2) || NearlyEqual(point, triPoint3)) {
+  if (NearlyEqual(point, triPoint1) || NearlyEqual(point, triPoint2) ||
+      NearlyEqual(point, triPoint3)) {
     return false;
   }
   const float d1 = Sign(point, triPoint1, triPoint2);
@@ -143,7 +148,8 @@ inline Int4 CrossesLanes(Vector2 a, Vector2 b, Float4 cx, Float4 cy, Float4 sx, 
 }
 
 // Whether triangle1 moved by tri1Offset overlaps any triangle in the lanes.
-inline bool OverlapsLanes(const TriangleData& triangle1, Vector2 tri1Offset, const TriangleLanes& l) {
+inline bool OverlapsLanes(const TriangleData& triangle1, Vector2 tri1Offset,
+                          const TriangleLanes& l) {
   const Rect& r1 = triangle1.Bounds;
   // Rectangles first: a lane stays live unless one of the four rejections holds for it.
   const Int4 live = (tri1Offset.x + r1.xMax() > l.xMin) & (tri1Offset.x + r1.xMin() < l.xMax) &
@@ -174,7 +180,8 @@ bool TrianglesOverlap(const TriangleData& triangle1, const TriangleData& triangl
   return OverlapsLanes(triangle1, tri1Offset, MakeLanes(&triangle2, 1, tri2Offset));
 }
 
-bool PolygonTrianglesOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b, Vector2 bPosition) {
+bool PolygonTrianglesOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b,
+                             Vector2 bPosition) {
   // The pieces overlap when any pair of their triangles does. Neither the order of the pairs nor
   // which piece is taken first can change that answer (the segment test is symmetric, exactly),
   // so the piece with more triangles goes into lanes, four at a time, and each triangle of the
@@ -186,8 +193,8 @@ bool PolygonTrianglesOverlap(const PolygonData& a, Vector2 aPosition, const Poly
   const Vector2 otherPosition = laneA ? bPosition : aPosition;
   const std::size_t count = laned.triangles.size();
   for (std::size_t first = 0; first < count; first += 4) {
-    const TriangleLanes lanes =
-        MakeLanes(laned.triangles.data() + first, std::min<std::size_t>(4, count - first), lanedPosition);
+    const TriangleLanes lanes = MakeLanes(laned.triangles.data() + first,
+                                          std::min<std::size_t>(4, count - first), lanedPosition);
     for (const TriangleData& t : other.triangles) {
       if (OverlapsLanes(t, otherPosition, lanes)) return true;
     }
@@ -224,7 +231,8 @@ bool SnapToGrid(const BoardFrame& frame, Vector2 center, Vector2 pieceSize, Vect
   } else if (bottom > side - h) {
     bottom = side - h;
   }
-  gridPosition = Vector2(RoundHalfEven(left / frame.polygonScale), RoundHalfEven(bottom / frame.polygonScale));
+  gridPosition =
+      Vector2(RoundHalfEven(left / frame.polygonScale), RoundHalfEven(bottom / frame.polygonScale));
   return true;
 }
 

@@ -29,11 +29,13 @@ bool TrianglesOverlap(const TriangleData& triangle1, const TriangleData& triangl
                       Vector2 tri1Offset, Vector2 tri2Offset);
 
 // Whether any triangle of piece a at aPosition overlaps one of piece b at bPosition.
-bool PolygonTrianglesOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b, Vector2 bPosition);
+bool PolygonTrianglesOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b,
+                             Vector2 bPosition);
 
 // Whether piece a at grid position aPosition overlaps piece b at bPosition. Inline so that the
 // common answer, rectangles apart (touching counts as apart), costs no call.
-inline bool PolygonsOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b, Vector2 bPosition) {
+inline bool PolygonsOverlap(const PolygonData& a, Vector2 aPosition, const PolygonData& b,
+                            Vector2 bPosition) {
   const Vector2 aSize = a.gridBounds.size();
   const Vector2 bSize = b.gridBounds.size();
   if (aPosition.x + aSize.x <= bPosition.x || aPosition.x >= bPosition.x + bSize.x ||

@@ -14,6 +14,8 @@ TriangleData::TriangleData(Vector2 a, Vector2 b, Vector2 c) : p1(a), p2(b), p3(c
   Bounds = Rect(xMin, yMin, xMax - xMin, yMax - yMin);
 }
 
-std::string TriangleData::ToString() const { return Format("a:{0} - b:{1} - c:{2}", p1, p2, p3); }
+std::string TriangleData::ToString() const {
+  return Format("a:{0} - b:{1} - c:{2}", p1, p2, p3);
+}
 
 }  // namespace quorrel

@@ -24,7 +24,7 @@ struct ManifestEntry {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
-  int snapPasses = 1;  // "snap_passes"; absent in manifests of runs made with one pass
+  int snapPasses = 1;   // "snap_passes"; absent in manifests of runs made with one pass
   bool unique = false;  // "unique": the run drew levels again until each had one solution
   // What the solver found when the level was made: the ways its pieces fill the board (counting
   // stops at 1,000; -1, and both left out, when not known) and the search effort.

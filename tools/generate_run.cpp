@@ -37,10 +37,12 @@ struct SolvedLevel {
 // go into `solved`, in the order the job writes the levels, and with `unique` a level with more
 // than one solution is drawn again.
 PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLevel>& solved) {
-  return [unique, &solved](const std::string& text, const JsonParseResult& parsed, std::string* error) {
+  return [unique, &solved](const std::string& text, const JsonParseResult& parsed,
+                           std::string* error) {
     LevelData level(MakeTextResource("generated", text), "generated", 0);
     level.ReadParsedLevelFile(parsed);
-    const SolveResult result = SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions, kSolverBudget});
+    const SolveResult result =
+        SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions, kSolverBudget});
     if (unique && (result.solutions != 1 || result.gaveUp)) {
       *error = result.solutions > 1 ? std::string("has more than one solution")
                : result.gaveUp      ? Format("the solver gave up after {0} nodes", result.effort)

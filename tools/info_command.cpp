@@ -1,7 +1,6 @@
 // quorrel-levels info FILE [--json]: what the game reads from a level file.
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <string>
 
@@ -13,7 +12,9 @@
 namespace quorrel::tools {
 namespace {
 
-std::string Number(float value) { return ShortestText(value); }
+std::string Number(float value) {
+  return ShortestText(value);
+}
 
 std::string InfoJson(LevelData& level) {
   std::string out = "{\"timestamp\":" + ConvertToJsonString(JsonValue(level.Timestamp()));
@@ -22,14 +23,14 @@ std::string InfoJson(LevelData& level) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& b = pieces[i].gridBounds;
     if (i > 0) out += ',';
-    out += Format("{\"bounds\":[{0},{1},{2},{3}],\"triangles\":[", Number(b.x), Number(b.y), Number(b.width),
-                  Number(b.height));
+    out += Format("{\"bounds\":[{0},{1},{2},{3}],\"triangles\":[", Number(b.x), Number(b.y),
+                  Number(b.width), Number(b.height));
     const auto& triangles = pieces[i].triangles;
     for (std::size_t t = 0; t < triangles.size(); ++t) {
       const TriangleData& tri = triangles[t];
       if (t > 0) out += ',';
-      out += Format("[{0},{1},{2},{3},{4},{5}]", Number(tri.p1.x), Number(tri.p1.y), Number(tri.p2.x),
-                    Number(tri.p2.y), Number(tri.p3.x), Number(tri.p3.y));
+      out += Format("[{0},{1},{2},{3},{4},{5}]", Number(tri.p1.x), Number(tri.p1.y),
+                    Number(tri.p2.x), Number(tri.p2.y), Number(tri.p3.x), Number(tri.p3.y));
     }
     out += "]}";
   }
@@ -44,8 +45,9 @@ void PrintInfo(LevelData& level, std::ostream& out) {
   out << "pieces: " << pieces.size() << '\n';
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& b = pieces[i].gridBounds;
-    out << Format("piece {0}: bounds x {1} y {2} width {3} height {4}, {5} triangles\n", i, Number(b.x), Number(b.y),
-                  Number(b.width), Number(b.height), pieces[i].triangles.size());
+    out << Format("piece {0}: bounds x {1} y {2} width {3} height {4}, {5} triangles\n", i,
+                  Number(b.x), Number(b.y), Number(b.width), Number(b.height),
+                  pieces[i].triangles.size());
     for (const TriangleData& tri : pieces[i].triangles) out << "  " << tri.ToString() << '\n';
   }
 }
@@ -70,7 +72,8 @@ int RunInfo(const std::string& path, bool json) {
 }
 
 const RegisterCommand kInfo{ToolCommand{
-    "info", "Show what the game reads from a level file: timestamp, grid size, pieces and their triangles",
+    "info",
+    "Show what the game reads from a level file: timestamp, grid size, pieces and their triangles",
     [](CLI::App& sub) -> std::function<int()> {
       auto path = std::make_shared<std::string>();
       auto json = std::make_shared<bool>(false);

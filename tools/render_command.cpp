@@ -124,8 +124,7 @@ ReadLevels ReadAll(const RenderOptions& options) {
     if (options.second) {
       SolveResult solved = SolveLevel(*level, SolveOptions{2});
       if (solved.other)
-        read.entries.push_back(
-            {name + " (2nd)", level.get(), std::move(solved.other)});
+        read.entries.push_back({name + " (2nd)", level.get(), std::move(solved.other)});
     }
     read.levels.push_back(std::move(level));
   }

@@ -16,16 +16,18 @@ namespace quorrel {
 namespace {
 
 // A slanted parallelogram (0,0) (3,0) (4,3) (1,3), bounds 4 x 3, fanned from (0,0) into
-// `count` triangles (2 to 8). Neighbours in a row share the slanted edge, so their bounding rectangles
-// overlap by one column and the triangle tests do run for them.
+// `count` triangles (2 to 8). Neighbours in a row share the slanted edge, so their bounding
+// rectangles overlap by one column and the triangle tests do run for them.
 std::string ParallelogramJson(float x, float y, int count) {
   std::vector<Vector2> path;
   // Corners on the slanted edge sit at halves and quarters, so that they lie exactly on it in
   // floats; a corner a rounding error off the shared edge would make a proper crossing.
   const int right = count <= 3 ? 1 : count <= 5 ? 2 : 4;
   const int top = count - right;
-  for (int i = 0; i <= right; ++i) path.push_back(Vector2(3, 0) + Vector2(1, 3) * (static_cast<float>(i) / right));
-  for (int i = 1; i <= top; ++i) path.push_back(Vector2(4, 3) + Vector2(-3, 0) * (static_cast<float>(i) / top));
+  for (int i = 0; i <= right; ++i)
+    path.push_back(Vector2(3, 0) + Vector2(1, 3) * (static_cast<float>(i) / right));
+  for (int i = 1; i <= top; ++i)
+    path.push_back(Vector2(4, 3) + Vector2(-3, 0) * (static_cast<float>(i) / top));
   std::string points;
   for (std::size_t i = 0; i + 1 < path.size(); ++i) {
     if (!points.empty()) points += ',';
@@ -59,7 +61,9 @@ std::unique_ptr<Board> MakeBoard(const std::vector<PieceSpec>& pieces, Vector2 t
   }
   auto board = std::make_unique<Board>();
   board->level = std::make_unique<LevelData>(
-      MakeTextResource("bench", Format("{\"grid_size\":{0},\"polygons\":[{1}]}", kGridSize, polygons)), "bench", 0);
+      MakeTextResource("bench",
+                       Format("{\"grid_size\":{0},\"polygons\":[{1}]}", kGridSize, polygons)),
+      "bench", 0);
   GameArea& area = board->area;
   area.activeLevelData = board->level.get();
   area.boardSide = kBoardSide;
@@ -73,7 +77,8 @@ std::unique_ptr<Board> MakeBoard(const std::vector<PieceSpec>& pieces, Vector2 t
   }
   area.activePolygonObject = area.polygonObjects.back().get();
   const Vector2 size(4, 3);
-  area.activePolygonCenter = (target + size / 2) * area.polygonScale - Vector2(kBoardSide / 2, kBoardSide / 2);
+  area.activePolygonCenter =
+      (target + size / 2) * area.polygonScale - Vector2(kBoardSide / 2, kBoardSide / 2);
   const Rect dragged(target.x, target.y, 4, 3);
   for (const PieceSpec& p : pieces) {
     if (p.placed && dragged.Overlaps(Rect(p.at.x, p.at.y, 4, 3))) ++board->overlappingBounds;

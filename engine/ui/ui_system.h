@@ -30,10 +30,10 @@ class Graphic;
 class Scene;
 
 struct UIStats {
-  std::int64_t meshRebuilds = 0;  // since the system was made
-  int drawCalls = 0;              // in the last Render
-  int graphicsDrawn = 0;          // in the last Render
-  std::int64_t framesDrawn = 0;   // by Render and DrawIfChanged, since the system was made
+  std::int64_t meshRebuilds = 0;   // since the system was made
+  int drawCalls = 0;               // in the last Render
+  int graphicsDrawn = 0;           // in the last Render
+  std::int64_t framesDrawn = 0;    // by Render and DrawIfChanged, since the system was made
   std::int64_t framesSkipped = 0;  // by DrawIfChanged: the same as the frame on screen
 };
 

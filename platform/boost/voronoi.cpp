@@ -3,7 +3,6 @@
 #include "platform/voronoi.h"
 
 #include <boost/polygon/voronoi.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>

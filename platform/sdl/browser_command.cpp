@@ -15,10 +15,28 @@ namespace {
 bool IsUrlCharacter(unsigned char c) {
   if (std::isalnum(c) != 0) return true;
   switch (c) {
-    case '-': case '.': case '_': case '~':                                   // unreserved
-    case ':': case '/': case '?': case '#': case '[': case ']': case '@':     // gen-delims
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*':    // sub-delims
-    case '+': case ',': case ';': case '=':
+    case '-':
+    case '.':
+    case '_':
+    case '~':  // unreserved
+    case ':':
+    case '/':
+    case '?':
+    case '#':
+    case '[':
+    case ']':
+    case '@':  // gen-delims
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':  // sub-delims
+    case '+':
+    case ',':
+    case ';':
+    case '=':
     case '%':
       return true;
     default:

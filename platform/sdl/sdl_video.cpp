@@ -88,7 +88,8 @@ void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) co
     return;
   }
   SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) usable = SDL_Rect{0, 0, 720, 900};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0)
+    usable = SDL_Rect{0, 0, 720, 900};
   *height = std::max(kMinimumWindowHeight, usable.h * 9 / 10);
   *width = std::max(kMinimumWindowWidth, static_cast<int>(static_cast<float>(*height) * aspect));
 }
@@ -114,9 +115,11 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   sdlStarted_ = true;
   // Without a display SDL quietly falls back to a driver that shows nothing; a window nobody can
   // see or close is worse than saying so.
-  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  const std::string driver =
+      SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (!config.offscreen && (driver == "offscreen" || driver == "dummy" || driver.empty())) {
-    *error = "no display is available (SDL found only its \"" + driver + "\" video driver).\n" + kNoDisplayAdvice;
+    *error = "no display is available (SDL found only its \"" + driver + "\" video driver).\n" +
+             kNoDisplayAdvice;
     return false;
   }
   if (TTF_Init() != 0) {
@@ -141,14 +144,17 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  if (!config.offscreen) SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+  if (!config.offscreen)
+    SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
 
   if (config.offscreen) {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   } else {
-    const Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) | (config.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    const Uint32 flags = static_cast<Uint32>(SDL_RENDERER_ACCELERATED) |
+                         (config.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (sdlRenderer_ == nullptr) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (sdlRenderer_ == nullptr)
+      sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (sdlRenderer_ == nullptr) {
     *error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -167,8 +173,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   const sdl::FontFiles faces = sdl::FindFontFiles(font);
   if (!faces.warning.empty()) log::Warning(faces.warning);
   // A face whose file cannot be opened after all falls back to DejaVu Sans too.
-  const std::pair<FontFace, const std::string*> wanted[] = {
-      {FontFace::Regular, &faces.regular}, {FontFace::SemiBold, &faces.semiBold}, {FontFace::Icons, &faces.icons}};
+  const std::pair<FontFace, const std::string*> wanted[] = {{FontFace::Regular, &faces.regular},
+                                                            {FontFace::SemiBold, &faces.semiBold},
+                                                            {FontFace::Icons, &faces.icons}};
   for (const auto& [face, path] : wanted) {
     if (renderer_->OpenFont(face, *path, &fontError)) continue;
     log::Warning(fontError + "; drawing with DejaVu Sans instead.");
@@ -180,13 +187,16 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   return true;
 }
 
-VideoEvent SdlVideo::PointerAtWindowPoint(VideoEventType type, float x, float y, int pointerId) const {
+VideoEvent SdlVideo::PointerAtWindowPoint(VideoEventType type, float x, float y,
+                                          int pointerId) const {
   // Mouse positions are in window points; on high-density displays the output has more pixels.
   int windowW = 0;
   int windowH = 0;
   SDL_GetWindowSize(window_, &windowW, &windowH);
-  const float sx = windowW > 0 ? static_cast<float>(renderer_->outputWidth()) / static_cast<float>(windowW) : 1;
-  const float sy = windowH > 0 ? static_cast<float>(renderer_->outputHeight()) / static_cast<float>(windowH) : 1;
+  const float sx =
+      windowW > 0 ? static_cast<float>(renderer_->outputWidth()) / static_cast<float>(windowW) : 1;
+  const float sy =
+      windowH > 0 ? static_cast<float>(renderer_->outputHeight()) / static_cast<float>(windowH) : 1;
   const Letterbox box = renderer_->letterbox();
   VideoEvent event;
   event.type = type;
@@ -196,7 +206,8 @@ VideoEvent SdlVideo::PointerAtWindowPoint(VideoEventType type, float x, float y,
   return event;
 }
 
-VideoEvent SdlVideo::PointerAtNormalized(VideoEventType type, float x, float y, int pointerId) const {
+VideoEvent SdlVideo::PointerAtNormalized(VideoEventType type, float x, float y,
+                                         int pointerId) const {
   const Letterbox box = renderer_->letterbox();
   VideoEvent event;
   event.type = type;
@@ -213,7 +224,9 @@ int SdlVideo::FingerIndex(SDL_FingerID finger, bool release) {
     index = it->second;
   } else {
     // The lowest index no finger down holds.
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == index; })) ++index;
+    while (std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& f) { return f.second == index; }))
+      ++index;
     fingers_[finger] = index;
   }
   if (release) fingers_.erase(finger);
@@ -223,12 +236,20 @@ int SdlVideo::FingerIndex(SDL_FingerID finger, bool release) {
 void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<VideoEvent>* out) {
   const bool wasActive = focused_ && !minimised_;
   switch (event.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimised_ = true;
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+    case SDL_WINDOWEVENT_SHOWN:
+      minimised_ = false;
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -238,8 +259,11 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
     case SDL_WINDOWEVENT_EXPOSED:
       out->push_back(VideoEvent{VideoEventType::Redraw});
       break;
-    case SDL_WINDOWEVENT_CLOSE: out->push_back(VideoEvent{VideoEventType::Quit}); break;
-    default: break;
+    case SDL_WINDOWEVENT_CLOSE:
+      out->push_back(VideoEvent{VideoEventType::Quit});
+      break;
+    default:
+      break;
   }
   const bool active = focused_ && !minimised_;
   if (wasActive && !active) out->push_back(VideoEvent{VideoEventType::Paused});
@@ -251,8 +275,12 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
-      case SDL_QUIT: out.push_back(VideoEvent{VideoEventType::Quit}); break;
-      case SDL_WINDOWEVENT: HandleWindowEvent(e.window, &out); break;
+      case SDL_QUIT:
+        out.push_back(VideoEvent{VideoEventType::Quit});
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window, &out);
+        break;
       // Some renderers lose their textures or their target's pixels with the device.
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -275,7 +303,8 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        out.push_back(PointerAtWindowPoint(VideoEventType::PointerMove, static_cast<float>(e.motion.x),
+        out.push_back(PointerAtWindowPoint(VideoEventType::PointerMove,
+                                           static_cast<float>(e.motion.x),
                                            static_cast<float>(e.motion.y), -1));
         break;
       case SDL_MOUSEWHEEL: {
@@ -285,7 +314,8 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         SDL_GetMouseState(&mx, &my);
         VideoEvent event = PointerAtWindowPoint(VideoEventType::Scroll, static_cast<float>(mx),
                                                 static_cast<float>(my), -1);
-        event.scroll = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        event.scroll =
+            e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
         out.push_back(event);
         break;
       }
@@ -301,7 +331,8 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         out.push_back(PointerAtNormalized(VideoEventType::PointerUp, e.tfinger.x, e.tfinger.y,
                                           FingerIndex(e.tfinger.fingerId, true)));
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return out;
@@ -310,12 +341,14 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
 bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
   std::vector<std::uint8_t> rgba;
   if (!renderer_->ReadPixels(&rgba, error)) return false;
-  return sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(), rgba.data(), error);
+  return sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(), rgba.data(),
+                       error);
 }
 
 void SdlVideo::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  SDL_SetWindowFullscreen(window_,
+                          fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
   renderer_->RefreshOutputSize();  // the window's size events follow, and with them a redraw
 }
 
@@ -335,7 +368,8 @@ std::string SdlVideo::GetClipboardText() {
 bool SdlVideo::OpenURL(const std::string& url) {
   const auto command = BrowserCommandFor(url);
   if (!command) {
-    log::Warning(Format("[Video] Not opening \"{0}\": only http and https addresses are opened.", url));
+    log::Warning(
+        Format("[Video] Not opening \"{0}\": only http and https addresses are opened.", url));
     return false;
   }
   std::vector<char*> argv;

@@ -108,7 +108,8 @@ class SdlMixerAudio : public Audio {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       failed_ = true;
-      log::Warning(Format("[Audio] No audio device ({0}); the game plays without sound.", SDL_GetError()));
+      log::Warning(
+          Format("[Audio] No audio device ({0}); the game plays without sound.", SDL_GetError()));
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
@@ -149,6 +150,8 @@ class SdlMixerAudio : public Audio {
 
 }  // namespace
 
-std::unique_ptr<Audio> MakeSdlMixerAudio() { return std::make_unique<SdlMixerAudio>(); }
+std::unique_ptr<Audio> MakeSdlMixerAudio() {
+  return std::make_unique<SdlMixerAudio>();
+}
 
 }  // namespace quorrel

@@ -1,8 +1,8 @@
 // The game drawn offscreen: the board's pixels, and the executable run end to end (automation
 // flags, the game scene over a data folder: saving, restoring, a corrupt save, broken content).
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -10,11 +10,10 @@ namespace {
 
 // A 4 x 4 board of 400 pixels: piece 0 and 1 are unit squares cut along opposite diagonals,
 // piece 2 is a 2 x 1 rectangle.
-const char* const kLevel =
-    R"({"timestamp":1,"grid_size":4,"polygons":[)"
-    R"({"bounds":[0,0,1,1],"triangle_points":[0,0,1,1,0,1,0,0,1,0,1,1]},)"
-    R"({"bounds":[1,0,1,1],"triangle_points":[0,0,1,0,0,1,1,0,1,1,0,1]},)"
-    R"({"bounds":[0,1,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]}]})";
+const char* const kLevel = R"({"timestamp":1,"grid_size":4,"polygons":[)"
+                           R"({"bounds":[0,0,1,1],"triangle_points":[0,0,1,1,0,1,0,0,1,0,1,1]},)"
+                           R"({"bounds":[1,0,1,1],"triangle_points":[0,0,1,0,0,1,1,0,1,1,0,1]},)"
+                           R"({"bounds":[0,1,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]}]})";
 
 class GameAreaTest : public ::testing::Test {
  protected:
@@ -34,7 +33,9 @@ class GameAreaTest : public ::testing::Test {
     area.activePolygonObject = nullptr;
   }
 
-  PolygonObject& Piece(int index) { return *area.polygonObjects.at(static_cast<std::size_t>(index)); }
+  PolygonObject& Piece(int index) {
+    return *area.polygonObjects.at(static_cast<std::size_t>(index));
+  }
 
   void Place(int index, Vector2 grid) {
     Piece(index).isOnBoard = true;

@@ -11,7 +11,8 @@ Picture Picture::Load(const std::string& path) {
   int channels = 0;
   unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
   if (data == nullptr) return {};
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
+  p.rgba.assign(data,
+                data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
   stbi_image_free(data);
   return p;
 }
@@ -20,8 +21,9 @@ Picture Picture::Load(const std::string& path) {
   auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
   if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
     return ::testing::AssertionFailure()
-           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << "), expected ("
-           << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ") within " << tolerance;
+           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+           << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+           << int(expected.b) << ") within " << tolerance;
   }
   return ::testing::AssertionSuccess();
 }

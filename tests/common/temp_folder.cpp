@@ -19,14 +19,20 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ScopedDataFolder::ScopedDataFolder() { files::SetDataFolder(folder_.path()); }
-ScopedDataFolder::~ScopedDataFolder() { files::SetDataFolder(""); }
+ScopedDataFolder::ScopedDataFolder() {
+  files::SetDataFolder(folder_.path());
+}
+ScopedDataFolder::~ScopedDataFolder() {
+  files::SetDataFolder("");
+}
 
 std::string SourceDir() {
   const char* dir = std::getenv("QUORREL_SOURCE_DIR");
   return dir != nullptr ? dir : QUORREL_DEFAULT_SOURCE_DIR;
 }
 
-std::string FixturePath(const std::string& name) { return SourceDir() + "/tests/fixtures/" + name; }
+std::string FixturePath(const std::string& name) {
+  return SourceDir() + "/tests/fixtures/" + name;
+}
 
 }  // namespace quorrel::testing

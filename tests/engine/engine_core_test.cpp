@@ -45,9 +45,9 @@ TEST(EngineLifecycle, CallsComeInEngineOrder) {
   engine.Pause(true);
   engine.Pause(false);
   engine.UnloadScene();
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update",
-                                             "a:Update", "a:Pause", "a:Resume", "a:OnDisable",
-                                             "a:OnDestroy"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:Update",
+                                      "a:Pause", "a:Resume", "a:OnDisable", "a:OnDestroy"}));
 }
 
 TEST(EngineLifecycle, InactiveObjectsAwakeWhenFirstActivated) {
@@ -103,7 +103,8 @@ TEST(EngineScenes, LoadByNameDuringAFrameSwitchesAtFrameEnd) {
   });
   ScopedLogCapture capture;
   EXPECT_FALSE(engine.LoadScene("missing"));
-  EXPECT_TRUE(capture.sink().Contains(LogLevel::Error, "[Engine] There is no scene named missing."));
+  EXPECT_TRUE(
+      capture.sink().Contains(LogLevel::Error, "[Engine] There is no scene named missing."));
 
   ASSERT_TRUE(engine.LoadScene("a"));
   EXPECT_EQ(engine.activeScene()->name(), "a");
@@ -192,12 +193,13 @@ TEST(SingletonComponent, FirstTakesTheSlotLaterOnesWarnAndUnloadClears) {
   Scene& scene = engine.LoadEmptyScene();
   EXPECT_EQ(Service::Instance(), nullptr);
   EXPECT_TRUE(capture.sink().Contains(
-      LogLevel::Warning, "[SingletonComponent] Returning null instance for component of type Service."));
+      LogLevel::Warning,
+      "[SingletonComponent] Returning null instance for component of type Service."));
 
   auto& first = scene.CreateObject("first").AddComponent<Service>();
   scene.CreateObject("second").AddComponent<Service>();
-  EXPECT_TRUE(capture.sink().Contains(LogLevel::Warning,
-                                      "[SingletonComponent] Instance already set for type Service"));
+  EXPECT_TRUE(capture.sink().Contains(
+      LogLevel::Warning, "[SingletonComponent] Instance already set for type Service"));
   EXPECT_EQ(Service::Instance(), &first);
 
   engine.UnloadScene();

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "framework/encrypt_decrypt.h"
-#include "platform/json_value.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
 
 namespace quorrel {
 namespace {

@@ -1,3 +1,5 @@
+#include "framework/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,11 +8,10 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/selectable.h"
 #include "framework/button_sound.h"
 #include "framework/save_manager.h"
-#include "framework/sound_manager.h"
 #include "framework/sound_switches.h"
-#include "engine/ui/selectable.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/null/recording_audio.h"
@@ -81,9 +82,11 @@ TEST_F(SoundFixture, DelayedOneShotWaitsAndIsKeptMeanwhile) {
   sounds.Play("click", false, 1.0f);
   engine.Step(5, 0.1f);
   EXPECT_EQ(sounds.playingAudioSources.size(), 1u);
-  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav"})) << "still waiting";
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav"}))
+      << "still waiting";
   engine.Step(6, 0.1f);
-  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav", "sounds/click.wav"}));
+  EXPECT_EQ(audio.PlayingClips(),
+            (Clips{"sounds/music.wav", "sounds/wind.wav", "sounds/click.wav"}));
 }
 
 TEST_F(SoundFixture, SwitchesBlockRestartAndStopTheirKind) {
@@ -126,8 +129,9 @@ TEST_F(SoundFixture, StopByIdStopsLoopingAndOneShotVoices) {
 TEST_F(SoundFixture, UnknownIdIsLoggedAndPlaysNothing) {
   SoundManager& sounds = NewScene();
   sounds.Play("boom");
-  EXPECT_EQ(capture.sink().Texts(LogLevel::Error),
-            std::vector<std::string>{"[SoundManager] There is no Sound Info with the given id: boom"});
+  EXPECT_EQ(
+      capture.sink().Texts(LogLevel::Error),
+      std::vector<std::string>{"[SoundManager] There is no Sound Info with the given id: boom"});
   EXPECT_TRUE(audio.voices().empty());
 }
 
@@ -142,7 +146,8 @@ TEST_F(SoundFixture, SwitchesSurviveARestart) {
   EXPECT_FALSE(second.IsMusicOn);
   EXPECT_TRUE(second.IsSoundEffectsOn);
   engine.Step(1, 0.1f);
-  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"})) << "the music stays off after the restart";
+  EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}))
+      << "the music stays off after the restart";
 }
 
 TEST_F(SoundFixture, ButtonSoundPlaysItsSoundOnlyWhenTheServiceExists) {

@@ -1,5 +1,3 @@
-#include "game/game_event_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "game/game_event_manager.h"
 #include "platform/log.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/pack_info.h"
@@ -14,20 +13,25 @@
 namespace quorrel {
 namespace {
 
-const std::string kUnknownIdError = "[EventManager] Event Id does not exists in the data types dictionary, eventId: ";
+const std::string kUnknownIdError =
+    "[EventManager] Event Id does not exists in the data types dictionary, eventId: ";
 const std::string kCountError =
-    "[EventManager] Number of data items does not match number of types the event is expecting, eventId: ";
+    "[EventManager] Number of data items does not match number of types the event is expecting, "
+    "eventId: ";
 const std::string kTypeError = "[EventManager] Mismatched data type for event, eventId: ";
 
 struct DerivedPack : PackInfo {};
 
 class GameEventsTest : public ::testing::Test {
  protected:
-  GameEventsTest() : hub(engine.LoadEmptyScene().CreateObject("hub").AddComponent<GameEventManager>()) {}
+  GameEventsTest()
+      : hub(engine.LoadEmptyScene().CreateObject("hub").AddComponent<GameEventManager>()) {}
 
   // A handler that writes "<name>:<eventId>" to the log of calls.
   EventHandler Recorder(const std::string& name) {
-    return [this, name](const std::string& eventId, const EventData&) { calls.push_back(name + ":" + eventId); };
+    return [this, name](const std::string& eventId, const EventData&) {
+      calls.push_back(name + ":" + eventId);
+    };
   }
 
   std::vector<std::string> Errors() { return capture.sink().Texts(LogLevel::Error); }
@@ -40,7 +44,8 @@ class GameEventsTest : public ::testing::Test {
 
 TEST_F(GameEventsTest, EventsWithoutAnyHandlerAreLostUncheckedBeforeAndAfterTheFirstFrame) {
   BundleInfo bundle;
-  hub.SendEvent(GameEventManager::PackSelectedEventId, {EventArg(bundle)});  // wrong data, no handler
+  hub.SendEvent(GameEventManager::PackSelectedEventId,
+                {EventArg(bundle)});  // wrong data, no handler
   hub.SendEvent("NoSuchEvent", {});
   hub.RegisterEventHandler(GameEventManager::PackSelectedEventId, Recorder("late"));
   engine.Frame(0.1f);
@@ -70,8 +75,8 @@ TEST_F(GameEventsTest, EventsBeforeTheFirstFrameAreHeldAndDeliveredOnItInSending
   EXPECT_EQ(hub.HeldEventCount(), 4u);
 
   engine.Frame(0.1f);
-  EXPECT_EQ(calls, (std::vector<std::string>{"list:PackSelected", "screen:LevelStarted", "board:ActiveLevelCompleted",
-                                             "screen:LevelStarted"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"list:PackSelected", "screen:LevelStarted",
+                                             "board:ActiveLevelCompleted", "screen:LevelStarted"}));
   EXPECT_EQ(received, &pack);
   EXPECT_EQ(hub.HeldEventCount(), 0u);
 
@@ -86,8 +91,9 @@ TEST_F(GameEventsTest, EventsBeforeTheFirstFrameAreHeldAndDeliveredOnItInSending
 
 TEST_F(GameEventsTest, RefusesDataOfTheWrongCountOrTypeWithTheExactErrors) {
   engine.Frame(0.1f);
-  for (const std::string& id : {GameEventManager::PackSelectedEventId, GameEventManager::BundleSelectedEventId,
-                                GameEventManager::LevelStartedEventId, std::string("Custom")}) {
+  for (const std::string& id :
+       {GameEventManager::PackSelectedEventId, GameEventManager::BundleSelectedEventId,
+        GameEventManager::LevelStartedEventId, std::string("Custom")}) {
     hub.RegisterEventHandler(id, Recorder("h"));
   }
   PackInfo pack;
@@ -99,7 +105,9 @@ TEST_F(GameEventsTest, RefusesDataOfTheWrongCountOrTypeWithTheExactErrors) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {GameEventManager::PackSelectedEventId, {EventArg(pack), EventArg(pack)}, kCountError + "PackSelected"},
+      {GameEventManager::PackSelectedEventId,
+       {EventArg(pack), EventArg(pack)},
+       kCountError + "PackSelected"},
       {GameEventManager::PackSelectedEventId, {}, kCountError + "PackSelected"},
       {GameEventManager::PackSelectedEventId, {EventArg(bundle)}, kTypeError + "PackSelected"},
       {GameEventManager::PackSelectedEventId, {EventArg(derived)}, kTypeError + "PackSelected"},
@@ -137,15 +145,17 @@ TEST_F(GameEventsTest, HandlersAreCalledInRegistrationOrderAndOncePerRegistratio
   hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, Recorder("b"));
   hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, shared);
   hub.SendEvent(GameEventManager::LevelStartedEventId, {});
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:LevelStarted", "twice:LevelStarted", "b:LevelStarted",
-                                             "twice:LevelStarted"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:LevelStarted", "twice:LevelStarted",
+                                             "b:LevelStarted", "twice:LevelStarted"}));
 }
 
 TEST_F(GameEventsTest, AfterUnregisteringEventsAreStillCheckedAndReachNobody) {
   engine.Frame(0.1f);
-  const EventHandlerId id = hub.RegisterEventHandler(GameEventManager::PackSelectedEventId, Recorder("list"));
+  const EventHandlerId id =
+      hub.RegisterEventHandler(GameEventManager::PackSelectedEventId, Recorder("list"));
   hub.UnRegisterEventHandler(GameEventManager::PackSelectedEventId, id);
-  hub.UnRegisterEventHandler(GameEventManager::PackSelectedEventId, id);  // already gone: nothing happens
+  hub.UnRegisterEventHandler(GameEventManager::PackSelectedEventId,
+                             id);  // already gone: nothing happens
   hub.UnRegisterEventHandler("NeverRegistered", id);
   PackInfo pack;
   hub.SendEvent(GameEventManager::PackSelectedEventId, {EventArg(pack)});
@@ -157,12 +167,14 @@ TEST_F(GameEventsTest, AfterUnregisteringEventsAreStillCheckedAndReachNobody) {
 
 TEST_F(GameEventsTest, HandlersMaySendAndRegisterDuringADelivery) {
   engine.Frame(0.1f);
-  hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, [&](const std::string&, const EventData&) {
+  hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, [&](const std::string&,
+                                                                      const EventData&) {
     calls.push_back("first");
     hub.SendEvent(GameEventManager::ActiveLevelCompletedEventId, {});  // delivered inside this one
     // Registered while the list is walked: called in this same delivery. Enough registrations
     // to make the list grow its storage under the running handler.
-    for (int i = 0; i < 16; ++i) hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, Recorder("new"));
+    for (int i = 0; i < 16; ++i)
+      hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, Recorder("new"));
   });
   hub.RegisterEventHandler(GameEventManager::ActiveLevelCompletedEventId, Recorder("board"));
   hub.SendEvent(GameEventManager::LevelStartedEventId, {});

@@ -188,16 +188,20 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
        "the clip of sound \"s\" \"sounds/../../x.wav\" lies outside the content folder"},
       {R"({"game_manager": {"store_page_address": "http://store.example.org/app?id="}, "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
-       "\"game_manager.store_page_address\" \"http://store.example.org/app?id=\" is not an https address ending in \"id=\""},
+       "\"game_manager.store_page_address\" \"http://store.example.org/app?id=\" is not an https "
+       "address ending in \"id=\""},
       {R"({"game_manager": {"store_page_address": "https://store.example.org/app?name="}, "bundles": [{"packs": [{"id": "a", )" +
            pack + "}]}]}",
-       "\"game_manager.store_page_address\" \"https://store.example.org/app?name=\" is not an https address"},
-      {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" + pack +
-           "}]}]}",
-       "\"game_manager.probe_address\" \"file:///etc/hosts\": only http and https addresses are requested"},
+       "\"game_manager.store_page_address\" \"https://store.example.org/app?name=\" is not an "
+       "https address"},
+      {R"({"game_manager": {"probe_address": "file:///etc/hosts"}, "bundles": [{"packs": [{"id": "a", )" +
+           pack + "}]}]}",
+       "\"game_manager.probe_address\" \"file:///etc/hosts\": only http and https addresses are "
+       "requested"},
       {R"({"http": {"max_body_bytes": 0}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
        "\"http.max_body_bytes\" 0 is not a whole number from 1 to 67108864"},
-      {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack + "}]}]}",
+      {R"({"http": {"total_timeout_ms": "soon"}, "bundles": [{"packs": [{"id": "a", )" + pack +
+           "}]}]}",
        "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
   };
   for (const Case& c : cases) {

@@ -16,17 +16,19 @@ EngineOptions Options(CountingPrefs** out) {
 
 }  // namespace
 
-std::string LevelText(const std::string& timestamp, int gridSize, const std::vector<Piece>& pieces) {
+std::string LevelText(const std::string& timestamp, int gridSize,
+                      const std::vector<Piece>& pieces) {
   std::string polygons;
   for (const Piece& p : pieces) {
     if (!polygons.empty()) polygons += ",";
     const std::string x = std::to_string(p.x), y = std::to_string(p.y);
     const std::string w = std::to_string(p.w), h = std::to_string(p.h);
-    polygons += R"({"bounds":[)" + x + "," + y + "," + w + "," + h + R"(],"triangle_points":[0,0,0,)" + h + "," +
-                w + ",0,0," + h + "," + w + "," + h + "," + w + ",0]}";
+    polygons += R"({"bounds":[)" + x + "," + y + "," + w + "," + h +
+                R"(],"triangle_points":[0,0,0,)" + h + "," + w + ",0,0," + h + "," + w + "," + h +
+                "," + w + ",0]}";
   }
-  return R"({"timestamp":")" + timestamp + R"(","grid_size":)" + std::to_string(gridSize) + R"(,"polygons":[)" +
-         polygons + "]}";
+  return R"({"timestamp":")" + timestamp + R"(","grid_size":)" + std::to_string(gridSize) +
+         R"(,"polygons":[)" + polygons + "]}";
 }
 
 GameFixture::GameFixture() : prefs(nullptr), engine(Options(&prefs)) {
@@ -72,10 +74,13 @@ GameManager& GameFixture::NewScene(bool restart) {
 
   content.currencies.resize(2);
   content.currencies[0].id = "coins";
-  content.currencies[0].settings.currencyText = [this](const std::string& text) { coinsText = text; };
+  content.currencies[0].settings.currencyText = [this](const std::string& text) {
+    coinsText = text;
+  };
   content.currencies[1].id = "stars";
   content.currencies[1].settings.autoUpdateCurrencyText = true;
-  content.sounds = {{"level-completed", "sounds/level_completed.wav", SoundType::SoundEffect, false, 1.0f}};
+  content.sounds = {
+      {"level-completed", "sounds/level_completed.wav", SoundType::SoundEffect, false, 1.0f}};
 
   content.game.totalHintAmt = [this](const std::string& text) { hintText = text; };
   Scene& scene = engine.LoadEmptyScene("game");
@@ -84,8 +89,11 @@ GameManager& GameFixture::NewScene(bool restart) {
   // The scene's bindings: text controls, screens and popups.
   manager.showScreenHook = [this](const std::string& id) { screens.push_back(id); };
   manager.backScreenHook = [this] { screens.push_back("<back>"); };
-  manager.backToScreenHook = [this](const std::string& id) { screens.push_back("<back to " + id + ">"); };
-  manager.showPopupHook = [this](const std::string& id, const PopupData& popupData, PopupClosedCallback onClosed) {
+  manager.backToScreenHook = [this](const std::string& id) {
+    screens.push_back("<back to " + id + ">");
+  };
+  manager.showPopupHook = [this](const std::string& id, const PopupData& popupData,
+                                 PopupClosedCallback onClosed) {
     popups.push_back({id, popupData, std::move(onClosed)});
   };
   return manager;

@@ -43,7 +43,9 @@ class CountingPrefs : public Prefs {
   }
   bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
   void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
-  void SetString(std::string_view key, std::string_view value) override { inner_->SetString(key, value); }
+  void SetString(std::string_view key, std::string_view value) override {
+    inner_->SetString(key, value);
+  }
   void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
   void DeleteAll() override { inner_->DeleteAll(); }
   bool Flush() override { return inner_->Flush(); }
@@ -70,7 +72,9 @@ class GameFixture : public ::testing::Test {
   GameManager& game() { return *services.gameManager; }
   CurrencyManager& currencies() { return *services.currencyManager; }
   PackInfo& Pack(const std::string& id) { return *game().FindPack(id); }
-  LevelData& Level(const std::string& packId, int index) { return *Pack(packId).LevelDatas()[index]; }
+  LevelData& Level(const std::string& packId, int index) {
+    return *Pack(packId).LevelDatas()[index];
+  }
   void StartLevel(const std::string& packId, int index) {
     ASSERT_TRUE(game().StartLevel(Pack(packId), Level(packId, index)));
   }

@@ -176,9 +176,11 @@ TEST_F(GameFixture, LastPieceStartsCompletionOnceAndAwardsTheStar) {
   EXPECT_EQ(currencies().GetAmount("coins"), 0);
   EXPECT_EQ(game().NumLevelsCompleted(), 1);
   EXPECT_TRUE(game().IsLevelCompleted(Level("free", 1)));
-  EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0))) << "progress is the highest completed index";
+  EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0)))
+      << "progress is the highest completed index";
   EXPECT_FALSE(game().levelSaveDatas.contains("free_1"));
-  EXPECT_EQ(game().ActiveLevelData(), &Level("free", 1)) << "the active level still names the solved one";
+  EXPECT_EQ(game().ActiveLevelData(), &Level("free", 1))
+      << "the active level still names the solved one";
   ASSERT_FALSE(audio.voices().empty());
   EXPECT_EQ(audio.voices().back().clip, "sounds/level_completed.wav");
   EXPECT_EQ(audio.voices().size(), 1u);
@@ -204,7 +206,10 @@ TEST_F(GameFixture, LastPieceStartsCompletionOnceAndAwardsTheStar) {
 }
 
 TEST_F(GameFixture, EveryNthFirstCompletionGivesCoinsWithoutWritingTheCoinText) {
-  configure = [](GameManagerSettings& s) { s.numLevelsForReward = 2; s.numCoinsRewarded = 40; };
+  configure = [](GameManagerSettings& s) {
+    s.numLevelsForReward = 2;
+    s.numCoinsRewarded = 40;
+  };
   NewScene();
   coinsText = "<unset>";
   for (int level = 0; level < 3; ++level) {
@@ -266,7 +271,8 @@ TEST_F(GameFixture, HintsSkipSolvedPiecesAndCostOneEach) {
     hinted.push_back(index);
   }
   std::sort(hinted.begin(), hinted.end());
-  EXPECT_EQ(hinted, (std::vector<std::int32_t>{1, 2})) << "misplaced pieces are hinted, the solved one never";
+  EXPECT_EQ(hinted, (std::vector<std::int32_t>{1, 2}))
+      << "misplaced pieces are hinted, the solved one never";
   EXPECT_EQ(Hints(), 1);
   EXPECT_EQ(hintText, "1");
 
@@ -291,7 +297,8 @@ TEST_F(GameFixture, HintedPieceIsDrawnAtRandomAmongTheCandidates) {
     ASSERT_TRUE(game().TryUseHint(index));
     chosen.insert(index);
   }
-  EXPECT_EQ(chosen, (std::set<std::int32_t>{0, 1, 2})) << "every candidate can be drawn, not only one end";
+  EXPECT_EQ(chosen, (std::set<std::int32_t>{0, 1, 2}))
+      << "every candidate can be drawn, not only one end";
 }
 
 TEST_F(GameFixture, SolutionTestUsesTheTinyDistance) {
@@ -338,7 +345,8 @@ TEST_F(GameFixture, RandomNumbersComeFromTheEngineSource) {
   std::vector<int> drawn;
   for (int i = 0; i < 20; ++i) drawn.push_back(game().GetRandomNumber(3, 7));
   engine.random().InitState(99);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(engine.random().Range(3, 7), drawn[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(engine.random().Range(3, 7), drawn[static_cast<std::size_t>(i)]);
   EXPECT_TRUE(std::all_of(drawn.begin(), drawn.end(), [](int v) { return v >= 3 && v < 7; }));
 }
 

@@ -31,8 +31,9 @@ class ScenarioTest : public ::testing::Test {
     return *services.gameManager;
   }
   int CompletionSounds() const {
-    return static_cast<int>(std::count_if(audio.voices().begin(), audio.voices().end(),
-                                          [](const auto& v) { return v.clip == "sounds/level_completed.wav"; }));
+    return static_cast<int>(
+        std::count_if(audio.voices().begin(), audio.voices().end(),
+                      [](const auto& v) { return v.clip == "sounds/level_completed.wav"; }));
   }
 
   ScopedDataFolder data;
@@ -52,10 +53,10 @@ TEST_F(ScenarioTest, PlayALevelRestartAndFindTheProgress) {
   ASSERT_FALSE(game.IsLevelLocked(first));
   ASSERT_TRUE(game.IsLevelLocked(*pack.LevelDatas()[1]));
   std::vector<std::string> events;
-  for (const std::string& id : {GameEventManager::LevelStartedEventId, GameEventManager::ActiveLevelCompletedEventId}) {
-    services.gameEventManager->RegisterEventHandler(id, [&events](const std::string& eventId, const EventData&) {
-      events.push_back(eventId);
-    });
+  for (const std::string& id :
+       {GameEventManager::LevelStartedEventId, GameEventManager::ActiveLevelCompletedEventId}) {
+    services.gameEventManager->RegisterEventHandler(
+        id, [&events](const std::string& eventId, const EventData&) { events.push_back(eventId); });
   }
   ASSERT_TRUE(game.StartLevel(pack, first));
   EXPECT_EQ(events, (std::vector<std::string>{"LevelStarted"}));

@@ -13,13 +13,11 @@ TEST(NearlyEqualTest, RelativeNearOneExactNearZero) {
     bool equal;
   };
   const Case cases[] = {
-      {3.0f, 3.000002f, true},   // 2e-6 apart, below 3e-6
-      {3.0f, 3.00001f, false},   // 1e-5 apart
-      {0.0f, 1e-30f, false},     // near zero the test is exact
-      {0.0f, 0.0f, true},
-      {-5.0f, -5.0f, true},
-      {1000.0f, 1000.0005f, true},
-      {1000.0f, 1000.002f, false},
+      {3.0f, 3.000002f, true},  // 2e-6 apart, below 3e-6
+      {3.0f, 3.00001f, false},  // 1e-5 apart
+      {0.0f, 1e-30f, false},    // near zero the test is exact
+      {0.0f, 0.0f, true},          {-5.0f, -5.0f, true},
+      {1000.0f, 1000.0005f, true}, {1000.0f, 1000.002f, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NearlyEqual(c.a, c.b), c.equal) << c.a << " vs " << c.b;

@@ -1,8 +1,9 @@
+#include "generator/puzzle_creator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "generator/puzzle_creator.h"
 #include "platform/log.h"
 
 namespace quorrel {
@@ -109,7 +110,7 @@ TEST(PuzzleCreatorTest, PointOnLineOnlyStrictlyInsideAxisParallelSegments) {
       {{0, 1}, {0, 3}, {0, 0}, true},   // either order
       {{0, 0}, {0, 0}, {0, 3}, false},  // an end is not on the segment
       {{0, 3}, {0, 0}, {0, 3}, false},
-      {{2, 3}, {0, 3}, {3, 3}, true},   // horizontal
+      {{2, 3}, {0, 3}, {3, 3}, true},  // horizontal
       {{2, 2}, {0, 3}, {3, 3}, false},
       {{1, 1}, {0, 0}, {2, 2}, false},  // neither horizontal nor vertical
       {{1, 4}, {1, 0}, {1, 3}, false},  // beyond the end
@@ -129,12 +130,9 @@ TEST(PuzzleCreatorTest, NextCornersAlongTheBorder) {
     std::optional<std::pair<float, float>> counterClockwise;
   };
   const Case cases[] = {
-      {{0, s}, {{s, s}}, {{0, 0}}},
-      {{2, s}, {{s, s}}, {{0, s}}},
-      {{s, 2}, {{s, 0}}, {{s, s}}},
-      {{2, 0}, {{0, 0}}, {{s, 0}}},
-      {{0, 2}, {{0, s}}, {{0, 0}}},
-      {{s, s}, {{s, 0}}, {{0, s}}},
+      {{0, s}, {{s, s}}, {{0, 0}}},         {{2, s}, {{s, s}}, {{0, s}}},
+      {{s, 2}, {{s, 0}}, {{s, s}}},         {{2, 0}, {{0, 0}}, {{s, 0}}},
+      {{0, 2}, {{0, s}}, {{0, 0}}},         {{s, s}, {{s, 0}}, {{0, s}}},
       {{2, 2}, std::nullopt, std::nullopt},  // on no side
   };
   for (const Case& c : cases) {

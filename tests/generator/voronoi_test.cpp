@@ -1,14 +1,16 @@
+#include "platform/voronoi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "platform/voronoi.h"
-
 namespace quorrel {
 namespace {
 
-double Distance(const VoronoiPoint& p, const VoronoiSite& s) { return std::hypot(p.x - s.x, p.y - s.y); }
+double Distance(const VoronoiPoint& p, const VoronoiSite& s) {
+  return std::hypot(p.x - s.x, p.y - s.y);
+}
 
 const VoronoiSite& SiteById(const std::vector<VoronoiSite>& sites, int id) {
   for (const auto& s : sites) {
@@ -46,8 +48,8 @@ void ExpectSoundEdges(const std::vector<VoronoiSite>& sites, const VoronoiBounds
     const bool alongLevel = e.start.y == e.end.y && (e.start.y == b.minY || e.start.y == b.maxY);
     EXPECT_FALSE((alongUpright || alongLevel) && !(e.start == e.end)) << "a side of the rectangle";
     const VoronoiSite& left = SiteById(sites, e.leftSite);
-    const double cross = (e.end.x - e.start.x) * (left.y - e.start.y) -
-                         (e.end.y - e.start.y) * (left.x - e.start.x);
+    const double cross =
+        (e.end.x - e.start.x) * (left.y - e.start.y) - (e.end.y - e.start.y) * (left.x - e.start.x);
     if (!(e.start == e.end)) {
       EXPECT_GT(cross, 0) << "left site must lie on the left";
     }
@@ -85,7 +87,8 @@ TEST(VoronoiTest, ClipsRaysToTheBorderAndLeavesOutsideEdgesOut) {
     far.push_back(startIsVertex ? e.end : e.start);
   }
   for (const VoronoiPoint expected : {VoronoiPoint{5, 0}, VoronoiPoint{0, 5}, VoronoiPoint{6, 6}}) {
-    EXPECT_NE(std::find(far.begin(), far.end(), expected), far.end()) << expected.x << "," << expected.y;
+    EXPECT_NE(std::find(far.begin(), far.end(), expected), far.end())
+        << expected.x << "," << expected.y;
   }
   ExpectSoundEdges(sites, bounds, edges);
 }

@@ -150,7 +150,8 @@ TEST(JsonNumberText, IsPlainDecimalBelowTwoToTheSixtyThree) {
   EXPECT_EQ(JsonNumberText(0.1f), "0.1");
   // Its shortest digits read as a double that rounds to the neighbouring float.
   const float doubleRounded = std::bit_cast<float>(std::uint32_t{0x15ae43fd});
-  EXPECT_EQ(ReadNumber(JsonNumberText(doubleRounded)).AsFloat(), doubleRounded) << JsonNumberText(doubleRounded);
+  EXPECT_EQ(ReadNumber(JsonNumberText(doubleRounded)).AsFloat(), doubleRounded)
+      << JsonNumberText(doubleRounded);
   EXPECT_EQ(JsonNumberText(std::numeric_limits<float>::max()), "3.4028235e+38");
 }
 

@@ -19,8 +19,10 @@ bool PlainLinesIntersect(Vector2 l1a, Vector2 l1b, Vector2 l2a, Vector2 l2b) {
 }
 
 bool PlainTrianglesOverlap(const TriangleData& t1, const TriangleData& t2, Vector2 o1, Vector2 o2) {
-  if (o1.x + t1.Bounds.xMax() <= o2.x + t2.Bounds.xMin() || o1.x + t1.Bounds.xMin() >= o2.x + t2.Bounds.xMax() ||
-      o1.y + t1.Bounds.yMax() <= o2.y + t2.Bounds.yMin() || o1.y + t1.Bounds.yMin() >= o2.y + t2.Bounds.yMax()) {
+  if (o1.x + t1.Bounds.xMax() <= o2.x + t2.Bounds.xMin() ||
+      o1.x + t1.Bounds.xMin() >= o2.x + t2.Bounds.xMax() ||
+      o1.y + t1.Bounds.yMax() <= o2.y + t2.Bounds.yMin() ||
+      o1.y + t1.Bounds.yMin() >= o2.y + t2.Bounds.yMax()) {
     return false;
   }
   const Vector2 a[3] = {t1.p1 + o1, t1.p2 + o1, t1.p3 + o1};
@@ -60,7 +62,9 @@ class Corners {
     std::uniform_real_distribution<float> any(0, 4);
     return Vector2(any(random_), any(random_));
   }
-  TriangleData Triangle(bool coarse) { return TriangleData(Next(coarse), Next(coarse), Next(coarse)); }
+  TriangleData Triangle(bool coarse) {
+    return TriangleData(Next(coarse), Next(coarse), Next(coarse));
+  }
   std::mt19937& random() { return random_; }
 
  private:
@@ -72,9 +76,11 @@ TEST(PlacementEquivalence, SegmentTestMatchesTheDividingForm) {
   int crossings = 0;
   for (int i = 0; i < 200000; ++i) {
     const bool coarse = i % 2 == 0;
-    const Vector2 a = corners.Next(coarse), b = corners.Next(coarse), c = corners.Next(coarse), d = corners.Next(coarse);
+    const Vector2 a = corners.Next(coarse), b = corners.Next(coarse), c = corners.Next(coarse),
+                  d = corners.Next(coarse);
     const bool expected = PlainLinesIntersect(a, b, c, d);
-    ASSERT_EQ(placement::LinesIntersect(a, b, c, d), expected) << a.ToString() << b.ToString() << c.ToString() << d.ToString();
+    ASSERT_EQ(placement::LinesIntersect(a, b, c, d), expected)
+        << a.ToString() << b.ToString() << c.ToString() << d.ToString();
     ASSERT_EQ(placement::LinesIntersect(c, d, a, b), expected);
     crossings += expected ? 1 : 0;
   }
@@ -92,7 +98,8 @@ TEST(PlacementEquivalence, TriangleTestMatchesTheNineSegmentTests) {
     const Vector2 o1 = corners.Next(true);
     const Vector2 o2 = corners.Next(true);
     const bool expected = PlainTrianglesOverlap(t1, t2, o1, o2);
-    ASSERT_EQ(placement::TrianglesOverlap(t1, t2, o1, o2), expected) << t1.ToString() << " / " << t2.ToString();
+    ASSERT_EQ(placement::TrianglesOverlap(t1, t2, o1, o2), expected)
+        << t1.ToString() << " / " << t2.ToString();
     overlaps += expected ? 1 : 0;
   }
   EXPECT_GT(overlaps, 5000);
@@ -108,8 +115,10 @@ TEST(PlacementEquivalence, PieceTestMatchesAllPairsWhateverTheTriangleCounts) {
     PolygonData a, b;
     a.gridBounds = Rect(0, 0, 4, 4);
     b.gridBounds = Rect(0, 0, 4, 4);
-    for (int n = count(corners.random()); n > 0; --n) a.triangles.push_back(corners.Triangle(coarse));
-    for (int n = count(corners.random()); n > 0; --n) b.triangles.push_back(corners.Triangle(coarse));
+    for (int n = count(corners.random()); n > 0; --n)
+      a.triangles.push_back(corners.Triangle(coarse));
+    for (int n = count(corners.random()); n > 0; --n)
+      b.triangles.push_back(corners.Triangle(coarse));
     const Vector2 ga = corners.Next(true);
     const Vector2 gb = corners.Next(true);
     const bool expected = PlainPolygonsOverlap(a, ga, b, gb);

@@ -23,7 +23,8 @@ struct OverlapCase {
 TEST(Placement, PieceOverlapFollowsEdgeCrossings) {
   const PolygonData big = Piece(4, 4, {TriangleData({0, 0}, {4, 0}, {0, 4})});
   const PolygonData small = Piece(1, 1, {TriangleData({0, 0}, {1, 0}, {0, 1})});
-  const PolygonData wide = Piece(2, 1, {TriangleData({0, 0}, {0, 1}, {2, 0}), TriangleData({0, 1}, {2, 1}, {2, 0})});
+  const PolygonData wide =
+      Piece(2, 1, {TriangleData({0, 0}, {0, 1}, {2, 0}), TriangleData({0, 1}, {2, 1}, {2, 0})});
   const OverlapCase cases[] = {
       {"shared edge", SquareRising(), {0, 0}, SquareRising(), {1, 0}, false},
       {"shared edge, other side", SquareFalling(), {2, 3}, SquareRising(), {2, 2}, false},
@@ -50,7 +51,8 @@ TEST(Placement, TriangleBoundsRejectBeforeAnyEdgeWork) {
   const TriangleData t({0, 0}, {1, 0}, {0, 1});
   EXPECT_FALSE(placement::TrianglesOverlap(t, t, {0, 0}, {1, 0}));
   EXPECT_FALSE(placement::TrianglesOverlap(t, t, {0, 0}, {0, -1}));
-  EXPECT_TRUE(placement::TrianglesOverlap(t, TriangleData({0, 0}, {1, 1}, {0, 1}), {0.25f, 0}, {0, 0}));
+  EXPECT_TRUE(
+      placement::TrianglesOverlap(t, TriangleData({0, 0}, {1, 1}, {0, 1}), {0.25f, 0}, {0, 0}));
 }
 
 TEST(Placement, SegmentsCrossOnlyStrictlyInsideBoth) {

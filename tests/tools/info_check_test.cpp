@@ -13,17 +13,18 @@ namespace {
 using testing::FixturePath;
 using testing::RunLevelsTool;
 
-std::string Level(const std::string& name) { return FixturePath("levels/" + name); }
+std::string Level(const std::string& name) {
+  return FixturePath("levels/" + name);
+}
 
 TEST(InfoCommand, PrintsTheExampleLevelAsOneJsonObject) {
   const auto run = RunLevelsTool({"info", Level("example.json"), "--json"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            R"({"timestamp":"0","grid_size":2,"pieces":[)"
-            R"({"bounds":[0,0,2,1],"triangles":[[0,0,0,1,2,0],[0,1,2,1,2,0]]},)"
-            R"({"bounds":[0,1,2,1],"triangles":[[0,0,0,1,2,0],[0,1,2,1,2,0]]}]})"
-            "\n");
+  EXPECT_EQ(run.out, R"({"timestamp":"0","grid_size":2,"pieces":[)"
+                     R"({"bounds":[0,0,2,1],"triangles":[[0,0,0,1,2,0],[0,1,2,1,2,0]]},)"
+                     R"({"bounds":[0,1,2,1],"triangles":[[0,0,0,1,2,0],[0,1,2,1,2,0]]}]})"
+                     "\n");
   EXPECT_TRUE(ParseJson(run.out).ok());
 }
 
@@ -31,12 +32,14 @@ TEST(InfoCommand, WritesFractionsAndQuotesInTheirExactForm) {
   testing::TempFolder folder;
   const std::string path = folder.File("level.json");
   ASSERT_TRUE(files::WriteText(
-      path, R"({"timestamp":"a\"b","grid_size":1,"polygons":[{"bounds":[0,0,0.1,1],"triangle_points":[0,0,0.1,0,0,1]}]})"));
+      path,
+      R"({"timestamp":"a\"b","grid_size":1,"polygons":[{"bounds":[0,0,0.1,1],"triangle_points":[0,0,0.1,0,0,1]}]})"));
   const auto run = RunLevelsTool({"info", "--json", path});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out,
-            R"({"timestamp":"a\"b","grid_size":1,"pieces":[{"bounds":[0,0,0.1,1],"triangles":[[0,0,0.1,0,0,1]]}]})"
-            "\n");
+  EXPECT_EQ(
+      run.out,
+      R"({"timestamp":"a\"b","grid_size":1,"pieces":[{"bounds":[0,0,0.1,1],"triangles":[[0,0,0.1,0,0,1]]}]})"
+      "\n");
   const JsonParseResult parsed = ParseJson(run.out);
   EXPECT_EQ(parsed.root["timestamp"].AsText(), "a\"b");
 }
@@ -56,7 +59,8 @@ TEST(InfoCommand, RefusesMalformedAndMissingFilesWithExitCode2) {
   const auto malformed = RunLevelsTool({"info", "--json", Level("malformed.json")});
   EXPECT_EQ(malformed.exitCode, 2);
   EXPECT_EQ(malformed.out, "");
-  EXPECT_NE(malformed.err.find("malformed.json: malformed JSON: "), std::string::npos) << malformed.err;
+  EXPECT_NE(malformed.err.find("malformed.json: malformed JSON: "), std::string::npos)
+      << malformed.err;
 
   const auto missing = RunLevelsTool({"info", Level("no_such_level.json")});
   EXPECT_EQ(missing.exitCode, 2);
@@ -69,7 +73,9 @@ TEST(InfoCommand, RefusesMalformedAndMissingFilesWithExitCode2) {
 TEST(LevelsTool, AnUnknownCommandIsNamed) {
   const auto run = RunLevelsTool({"bogus", Level("example.json")});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "quorrel-levels: unknown command \"bogus\" (known: check, generate, info, render, solve)\n");
+  EXPECT_EQ(
+      run.err,
+      "quorrel-levels: unknown command \"bogus\" (known: check, generate, info, render, solve)\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -80,14 +86,17 @@ TEST(CheckCommand, ASoundLevelPasses) {
 }
 
 TEST(CheckCommand, ReportsEveryProblemOnItsOwnLineAndExits1) {
-  const auto run = RunLevelsTool({"check", Level("example.json"), Level("overlapping.json"), Level("gap.json"),
-                                  Level("outside_board.json"), Level("malformed.json")});
+  const auto run =
+      RunLevelsTool({"check", Level("example.json"), Level("overlapping.json"), Level("gap.json"),
+                     Level("outside_board.json"), Level("malformed.json")});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   const std::string expected =
       Level("overlapping.json") + ": piece 1: edges cross piece 0 at their solution positions\n" +
-      Level("overlapping.json") + ": piece 1: overlaps piece 0 by area 2 at their solution positions\n" +
-      Level("gap.json") + ": the pieces' areas add up to 2, the board's is 4, so they do not tile it\n" +
-      Level("outside_board.json") + ": piece 1: at its solution position (0, 2, 2, 1) it lies outside the board 0..2\n" +
+      Level("overlapping.json") +
+      ": piece 1: overlaps piece 0 by area 2 at their solution positions\n" + Level("gap.json") +
+      ": the pieces' areas add up to 2, the board's is 4, so they do not tile it\n" +
+      Level("outside_board.json") +
+      ": piece 1: at its solution position (0, 2, 2, 1) it lies outside the board 0..2\n" +
       Level("malformed.json") + ": malformed JSON: ";
   EXPECT_EQ(run.out.substr(0, expected.size()), expected);
   EXPECT_NE(run.out.find("\n5 levels checked, 4 with problems\n"), std::string::npos) << run.out;
@@ -99,8 +108,10 @@ TEST(CheckCommand, SkipsTheManifestAndThePackIndexButNotOtherFiles) {
   const std::string manifest = folder.File("manifest.json");
   const std::string packs = folder.File("packs.json");
   const std::string other = folder.File("notes.json");
-  ASSERT_TRUE(files::WriteText(manifest, R"({"tool":"quorrel-levels generate","files":[{"file":"a.json","seed":1}]})"));
-  ASSERT_TRUE(files::WriteText(packs, R"({"packs":[{"id":"p","folder":"levels/p","files":["a.json"]}]})"));
+  ASSERT_TRUE(files::WriteText(
+      manifest, R"({"tool":"quorrel-levels generate","files":[{"file":"a.json","seed":1}]})"));
+  ASSERT_TRUE(
+      files::WriteText(packs, R"({"packs":[{"id":"p","folder":"levels/p","files":["a.json"]}]})"));
   ASSERT_TRUE(files::WriteText(other, R"({"files":[]})"));
   const auto run = RunLevelsTool({"check", manifest, packs, Level("example.json")});
   EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -109,7 +120,8 @@ TEST(CheckCommand, SkipsTheManifestAndThePackIndexButNotOtherFiles) {
   const auto notLevel = RunLevelsTool({"check", other});
   EXPECT_EQ(notLevel.exitCode, 1) << "anything else that is no level is still a problem";
   EXPECT_NE(notLevel.out.find(other + ": "), std::string::npos) << notLevel.out;
-  EXPECT_NE(notLevel.out.find("1 level checked, 1 with problems"), std::string::npos) << notLevel.out;
+  EXPECT_NE(notLevel.out.find("1 level checked, 1 with problems"), std::string::npos)
+      << notLevel.out;
 }
 
 TEST(CheckCommand, AnUnreadableFileExits2AfterCheckingTheRest) {

@@ -200,7 +200,8 @@ TEST(RenderCommand, SecondDrawsAnotherSolutionBesideTheFirst) {
                                   "--size", std::to_string(kBoard)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Picture sheet = Picture::Load(out);
-  const SheetLayout layout = SheetLayout::For(3, kBoard);  // the example (first by name) has one solution only
+  const SheetLayout layout =
+      SheetLayout::For(3, kBoard);  // the example (first by name) has one solution only
   ASSERT_EQ(sheet.width, layout.width);
   ASSERT_EQ(sheet.height, layout.height);
   const BoardPoint solved = On(layout, 1, 0.1f, 0.1f);
