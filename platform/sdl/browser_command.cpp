@@ -3,73 +3,15 @@
 // something other than show a page. The address is always one argument of its own; no shell
 // ever sees it.
 
-#include <cctype>
-
+#include "platform/http.h"
 #include "platform/video.h"
 
 namespace quorrel {
 
-namespace {
-
-// Characters that may stand unescaped in a URL (unreserved, reserved and the percent sign).
-bool IsUrlCharacter(unsigned char c) {
-  if (std::isalnum(c) != 0) return true;
-  switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':  // unreserved
-    case ':':
-    case '/':
-    case '?':
-    case '#':
-    case '[':
-    case ']':
-    case '@':  // gen-delims
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':  // sub-delims
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
+// The same rule as the HTTP client's: http or https, a host, no user or password, and only
+// characters a URL may hold unescaped (so nothing reads as an option or reaches a shell).
 std::optional<std::vector<std::string>> BrowserCommandFor(std::string_view url) {
-  std::size_t rest = 0;
-  if (StartsWithNoCase(url, "https://")) {
-    rest = 8;
-  } else if (StartsWithNoCase(url, "http://")) {
-    rest = 7;
-  } else {
-    return std::nullopt;
-  }
-  // A host must follow the scheme.
-  if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') {
-    return std::nullopt;
-  }
-  for (char c : url) {
-    if (!IsUrlCharacter(static_cast<unsigned char>(c))) return std::nullopt;
-  }
+  if (!CheckWebAddress(url).empty()) return std::nullopt;
   return std::vector<std::string>{"xdg-open", std::string(url)};
 }
 
