@@ -1,47 +1,25 @@
 // quorrel-online run as the operator runs it, against an SQLite file and a PostgreSQL cluster.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/document_store.h"
-#include "platform/files.h"
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "tests/common/postgres_cluster.h"
 #include "tests/common/temp_folder.h"
+#include "tests/tools/run_tool.h"
 
 namespace quorrel {
 namespace {
 
 using testing::PostgresCluster;
 using testing::TempFolder;
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using testing::ToolRun;
 
 ToolRun RunOnline(const std::vector<std::string>& args) {
-  TempFolder folder;
-  std::string command = Quoted(QUORREL_ONLINE_TOOL);
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  command += " >" + Quoted(folder.File("out")) + " 2>" + Quoted(folder.File("err"));
-  ToolRun run;
-  const int status = std::system(command.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = files::ReadText(folder.File("out")).value_or("");
-  run.err = files::ReadText(folder.File("err")).value_or("");
-  return run;
+  return testing::RunTool(QUORREL_ONLINE_TOOL, args);
 }
 
 enum class Backend { Sqlite, Postgres };

@@ -19,9 +19,9 @@ std::string Quoted(const std::string& arg) {
 
 }  // namespace
 
-ToolRun RunLevelsTool(const std::vector<std::string>& args) {
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {
   TempFolder folder;
-  std::string command = Quoted(QUORREL_LEVELS_TOOL);
+  std::string command = Quoted(program);
   for (const std::string& arg : args) command += " " + Quoted(arg);
   command += " >" + Quoted(folder.File("out")) + " 2>" + Quoted(folder.File("err"));
   ToolRun run;

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built quorrel-levels with arguments and collects its exit code and output.
+// Runs a built tool (quorrel-levels, quorrel-online) with arguments and collects its exit code and
+// output.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@ struct ToolRun {
   std::string err;
 };
 
-ToolRun RunLevelsTool(const std::vector<std::string>& args);
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
+
+#ifdef QUORREL_LEVELS_TOOL
+inline ToolRun RunLevelsTool(const std::vector<std::string>& args) {
+  return RunTool(QUORREL_LEVELS_TOOL, args);
+}
+#endif
 
 }  // namespace quorrel::testing
