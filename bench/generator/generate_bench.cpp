@@ -39,16 +39,27 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Where the time after the last job's end goes: the one sync for all, then the manifest.
+struct Tail {
+  double sync = 0;
+  double manifest = 0;
+};
+
 // One whole batch as generate runs it: the jobs, one sync for all, then the manifest. `tail` adds
 // the time after the last job ended, which no number of jobs shortens.
-double SecondsForBatch(int jobs, double* tail = nullptr) {
+double SecondsForBatch(int jobs, Tail* tail = nullptr) {
   const std::string folder = NewFolder();
   if (folder.empty()) return -1;
   const auto start = std::chrono::steady_clock::now();
   const RunResult result = RunJobs(Plan(jobs), folder, true, false);
   const auto jobsEnded = std::chrono::steady_clock::now();
-  const bool durable = files::SyncBatch(folder) && UpdateManifest(folder, result.written, nullptr);
-  if (tail != nullptr) *tail += Since(jobsEnded);
+  const bool synced = files::SyncBatch(folder);
+  const auto syncEnded = std::chrono::steady_clock::now();
+  const bool durable = synced && UpdateManifest(folder, result.written, nullptr);
+  if (tail != nullptr) {
+    tail->sync += std::chrono::duration<double>(syncEnded - jobsEnded).count();
+    tail->manifest += Since(syncEnded);
+  }
   const double seconds = Since(start);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
@@ -81,7 +92,7 @@ BENCHMARK(BM_GenerateBatch)
 void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
   double one = 0;
   double eight = 0;
-  double tail = 0;
+  Tail tail;
   double load[1] = {0};
   if (::getloadavg(load, 1) != 1) load[0] = -1;
   for (auto _ : state) {
@@ -94,7 +105,10 @@ void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
   state.counters["jobs1 levels/s"] = kLevels * static_cast<double>(state.iterations()) / one;
   state.counters["jobs8 levels/s"] = kLevels * static_cast<double>(state.iterations()) / eight;
   state.counters["speedup"] = one / eight;
-  state.counters["jobs8 tail ms"] = tail * 1000 / static_cast<double>(state.iterations());
+  const double perRun = 1000 / static_cast<double>(state.iterations());
+  state.counters["jobs8 tail ms"] = (tail.sync + tail.manifest) * perRun;
+  state.counters["jobs8 sync ms"] = tail.sync * perRun;
+  state.counters["jobs8 manifest ms"] = tail.manifest * perRun;
   state.counters["load before"] = load[0];
   state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
