@@ -66,7 +66,6 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   // Over the popups, so coins fly from a popup's card to the counter.
   build::CoinFlight flight = build::CoinFlightLayer(canvas, *ui.topBar, coinFlight);
   std::vector<PopupInfo> infos = build::Popups(popups, flight);
-  ui.ratingPanel = &build::RatingPanel(popups);
   build::LeaderboardPanel leaderboard = build::Leaderboard(popups);
   ui.leaderboardPanel = leaderboard.root;
   ui.leaderboardNameFields = leaderboard.nameFields;
@@ -76,6 +75,10 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   build::OfflinePanel offline = build::Offline(popups);
   ui.offlinePanel = offline.root;
   Animator& fade = SceneFade(canvas);
+  // Over the fade: the rating panel comes up while the fade of a level change is still deep
+  // (longer after an interstitial, which stops game time), and the player must answer it.
+  GameObject& prompts = kit::Cover(canvas, "prompts");
+  ui.ratingPanel = &build::RatingPanel(prompts);
 
   if (GameManager::Exists()) {
     GameManager& game = *GameManager::Instance();

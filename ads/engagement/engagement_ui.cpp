@@ -234,9 +234,14 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
       popup.ShowReward(reward);
       if (PopupManager::Exists()) PopupManager::Instance()->Show("daily_reward");
     };
-    // The rating panel with stars takes the place of the plain one.
-    if (ui.ratingPanel != nullptr) scene.Destroy(*ui.ratingPanel);
-    built.rateUs = &BuildRatingPanel(*popups, settings);
+    // The rating panel with stars takes the place of the plain one, in its layer (over the
+    // scene fade).
+    GameObject* ratingLayer = popups;
+    if (ui.ratingPanel != nullptr) {
+      if (ui.ratingPanel->parent() != nullptr) ratingLayer = ui.ratingPanel->parent();
+      scene.Destroy(*ui.ratingPanel);
+    }
+    built.rateUs = &BuildRatingPanel(*ratingLayer, settings);
     ui.ratingPanel = &built.rateUs->gameObject();
     ui.popupManager->ratingPanel = ui.ratingPanel;
   }
