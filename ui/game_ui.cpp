@@ -65,6 +65,9 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   GameObject& popups = kit::Cover(canvas, "popups");
   // Over the popups, so coins fly from a popup's card to the counter.
   build::CoinFlight flight = build::CoinFlightLayer(canvas, *ui.topBar, coinFlight);
+  ui.coinFlightLayer = flight.layer;
+  ui.coinFlightMarker = flight.marker;
+  ui.coinFlight = flight.settings;
   std::vector<PopupInfo> infos = build::Popups(popups, flight);
   build::LeaderboardPanel leaderboard = build::Leaderboard(popups);
   ui.leaderboardPanel = leaderboard.root;
@@ -102,6 +105,14 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ui.popupManager->mainCanvas = &mainCanvas;
   ui.popupManager->ratingPanel = ui.ratingPanel;
   return ui;
+}
+
+CoinAnimationController& AddCoinFlight(GameUi& ui, const std::string& name) {
+  build::CoinFlight flight;
+  flight.layer = ui.coinFlightLayer;
+  flight.marker = ui.coinFlightMarker;
+  flight.settings = ui.coinFlight;
+  return build::CoinController(flight, name);
 }
 
 }  // namespace quorrel
