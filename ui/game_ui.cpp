@@ -65,8 +65,10 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   GameObject& popups = kit::Cover(canvas, "popups");
   // Over the popups, so coins fly from a popup's card to the counter.
   build::CoinFlight flight = build::CoinFlightLayer(canvas, *ui.topBar, coinFlight);
+  ui.coinFlightLayer = flight.layer;
+  ui.coinFlightMarker = flight.marker;
+  ui.coinFlight = flight.settings;
   std::vector<PopupInfo> infos = build::Popups(popups, flight);
-  ui.ratingPanel = &build::RatingPanel(popups);
   build::LeaderboardPanel leaderboard = build::Leaderboard(popups);
   ui.leaderboardPanel = leaderboard.root;
   ui.leaderboardNameFields = leaderboard.nameFields;
@@ -76,6 +78,10 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   build::OfflinePanel offline = build::Offline(popups);
   ui.offlinePanel = offline.root;
   Animator& fade = SceneFade(canvas);
+  // Over the fade: the rating panel comes up while the fade of a level change is still deep
+  // (longer after an interstitial, which stops game time), and the player must answer it.
+  GameObject& prompts = kit::Cover(canvas, "prompts");
+  ui.ratingPanel = &build::RatingPanel(prompts);
 
   if (GameManager::Exists()) {
     GameManager& game = *GameManager::Instance();
@@ -99,6 +105,14 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ui.popupManager->mainCanvas = &mainCanvas;
   ui.popupManager->ratingPanel = ui.ratingPanel;
   return ui;
+}
+
+CoinAnimationController& AddCoinFlight(GameUi& ui, const std::string& name) {
+  build::CoinFlight flight;
+  flight.layer = ui.coinFlightLayer;
+  flight.marker = ui.coinFlightMarker;
+  flight.settings = ui.coinFlight;
+  return build::CoinController(flight, name);
 }
 
 }  // namespace quorrel

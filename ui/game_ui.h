@@ -11,6 +11,7 @@
 // the reward-granted popup collect_button; the home screen leaderboard_button; the offline panel
 // retry_button; the update panel update_button and update_later_button.
 
+#include <string>
 #include <vector>
 
 #include "ui/coin_animation_controller.h"
@@ -21,6 +22,7 @@ namespace quorrel {
 class GameObject;
 class GameScreen;
 class PopupManager;
+class RectTransform;
 class Scene;
 class Screen;
 class ScreenManager;
@@ -42,11 +44,18 @@ struct GameUi {
   GameObject* leaderboardButton = nullptr;
   GameObject* offlinePanel = nullptr;  // the connectivity probe's panel
   GameObject* updatePanel = nullptr;   // the update notice, for the remote configuration
+  // Where coins fly (the layer over the popups, the coin counter they land on) and how.
+  GameObject* coinFlightLayer = nullptr;
+  RectTransform* coinFlightMarker = nullptr;
+  CoinFlightSettings coinFlight;
 };
 
 // The game manager, the event hub and the other services must exist already; `board` holds the
 // game screen's board settings.
 GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board = {},
                    const CoinFlightSettings& coinFlight = {});
+
+// A coin flight of its own, named `name`, over the interface built by BuildGameUi.
+CoinAnimationController& AddCoinFlight(GameUi& ui, const std::string& name);
 
 }  // namespace quorrel

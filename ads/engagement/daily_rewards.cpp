@@ -111,14 +111,20 @@ void DailyRewards::OnClaimButtonClick() {
   StoreNow(localNow());
   DesactivateReward();
   if (given && rewardClaimed) rewardClaimed(*given);
+  if (given && FliesCoins(*given)) flyCoins(given->Amount);
 }
 
 void DailyRewards::Give(const Reward& reward) {
   GameData::Add(reward.Type, reward.Amount);
   if (reward.Type == RewardType::Coins && CurrencyManager::Exists()) {
-    // The coin pill shows the new balance at once.
-    CurrencyManager::Instance()->ChangeCurrency(kCoinsCurrency, reward.Amount, true);
+    // A coin flight writes the coin text as its coins land; without one it shows the new balance.
+    CurrencyManager::Instance()->ChangeCurrency(kCoinsCurrency, reward.Amount, !FliesCoins(reward));
   }
+}
+
+bool DailyRewards::FliesCoins(const Reward& reward) const {
+  return flyCoins && reward.Type == RewardType::Coins && reward.Amount > 0 &&
+         CurrencyManager::Exists();
 }
 
 }  // namespace quorrel::DailyRewardSystem

@@ -6,7 +6,9 @@
 // local clock and the claim time kept in the preference store.
 //
 // What a claim gives: the reward's amount is added to its GameData counter ("Metals", "Coins"
-// or "Gems"); a Coins reward also gives the same number of "coins" through the currency service.
+// or "Gems"); a Coins reward also gives the same number of "coins" through the currency service,
+// once, at the claim. With a coin flight set, the coin text is left to the flight (it climbs as the
+// coins land on the counter); without one it shows the new balance at once.
 //
 // Keep it on an object that stays active for the whole scene (not on a screen that is hidden),
 // so the check keeps running while the player is elsewhere.
@@ -44,6 +46,8 @@ class DailyRewards : public Behaviour {
   std::function<LocalDateTime()> localNow = CurrentLocalDateTime;
   // Told after a claim gave `reward` (the interface shows what was given).
   std::function<void(const Reward& reward)> rewardClaimed;
+  // Flies `amount` coins, already given, to the coin counter; told after rewardClaimed.
+  std::function<void(std::int32_t amount)> flyCoins;
 
   void Start() override;
 
@@ -56,6 +60,7 @@ class DailyRewards : public Behaviour {
   Routine CheckForReward();
   void CheckOnce();
   void Give(const Reward& reward);
+  bool FliesCoins(const Reward& reward) const;
 };
 
 }  // namespace DailyRewardSystem

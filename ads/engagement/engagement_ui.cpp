@@ -1,7 +1,9 @@
 #include "ads/engagement/engagement_ui.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "ads/engagement/daily_rewards.h"
 #include "ads/engagement/rate_us_manager.h"
@@ -11,8 +13,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
+#include "framework/currency_manager.h"
 #include "platform/format.h"
 #include "ui/back_key_panel.h"
+#include "ui/coin_animation_controller.h"
 #include "ui/popup.h"
 #include "ui/popup_manager.h"
 #include "ui/ui_kit.h"
@@ -116,11 +120,23 @@ Text& Message(GameObject& card, const std::string& text, float y) {
   return message;
 }
 
-// The popup that says what a claim gave.
+// The popup that says what a claim gave. Coins given with it fly from its coin to the counter
+// as it closes.
 class DailyRewardPopup : public Popup {
  public:
   Text* messageText = nullptr;
   Text* iconText = nullptr;
+  CoinAnimationController* coinAnimationController = nullptr;
+  std::int32_t coinsToFly = 0;
+
+  bool Open() const { return state == State::Shown || state == State::Showing; }
+  void OnHiding(bool cancelled) override {
+    Popup::OnHiding(cancelled);
+    const std::int32_t coins = std::exchange(coinsToFly, 0);
+    if (coins > 0 && coinAnimationController != nullptr && iconText != nullptr) {
+      coinAnimationController->Play(iconText->gameObject(), coins);
+    }
+  }
   void ShowReward(const Reward& reward) {
     const bool coins = reward.Type == RewardType::Coins;
     if (iconText != nullptr) {
@@ -234,9 +250,25 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
       popup.ShowReward(reward);
       if (PopupManager::Exists()) PopupManager::Instance()->Show("daily_reward");
     };
-    // The rating panel with stars takes the place of the plain one.
-    if (ui.ratingPanel != nullptr) scene.Destroy(*ui.ratingPanel);
-    built.rateUs = &BuildRatingPanel(*popups, settings);
+    CoinAnimationController& flight = AddCoinFlight(ui, "daily_reward_coins");
+    popup.coinAnimationController = &flight;
+    rewards.flyCoins = [&popup, &flight, button = built.rewardButton](std::int32_t amount) {
+      if (popup.Open()) {
+        popup.coinsToFly += amount;  // they fly as the player collects them
+      } else if (button != nullptr) {
+        flight.Play(button->gameObject(), amount);
+      } else if (CurrencyManager::Exists()) {
+        CurrencyManager::Instance()->UpdateCurrencyText("coins", -1);
+      }
+    };
+    // The rating panel with stars takes the place of the plain one, in its layer (over the
+    // scene fade).
+    GameObject* ratingLayer = popups;
+    if (ui.ratingPanel != nullptr) {
+      if (ui.ratingPanel->parent() != nullptr) ratingLayer = ui.ratingPanel->parent();
+      scene.Destroy(*ui.ratingPanel);
+    }
+    built.rateUs = &BuildRatingPanel(*ratingLayer, settings);
     ui.ratingPanel = &built.rateUs->gameObject();
     ui.popupManager->ratingPanel = ui.ratingPanel;
   }

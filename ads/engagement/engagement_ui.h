@@ -1,8 +1,9 @@
 #pragma once
 // The daily reward, the rating panel and the share in the game's interface: on the home
 // screen's row of round buttons the share button and the daily reward button with its glow;
-// the "daily_reward" popup that says what a claim gave; the rating panel with its five stars
-// (it takes the place of the interface's plain one); the toast at the bottom of the screen.
+// the "daily_reward" popup that says what a claim gave (a claim's coins fly from it to the coin
+// counter as it closes); the rating panel with its five stars (it takes the place of the
+// interface's plain one); the toast at the bottom of the screen.
 //
 // Names scripts rely on: share_button, daily_reward_button, daily_reward_glow,
 // rating_star_1 .. rating_star_5, rating_submit_button, rating_later_button, share_toast; the

@@ -12,6 +12,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_query.h"
 #include "platform/format.h"
 
 namespace quorrel {
@@ -119,6 +120,8 @@ HouseAdView& HouseAdView::Create(Scene& scene, HouseAdKind kind, const HouseCrea
   view.closeAfter_ = std::max(0.0f, closeAfterSeconds);
   view.shownAt_ = Now();
   view.group_ = &root.AddComponent<CanvasGroup>();
+  // A creative's title is a promoted pack's name: `click <name>` in a script means the pack.
+  root.AddComponent<FoundByNameOnly>();
   // A full-screen ad owns the back key: it closes the ad once the close button shows, and does
   // nothing before; the game behind never sees it.
   if (kind != HouseAdKind::Banner) Engine::Get().input().TakeBackKey(&view);

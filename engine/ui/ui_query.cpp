@@ -37,6 +37,15 @@ bool ShowsText(GameObject& object, const std::string& text) {
   return found;
 }
 
+bool FoundByLabel(GameObject& object) {
+  for (GameObject* o = &object; o != nullptr; o = o->parent()) {
+    if (const FoundByNameOnly* mark = o->GetComponent<FoundByNameOnly>();
+        mark != nullptr && mark->enabled())
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string& nameOrText) {
@@ -62,7 +71,7 @@ std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string
       return ClickTarget{it->object, it->centre};
   }
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
-    if (ShowsText(*it->object, nameOrText) && reachable(*it))
+    if (FoundByLabel(*it->object) && ShowsText(*it->object, nameOrText) && reachable(*it))
       return ClickTarget{it->object, it->centre};
   }
   return std::nullopt;

@@ -5,12 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "engine/component.h"
 #include "engine/math.h"
 
 namespace quorrel {
 
 class GameObject;
 class Scene;
+
+// Marks a part of the screen whose controls a script reaches by their object names only, never by
+// their labels: an ad's creative shows texts (a promoted pack's name) that mean another control.
+class FoundByNameOnly : public Component {};
 
 struct ClickTarget {
   GameObject* object = nullptr;
@@ -20,7 +25,8 @@ struct ClickTarget {
 // The first visible, usable control (a button or toggle that can be pressed now, not under a
 // transparent or input-blocking group, its centre inside every clip above it and not covered
 // there by anything else) whose object is named `nameOrText`, or else whose label (a text at or
-// under it) reads `nameOrText`; the topmost first. Nothing when none matches.
+// under it) reads `nameOrText`, skipping controls at or under a FoundByNameOnly; the topmost
+// first. Nothing when none matches.
 std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string& nameOrText);
 
 }  // namespace quorrel

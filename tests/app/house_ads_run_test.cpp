@@ -54,6 +54,38 @@ bool Lists(const std::string& dumpText, const std::string& name) {
   return false;
 }
 
+// The banner on the second bundle promotes the pack "Shards", whose card is on that screen too:
+// `click Shards` presses the pack card (a locked pack: the not-enough-stars notice), never the
+// banner, which a script reaches by its object name.
+TEST(HouseAdsRun, AClickByLabelPressesThePackCardNotTheBannerPromotingIt) {
+  testing::TempFolder folder;
+  const std::string script = folder.File("run.txt");
+  ASSERT_TRUE(files::WriteText(
+      script, Format("at 0.4 click play_button\nat 1.0 click bundle_right_button\n"
+                     "at 2.0 dump {0}\nat 2.1 click Shards\nat 2.8 dump {1}\nat 2.9 quit\n",
+                     folder.File("bundle.json"), folder.File("after.json"))));
+  std::string errors;
+  const int status = testing::RunGame(
+      {"--offscreen", "--size", "360x640", "--fixed-dt", "0.05", "--script", script, "--data-dir",
+       folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
+      folder.File("errors.txt"), &errors);
+  ASSERT_EQ(status, 0) << errors;
+  const JsonNode bundle = ParseJson(files::ReadText(folder.File("bundle.json")).value_or("")).root;
+  bool bannerSaysShards = false;
+  for (const JsonNode& object : bundle["objects"].Elements()) {
+    bannerSaysShards |=
+        object["name"].AsText() == "ad_title" && object["text"].AsText() == "Shards";
+  }
+  ASSERT_TRUE(bannerSaysShards) << "the banner promotes the pack shown above it";
+  const JsonNode after = ParseJson(files::ReadText(folder.File("after.json")).value_or("")).root;
+  bool notice = false;
+  for (const JsonNode& object : after["objects"].Elements()) {
+    notice |= object["name"].AsText() == "title" && object["text"].AsText() == "Not enough stars" &&
+              object["visible"].AsBool();
+  }
+  EXPECT_TRUE(notice) << "the pack card was pressed: the locked pack's notice is up";
+}
+
 // The seventh "next_level" of a player (six already counted in the preferences) shows a house
 // interstitial over the game; game time stands still behind it (the level-complete popup's
 // closing fade waits), and its close button lets the game go on.

@@ -13,8 +13,9 @@
 namespace quorrel {
 namespace {
 
-GameObject& MakeButton(UIScene& ui, const char* name, const char* label, Vector2 at) {
-  GameObject& o = ui.Make(name, nullptr, at, {200, 80});
+GameObject& MakeButton(UIScene& ui, const char* name, const char* label, Vector2 at,
+                       GameObject* parent = nullptr) {
+  GameObject& o = ui.Make(name, parent, at, {200, 80});
   o.AddComponent<Image>();
   o.AddComponent<Button>();
   GameObject& text = ui.Make("label", &o, {0, 0}, {200, 80});
@@ -60,6 +61,20 @@ TEST(ClickTargets, NamesFirstThenLabelsTopmostFirstAndOnlyWherePressable) {
     EXPECT_EQ(find("Go"), nullptr) << c.name;
     c.show(a);
     c.show(b);
+  }
+
+  // An ad's creative, drawn over everything, whose title reads like a control's label: found by
+  // its name only, whether it or a parent of it carries the mark.
+  for (const bool onParent : {false, true}) {
+    SCOPED_TRACE(onParent ? "marked parent" : "marked control");
+    GameObject& ad = ui.Make("ad", nullptr, {0, -300}, {400, 200});
+    GameObject& creative = MakeButton(ui, "ad_card", "Go", {0, 0}, &ad);
+    (onParent ? ad : creative).AddComponent<FoundByNameOnly>();
+    ui.Step();
+    EXPECT_EQ(find("Go"), &b) << "the label passes over the creative to the control";
+    EXPECT_EQ(find("ad_card"), &creative) << "the name still finds the creative";
+    ui.scene().Destroy(ad);
+    ui.Step();
   }
 
   // Covered by a layer drawn over it (a popup's dimming layer): not pressable there.

@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_walk.h"
 #include "framework/currency_manager.h"
 #include "framework/sound_manager.h"
 #include "game/ad_requests.h"
@@ -391,6 +392,43 @@ TEST_F(CompletionTest, RewardButtonVisibilityFollowsItsCurrency) {
   adButton().UpdateUI();
   EXPECT_EQ(Count(LogLevel::Info, hiddenLine) + Count(LogLevel::Info, shownLine), lines);
   EXPECT_FALSE(Shown(popup().doubleRewardPopup));
+}
+
+// The rating panel comes up with the level change's scene fade still deep (0.5 s after Next, the
+// fade goes on for 2 s more); it must be drawn over the fade, or the player answers a dark panel.
+TEST_F(CompletionTest, TheRatingPanelAfterNextIsDrawnOverTheSceneFade) {
+  scene.engine().prefs().SetInt(Popup::kRateUsCounterKey, 10);
+  Solve("a1", 0);
+  Seconds(12);
+  ASSERT_TRUE(Click("next_level_button"));
+  GameObject* fade = scene.scene().Find("Canvas/scene_fade");
+  ASSERT_NE(fade, nullptr);
+  ASSERT_NE(ui.ratingPanel, nullptr);
+  // Draw order: the position of each object in the UI walk (drawn later is on top).
+  const auto drawIndex = [&](const GameObject& target) {
+    int index = 0, found = -1;
+    WalkUI(scene.scene(), [&](GameObject& object, const UINode&) {
+      if (&object == &target) found = index;
+      ++index;
+      return true;
+    });
+    return found;
+  };
+  float deepestFadeUnderPanel = 0;
+  int framesShown = 0;
+  for (int frame = 0; frame < 3 * 60; ++frame) {
+    scene.Step(1, kFrame);
+    if (!ui.ratingPanel->activeInHierarchy()) continue;
+    ++framesShown;
+    const float fadeAlpha = fade->GetComponent<CanvasGroup>()->alpha;
+    deepestFadeUnderPanel = std::max(deepestFadeUnderPanel, fadeAlpha);
+    if (fadeAlpha > 0) {
+      ASSERT_GT(drawIndex(*ui.ratingPanel), drawIndex(*fade)) << "frame " << frame;
+    }
+  }
+  EXPECT_GT(framesShown, 0) << "the eleventh Next brings up the rating panel";
+  EXPECT_GT(deepestFadeUnderPanel, 0.5f) << "the fade is deep while the panel is up";
+  EXPECT_TRUE(Click("rating_later_button")) << "and it can be answered";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ads/engagement/rate_us_manager.h"
 #include "ads/engagement/share_button.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_walk.h"
 #include "platform/null/recording_share.h"
 #include "tests/common/ui_scene.h"
 #include "tests/ui/ui_fixture.h"
@@ -224,6 +225,16 @@ TEST_F(EngagementUiTest, TheRatingPanelTakesThePromptsPlaceAndItsButtonsWork) {
   ASSERT_EQ(popups().ratingPanel, &built.rateUs->gameObject());
   popups().ratingPanel->SetActive(true);
   scene.Step(1);
+  // Where the plain one was: over the scene fade of a level change, which it opens during.
+  int index = 0, fadeAt = -1, panelAt = -1;
+  WalkUI(scene.scene(), [&](GameObject& object, const UINode&) {
+    if (object.name() == "scene_fade") fadeAt = index;
+    if (&object == popups().ratingPanel) panelAt = index;
+    ++index;
+    return true;
+  });
+  ASSERT_GE(fadeAt, 0);
+  EXPECT_GT(panelAt, fadeAt);
   EXPECT_FALSE(Click("rating_submit_button"));  // not usable before a pick
   ASSERT_TRUE(Click("rating_star_3"));
   Seconds(0.5f);
