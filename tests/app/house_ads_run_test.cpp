@@ -86,15 +86,15 @@ TEST(HouseAdsRun, AClickByLabelPressesThePackCardNotTheBannerPromotingIt) {
   EXPECT_TRUE(notice) << "the pack card was pressed: the locked pack's notice is up";
 }
 
-// The seventh "next_level" of a player (six already counted in the preferences) shows a house
-// interstitial over the game; game time stands still behind it (the level-complete popup's
-// closing fade waits), and its close button lets the game go on.
-TEST(HouseAdsRun, TheSeventhNextLevelShowsAnInterstitialThatClosesWithItsButton) {
-  testing::TempFolder folder;
-  const std::string data = folder.File("data");
-  ASSERT_TRUE(files::CreateFolders(data));
-  ASSERT_TRUE(files::WriteText(data + "/prefs.json", R"({"AdShowCounter": 7})"));
-  const auto run = [&](const std::string& script) {
+// A player with six "next_level" actions counted already, whose next Next brings an interstitial.
+class SeventhNextLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(files::CreateFolders(data));
+    ASSERT_TRUE(files::WriteText(data + "/prefs.json", R"({"AdShowCounter": 7})"));
+  }
+
+  void run(const std::string& script) {
     EXPECT_TRUE(files::WriteText(folder.File("run.txt"), script));
     std::string errors;
     const int status = testing::RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.05",
@@ -102,17 +102,34 @@ TEST(HouseAdsRun, TheSeventhNextLevelShowsAnInterstitialThatClosesWithItsButton)
                                          "--content-dir", testing::SourceDir() + "/content"},
                                         folder.File("errors.txt"), &errors);
     EXPECT_EQ(status, 0) << errors;
-  };
-  const std::string toLevel = "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
-  run(toLevel + "at 2 dump " + folder.File("first.json") + "\n");
-  const auto board =
-      testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
-  ASSERT_TRUE(board.has_value());
+  }
 
-  std::string script = toLevel;
-  double time = 2.1;
-  for (const testing::DumpedPiece& piece : board->pieces)
-    script += testing::DragLines(*board, piece, piece.solution, time);
+  // The script lines that open the first level and place every piece at its solution; `time` is
+  // the time after the last release.
+  void SolveFirstLevel(std::string& script, double& time) {
+    const std::string toLevel =
+        "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+    run(toLevel + "at 2 dump " + folder.File("first.json") + "\n");
+    const auto board =
+        testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
+    ASSERT_TRUE(board.has_value());
+    script = toLevel;
+    time = 2.1;
+    for (const testing::DumpedPiece& piece : board->pieces)
+      script += testing::DragLines(*board, piece, piece.solution, time);
+  }
+
+  testing::TempFolder folder;
+  const std::string data = folder.File("data");
+};
+
+// The seventh "next_level" of a player (six already counted in the preferences) shows a house
+// interstitial over the game; game time stands still behind it (the level-complete popup's
+// closing fade waits), and its close button lets the game go on.
+TEST_F(SeventhNextLevel, ShowsAnInterstitialThatClosesWithItsButton) {
+  std::string script;
+  double time = 0;
+  ASSERT_NO_FATAL_FAILURE(SolveFirstLevel(script, time));
   const double next = time + 4;  // after the celebration, the popup offers the next level
   script += Format("at {0} click next_level_button\n", next);
   script += Format("at {0} screenshot {1}\n", next + 1.5, folder.File("ad.png"));
@@ -157,30 +174,10 @@ std::string ScreenOf(const std::string& dumpText) {
 // The back key while an interstitial is up belongs to the ad: before its close button shows it
 // does nothing at all, afterwards it closes the ad like the button. The game behind (the
 // level-complete popup, the game screen) never sees either press.
-TEST(HouseAdsRun, TheBackKeyDuringAnInterstitialClosesOnlyTheAdAndOnlyOnceItMayClose) {
-  testing::TempFolder folder;
-  const std::string data = folder.File("data");
-  ASSERT_TRUE(files::CreateFolders(data));
-  ASSERT_TRUE(files::WriteText(data + "/prefs.json", R"({"AdShowCounter": 7})"));
-  const auto run = [&](const std::string& script) {
-    EXPECT_TRUE(files::WriteText(folder.File("run.txt"), script));
-    std::string errors;
-    const int status = testing::RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.05",
-                                         "--script", folder.File("run.txt"), "--data-dir", data,
-                                         "--content-dir", testing::SourceDir() + "/content"},
-                                        folder.File("errors.txt"), &errors);
-    EXPECT_EQ(status, 0) << errors;
-  };
-  const std::string toLevel = "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
-  run(toLevel + "at 2 dump " + folder.File("first.json") + "\n");
-  const auto board =
-      testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
-  ASSERT_TRUE(board.has_value());
-
-  std::string script = toLevel;
-  double time = 2.1;
-  for (const testing::DumpedPiece& piece : board->pieces)
-    script += testing::DragLines(*board, piece, piece.solution, time);
+TEST_F(SeventhNextLevel, TheBackKeyDuringTheInterstitialClosesOnlyTheAdAndOnlyOnceItMayClose) {
+  std::string script;
+  double time = 0;
+  ASSERT_NO_FATAL_FAILURE(SolveFirstLevel(script, time));
   const double next = time + 4;
   script += Format("at {0} click next_level_button\n", next);
   script += Format("at {0} key escape\n", next + 1);  // the close button is not there yet
