@@ -43,6 +43,9 @@ constexpr int kPausedWaitMilliseconds = 100;
 // A frame that drew nothing waits out a 60 Hz refresh before the next, as a presented one would.
 constexpr int kIdleFrameMicroseconds = 16667;
 constexpr int kMousePointer = -1;
+// A fixed step waits for background work (the document store, downloads) before each frame, so a
+// scripted run sees it arrive at the same game time on any machine; longer than the HTTP timeout.
+constexpr std::chrono::milliseconds kSettleLimit{15000};
 // A script is a few lines of timed commands; anything near this is not one.
 constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
@@ -103,6 +106,8 @@ class FrameLoop {
   // stops) when nothing on screen matches.
   bool Click(const ScriptCommand& command);
   float NextDelta();
+  // In a repeatable run: lets the background work under way finish before the frame runs.
+  void SettleBackgroundWork();
   // Draws the frame when it differs from the one on screen (drawn_ says whether it did).
   void Draw();
   // Sleeps out the rest of a display refresh after a frame that drew nothing, as presenting would
@@ -125,6 +130,7 @@ class FrameLoop {
   bool windowPaused_ = false;
   bool screenshotsOk_ = true;
   bool scriptFailed_ = false;
+  bool gaveUpSettling_ = false;
 };
 
 void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
@@ -234,6 +240,15 @@ float FrameLoop::NextDelta() {
   return measured < 0 ? 0 : (measured > kLongestFrame ? kLongestFrame : measured);
 }
 
+void FrameLoop::SettleBackgroundWork() {
+  // Work that outlasts the limit once is not waited for again: a stuck service must not make
+  // every frame wait.
+  if (!options_.fixedDt || gaveUpSettling_) return;
+  if (engine_.mainThread().WaitUntilSettled(kSettleLimit)) return;
+  log::Warning("[App] Background work is still running after 15 s; the frames go on without it");
+  gaveUpSettling_ = true;
+}
+
 void FrameLoop::Draw() {
   drawn_ = ui_.DrawIfChanged(kClearColor);
 }
@@ -288,6 +303,7 @@ bool FrameLoop::Run() {
     const double now = engine_.clock().realtimeSinceStartup();
     PlayInput(now);
     if (scriptFailed_) break;
+    SettleBackgroundWork();
     engine_.Frame(NextDelta());
     ++frames_;
     Draw();

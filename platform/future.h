@@ -14,7 +14,7 @@
 //
 // The first Set wins. A promise given up without a value (every copy destroyed unset) completes a
 // Future<Result<T>> with an error, so nobody waits for ever. The queue must outlive every promise
-// made over it.
+// made over it. A promise counts as outstanding work on its queue until it is set or given up.
 
 #include <atomic>
 #include <functional>
@@ -92,11 +92,14 @@ class Promise {
  private:
   struct Producer {
     explicit Producer(MainThreadQueue& q)
-        : state(std::make_shared<detail::FutureState<T>>()), queue(&q) {}
+        : state(std::make_shared<detail::FutureState<T>>()), queue(&q) {
+      queue->BeginOutstanding();
+    }
     ~Producer() {
       if constexpr (IsResult<T>::value) {
         if (!set.load()) Set(T(Error{kAbandonedPromiseError}));
       }
+      if (!set.load()) queue->EndOutstanding();  // given up: nothing will come
     }
     Producer(const Producer&) = delete;
     Producer& operator=(const Producer&) = delete;
@@ -106,6 +109,7 @@ class Promise {
       // The task is copied by std::function, so the value travels in a shared box.
       auto box = std::make_shared<T>(std::move(value));
       queue->Post([state = state, box] { state->Deliver(std::move(*box)); });
+      queue->EndOutstanding();  // after the post: a settled queue holds every value
     }
 
     std::shared_ptr<detail::FutureState<T>> state;

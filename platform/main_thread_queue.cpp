@@ -22,4 +22,28 @@ std::size_t MainThreadQueue::PendingCount() const {
   return tasks_.size();
 }
 
+void MainThreadQueue::BeginOutstanding() {
+  std::lock_guard lock(mutex_);
+  ++outstanding_;
+}
+
+void MainThreadQueue::EndOutstanding() {
+  {
+    std::lock_guard lock(mutex_);
+    if (outstanding_ > 0) --outstanding_;
+    if (outstanding_ != 0) return;
+  }
+  settled_.notify_all();
+}
+
+std::size_t MainThreadQueue::OutstandingCount() const {
+  std::lock_guard lock(mutex_);
+  return outstanding_;
+}
+
+bool MainThreadQueue::WaitUntilSettled(std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return settled_.wait_for(lock, limit, [this] { return outstanding_ == 0; });
+}
+
 }  // namespace quorrel

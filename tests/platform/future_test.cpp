@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +107,30 @@ TEST(Future, MoveOnlyValuesTravel) {
   promise.Set(std::make_unique<std::string>("page"));
   queue.RunPending();
   EXPECT_EQ(*promise.GetFuture().Get(), "page");
+}
+
+// A repeatable run waits for the queue to settle before each frame: a promise counts until it is
+// set (its value then already waits in the queue) or given up, whatever its value type.
+TEST(Future, APromiseIsOutstandingUntilSetOrGivenUp) {
+  MainThreadQueue queue;
+  EXPECT_TRUE(queue.WaitUntilSettled(std::chrono::milliseconds(0)));
+  Promise<Result<int>> slow(queue);
+  std::optional<Promise<int>> plain(std::in_place, queue);
+  { Promise<Result<int>> forgotten(queue); }
+  EXPECT_EQ(queue.OutstandingCount(), 2u);
+  EXPECT_FALSE(queue.WaitUntilSettled(std::chrono::milliseconds(1)));
+
+  plain.reset();  // a plain value given up: nothing will come, and nobody waits for it
+  std::thread worker([slow] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    slow.Set(9);
+  });
+  EXPECT_TRUE(queue.WaitUntilSettled(std::chrono::seconds(30)));
+  worker.join();
+  EXPECT_EQ(queue.OutstandingCount(), 0u);
+  queue.RunPending();
+  ASSERT_TRUE(slow.GetFuture().Ready()) << "settled means the value is in the queue";
+  EXPECT_EQ(slow.GetFuture().Get().value(), 9);
 }
 
 }  // namespace
