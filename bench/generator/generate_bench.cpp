@@ -6,9 +6,11 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "tools/generate_manifest.h"
@@ -86,12 +88,39 @@ BENCHMARK(BM_GenerateBatch)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// What eight threads gain over one on this machine for work that shares nothing: each thread
+// scrambles its own table, a slice of the same total. Virtual cores that share physical ones, or
+// a clock that slows as more cores run, keep this below eight; no batch can beat it.
+double SecondsForIndependentWork(int threads) {
+  constexpr std::uint64_t kSteps = 100'000'000;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> running;
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) {
+    running.emplace_back([t, threads, &sums] {
+      std::vector<std::uint32_t> table(1 << 16);
+      std::uint64_t x = static_cast<std::uint64_t>(t) + 1;
+      for (std::uint64_t i = 0; i < kSteps / static_cast<std::uint64_t>(threads); ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        table[(x >> 33) & 0xffff] += static_cast<std::uint32_t>(x);
+      }
+      sums[static_cast<std::size_t>(t)] = table[7];
+    });
+  }
+  for (std::thread& thread : running) thread.join();
+  benchmark::DoNotOptimize(sums.data());
+  return Since(start);
+}
+
 // Eight jobs against one, paired run by run so both see the same machine. The machine's load
-// (runnable threads of other programs, as the system counts them) is shown beside it: eight jobs
-// gain eight times only where eight cores are free.
+// (runnable threads of other programs, as the system counts them) is shown beside it, and the
+// gain of eight threads of independent work measured in the same run ("machine ceiling"): eight
+// jobs gain eight times only where eight cores are free and run at full speed together.
 void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
   double one = 0;
   double eight = 0;
+  double ceilingOne = 0;
+  double ceilingEight = 0;
   Tail tail;
   double load[1] = {0};
   if (::getloadavg(load, 1) != 1) load[0] = -1;
@@ -101,7 +130,10 @@ void BM_GenerateSpeedupOfEightJobs(benchmark::State& state) {
     if (a < 0 || b < 0) state.SkipWithError("a batch failed");
     one += a;
     eight += b;
+    ceilingOne += SecondsForIndependentWork(1);
+    ceilingEight += SecondsForIndependentWork(8);
   }
+  state.counters["machine ceiling"] = ceilingOne / ceilingEight;
   state.counters["jobs1 levels/s"] = kLevels * static_cast<double>(state.iterations()) / one;
   state.counters["jobs8 levels/s"] = kLevels * static_cast<double>(state.iterations()) / eight;
   state.counters["speedup"] = one / eight;
