@@ -1,7 +1,9 @@
 #include "ads/house/creative_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "ads/house/rounded_panel.h"
 #include "board/polygon_image.h"
@@ -23,8 +25,9 @@ constexpr float kInset = 0.06f;     // of the side, around the board
 constexpr float kPieceGap = 0.96f;  // each piece drawn a little smaller about its centre
 constexpr float kLiftScale = 1.04f;
 constexpr float kLiftDegrees = 4;
-constexpr float kLiftShare = 0.035f;         // how far up and right it lifts, of the board's side
-constexpr float kSmallestLiftingSide = 200;  // a thumbnail shows the board whole
+constexpr float kLiftShare = 0.3f;            // how far up and right it lifts, of its shorter side
+constexpr float kLargestLiftedShare = 0.25f;  // of the board's area, for the piece's bounds
+constexpr float kSmallestLiftingSide = 200;   // a thumbnail shows the board whole
 
 // Keeps the level alive as long as the art: the piece images point into its records.
 class CreativeLevel : public Component {
@@ -47,18 +50,19 @@ std::shared_ptr<LevelData> ReadLevel(const std::string& path) {
   return level->IsPlayable() ? level : nullptr;
 }
 
-// The piece that lifts: a typical one, its bounds nearest the average size, so it reads as a
-// piece (not a sliver) and, lifted a little, stays over the board.
-std::size_t LiftedPiece(const std::vector<PolygonData>& pieces) {
-  float total = 0;
-  for (const PolygonData& p : pieces) total += p.gridBounds.width * p.gridBounds.height;
-  const float average = total / static_cast<float>(pieces.size());
-  std::size_t best = 0;
-  float bestDistance = -1;
+// The piece that lifts: the one whose bounds come nearest an eighth of the board, so it reads
+// as a piece (not a sliver) and the hole it leaves shows. A level of a few large pieces lifts
+// none: any of them lifted would cover half the picture with a second copy of it.
+std::optional<std::size_t> LiftedPiece(const std::vector<PolygonData>& pieces, int gridSize) {
+  const float board = static_cast<float>(gridSize) * static_cast<float>(gridSize);
+  std::optional<std::size_t> best;
+  float bestDistance = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Rect& r = pieces[i].gridBounds;
-    const float distance = std::abs(r.width * r.height - average);
-    if (bestDistance < 0 || distance < bestDistance) {
+    const float area = r.width * r.height;
+    if (area > kLargestLiftedShare * board) continue;
+    const float distance = std::abs(area - board / 8);
+    if (!best || distance < bestDistance) {
       best = i;
       bestDistance = distance;
     }
@@ -89,8 +93,9 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
   board.rectTransform().sizeDelta = {boardSide, boardSide};
   const float cell = boardSide / static_cast<float>(level->GridSize());
   const std::vector<PolygonData>& pieces = level->PolygonDatas();
-  const bool lifts = side >= kSmallestLiftingSide;
-  const std::size_t lifted = lifts ? LiftedPiece(pieces) : pieces.size();
+  const std::optional<std::size_t> chosen =
+      side >= kSmallestLiftingSide ? LiftedPiece(pieces, level->GridSize()) : std::nullopt;
+  const std::size_t lifted = chosen.value_or(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     GameObject& o = area.scene().CreateObject("art_piece", &board);
     RectTransform& t = o.rectTransform();
@@ -105,15 +110,15 @@ void BuildCreativeArt(GameObject& area, const std::string& levelPath,
     image.Setup(&pieces[i], cell, boardSide);
     if (i == lifted) image.SetColor({0.35f, 0.38f, 0.48f, 1});  // the hole it leaves, dimmed
   }
-  if (!lifts) return;
-  // Drawn last, above the board.
+  if (!chosen) return;
+  // Drawn last, above the board, moved by a share of its own size so the hole shows beside it.
   const Rect& b = pieces[lifted].gridBounds;
+  const float shift = kLiftShare * std::min(b.width, b.height) * cell;
   GameObject& lift = area.scene().CreateObject("art_lifted_piece", &board);
   RectTransform& t = lift.rectTransform();
   t.anchorMin = {0, 0};
   t.anchorMax = {0, 0};
-  t.anchoredPosition = {(b.x + b.width / 2) * cell + kLiftShare * boardSide,
-                        (b.y + b.height / 2) * cell + kLiftShare * boardSide};
+  t.anchoredPosition = {(b.x + b.width / 2) * cell + shift, (b.y + b.height / 2) * cell + shift};
   t.localScale = {kLiftScale, kLiftScale};
   t.localRotation = kLiftDegrees;
   auto& copy = lift.AddComponent<PolygonImage>();

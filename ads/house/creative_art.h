@@ -1,7 +1,8 @@
 #pragma once
 // The picture of a house ad, drawn from the game's own content: one of the pack's levels solved,
-// its pieces cut from a piece picture with a thin gap between them, and one piece lifted off the
-// board as if the player were about to place it. Without a level (or with one that cannot be
+// its pieces cut from a piece picture with a thin gap between them, and one piece of a fair size
+// (a level of a few large pieces has none) lifted off the board as if the player were about to
+// place it. Without a level (or with one that cannot be
 // read) the piece picture alone is shown.
 
 #include <string>

@@ -15,6 +15,11 @@ namespace quorrel::sdl {
 
 namespace {
 
+// Within 0 to 1; anything not a number is taken as 0.
+float TextureCoordinate(float c) {
+  return c >= 0 ? std::min(c, 1.0f) : 0.0f;
+}
+
 // Whether every pixel of the surface is at full alpha (a surface without alpha always is, unless
 // a colour key cuts holes into it).
 bool IsOpaqueSurface(SDL_Surface* surface) {
@@ -376,11 +381,14 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
     const UIVertex& v = mesh.vertices[i];
     // The UI's texture coordinates run upward from the picture's bottom row; SDL's from the top.
+    // SDL refuses a whole draw with one coordinate outside 0 to 1 (it cannot repeat a picture),
+    // and a piece at the board's edge can land a rounding error past 1: such are held at the
+    // edge of the picture.
     pieces_[i] =
         SplitVertex{box_.PixelX(v.position.x),
                     box_.PixelY(v.position.y),
-                    v.uv0.x,
-                    1.0f - v.uv0.y,
+                    TextureCoordinate(v.uv0.x),
+                    TextureCoordinate(1.0f - v.uv0.y),
                     v.color.r,
                     v.color.g,
                     v.color.b,

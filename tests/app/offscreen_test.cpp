@@ -153,6 +153,43 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   EXPECT_FALSE(Near(frame.At(270, 170), frame.At(270, 470), 30));
 }
 
+// A piece at the board's top or right edge can carry a texture coordinate a rounding error past
+// the picture's edge (1.0000001); SDL refuses such a draw whole, and the piece went missing.
+TEST(OffscreenBoard, APictureCoordinateARoundingErrorPastTheEdgeStillDraws) {
+  testing::ScopedDataFolder data;
+  VideoConfig config;
+  config.offscreen = true;
+  config.width = 90;
+  config.height = 160;
+  std::string error;
+  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  ASSERT_NE(video, nullptr) << error;
+  Renderer& renderer = video->renderer();
+  std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 3] = 255;
+  const TextureHandle texture = renderer.CreateTexture(4, 4, rgba.data());
+  ASSERT_TRUE(texture);
+  const float past = std::nextafter(1.0f, 2.0f);
+  const float before = -std::nextafter(0.0f, 1.0f);
+  // Each case strays at one edge: the left, the right, the top.
+  for (const Vector3 u : {Vector3{before, 1, 1}, Vector3{0, past, 1}, Vector3{0, 1, past}}) {
+    SCOPED_TRACE(Format("u from {0} to {1}, v to {2}", u.x, u.y, u.z));
+    Mesh quad;
+    const Color32 white{255, 255, 255, 255};
+    quad.vertices = {{{100, 300, 0}, white, {u.x, 0, 0, 0}},
+                     {{620, 300, 0}, white, {u.y, 0, 0, 0}},
+                     {{620, 980, 0}, white, {u.y, u.z, 0, 0}},
+                     {{100, 980, 0}, white, {u.x, u.z, 0, 0}}};
+    quad.indices = {0, 1, 2, 0, 2, 3};
+    renderer.BeginFrame(Color::Black());
+    renderer.DrawMesh(quad, texture, nullptr, 1);
+    ASSERT_TRUE(video->SaveScreenshot(data.File("quad.png"), &error)) << error;
+    renderer.EndFrame();
+    EXPECT_TRUE(Near(Picture::Load(data.File("quad.png")).At(45, 80), Color32{255, 0, 0, 255}, 2))
+        << "the quad is drawn";
+  }
+}
+
 TEST(OffscreenGame, ScriptDrivesTheRunAndTheBackKeyQuitsCleanly) {
   testing::TempFolder folder;
   const std::string script = folder.File("run.txt");
