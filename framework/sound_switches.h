@@ -1,12 +1,14 @@
 #pragma once
 // The settings popup's two switches: on start they show the sound service's state, and a change
-// of either toggle switches music or sound effects on or off.
+// of either toggle switches music or sound effects on or off. Each row's icon, when given, shows
+// the state too (a note or a crossed-out note, a speaker or a muted one).
 
 #include "engine/component.h"
 #include "engine/object_ref.h"
 
 namespace quorrel {
 
+class Text;
 class Toggle;
 
 class SoundSwitches : public Behaviour {
@@ -15,6 +17,8 @@ class SoundSwitches : public Behaviour {
 
   ObjectRef<Toggle> musicToggle;
   ObjectRef<Toggle> soundToggle;
+  ObjectRef<Text> musicIcon;
+  ObjectRef<Text> soundIcon;
 };
 
 }  // namespace quorrel

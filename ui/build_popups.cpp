@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "framework/sound_switches.h"
 #include "ui/back_key_panel.h"
 #include "ui/level_complete_popup.h"
@@ -73,7 +74,9 @@ Popup& Settings(GameObject& layer) {
   Popup& popup = Attach<Popup>(frame);
   CloseButton(frame, popup);
   SoundSwitches& switches = frame.card->AddComponent<SoundSwitches>();
-  auto row = [&](const char* name, const std::string& label, Icon icon, float y) {
+  // The row's icon shows the switch's state too; the switches keep it up to date.
+  auto row = [&](const char* name, const std::string& label, Icon icon, float y,
+                 ObjectRef<Text>& iconRef) {
     GameObject& line =
         kit::Child(*frame.card, std::string(name) + "_row", {0, y}, {kCardWidth - 80, 80});
     RoundedRect& back = line.AddComponent<RoundedRect>();
@@ -81,6 +84,7 @@ Popup& Settings(GameObject& layer) {
     back.raycastTarget = false;
     Text& glyph = kit::IconLabel(line, "icon", icon, 36, palette::kMutedText);
     kit::Place(glyph.gameObject(), {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {44, 0}, {36, 36});
+    iconRef = &glyph;
     Text& text = kit::Label(line, "label", label, palette::kBodySize, FontFace::SemiBold,
                             palette::kText, TextAnchor::MiddleLeft);
     kit::Place(text.gameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {84, 0}, {260, 36});
@@ -89,8 +93,9 @@ Popup& Settings(GameObject& layer) {
     return ToggleSlider::Create(switchObject, palette::kLocked, palette::kSuccess, palette::kText)
         .toggle();
   };
-  switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64);
-  switches.soundToggle = row("sound_toggle", "Sound effects", Icon::VolumeUp, -34);
+  switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64, switches.musicIcon);
+  switches.soundToggle =
+      row("sound_toggle", "Sound effects", Icon::VolumeUp, -34, switches.soundIcon);
   Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -150}, 280);
   done.onClick.AddListener([&popup] { popup.Hide(true); });
   return popup;

@@ -8,7 +8,9 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/icons.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "framework/button_sound.h"
 #include "framework/save_manager.h"
 #include "framework/sound_switches.h"
@@ -188,6 +190,35 @@ TEST_F(SoundFixture, SettingsSwitchesShowTheStateAndDriveIt) {
   effects.SetIsOn(true);
   EXPECT_TRUE(sounds.IsSoundEffectsOn);
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}));
+}
+
+TEST_F(SoundFixture, SettingsIconsShowTheStateFromTheStartAndFollowTheSwitches) {
+  SoundManager& first = NewScene();
+  first.SetSoundTypeOnOff(SoundType::SoundEffect, false);
+  NewScene(/*restart=*/true);
+  GameObject& popup = engine.activeScene()->CreateObject("settings_popup");
+  Toggle& music = popup.AddComponent<Toggle>();
+  Toggle& effects = popup.AddComponent<Toggle>();
+  Text& musicIcon = engine.activeScene()->CreateObject("music_icon", &popup).AddComponent<Text>();
+  Text& soundIcon = engine.activeScene()->CreateObject("sound_icon", &popup).AddComponent<Text>();
+  // Built as the popup builds them: both icons say "on" until the switches start.
+  musicIcon.SetText(IconText(Icon::MusicNote));
+  soundIcon.SetText(IconText(Icon::VolumeUp));
+  SoundSwitches& switches = popup.AddComponent<SoundSwitches>();
+  switches.musicToggle = &music;
+  switches.soundToggle = &effects;
+  switches.musicIcon = &musicIcon;
+  switches.soundIcon = &soundIcon;
+  engine.Step(1, 0.1f);
+  EXPECT_EQ(musicIcon.text(), IconText(Icon::MusicNote));
+  EXPECT_EQ(soundIcon.text(), IconText(Icon::VolumeOff)) << "the saved state, from the start";
+
+  music.SetIsOn(false);
+  effects.SetIsOn(true);
+  EXPECT_EQ(musicIcon.text(), IconText(Icon::MusicOff));
+  EXPECT_EQ(soundIcon.text(), IconText(Icon::VolumeUp));
+  music.SetIsOn(true);
+  EXPECT_EQ(musicIcon.text(), IconText(Icon::MusicNote));
 }
 
 }  // namespace
