@@ -61,7 +61,7 @@ class QuitSignalRun : public ::testing::Test {
     return board.value_or(DumpedBoard{});
   }
 
-  // The first level's board, and a script line that dumps it into `dumpName`.
+  // A script line that dumps the screen into `dumpName` at `at` seconds.
   std::string DumpLine(double at, const std::string& dumpName) const {
     return Format("at {0} dump {1}\n", at, folder.File(dumpName));
   }
@@ -75,7 +75,8 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
                                      Format("at {0} quit\n", kAtBoard),
                                  folder.File("look"), "first.json");
   ASSERT_EQ(board.screen, "game");
-  // One piece of several: the level stays in progress, so its state is what the save keeps.
+  // One piece placed of several: the level stays in progress, so its state is what the save
+  // keeps.
   ASSERT_GE(board.pieces.size(), 2u);
   const DumpedPiece& piece = board.pieces[0];
   ASSERT_FALSE(piece.onBoard);
@@ -91,6 +92,14 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
     double time = kAtBoard + 0.1;
     std::string script =
         std::string(kToFirstLevel) + testing::DragLines(board, piece, piece.solution, time);
+    // A second piece lifted and held over its own free place when the signal comes: the player
+    // never let it go, so it is not saved as placed.
+    const DumpedPiece& held = board.pieces[1];
+    const Vector2 over = testing::ReleasePoint(board, held, held.solution);
+    script += Format("at {0} down {1} {2}\nat {3} move {4} {5}\nat {6} move {7} {8}\n", time,
+                     held.slotCenter.x, held.slotCenter.y, time + 0.1, held.slotCenter.x,
+                     held.slotCenter.y + 40, time + 0.2, over.x, over.y);
+    time += 0.3;
     script += DumpLine(time, placedDump);
     // Far beyond any wait of this test: the game runs until it is signalled.
     script += "at 1000000 quit\n";
@@ -106,8 +115,10 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
     const auto placed =
         testing::ReadBoardDump(files::ReadText(folder.File(placedDump)).value_or(""));
     ASSERT_TRUE(placed.has_value());
-    ASSERT_GT(placed->pieces.size(), 0u);
+    ASSERT_EQ(placed->pieces.size(), board.pieces.size());
     ASSERT_TRUE(placed->pieces[0].onBoard) << "the drag did not place the piece";
+    ASSERT_FALSE(placed->pieces[1].onBoard);
+    ASSERT_NE(placed->pieces[1].center, held.slotCenter) << "the second piece is not held";
     // Nothing has saved yet: whatever the save holds below, the signal's way out wrote it.
     EXPECT_FALSE(files::Exists(data + "/save.txt"));
 
