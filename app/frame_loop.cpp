@@ -29,6 +29,7 @@ constexpr int kMousePointer = -1;
 // A fixed step waits for background work (the document store, downloads) before each frame, so a
 // scripted run sees it arrive at the same game time on any machine; longer than the HTTP timeout.
 constexpr std::chrono::milliseconds kSettleLimit{15000};
+constexpr std::chrono::milliseconds kSettleStep{100};
 
 }  // namespace
 
@@ -147,7 +148,10 @@ void FrameLoop::SettleBackgroundWork() {
   // Work that outlasts the limit once is not waited for again: a stuck service must not make
   // every frame wait.
   if (!options_.fixedDt || gaveUpSettling_) return;
-  if (engine_.mainThread().WaitUntilSettled(kSettleLimit)) return;
+  // Waited for in short steps, so that a stop signal is not kept waiting.
+  for (auto waited = std::chrono::milliseconds(0); waited < kSettleLimit; waited += kSettleStep) {
+    if (engine_.mainThread().WaitUntilSettled(kSettleStep) || QuitSignalled()) return;
+  }
   log::Warning("[App] Background work is still running after 15 s; the frames go on without it");
   gaveUpSettling_ = true;
 }

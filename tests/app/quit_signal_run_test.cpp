@@ -84,7 +84,7 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
   const struct {
     const char* name;
     int signal;
-  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string data = folder.File(std::string("data-") + c.name);
