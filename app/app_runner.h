@@ -1,6 +1,6 @@
 #pragma once
-// The game's frame loop over the SDL front end: input (the window's and a script's) into the
-// engine and the UI, one engine frame, the draw pass, screenshots, and a clean way out.
+// The game's run: the content checked, the data folder locked, the window, the engine, the
+// services and the scenes made, the frame loop (app/frame_loop.h) run, and a clean way out.
 
 #include "app/command_line.h"
 

@@ -18,6 +18,8 @@ void InstallQuitSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // The terminal that started the game closing would otherwise end it without a save.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool QuitSignalled() {

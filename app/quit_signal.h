@@ -1,5 +1,5 @@
 #pragma once
-// SIGTERM and SIGINT ask the game to quit. The handler only sets a flag; the frame loop reads it
+// SIGTERM, SIGINT and SIGHUP (its terminal closed) ask the game to quit. The handler only sets a flag; the frame loop reads it
 // and leaves through the normal path, so the scene is unloaded and everything saved.
 
 namespace quorrel {

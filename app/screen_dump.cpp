@@ -1,5 +1,7 @@
 #include "app/screen_dump.h"
 
+#include <algorithm>
+
 #include "board/board_dump.h"
 #include "board/game_area.h"
 #include "engine/game_object.h"
@@ -7,11 +9,25 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_query.h"
 #include "engine/ui/ui_walk.h"
 #include "framework/json_value.h"
 #include "ui/screen_manager.h"
 
 namespace quorrel {
+
+namespace {
+
+Rect BoundsOnScreen(const UINode& node) {
+  const Vector2 a = node.world.Apply({node.rect.xMin(), node.rect.yMin()});
+  const Vector2 b = node.world.Apply({node.rect.xMax(), node.rect.yMax()});
+  const Vector2 c = node.world.Apply({node.rect.xMin(), node.rect.yMax()});
+  const Vector2 d = node.world.Apply({node.rect.xMax(), node.rect.yMin()});
+  return Rect::MinMax(std::min({a.x, b.x, c.x, d.x}), std::min({a.y, b.y, c.y, d.y}),
+                      std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y}));
+}
+
+}  // namespace
 
 std::string CurrentScreenId(const Scene& /*scene*/) {
   return ScreenManager::Exists() ? ScreenManager::Instance()->CurrentScreenId() : std::string();
@@ -26,8 +42,16 @@ std::string DumpScreen(const Scene& scene) {
     JsonMap entry{{"name", object.name()}, {"rect", ScreenRectJson(object.rectTransform())}};
     if (const Text* label = object.GetComponent<Text>()) entry.Add("text", label->text());
     const float alpha = node.alpha * (graphic != nullptr ? graphic->color().a : 1.0f);
-    entry.Add("visible", alpha > 0);
-    entry.Add("interactable", control != nullptr && node.raycasts && control->IsInteractable());
+    // A mask above it (a scrolled list) may hide it whole; a press at its centre must reach it,
+    // not the clip's outside or a dimming layer drawn over it.
+    const Rect onScreen = BoundsOnScreen(node);
+    const Vector2 centre = onScreen.center();
+    const Rect shown = node.clipped ? Intersect(onScreen, node.clip) : onScreen;
+    const bool clippedAway = node.clipped && (shown.width <= 0 || shown.height <= 0);
+    entry.Add("visible", alpha > 0 && !clippedAway);
+    entry.Add("interactable",
+              control != nullptr && node.alpha > 0 && node.raycasts && control->IsInteractable() &&
+                  (!node.clipped || node.clip.Contains(centre)) && ReachesAt(object, centre));
     objects.emplace_back(std::move(entry));
     return true;
   });

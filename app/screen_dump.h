@@ -3,8 +3,10 @@
 // things instead of guessing coordinates:
 //   {"screen": id or "", "objects": [{"name", "rect": [x, y, w, h], "text" (labels only),
 //    "visible", "interactable"}...], "board": {...}}
-// "objects" lists every drawn or pressable object in draw order; "board" (board/board_dump.h)
-// is there while a board is shown. Rectangles and points are reference-screen units.
+// "objects" lists every drawn or pressable object in draw order ("visible": drawn and not
+// clipped away whole; "interactable": a press at its centre reaches it now); "board"
+// (board/board_dump.h) is there while a board is shown. Rectangles and points are reference-screen
+// units.
 
 #include <string>
 

@@ -59,12 +59,7 @@ std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string
     return true;
   });
   // A control under something else (a popup's dimming layer) cannot be pressed at its centre.
-  UISystem* ui = UISystem::TryGet();
-  auto reachable = [&](const Candidate& c) {
-    if (ui == nullptr) return true;
-    const GameObject* hit = ui->events().Raycast(c.centre);
-    return hit != nullptr && (hit == c.object || hit->IsChildOf(*c.object));
-  };
+  auto reachable = [](const Candidate& c) { return ReachesAt(*c.object, c.centre); };
   // Drawn last is on top.
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     if (it->object->name() == nameOrText && reachable(*it))
@@ -75,6 +70,13 @@ std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string
       return ClickTarget{it->object, it->centre};
   }
   return std::nullopt;
+}
+
+bool ReachesAt(const GameObject& object, Vector2 screenPoint) {
+  UISystem* ui = UISystem::TryGet();
+  if (ui == nullptr) return true;
+  const GameObject* hit = ui->events().Raycast(screenPoint);
+  return hit != nullptr && (hit == &object || hit->IsChildOf(object));
 }
 
 }  // namespace quorrel

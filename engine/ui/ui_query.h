@@ -29,4 +29,8 @@ struct ClickTarget {
 // first. Nothing when none matches.
 std::optional<ClickTarget> FindClickTarget(const Scene& scene, const std::string& nameOrText);
 
+// Whether a press at `screenPoint` reaches `object` (or something under it) rather than whatever
+// is drawn over it there (a popup's dimming layer, another control). True without a UI system.
+bool ReachesAt(const GameObject& object, Vector2 screenPoint);
+
 }  // namespace quorrel

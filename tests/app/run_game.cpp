@@ -1,8 +1,12 @@
 #include "tests/app/run_game.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
 
 #include "platform/files.h"
 
@@ -12,8 +16,9 @@ namespace quorrel::testing {
 
 namespace {
 
-int Spawn(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
-          bool withoutDisplay, bool skipLoading) {
+// Starts the game; its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& errorFile, bool withoutDisplay,
+            bool skipLoading) {
   std::vector<std::string> all = {QUORREL_GAME_BINARY};
   if (skipLoading) all.push_back("--skip-loading");
   all.insert(all.end(), args.begin(), args.end());
@@ -37,26 +42,87 @@ int Spawn(const std::vector<std::string>& args, const std::string& errorFile, st
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  // The game starts as from a player's shell: no signal blocked, whatever the test runner blocks.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+GameExit ExitOf(int status) {
+  GameExit exit;
+  exit.exited = WIFEXITED(status);
+  if (exit.exited) exit.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) exit.signal = WTERMSIG(status);
+  return exit;
+}
+
+int RunToEnd(pid_t pid, const std::string& errorFile, std::string* errors) {
+  if (pid < 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   *errors = files::ReadText(errorFile).value_or("");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Between two looks at a child: short, so a test goes on soon after what it waits for happens.
+constexpr std::chrono::milliseconds kPollInterval{10};
 
 }  // namespace
 
 int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
             bool withoutDisplay) {
-  return Spawn(args, errorFile, errors, withoutDisplay, true);
+  return RunToEnd(Spawn(args, errorFile, withoutDisplay, true), errorFile, errors);
 }
 
 int RunGameWithLoading(const std::vector<std::string>& args, const std::string& errorFile,
                        std::string* errors) {
-  return Spawn(args, errorFile, errors, false, false);
+  return RunToEnd(Spawn(args, errorFile, false, false), errorFile, errors);
+}
+
+StartedGame::StartedGame(const std::vector<std::string>& args, const std::string& errorFile)
+    : pid_(Spawn(args, errorFile, false, true)) {}
+
+StartedGame::~StartedGame() {
+  if (!started() || exit_) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::optional<GameExit> StartedGame::Ended() {
+  if (exit_ || !started()) return exit_;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) exit_ = ExitOf(status);
+  return exit_;
+}
+
+std::optional<GameExit> StartedGame::WaitForExit(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!Ended() && started() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return Ended();
+}
+
+bool WaitForFile(const std::string& path, StartedGame& game, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!files::Exists(path)) {
+    if (game.Ended() || !game.started() || std::chrono::steady_clock::now() >= deadline) {
+      return files::Exists(path);
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
 }
 
 }  // namespace quorrel::testing

@@ -172,6 +172,32 @@ TEST(Walk, HomeBundlesPackLevelAndBackShowWhatEachScreenMust) {
   EXPECT_EQ(s[7].Find("header", "BUNDLES"), nullptr);
 }
 
+// A popup's dimming layer covers the screen below: its controls are still drawn, but a press
+// reaches the popup, so the dump says they cannot be used now.
+TEST(Walk, TheDumpTellsWhatAPressCanReachUnderAPopup) {
+  ::quorrel::testing::TempFolder folder;
+  ASSERT_TRUE(
+      files::WriteText(folder.File("run.txt"), "at 0.3 dump " + folder.File("home.json") +
+                                                   "\nat 0.4 click settings_button\nat 1.2 dump " +
+                                                   folder.File("settings.json") + "\n"));
+  std::string errors;
+  ASSERT_EQ(::quorrel::testing::RunGame(
+                {"--offscreen", "--size", "180x320", "--fixed-dt", "0.02", "--script",
+                 folder.File("run.txt"), "--data-dir", folder.File("data"), "--content-dir",
+                 ::quorrel::testing::SourceDir() + "/content"},
+                folder.File("errors.txt"), &errors),
+            0)
+      << errors;
+  const Stop home = ReadStop(folder.File("home.json"), "");
+  const Stop settings = ReadStop(folder.File("settings.json"), "");
+  ASSERT_NE(home.Find("play_button"), nullptr);
+  EXPECT_TRUE(home.Find("play_button")->interactable);
+  ASSERT_NE(settings.Find("play_button"), nullptr) << "still drawn under the dimming layer";
+  EXPECT_FALSE(settings.Find("play_button")->interactable);
+  ASSERT_NE(settings.Find("ok_button"), nullptr);
+  EXPECT_TRUE(settings.Find("ok_button")->interactable);
+}
+
 TEST(Walk, AClickThatFindsNothingStopsTheRunWithStatusTwoNamingIt) {
   ::quorrel::testing::TempFolder folder;
   ASSERT_TRUE(files::WriteText(folder.File("run.txt"),

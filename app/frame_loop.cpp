@@ -1,0 +1,233 @@
+#include "app/frame_loop.h"
+
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "app/quit_signal.h"
+#include "app/screen_dump.h"
+#include "engine/engine.h"
+#include "engine/renderer.h"
+#include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/log.h"
+#include "platform/video.h"
+
+namespace quorrel {
+
+namespace {
+
+constexpr Color kClearColor{0.08f, 0.09f, 0.12f, 1};
+// A stall (a debugger, a slow disk) must not throw the game clock seconds ahead.
+constexpr float kLongestFrame = 0.25f;
+constexpr int kPausedWaitMilliseconds = 100;
+// A frame that drew nothing waits out a 60 Hz refresh before the next, as a presented one would.
+constexpr int kIdleFrameMicroseconds = 16667;
+constexpr int kMousePointer = -1;
+// A fixed step waits for background work (the document store, downloads) before each frame, so a
+// scripted run sees it arrive at the same game time on any machine; longer than the HTTP timeout.
+constexpr std::chrono::milliseconds kSettleLimit{15000};
+constexpr std::chrono::milliseconds kSettleStep{100};
+
+}  // namespace
+
+void ReportFailure(const std::string& text) {
+  std::fprintf(stderr, "quorrel: %s\n", text.c_str());
+}
+
+void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
+  const Vector2 at{event.x, event.y};
+  switch (event.type) {
+    case VideoEventType::Quit:
+      quit_ = true;
+      break;
+    case VideoEventType::Redraw:
+      ui_.RequestRedraw();
+      break;
+    case VideoEventType::PointerDown:
+      ui_.events().PointerDown(event.pointerId, at);
+      break;
+    case VideoEventType::PointerMove:
+      ui_.events().PointerMove(event.pointerId, at);
+      break;
+    case VideoEventType::PointerUp:
+      ui_.events().PointerUp(event.pointerId, at);
+      break;
+    case VideoEventType::Scroll:
+      ui_.events().Scroll(at, Vector2{0, event.scroll});
+      break;
+    case VideoEventType::BackKey:
+      engine_.input().PressBackKey();
+      break;
+    case VideoEventType::Paused:
+      windowPaused_ = true;
+      engine_.Pause(true);
+      break;
+    case VideoEventType::Resumed:
+      windowPaused_ = false;
+      engine_.Pause(false);
+      ui_.RequestRedraw();
+      lastFrame_ = std::chrono::steady_clock::now();  // the pause is not frame time
+      break;
+  }
+}
+
+void FrameLoop::PlayInput(double now) {
+  while (const ScriptCommand* command = script_.PeekDue(now)) {
+    const Vector2 at{command->x, command->y};
+    switch (command->action) {
+      case ScriptAction::PointerDown:
+        ui_.events().PointerDown(kMousePointer, at);
+        break;
+      case ScriptAction::PointerMove:
+        ui_.events().PointerMove(kMousePointer, at);
+        break;
+      case ScriptAction::PointerUp:
+        ui_.events().PointerUp(kMousePointer, at);
+        break;
+      case ScriptAction::Scroll:
+        ui_.events().Scroll(at, Vector2{0, command->scroll});
+        break;
+      case ScriptAction::Key:
+        engine_.input().PressBackKey();
+        break;
+      case ScriptAction::Click:
+        if (!Click(*command)) return;
+        break;
+      case ScriptAction::Screenshot:
+      case ScriptAction::Dump:
+      case ScriptAction::Quit:
+        return;  // after this frame is drawn
+    }
+    script_.Pop();
+  }
+}
+
+bool FrameLoop::Click(const ScriptCommand& command) {
+  Scene* scene = engine_.activeScene();
+  const std::optional<ClickTarget> target =
+      scene != nullptr ? FindClickTarget(*scene, command.argument) : std::nullopt;
+  if (!target) {
+    ReportFailure(Format("{0}: line {1}: click: nothing on screen is named or labelled \"{2}\"",
+                         options_.scriptPath, command.line, command.argument));
+    scriptFailed_ = true;
+    quit_ = true;
+    return false;
+  }
+  ui_.events().PointerDown(kMousePointer, target->centre);
+  ui_.events().PointerUp(kMousePointer, target->centre);
+  return true;
+}
+
+void FrameLoop::PlayAfterDraw(double now) {
+  while (const ScriptCommand* command = script_.PeekDue(now)) {
+    if (command->action == ScriptAction::Screenshot) {
+      screenshotsOk_ = Screenshot(command->argument) && screenshotsOk_;
+    } else if (command->action == ScriptAction::Dump) {
+      screenshotsOk_ = Dump(command->argument) && screenshotsOk_;
+    } else if (command->action == ScriptAction::Quit) {
+      quit_ = true;
+    } else {
+      return;  // input for the next frame
+    }
+    script_.Pop();
+  }
+}
+
+float FrameLoop::NextDelta() {
+  const auto now = std::chrono::steady_clock::now();
+  const float measured = std::chrono::duration<float>(now - lastFrame_).count();
+  lastFrame_ = now;
+  if (options_.fixedDt) return *options_.fixedDt;
+  return measured < 0 ? 0 : (measured > kLongestFrame ? kLongestFrame : measured);
+}
+
+void FrameLoop::SettleBackgroundWork() {
+  // Work that outlasts the limit once is not waited for again: a stuck service must not make
+  // every frame wait.
+  if (!options_.fixedDt || gaveUpSettling_) return;
+  // Waited for in short steps, so that a stop signal is not kept waiting.
+  for (auto waited = std::chrono::milliseconds(0); waited < kSettleLimit; waited += kSettleStep) {
+    if (engine_.mainThread().WaitUntilSettled(kSettleStep) || QuitSignalled()) return;
+  }
+  log::Warning("[App] Background work is still running after 15 s; the frames go on without it");
+  gaveUpSettling_ = true;
+}
+
+void FrameLoop::Draw() {
+  drawn_ = ui_.DrawIfChanged(kClearColor);
+}
+
+void FrameLoop::WaitAfterIdleFrame() {
+  if (options_.fixedDt || options_.offscreen) return;
+  const auto next = lastFrame_ + std::chrono::microseconds(kIdleFrameMicroseconds);
+  std::this_thread::sleep_until(next);
+}
+
+bool FrameLoop::Screenshot(const std::string& path) {
+  // The picture is read from what was drawn: a frame that drew nothing is drawn again first.
+  if (!drawn_) {
+    ui_.DrawAgain();
+    drawn_ = true;
+  }
+  std::string error;
+  if (!video_.SaveScreenshot(path, &error)) {
+    ReportFailure("cannot write the screenshot " + path + ": " + error);
+    return false;
+  }
+  log::Info(Format("[App] Screenshot {0}", path));
+  return true;
+}
+
+bool FrameLoop::Dump(const std::string& path) {
+  Scene* scene = engine_.activeScene();
+  std::string error;
+  if (scene == nullptr || !files::WriteText(path, DumpScreen(*scene), &error)) {
+    ReportFailure("cannot write the dump " + path + ": " + (scene == nullptr ? "no scene" : error));
+    return false;
+  }
+  return true;
+}
+
+bool FrameLoop::ShouldStopAfterFrame() const {
+  if (quit_ || engine_.quitRequested()) return true;
+  if (options_.frames) return frames_ >= *options_.frames;
+  // Offscreen nobody can close the window: stop once the script has nothing left to do.
+  return options_.offscreen && script_.finished();
+}
+
+bool FrameLoop::Run() {
+  for (;;) {
+    if (QuitSignalled()) break;
+    for (const VideoEvent& event : video_.PollEvents()) HandleVideoEvent(event);
+    if (quit_) break;
+    if (windowPaused_) {
+      video_.WaitForEvent(kPausedWaitMilliseconds);
+      continue;
+    }
+    const double now = engine_.clock().realtimeSinceStartup();
+    PlayInput(now);
+    if (scriptFailed_) break;
+    SettleBackgroundWork();
+    engine_.Frame(NextDelta());
+    ++frames_;
+    Draw();
+    PlayAfterDraw(now);
+    const bool last = ShouldStopAfterFrame() || QuitSignalled();
+    if (last && !options_.screenshotPath.empty()) {
+      screenshotsOk_ = Screenshot(options_.screenshotPath) && screenshotsOk_;
+    }
+    if (drawn_) {
+      video_.renderer().EndFrame();
+    } else {
+      WaitAfterIdleFrame();
+    }
+    if (last) break;
+  }
+  log::Info(Format("[App] Frames run: {0}, drawn: {1}", frames_, ui_.stats().framesDrawn));
+  return screenshotsOk_;
+}
+
+}  // namespace quorrel

@@ -1,0 +1,167 @@
+// The real executable asked to stop by the system while a level is in progress: it leaves
+// through its normal way out, so the save holds what the player did and the next start shows it.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "framework/encrypt_decrypt.h"
+#include "framework/save_file.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "tests/app/board_script.h"
+#include "tests/app/run_game.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+using testing::DumpedBoard;
+using testing::DumpedPiece;
+
+// Generous: a loaded CI machine may start the game slowly or sync its disk slowly. Nothing is
+// measured against them; they only stop a game that would otherwise never end.
+constexpr std::chrono::seconds kStartLimit{90};
+constexpr std::chrono::seconds kExitLimit{60};
+
+// From the home screen to the first level of the first pack, as a player goes there.
+const char* const kToFirstLevel =
+    "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
+constexpr double kAtBoard = 2.0;
+
+class QuitSignalRun : public ::testing::Test {
+ protected:
+  std::vector<std::string> Args(const std::string& script, const std::string& data) const {
+    return {"--offscreen",
+            "--size",
+            "360x640",
+            "--fixed-dt",
+            "0.05",
+            "--script",
+            script,
+            "--data-dir",
+            data,
+            "--content-dir",
+            testing::SourceDir() + "/content"};
+  }
+
+  // Runs the game over `script` and the data folder `data` to its end; the board of the dump
+  // `dumpName` the script writes.
+  DumpedBoard Look(const std::string& script, const std::string& data,
+                   const std::string& dumpName) {
+    const std::string path = folder.File(dumpName + ".txt");
+    EXPECT_TRUE(files::WriteText(path, script));
+    std::string errors;
+    EXPECT_EQ(testing::RunGame(Args(path, data), folder.File(dumpName + ".err"), &errors), 0)
+        << errors;
+    const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).value_or(""));
+    EXPECT_TRUE(board.has_value()) << dumpName << "\n" << errors;
+    return board.value_or(DumpedBoard{});
+  }
+
+  // A script line that dumps the screen into `dumpName` at `at` seconds.
+  std::string DumpLine(double at, const std::string& dumpName) const {
+    return Format("at {0} dump {1}\n", at, folder.File(dumpName));
+  }
+
+  testing::TempFolder folder;
+};
+
+TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
+  // Where the pieces lie, from a look at the level on a folder of its own.
+  const DumpedBoard board = Look(std::string(kToFirstLevel) + DumpLine(kAtBoard, "first.json") +
+                                     Format("at {0} quit\n", kAtBoard),
+                                 folder.File("look"), "first.json");
+  ASSERT_EQ(board.screen, "game");
+  // One piece placed of several: the level stays in progress, so its state is what the save
+  // keeps.
+  ASSERT_GE(board.pieces.size(), 2u);
+  const DumpedPiece& piece = board.pieces[0];
+  ASSERT_FALSE(piece.onBoard);
+
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = folder.File(std::string("data-") + c.name);
+    const std::string placedDump = std::string("placed-") + c.name + ".json";
+    double time = kAtBoard + 0.1;
+    std::string script =
+        std::string(kToFirstLevel) + testing::DragLines(board, piece, piece.solution, time);
+    // A second piece lifted and held over its own free place when the signal comes: the player
+    // never let it go, so it is not saved as placed.
+    const DumpedPiece& held = board.pieces[1];
+    const Vector2 over = testing::ReleasePoint(board, held, held.solution);
+    script += Format("at {0} down {1} {2}\nat {3} move {4} {5}\nat {6} move {7} {8}\n", time,
+                     held.slotCenter.x, held.slotCenter.y, time + 0.1, held.slotCenter.x,
+                     held.slotCenter.y + 40, time + 0.2, over.x, over.y);
+    time += 0.3;
+    script += DumpLine(time, placedDump);
+    // Far beyond any wait of this test: the game runs until it is signalled.
+    script += "at 1000000 quit\n";
+    const std::string scriptPath = folder.File(std::string("run-") + c.name + ".txt");
+    ASSERT_TRUE(files::WriteText(scriptPath, script));
+    const std::string errorFile = folder.File(std::string("run-") + c.name + ".err");
+
+    testing::StartedGame game(Args(scriptPath, data), errorFile);
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(testing::WaitForFile(folder.File(placedDump), game, kStartLimit))
+        << "no dump after the placement\n"
+        << files::ReadText(errorFile).value_or("");
+    const auto placed =
+        testing::ReadBoardDump(files::ReadText(folder.File(placedDump)).value_or(""));
+    ASSERT_TRUE(placed.has_value());
+    ASSERT_EQ(placed->pieces.size(), board.pieces.size());
+    ASSERT_TRUE(placed->pieces[0].onBoard) << "the drag did not place the piece";
+    ASSERT_FALSE(placed->pieces[1].onBoard);
+    ASSERT_NE(placed->pieces[1].center, held.slotCenter) << "the second piece is not held";
+    // Nothing has saved yet: whatever the save holds below, the signal's way out wrote it.
+    EXPECT_FALSE(files::Exists(data + "/save.txt"));
+
+    ASSERT_EQ(::kill(game.pid(), c.signal), 0);
+    const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
+    const std::string errors = files::ReadText(errorFile).value_or("");
+    ASSERT_TRUE(exit.has_value()) << "still running " << kExitLimit.count()
+                                  << " s after the signal\n"
+                                  << errors;
+    EXPECT_TRUE(exit->exited) << "ended by signal " << exit->signal << "\n" << errors;
+    EXPECT_EQ(exit->status, 0) << errors;
+
+    // The whole save, read as the game reads it, with the piece where it was dropped.
+    const SaveFileRead save = ReadSaveFile(data + "/save.txt", kDefaultSaveKey);
+    ASSERT_EQ(save.status, SaveFileRead::Status::Loaded) << errors;
+    for (const char* section : {"game", "currency_manager", "sound_manager"}) {
+      EXPECT_TRUE(save.document.HasMember(section)) << section;
+    }
+    const JsonNode* state = nullptr;
+    for (const JsonNode& entry : save.document["game"]["level_save_datas"].Elements()) {
+      if (entry["id"].AsText() == board.level) state = &entry["data"];
+    }
+    ASSERT_NE(state, nullptr) << "no state of " << board.level << " in the save";
+    ASSERT_EQ((*state)["placed_positions"].Count(), 1u);
+    const JsonNode& position = (*state)["placed_positions"][std::size_t{0}];
+    EXPECT_EQ(position["index"].AsInt(), piece.index);
+    EXPECT_EQ(position["x"].AsFloat(), piece.solution.x);
+    EXPECT_EQ(position["y"].AsFloat(), piece.solution.y);
+
+    // The next start on the same folder shows the piece on the board.
+    const std::string againDump = std::string("again-") + c.name + ".json";
+    const DumpedBoard again = Look(std::string(kToFirstLevel) + DumpLine(kAtBoard, againDump) +
+                                       Format("at {0} quit\n", kAtBoard),
+                                   data, againDump);
+    ASSERT_EQ(again.level, board.level);
+    ASSERT_EQ(again.pieces.size(), board.pieces.size());
+    EXPECT_TRUE(again.pieces[0].onBoard);
+    EXPECT_EQ(again.pieces[0].grid, piece.solution);
+    for (std::size_t i = 1; i < again.pieces.size(); ++i) {
+      EXPECT_FALSE(again.pieces[i].onBoard) << "piece " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorrel
