@@ -68,10 +68,14 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
         Format("[GameManager] StartLevel | Level {0} cannot be played: {1}", levelData.Id(), why));
     return false;
   }
+  // A level started again while its completion is still celebrated is solved: its state, every
+  // piece placed, is on its way out, and the level starts afresh.
+  if (levelCompleteStarted_ && activeLevelData_ == &levelData) levelSaveDatas.erase(levelData.Id());
   activePackInfo_ = &packInfo;
   activeLevelData_ = &levelData;
   activeLevelSaveData_ = GetLevelSaveData(levelData);
   levelCompleteStarted_ = false;
+  ++levelStarts_;
   SendGameEvent("LevelStarted");
   if (showScreenHook) showScreenHook("game");
   numLevelsTillAd_ = std::max(numLevelsTillAd_, -kMaxCounter + 1) - 1;

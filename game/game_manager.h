@@ -189,6 +189,7 @@ class GameManager : public SingletonComponent<GameManager>,
   std::int32_t numLevelsTillAd_ = 0;
   double lastAdTimestamp_ = 0;
   bool levelCompleteStarted_ = false;
+  std::uint32_t levelStarts_ = 0;  // counts StartLevel calls; the completion routine compares
   RoutineId probeLoop_ = 0;
   bool probeNow_ = false;  // a retry asked the loop to probe without waiting out its interval
 };

@@ -1,6 +1,8 @@
 // The level-complete routine: celebration, awards, bookkeeping, the popup "level_complete", and
 // what the popup's buttons lead to.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/particle_burst.h"
@@ -15,6 +17,8 @@ Routine GameManager::Levlcomplate() {
   // The level is taken now: whatever starts meanwhile, this run completes the level it began for.
   PackInfo* pack = activePackInfo_;
   LevelData* level = activeLevelData_;
+  const std::shared_ptr<LevelSaveData> state = activeLevelSaveData_;
+  const std::uint32_t startsBefore = levelStarts_;
 
   // Camera space lets the particle burst draw in front of the interface.
   if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
@@ -38,7 +42,18 @@ Routine GameManager::Levlcomplate() {
     if (currencies != nullptr) currencies->Give("coins", numCoinsRewarded);
   }
   SetLevelComplete(*level);
-  levelSaveDatas.erase(level->Id());
+  // A start of the same level meanwhile made a fresh state: that one is being played and stays.
+  if (auto saved = levelSaveDatas.find(level->Id());
+      saved != levelSaveDatas.end() && saved->second == state) {
+    levelSaveDatas.erase(saved);
+  }
+
+  // The player left during the celebration and started a level (this one again or another): the
+  // popup's Next would count from that level, and the completion event would stop its board.
+  if (levelStarts_ != startsBefore) {
+    if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+    co_return;
+  }
 
   const bool isLastLevel =
       pack != nullptr && static_cast<std::size_t>(level->LevelIndex()) + 1 >= pack->LevelCount();

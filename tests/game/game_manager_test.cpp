@@ -205,6 +205,47 @@ TEST_F(GameFixture, LastPieceStartsCompletionOnceAndAwardsTheStar) {
   EXPECT_EQ(game().NumLevelsCompleted(), 1);
 }
 
+// The player may leave the board while the celebration runs and start a level, another or the
+// same one again: the solved level is still awarded and recorded, but its popup and the event
+// that stops the board would land on the level now played (Next would skip from it).
+TEST_F(GameFixture, ALevelStartedDuringTheCelebrationGetsNoPopupAndKeepsItsBoard) {
+  struct Case {
+    const char* name;
+    int startedMeanwhile;  // level of "free" started while the celebration runs
+  };
+  for (const Case& c : {Case{"another level", 2}, Case{"the same level again", 0}}) {
+    SCOPED_TRACE(c.name);
+    NewScene();
+    engine.Step(1, 0.1f);  // past the first frame: events are delivered at once
+    popups.clear();
+    int completedEvents = 0;
+    services.gameEventManager->RegisterEventHandler(
+        GameEventManager::ActiveLevelCompletedEventId,
+        [&](const std::string&, const EventData&) { ++completedEvents; });
+    StartLevel("free", 0);
+    PlaceAllPieces();
+    engine.Step(10, 0.1f);  // a second into the celebration
+    StartLevel("free", c.startedMeanwhile);
+    game().PolygonPlacedOnBoard(0, {0, 0});
+    RunLevelComplete();
+
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(completedEvents, 0);
+    EXPECT_EQ(currencies().GetAmount("stars"), 1);
+    EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0)));
+    EXPECT_EQ(game().ActiveLevelData(), &Level("free", c.startedMeanwhile));
+    const std::string id = Level("free", c.startedMeanwhile).Id();
+    ASSERT_TRUE(game().levelSaveDatas.contains(id)) << "the level now played keeps its state";
+    EXPECT_EQ(game().levelSaveDatas.at(id)->placedPositions.size(), 1u);
+
+    // The level now played completes as any other.
+    PlaceAllPieces();
+    RunLevelComplete();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(completedEvents, 1);
+  }
+}
+
 TEST_F(GameFixture, EveryNthFirstCompletionGivesCoinsWithoutWritingTheCoinText) {
   configure = [](GameManagerSettings& s) {
     s.numLevelsForReward = 2;
