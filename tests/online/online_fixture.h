@@ -100,6 +100,9 @@ class OnlineTest : public ::testing::TestWithParam<Backend> {
       return true;
     };
   }
+  // The scene goes first: its managers let go of the store, the web client and the renderer's
+  // pictures as they are destroyed, and the members below are gone after this body.
+  ~OnlineTest() override { engine.UnloadScene(); }
 
   void Put(const std::string& collection, const std::string& id, DocumentFields fields) {
     ASSERT_TRUE(store->engine().Write(collection, id, fields).ok());
