@@ -147,6 +147,7 @@ GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std:
   // The amount fills the pill right of the icon.
   Text& amount = Label(pill, "amount", "0", palette::kBodySize, FontFace::SemiBold, palette::kText);
   Place(amount.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {15, 0}, {-58, 0});
+  amount.SetShrinkToFit(true);  // a large balance stays clear of the icon and inside the pill
   if (!writtenByCurrencyManager) {
     amount.gameObject().AddComponent<CurrencyText>(currencyId);
     return pill;

@@ -1,6 +1,7 @@
 #include "engine/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/ui_system.h"
 
@@ -40,6 +41,13 @@ void Text::SetIcon(Icon icon) {
   SetText(IconText(icon));
 }
 
+void Text::SetShrinkToFit(bool shrink) {
+  if (shrink == shrinkToFit_) return;
+  shrinkToFit_ = shrink;
+  linesStale_ = true;
+  SetVerticesDirty();
+}
+
 void Text::SetAlignment(TextAnchor alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
@@ -76,9 +84,10 @@ void Text::RenderLines() {
     if (end == std::string::npos) end = text_.size();
     Line line{text_.substr(begin, end - begin), {}, {0, fontSize_}};
     if (fonts != nullptr) {
-      line.size = fonts->MeasureText(line.text, fontSize_, font_);
+      const float size = FittingSize(*fonts, line.text);
+      line.size = fonts->MeasureText(line.text, size, font_);
       if (!line.text.empty()) {
-        line.texture = fonts->RenderText(line.text, fontSize_, font_);
+        line.texture = fonts->RenderText(line.text, size, font_);
         ++renderCount_;
       }
     }
@@ -86,6 +95,21 @@ void Text::RenderLines() {
     begin = end + 1;
   }
   linesStale_ = false;
+  renderedForWidth_ = layoutRect().width;
+}
+
+float Text::FittingSize(FontProvider& fonts, const std::string& line) const {
+  const float width = layoutRect().width;
+  if (!shrinkToFit_ || line.empty() || width <= 0) return fontSize_;
+  float size = fontSize_;
+  // Widths follow the size nearly in proportion; a font's rounding may leave a line a little
+  // wide, so a few whole-size steps more make sure.
+  for (int step = 0; step < 8 && size > 1; ++step) {
+    const float measured = fonts.MeasureText(line, size, font_).x;
+    if (measured <= width) break;
+    size = std::max(1.0f, std::min(size - 1, std::floor(size * width / measured)));
+  }
+  return size;
 }
 
 Vector2 Text::PreferredSize() const {
@@ -107,7 +131,7 @@ Vector2 Text::PreferredSize() const {
 }
 
 void Text::BuildParts(std::vector<MeshPart>& parts) {
-  if (linesStale_) RenderLines();
+  if (linesStale_ || (shrinkToFit_ && layoutRect().width != renderedForWidth_)) RenderLines();
   const Rect r = layoutRect();
   const int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower

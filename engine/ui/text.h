@@ -42,7 +42,12 @@ class Text : public Graphic {
   float lineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float spacing);
 
-  // The size the text needs (widest line by all lines).
+  // A line wider than the rectangle is drawn in the largest smaller size that fits its width
+  // (a counter whose number outgrows its pill); off by default, when lines may overflow.
+  bool shrinkToFit() const { return shrinkToFit_; }
+  void SetShrinkToFit(bool shrink);
+
+  // The size the text needs (widest line by all lines), at the font size.
   Vector2 PreferredSize() const;
   // How many times a line texture was rendered (tests).
   int renderCount() const { return renderCount_; }
@@ -60,12 +65,16 @@ class Text : public Graphic {
   };
   void ReleaseLines();
   void RenderLines();
+  // The size a line is rendered in: the font size, or less to fit the width when shrinking.
+  float FittingSize(FontProvider& fonts, const std::string& line) const;
 
   std::string text_;
   float fontSize_ = 28;
   FontFace font_ = FontFace::Regular;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   float lineSpacing_ = 1;
+  bool shrinkToFit_ = false;
+  float renderedForWidth_ = 0;  // the rectangle's width when shrunk lines were rendered
   std::vector<Line> lines_;
   VertexHelper scratch_;
   bool linesStale_ = true;

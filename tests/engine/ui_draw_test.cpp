@@ -161,6 +161,49 @@ TEST(UIGraphics, TextRendersOnTextChangesOnly) {
   EXPECT_EQ(ui.renderer().liveTextureCount(), 0);
 }
 
+TEST(UIGraphics, ShrinkToFitDrawsAWideLineSmallerInsideItsRectangle) {
+  UIScene ui;
+  GameObject& label = ui.Make("amount", nullptr, {0, 0}, {50, 30});
+  Text& text = label.AddComponent<Text>();
+  text.SetFontSize(20);
+  text.SetAlignment(TextAnchor::MiddleCenter);
+  text.SetShrinkToFit(true);
+  // The recording renderer's glyphs are half the size wide; a line too wide takes the largest
+  // whole size that fits (14 for 7 characters, 11 for 9).
+  struct Case {
+    const char* text;
+    float width;  // of the drawn line
+  };
+  for (const Case& c :
+       {Case{"1234", 40}, Case{"12345", 50}, Case{"1234567", 7 * 7}, Case{"123456789", 9 * 5.5f}}) {
+    SCOPED_TRACE(c.text);
+    text.SetText(c.text);
+    ui.Render();
+    ASSERT_EQ(ui.renderer().drawCalls().size(), 1u);
+    const auto& v = ui.renderer().drawCalls()[0].mesh.vertices;
+    EXPECT_FLOAT_EQ(v[2].position.x - v[0].position.x, c.width);
+    EXPECT_GE(v[0].position.x, 360 - 25.0f) << "inside the rectangle";
+  }
+
+  // A wider rectangle draws it larger again; without the option the line overflows.
+  label.rectTransform().sizeDelta = {90, 30};
+  ui.Render();
+  EXPECT_FLOAT_EQ(ui.renderer().drawCalls()[0].mesh.vertices[2].position.x -
+                      ui.renderer().drawCalls()[0].mesh.vertices[0].position.x,
+                  90);
+  text.SetShrinkToFit(false);
+  ui.Render();
+  EXPECT_FLOAT_EQ(ui.renderer().drawCalls()[0].mesh.vertices[2].position.x -
+                      ui.renderer().drawCalls()[0].mesh.vertices[0].position.x,
+                  90);
+  label.rectTransform().sizeDelta = {50, 30};
+  ui.Render();
+  EXPECT_FLOAT_EQ(ui.renderer().drawCalls()[0].mesh.vertices[2].position.x -
+                      ui.renderer().drawCalls()[0].mesh.vertices[0].position.x,
+                  90)
+      << "off: drawn in the font size whatever the rectangle";
+}
+
 TEST(UILayout, GridLayoutPlacesCellsFromTheStartCorner) {
   struct Case {
     const char* name;
