@@ -395,8 +395,7 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
                     static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
   }
   const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
-  indices_.clear();
-  runs_.clear();
+  triangles_.clear();
   const std::size_t usable = mesh.indices.size() - mesh.indices.size() % 3;
   for (std::size_t i = 0; i < usable; i += 3) {
     // A triangle naming a vertex that does not exist is dropped rather than read out of bounds.
@@ -404,19 +403,19 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
         mesh.indices[i + 2] >= vertexCount) {
       continue;
     }
-    // Large outputs make large triangles; the software rasteriser overflows on those.
-    std::size_t piece = indices_.size();
-    AppendWithinLimits(pieces_, indices_, static_cast<int>(mesh.indices[i]),
-                       static_cast<int>(mesh.indices[i + 1]), static_cast<int>(mesh.indices[i + 2]),
-                       limits);
-    for (; piece + 2 < indices_.size(); piece += 3) {
-      bool opaque = path_ == DrawingPath::Cheap && textureOpaque;
-      for (std::size_t k = 0; k < 3; ++k) {
-        opaque = opaque && pieces_[static_cast<std::size_t>(indices_[piece + k])].a == 255;
-      }
-      if (runs_.empty() || runs_.back().second != opaque) runs_.emplace_back(0, opaque);
-      runs_.back().first = piece + 3;
+    for (std::size_t k = 0; k < 3; ++k) triangles_.push_back(static_cast<int>(mesh.indices[i + k]));
+  }
+  // Large outputs make large triangles; the software rasteriser overflows on those.
+  indices_.clear();
+  AppendMeshWithinLimits(pieces_, triangles_, indices_, limits);
+  runs_.clear();
+  for (std::size_t piece = 0; piece + 2 < indices_.size(); piece += 3) {
+    bool opaque = path_ == DrawingPath::Cheap && textureOpaque;
+    for (std::size_t k = 0; k < 3; ++k) {
+      opaque = opaque && pieces_[static_cast<std::size_t>(indices_[piece + k])].a == 255;
     }
+    if (runs_.empty() || runs_.back().second != opaque) runs_.emplace_back(0, opaque);
+    runs_.back().first = piece + 3;
   }
   if (indices_.empty()) return;
   vertices_.resize(pieces_.size());

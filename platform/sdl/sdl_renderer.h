@@ -113,7 +113,8 @@ class SdlRenderer final : public Renderer {
   std::uint64_t nextId_ = 1;
   std::vector<SplitVertex> pieces_;
   std::vector<SDL_Vertex> vertices_;
-  std::vector<int> indices_;
+  std::vector<int> triangles_;  // the mesh's triangles that name its own vertices
+  std::vector<int> indices_;    // those cut to the rasteriser's limits
   // Where the runs of opaque and of translucent triangles end in indices_, and which they are.
   std::vector<std::pair<std::size_t, bool>> runs_;
 };

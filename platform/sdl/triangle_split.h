@@ -5,6 +5,11 @@
 // (a board drawn 4 times its size) overflows them, and the texel it then reads lies outside the
 // texture. Cut at edge midpoints, every piece maps the picture exactly as the whole did, since
 // texture coordinates and colours are affine across a triangle.
+//
+// A mesh is cut as a whole: every triangle into four at its edge midpoints, as many times as its
+// biggest triangle needs. Two triangles sharing an edge then cut it at the very same points; a
+// corner of one lying in the middle of the other's uncut edge leaves a dotted seam of whatever is
+// behind when rasterised.
 
 #include <cstdint>
 #include <vector>
@@ -26,10 +31,11 @@ struct TriangleLimits {
 // given size (0 for none).
 TriangleLimits SoftwareRasterLimits(int textureWidth, int textureHeight);
 
-// Appends triangle (i0, i1, i2) of `vertices` to `indices`, first cutting it at the midpoint of
-// its longest edge, again and again, until every piece is within `limits`. New corners are
-// appended to `vertices`. Degenerate or non-finite triangles are dropped.
-void AppendWithinLimits(std::vector<SplitVertex>& vertices, std::vector<int>& indices, int i0,
-                        int i1, int i2, const TriangleLimits& limits);
+// Appends to `indices` the triangles `triangles` names (triples of indexes into `vertices`), each
+// cut into pieces within `limits` as above, in the order given and each triangle's pieces together.
+// New corners are appended to `vertices`. Degenerate or non-finite triangles are dropped, and so
+// are triangles too big to cut within a bound (a triangle far off any output, or broken).
+void AppendMeshWithinLimits(std::vector<SplitVertex>& vertices, const std::vector<int>& triangles,
+                            std::vector<int>& indices, const TriangleLimits& limits);
 
 }  // namespace quorrel::sdl

@@ -30,7 +30,7 @@ TEST(TriangleSplit, PiecesAreWithinTheLimitsAndMapThePictureAsTheWholeDid) {
   for (const Case& c : cases) {
     std::vector<SplitVertex> vertices = {c.a, c.b, c.c};
     std::vector<int> indices;
-    AppendWithinLimits(vertices, indices, 0, 1, 2, limits);
+    AppendMeshWithinLimits(vertices, {0, 1, 2}, indices, limits);
     ASSERT_EQ(indices.size() % 3, 0u);
     ASSERT_FALSE(indices.empty());
     double covered = 0;
@@ -59,11 +59,42 @@ TEST(TriangleSplit, DegenerateAndNonFiniteTrianglesAreDropped) {
   const float inf = std::numeric_limits<float>::infinity();
   std::vector<SplitVertex> vertices = {{0, 0}, {inf, 0}, {0, 1}, {0, 0}, {1e30f, 0}, {0, 1e30f}};
   std::vector<int> indices;
-  AppendWithinLimits(vertices, indices, 0, 1, 2, SoftwareRasterLimits(0, 0));
+  AppendMeshWithinLimits(vertices, {0, 1, 2}, indices, SoftwareRasterLimits(0, 0));
   EXPECT_TRUE(indices.empty());
-  AppendWithinLimits(vertices, indices, 3, 4, 5, SoftwareRasterLimits(0, 0));
+  AppendMeshWithinLimits(vertices, {3, 4, 5}, indices, SoftwareRasterLimits(0, 0));
   EXPECT_TRUE(indices.empty()) << "too big to cut within the depth bound";
   EXPECT_EQ(vertices.size(), 6u) << "and not cut at all";
+}
+
+// A corner of one piece in the middle of another's edge (a "T") rasterises as a dotted seam along
+// that edge. Two triangles of a piece sharing an edge, one over the limits and one within them:
+// no corner of the pieces may lie inside any piece's edge.
+TEST(TriangleSplit, TrianglesSharingAnEdgeCutItAtTheSamePoints) {
+  const TriangleLimits limits = SoftwareRasterLimits(512, 512);
+  // The shared edge, from (0, 0) to (400, 400), is the big triangle's longest: cut alone, the big
+  // one would be halved there and leave its midpoint inside the small one's edge.
+  std::vector<SplitVertex> vertices = {
+      {0, 0, 0, 0}, {400, 400, 1, 1}, {0, 400, 0, 1}, {300, 150, 0.75f, 0.375f}};
+  std::vector<int> indices;
+  AppendMeshWithinLimits(vertices, {0, 1, 2, 0, 3, 1}, indices, limits);  // 160000 and 60000
+  ASSERT_GT(indices.size(), 6u) << "the big one is cut";
+  int inside = 0;
+  for (std::size_t i = 0; i < indices.size(); i += 3) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const SplitVertex& p = vertices[static_cast<std::size_t>(indices[i + k])];
+      const SplitVertex& q = vertices[static_cast<std::size_t>(indices[i + (k + 1) % 3])];
+      for (const int corner : indices) {
+        const SplitVertex& v = vertices[static_cast<std::size_t>(corner)];
+        const double cross = double{q.x - p.x} * (v.y - p.y) - double{q.y - p.y} * (v.x - p.x);
+        const double along = double{v.x - p.x} * (q.x - p.x) + double{v.y - p.y} * (q.y - p.y);
+        const double length = double{q.x - p.x} * (q.x - p.x) + double{q.y - p.y} * (q.y - p.y);
+        if (std::fabs(cross) < 1e-3 * length && along > 1e-6 * length &&
+            along < length * (1 - 1e-6))
+          ++inside;
+      }
+    }
+  }
+  EXPECT_EQ(inside, 0);
 }
 
 }  // namespace
