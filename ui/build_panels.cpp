@@ -64,8 +64,9 @@ ParticleBurst& StarBurst(GameObject& layer) {
   burst.lifetime = 1.6f;
   burst.minSpeed = 250;
   burst.maxSpeed = 850;
-  burst.size = 16;
+  burst.size = 22;
   burst.startColor = palette::kStar;
+  burst.SetIcon(Icon::Star);
   return burst;
 }
 

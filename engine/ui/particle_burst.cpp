@@ -5,10 +5,39 @@
 #include <numbers>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_system.h"
 
 namespace quorrel {
 
+void ParticleBurst::SetIcon(Icon icon) {
+  ReleaseIcon();
+  icon_ = icon;
+  SetVerticesDirty();
+}
+
+void ParticleBurst::RenderIcon() {
+  UISystem* ui = UISystem::TryGet();
+  FontProvider* fonts = ui != nullptr ? ui->fonts() : nullptr;
+  if (!icon_ || iconTexture_ || fonts == nullptr) return;
+  const std::string glyph = IconText(*icon_);
+  const Vector2 box = fonts->MeasureText(glyph, size, FontFace::Icons);
+  iconAspect_ = box.y > 0 ? box.x / box.y : 1;
+  iconTexture_ = fonts->RenderText(glyph, size, FontFace::Icons);
+}
+
+void ParticleBurst::ReleaseIcon() {
+  UISystem* ui = UISystem::TryGet();
+  if (iconTexture_ && ui != nullptr && ui->textures() != nullptr)
+    ui->textures()->ReleaseTexture(iconTexture_);
+  iconTexture_ = {};
+}
+
+void ParticleBurst::OnDestroy() {
+  ReleaseIcon();
+}
+
 void ParticleBurst::Play() {
+  RenderIcon();
   particles_.clear();
   Random& random = Engine::Get().random();
   for (int i = 0; i < count; ++i) {
@@ -40,11 +69,11 @@ void ParticleBurst::Update() {
 
 void ParticleBurst::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
-  const float half = size / 2;
+  const float width = iconTexture_ ? size * iconAspect_ : size;
   for (const Particle& p : particles_) {
     Color c = startColor;
     c.a *= lifetime > 0 ? std::clamp(1 - p.age / lifetime, 0.0f, 1.0f) : 0;
-    AddQuad(vh, {p.position.x - half, p.position.y - half, size, size}, {0, 0, 1, 1},
+    AddQuad(vh, {p.position.x - width / 2, p.position.y - size / 2, width, size}, {0, 0, 1, 1},
             Color32::FromColor(c));
   }
 }

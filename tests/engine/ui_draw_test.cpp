@@ -330,6 +330,24 @@ TEST(UIControls, ToggleAnimatorAndParticles) {
   EXPECT_EQ(burst.mesh().vertices[0].color.a, 128) << "half its life: half faded";
   ui.Step(1, 0.6f);
   EXPECT_FALSE(burst.isPlaying());
+
+  // Shaped as an icon: the glyph rendered once, tinted per particle, and let go with the burst.
+  const int texturesBefore = ui.renderer().liveTextureCount();
+  GameObject& shaped = ui.Make("shaped", nullptr, {0, 0}, {10, 10});
+  ParticleBurst& starBurst = shaped.AddComponent<ParticleBurst>();
+  starBurst.count = 3;
+  starBurst.size = 20;
+  starBurst.SetIcon(Icon::Star);
+  starBurst.Play();
+  starBurst.Play();
+  ui.Step(1, 0.1f);
+  ui.Render();
+  ASSERT_EQ(ui.renderer().liveTextureCount(), texturesBefore + 1) << "rendered once";
+  EXPECT_EQ(ui.renderer().TextOf(starBurst.mainTexture()), IconText(Icon::Star));
+  EXPECT_EQ(ui.renderer().FaceOf(starBurst.mainTexture()), FontFace::Icons);
+  shaped.scene().Destroy(shaped);
+  ui.Step(1, 0.1f);
+  EXPECT_EQ(ui.renderer().liveTextureCount(), texturesBefore);
 }
 
 }  // namespace
