@@ -111,7 +111,8 @@ Rgb Mosaic(float u, float v) {
 }
 
 Rgb Aurora(float u, float v) {
-  Rgb night = Mix(Hex(0x0b1030), Hex(0x1b1446), v);
+  // Lighter than a real night sky: a piece cut from its lower part must stand out on the tray.
+  Rgb night = Mix(Hex(0x26306e), Hex(0x2c2470), v);
   const int sx = static_cast<int>(u * kSize);
   const int sy = static_cast<int>(v * kSize);
   if (Hash(sx, sy) > 0.9975f) night = Mix(night, Hex(0xffffff), 0.9f);
@@ -124,7 +125,7 @@ Rgb Aurora(float u, float v) {
     night = Mix(night, tint, glow * curtain * 0.8f);
   }
   const float ground = 0.12f + 0.02f * std::sin(u * 17.0f);
-  return v < ground ? Hex(0x05060f) : night;
+  return v < ground ? Hex(0x33496a) : night;
 }
 
 Rgb Candy(float u, float v) {
