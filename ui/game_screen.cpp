@@ -2,6 +2,7 @@
 
 #include "board/game_area.h"
 #include "engine/engine.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/game_event_manager.h"
@@ -10,6 +11,9 @@
 namespace quorrel {
 
 namespace {
+
+constexpr float kSpentHintAlpha = 0.45f;
+
 GameManager* Manager() {
   return GameManager::Exists() ? GameManager::Instance() : nullptr;
 }
@@ -70,8 +74,19 @@ void GameScreen::OnHintClicked() {
 void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {
   Text* badge = hintsLeftText;
   if (badge == nullptr) return;
-  gameManager.totalHintAmt = [badge](const std::string& text) { badge->SetText(text); };
-  badge->SetText(std::to_string(Engine::Get().prefs().GetInt("TotalHints", 0)));
+  // Out of hints the button stays pressable (the game manager answers it) but reads as spent.
+  CanvasGroup* look = nullptr;
+  if (hintButton != nullptr) {
+    GameObject& button = hintButton->gameObject();
+    look = button.GetComponent<CanvasGroup>();
+    if (look == nullptr) look = &button.AddComponent<CanvasGroup>();
+  }
+  auto show = [badge, look](const std::string& text) {
+    badge->SetText(text);
+    if (look != nullptr) look->alpha = text == "0" ? kSpentHintAlpha : 1;
+  };
+  gameManager.totalHintAmt = show;
+  show(std::to_string(Engine::Get().prefs().GetInt("TotalHints", 0)));
 }
 
 }  // namespace quorrel

@@ -92,5 +92,19 @@ TEST_F(GameScreenTest, AHintTheManagerRefusesChangesNothing) {
   EXPECT_EQ(screen->hintsLeftText->text(), "1");
 }
 
+// The last hint spent, the button reads as spent (it stays pressable: the manager answers it).
+TEST_F(GameScreenTest, TheHintButtonDimsWhenTheLastHintIsSpent) {
+  ui.engine().prefs().SetInt("TotalHints", 1);
+  screen->ShowHintsLeftFrom(*game);
+  Start();
+  const CanvasGroup* look = screen->hintButton->gameObject().GetComponent<CanvasGroup>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->alpha, 1);
+  Click(*screen->hintButton);
+  ASSERT_EQ(screen->hintsLeftText->text(), "0");
+  EXPECT_LT(look->alpha, 1);
+  EXPECT_TRUE(screen->hintButton->IsInteractable());
+}
+
 }  // namespace
 }  // namespace quorrel
