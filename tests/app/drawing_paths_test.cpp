@@ -27,6 +27,7 @@
 #include "platform/resources.h"
 #include "platform/video.h"
 #include "puzzle/level_data.h"
+#include "tests/app/offscreen_video.h"
 #include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
 
@@ -87,13 +88,8 @@ class Drawing {
   Drawing(bool blendEverything, int width, int height) {
     files::SetDataFolder(data_.path());
     resources::SetContentFolder(testing::SourceDir() + "/content");
-    VideoConfig config;
-    config.offscreen = true;
-    config.width = width;
-    config.height = height;
-    config.blendEverything = blendEverything;
     std::string error;
-    video_ = MakeSdlVideo(config, &error);
+    video_ = testing::MakeOffscreenVideo(width, height, &error, blendEverything);
     EXPECT_NE(video_, nullptr) << error;
     EngineOptions options;
     options.randomSeed = 11;

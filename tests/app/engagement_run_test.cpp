@@ -14,6 +14,7 @@
 #include "platform/json.h"
 #include "platform/sdl/clipboard_share.h"
 #include "platform/video.h"
+#include "tests/app/offscreen_video.h"
 #include "tests/app/run_game.h"
 #include "tests/common/temp_folder.h"
 
@@ -151,12 +152,8 @@ TEST_F(EngagementRun, TheShareNoticeStandsClearOfTheBannerAndTheHomeScreensContr
 }
 
 TEST(ClipboardShare, ThePressLeavesExactlyTheInvitationOnTheClipboard) {
-  VideoConfig config;
-  config.offscreen = true;
-  config.width = 90;
-  config.height = 160;
   std::string error;
-  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  std::unique_ptr<Video> video = testing::MakeOffscreenVideo(90, 160, &error);
   ASSERT_NE(video, nullptr) << error;
   ASSERT_TRUE(video->SetClipboardText("something else"));
   const std::unique_ptr<Share> share = MakeClipboardShare();

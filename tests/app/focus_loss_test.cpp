@@ -21,6 +21,7 @@
 #include "platform/null/recording_audio.h"
 #include "platform/resources.h"
 #include "platform/video.h"
+#include "tests/app/offscreen_video.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel {
@@ -58,12 +59,8 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
     const ShippedContent content;
     GameSceneSetupResult setup = LoadGameSceneSetup();
     ASSERT_TRUE(setup.ok()) << setup.error;
-    VideoConfig config;
-    config.offscreen = true;
-    config.width = 180;
-    config.height = 320;
     std::string error;
-    const std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+    const std::unique_ptr<Video> video = testing::MakeOffscreenVideo(180, 320, &error);
     ASSERT_NE(video, nullptr) << error;
     RecordingAudio audio;
     {

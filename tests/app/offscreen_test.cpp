@@ -32,6 +32,7 @@
 #include "puzzle/level_data.h"
 #include "puzzle/level_save_data.h"
 #include "tests/app/board_script.h"
+#include "tests/app/offscreen_video.h"
 #include "tests/app/run_game.h"
 #include "tests/common/picture.h"
 #include "tests/common/temp_folder.h"
@@ -96,12 +97,9 @@ void DrawBoard(Scene& scene, GameObject& canvas, LevelData& level) {
 TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   testing::ScopedDataFolder data;
   ContentFolderScope content;
-  VideoConfig config;
-  config.offscreen = true;
-  config.width = 360;  // half the reference size: one pixel is two reference units
-  config.height = 640;
   std::string error;
-  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  // Half the reference size: one pixel is two reference units.
+  std::unique_ptr<Video> video = testing::MakeOffscreenVideo(360, 640, &error);
   ASSERT_NE(video, nullptr) << error;
   const std::string shot = data.File("board.png");
   {
@@ -157,12 +155,8 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
 // the picture's edge (1.0000001); SDL refuses such a draw whole, and the piece went missing.
 TEST(OffscreenBoard, APictureCoordinateARoundingErrorPastTheEdgeStillDraws) {
   testing::ScopedDataFolder data;
-  VideoConfig config;
-  config.offscreen = true;
-  config.width = 90;
-  config.height = 160;
   std::string error;
-  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  std::unique_ptr<Video> video = testing::MakeOffscreenVideo(90, 160, &error);
   ASSERT_NE(video, nullptr) << error;
   Renderer& renderer = video->renderer();
   std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
