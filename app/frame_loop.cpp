@@ -62,6 +62,9 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
       engine_.input().PressBackKey();
       break;
     case VideoEventType::Paused:
+      // A piece or button held as the window went away is let go first, so the pause saves a
+      // settled board and the pointer is free when the window comes back.
+      ui_.events().CancelAll();
       windowPaused_ = true;
       engine_.Pause(true);
       break;

@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -185,6 +186,16 @@ void EventSystem::Scroll(Vector2 screenPosition, Vector2 delta) {
   Execute<IScrollHandler>(scene(),
                           ObjectRef<GameObject>(HandlerObject<IScrollHandler>(data.pointerEnter)),
                           [&](IScrollHandler& h) { h.OnScroll(data); });
+}
+
+void EventSystem::CancelAll() {
+  std::vector<std::pair<int, Vector2>> held;
+  for (auto& [id, pressed] : pointers_) {
+    pressed.data.eligibleForClick = false;
+    held.emplace_back(id, pressed.data.position);
+  }
+  // A handler may end other pointers as it goes; those are skipped.
+  for (const auto& [id, at] : held) PointerUp(id, at);
 }
 
 void EventSystem::Reset() {

@@ -81,6 +81,9 @@ class EventSystem {
   void PointerUp(int pointerId, Vector2 screenPosition);
   // Mouse wheel: `delta` in lines, positive y away from the user (scrolls content down).
   void Scroll(Vector2 screenPosition, Vector2 delta);
+  // Ends every pressed pointer where it last was, as a release that clicks nothing: the window
+  // lost the input (focus, minimised), so the real release will never reach us.
+  void CancelAll();
   // Forgets every pressed pointer without sending events (scene switches).
   void Reset();
 

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/game_scene.h"
+#include "app/screen_dump.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
@@ -21,6 +22,7 @@
 #include "platform/null/recording_audio.h"
 #include "platform/resources.h"
 #include "platform/video.h"
+#include "tests/app/board_script.h"
 #include "tests/app/offscreen_video.h"
 #include "tests/common/temp_folder.h"
 
@@ -92,6 +94,108 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
       }
       engine.UnloadScene();
     }
+  }
+}
+
+// Runs `frames` frames of the loop at 50 ms each over the script `text`.
+void RunFrames(Video& video, Engine& engine, UISystem& ui, const std::string& text, long frames) {
+  const ScriptParseResult parsed = ParseScript(text);
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  AppOptions options;
+  options.offscreen = true;
+  options.fixedDt = 0.05f;
+  options.frames = frames;
+  ScriptPlayer script(parsed.commands);
+  FrameLoop loop(options, video, engine, ui, script);
+  EXPECT_TRUE(loop.Run());
+}
+
+// Where the save holds piece `index` of `level` on the board; (-1, -1) when it holds none.
+Vector2 SavedPlace(const JsonNode& save, const std::string& level, int index) {
+  for (const JsonNode& entry : save["game"]["level_save_datas"].Elements()) {
+    if (entry["id"].AsText() != level) continue;
+    for (const JsonNode& placed : entry["data"]["placed_positions"].Elements()) {
+      if (placed["index"].AsInt() == index)
+        return {static_cast<float>(placed["x"].AsDouble()),
+                static_cast<float>(placed["y"].AsDouble())};
+    }
+  }
+  return {-1, -1};
+}
+
+testing::DumpedBoard Board(Engine& engine) {
+  const Scene* scene = engine.activeScene();
+  const auto board = testing::ReadBoardDump(scene != nullptr ? DumpScreen(*scene) : "");
+  return board.value_or(testing::DumpedBoard{});
+}
+
+// The window goes away in the middle of a drag and the mouse is let go elsewhere, so its release
+// never arrives. The held piece must not stay stuck to the pointer when the window comes back.
+TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
+  const struct {
+    const char* name;
+    SDL_WindowEventID away, back;
+  } cases[] = {
+      {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {"minimised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScopedDataFolder data;
+    const ShippedContent content;
+    GameSceneSetupResult setup = LoadGameSceneSetup();
+    ASSERT_TRUE(setup.ok()) << setup.error;
+    std::string error;
+    const std::unique_ptr<Video> video = testing::MakeOffscreenVideo(180, 320, &error);
+    ASSERT_NE(video, nullptr) << error;
+    RecordingAudio audio;
+    Engine engine;
+    UISystem ui(engine, &video->renderer());
+    RegisterGameScene(engine, std::move(setup.setup), &audio);
+    ASSERT_TRUE(engine.LoadScene(kGameSceneName));
+    video->PollEvents();
+
+    RunFrames(*video, engine, ui,
+              "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n", 45);
+    const testing::DumpedBoard board = Board(engine);
+    ASSERT_EQ(board.screen, "game");
+    ASSERT_GE(board.pieces.size(), 2u);
+    const testing::DumpedPiece& held = board.pieces[0];
+    ASSERT_FALSE(held.onBoard);
+
+    // Lifted and carried over its solution place, where the ghost shows; never released.
+    EventSystem& events = ui.events();
+    const Vector2 over = testing::ReleasePoint(board, held, held.solution);
+    events.PointerDown(-1, held.slotCenter);
+    events.PointerMove(-1, held.slotCenter + Vector2(0, 40));
+    events.PointerMove(-1, over);
+    PushWindowEvent(c.away);
+    PushWindowEvent(c.back);
+    RunFrames(*video, engine, ui, "", 3);
+
+    EXPECT_FALSE(events.IsPointerPressed(-1));
+    const testing::DumpedBoard after = Board(engine);
+    ASSERT_EQ(after.pieces.size(), board.pieces.size());
+    EXPECT_TRUE(after.pieces[0].onBoard) << "let go where its ghost showed";
+    EXPECT_EQ(after.pieces[0].grid, held.solution);
+    // The pause saved the board as it was let go, not with the piece in the air.
+    const SaveFileRead save = ReadSaveFile(SaveManager::SaveFilePath(), kDefaultSaveKey);
+    ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
+    EXPECT_EQ(SavedPlace(save.document, board.level, held.index), held.solution);
+
+    // Moving the pointer afterwards carries nothing; the next press lifts the next piece.
+    events.PointerMove(-1, held.slotCenter);
+    const testing::DumpedPiece& next = board.pieces[1];
+    events.PointerDown(-1, next.slotCenter);
+    events.PointerMove(-1, next.slotCenter + Vector2(0, 40));
+    events.PointerMove(-1, testing::ReleasePoint(board, next, next.solution));
+    events.PointerUp(-1, testing::ReleasePoint(board, next, next.solution));
+    RunFrames(*video, engine, ui, "", 1);
+    const testing::DumpedBoard last = Board(engine);
+    EXPECT_EQ(last.pieces[0].grid, held.solution);
+    EXPECT_TRUE(last.pieces[1].onBoard);
+    EXPECT_EQ(last.pieces[1].grid, next.solution);
+    engine.UnloadScene();
   }
 }
 

@@ -136,6 +136,37 @@ TEST(PointerEvents, PressCapturesItsPointerUntilRelease) {
   EXPECT_EQ(s.log, expected);
 }
 
+TEST(PointerEvents, CancelEndsEveryHeldPointerWhereItWasAndClicksNothing) {
+  Overlap s;
+  EventSystem& events = s.ui.events();
+  events.PointerDown(1, {320, 640});  // back, dragged over front
+  events.PointerMove(1, {470, 640});
+  events.PointerDown(2, {470, 650});  // front, held still: a release here would click
+  s.log.clear();
+  events.CancelAll();
+  const std::vector<std::string> expected = {
+      "back:up#1(470,640)",
+      "back:end#1(470,640)",
+      "front:up#2(470,650)",
+  };
+  EXPECT_EQ(s.log, expected);
+  EXPECT_FALSE(events.IsPointerPressed(1));
+  EXPECT_FALSE(events.IsPointerPressed(2));
+
+  // The release that comes late sends nothing; the next press is a fresh one.
+  s.log.clear();
+  events.PointerUp(2, {470, 650});
+  events.CancelAll();
+  events.PointerDown(2, {470, 650});
+  events.PointerUp(2, {470, 650});
+  const std::vector<std::string> after = {
+      "front:down#2(470,650)",
+      "front:up#2(470,650)",
+      "front:click#2(470,650)",
+  };
+  EXPECT_EQ(s.log, after);
+}
+
 TEST(PointerEvents, ClickNeedsReleaseOverThePressedObjectWithoutAForeignDrag) {
   UIScene ui;
   int clicks = 0;
