@@ -54,6 +54,8 @@ class SdlVideo final : public Video {
   VideoEvent PointerAtWindowPoint(VideoEventType type, float x, float y, int pointerId) const;
   VideoEvent PointerAtNormalized(VideoEventType type, float x, float y, int pointerId) const;
   int FingerIndex(SDL_FingerID finger, bool release);
+  // Reads the output's size again; a change draws the next frame whole.
+  void RefreshOutputSize();
 
   bool sdlStarted_ = false;
   bool ttfStarted_ = false;
@@ -63,6 +65,7 @@ class SdlVideo final : public Video {
   std::unique_ptr<sdl::SdlRenderer> renderer_;
   bool focused_ = true;
   bool minimised_ = false;
+  bool redrawPending_ = false;
   std::map<SDL_FingerID, int> fingers_;
 };
 
@@ -253,7 +256,7 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      renderer_->RefreshOutputSize();
+      RefreshOutputSize();
       out->push_back(VideoEvent{VideoEventType::Redraw});
       break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -335,7 +338,19 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         break;
     }
   }
+  if (redrawPending_) {
+    out.push_back(VideoEvent{VideoEventType::Redraw});
+    redrawPending_ = false;
+  }
   return out;
+}
+
+void SdlVideo::RefreshOutputSize() {
+  const int width = renderer_->outputWidth();
+  const int height = renderer_->outputHeight();
+  renderer_->RefreshOutputSize();
+  if (renderer_->outputWidth() != width || renderer_->outputHeight() != height)
+    redrawPending_ = true;
 }
 
 bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
@@ -349,7 +364,10 @@ void SdlVideo::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_,
                           fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-  renderer_->RefreshOutputSize();  // the window's size events follow, and with them a redraw
+  // Size events may follow, or not at all (no window manager): the new size is read now, and
+  // the next poll asks for a whole frame either way.
+  RefreshOutputSize();
+  redrawPending_ = true;
 }
 
 bool SdlVideo::SetClipboardText(std::string_view text) {
