@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/format.h"
-#include "platform/json.h"
 #include "puzzle/level_check.h"
 #include "puzzle/level_solver.h"
 #include "tools/command_registry.h"
@@ -16,20 +15,6 @@
 
 namespace quorrel::tools {
 namespace {
-
-// The files that sit beside the levels in a level folder, named by what they are, or empty for
-// anything else. `check DIR/*.json` meets them; they are no levels, and no broken ones either.
-std::string KnownOtherFile(LevelData& level) {
-  const JsonParseResult parsed = ParseJson(level.LevelFileText());
-  const JsonNode& root = parsed.root;
-  if (!parsed.ok() || !root.IsObject() || !root["polygons"].IsAbsent() ||
-      !root["grid_size"].IsAbsent())
-    return "";
-  if (root["tool"].AsText() == "quorrel-levels generate" && root["files"].IsArray())
-    return "the generator's manifest";
-  if (root["packs"].IsArray()) return "the index of packs";
-  return "";
-}
 
 // Search nodes --unique spends on a level (some seconds): beyond them a level of very many pieces
 // is reported as not settled rather than keeping the check waiting.

@@ -69,6 +69,15 @@ int RunSolve(const SolveSettings& s) {
   for (const std::string& path : s.files) {
     std::string error;
     std::unique_ptr<LevelData> level = ReadLevelFile(path, error);
+    if (const std::string other = level ? KnownOtherFile(*level) : ""; !other.empty()) {
+      if (s.json) {
+        objects.push_back("{\"file\":" + ConvertToJsonString(JsonValue(path)) +
+                          ",\"skipped\":" + ConvertToJsonString(JsonValue(other)) + "}");
+      } else {
+        std::cout << path << ": skipped, " << other << '\n';
+      }
+      continue;
+    }
     SolveResult result;
     double seconds = 0;
     if (level == nullptr) {
