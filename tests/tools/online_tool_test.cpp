@@ -147,9 +147,19 @@ TEST(OnlineToolUsage, ExitCodesSayWhatWentWrong) {
   const std::vector<Case> cases = {
       {{"leaderboard", "--store", "sqlite:" + folder.File("none.db")}, 1, "Unreachable: "},
       {{"leaderboard", "--store", "mysql://x"}, 2, "a store address is"},
-      {{"config", "set", folder.File("missing.json"), "--store", "sqlite:x.db"}, 2, "cannot read"},
+      {{"config", "set", folder.File("missing.json"), "--store", "sqlite:x.db"},
+       2,
+       "missing.json: No such file or directory"},
       {{"bogus"}, 2, ""},
       {{"leaderboard", "--store", "host=/x password=hunter2"}, 2, "a store address is"},
+      {{"config", "set", ".", "--store", "sqlite:x.db"}, 2, "quorrel-online: cannot read .: not a"},
+      {{"leaderbord", "--store", "sqlite:x.db"},
+       2,
+       "quorrel-online: unknown command \"leaderbord\" (did you mean leaderboard?)"},
+      {{"config", "show", "--stor", "sqlite:x.db"},
+       2,
+       "quorrel-online config show: unknown option --stor (did you mean --store?)"},
+      {{"users"}, 2, "quorrel-online users: name a command: export"},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunOnline(c.args);

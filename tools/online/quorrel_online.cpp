@@ -7,17 +7,18 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <optional>
 
 #include "platform/document_seed.h"
 #include "platform/document_store.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "tools/command_line_errors.h"
 
 namespace quorrel::online_tool {
 namespace {
@@ -43,12 +44,12 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
+// The whole file, or false with `why` ("cannot open F: No such file or directory"; a folder or
+// FIFO is refused without blocking on it).
+bool ReadFile(const std::string& path, std::string& text, std::string& why) {
+  std::optional<std::string> read = files::ReadText(path, &why);
+  if (!read) return false;
+  text = std::move(*read);
   return true;
 }
 
@@ -132,8 +133,8 @@ void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
       choice.create = true;
       if (!seedFile.empty()) {
         std::string text;
-        if (!ReadFile(seedFile, text)) {
-          std::cerr << "quorrel-online: cannot read " << seedFile << "\n";
+        if (std::string why; !ReadFile(seedFile, text, why)) {
+          std::cerr << "quorrel-online: " << why << "\n";
           return kExitUsage;
         }
         Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(text);
@@ -175,8 +176,8 @@ void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::funct
   set->callback([&] {
     run = [&]() -> int {
       std::string text;
-      if (!ReadFile(file, text)) {
-        std::cerr << "quorrel-online: cannot read " << file << "\n";
+      if (std::string why; !ReadFile(file, text, why)) {
+        std::cerr << "quorrel-online: " << why << "\n";
         return kExitUsage;
       }
       const JsonParseResult parsed = ParseJson(text);
@@ -365,7 +366,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
+    const int code = quorrel::tools::ReportCommandLineError(app, e, "quorrel-online");
     return code == 0 ? kExitOk : kExitUsage;
   }
   return run ? run() : kExitUsage;
