@@ -79,20 +79,14 @@ GameObject& DoubleRewardPanel(GameObject& layer, GameObject& card, LevelComplete
 }  // namespace
 
 void CoinDisc(GameObject& object) {
-  RoundedRect& disc = object.AddComponent<RoundedRect>();
-  disc.SetRadius(RoundedRect::kPill);
-  disc.SetColor(palette::kCoin);
-  disc.SetBorder(palette::kCoinRim, 4);
-  disc.raycastTarget = false;
-  GameObject& inner = object.scene().CreateObject("inner", &object);
-  inner.rectTransform().StretchToParent();
-  inner.rectTransform().sizeDelta = {-object.rectTransform().sizeDelta.x * 0.4f,
-                                     -object.rectTransform().sizeDelta.y * 0.4f};
-  RoundedRect& ring = inner.AddComponent<RoundedRect>();
-  ring.SetRadius(RoundedRect::kPill);
-  ring.SetColor(Color::Clear());
-  ring.SetBorder(palette::kCoinRim, 3);
-  ring.raycastTarget = false;
+  // The very glyph of the coin counter, so a coin reads the same in the popup, in flight and where
+  // it lands.
+  Text& glyph = object.AddComponent<Text>();
+  glyph.SetFontSize(object.rectTransform().sizeDelta.y);
+  glyph.SetIcon(Icon::MonetizationOn);
+  glyph.SetColor(palette::kCoin);
+  glyph.SetAlignment(TextAnchor::MiddleCenter);
+  glyph.raycastTarget = false;
 }
 
 CoinFlight CoinFlightLayer(GameObject& canvas, TopBar& bar, const CoinFlightSettings& settings) {

@@ -39,7 +39,7 @@ struct CoinFlight {
 CoinFlight CoinFlightLayer(GameObject& canvas, TopBar& bar, const CoinFlightSettings& settings);
 // A coin flight controller of its own on the layer.
 CoinAnimationController& CoinController(const CoinFlight& flight, const std::string& name);
-// The look of a coin: a disc in the coin colour with its rim.
+// The look of a coin: the coin counter's glyph in the coin colour, as big as the object.
 void CoinDisc(GameObject& object);
 
 inline constexpr const char* kRewardGrantedPopupId = "reward_granted";

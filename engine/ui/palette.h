@@ -24,7 +24,6 @@ inline constexpr Color kPrimaryPressed = Rgb(0x5872E0);
 inline constexpr Color kSuccess = Rgb(0x4CCB8A);
 inline constexpr Color kStar = Rgb(0xFFD24A);
 inline constexpr Color kCoin = Rgb(0xFFB23E);
-inline constexpr Color kCoinRim = Rgb(0xC8841F);
 inline constexpr Color kLocked = Rgb(0x59617E);
 inline constexpr Color kDanger = Rgb(0xFF6B6B);
 inline constexpr Color kPieceOutline = Rgb(0x12151F);
