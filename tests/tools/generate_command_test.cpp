@@ -52,7 +52,7 @@ std::vector<std::string> Generate(const std::string& out, const Options& changed
   std::vector<std::string> args{"generate"};
   for (const auto& [name, value] : options) {
     args.push_back(name);
-    if (!value.empty() || name == "--out") args.push_back(value);
+    if (!value.empty() || name == "--out" || name == "--prefix") args.push_back(value);
   }
   return args;
 }
@@ -87,6 +87,8 @@ TEST(GenerateCommand, RefusesEachBadValueByName) {
       {{{"--prefix", "manifest"}}, "--prefix manifest would write a level over manifest.json"},
       {{{"--prefix", "manifest"}, {"--overwrite", ""}}, "--prefix manifest would write"},
       {{{"--prefix", "sub/lvl"}}, "--prefix must be a plain file name"},
+      {{{"--prefix", ""}}, "--prefix must not be empty"},
+      {{{"--prefix", ".lvl"}}, "--prefix must not start with a dot (a hidden file)"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
