@@ -6,6 +6,7 @@
 // remove", no such entry); 2 usage error or an unreadable input file.
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -166,6 +167,18 @@ void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
   });
 }
 
+// The game takes the remote configuration only while its "test_flight" reads false (as text,
+// in any case); otherwise it passes over the whole document, update check and ad settings alike.
+std::string TestFlightNote(const DocumentFields& fields) {
+  const auto flag = fields.find("test_flight");
+  if (flag == fields.end()) return "it has no \"test_flight\", so the game will not read it";
+  std::string text = flag->second.ToText();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "false") return "";
+  if (text == "true") return "\"test_flight\" is true, so the game will not read it";
+  return "\"test_flight\" is neither true nor false, so the game will not read it";
+}
+
 void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::function<int()>& run) {
   CLI::App* config =
       app.add_subcommand("config", "the remote configuration (remote_data/android_data)");
@@ -191,6 +204,8 @@ void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::funct
         const Result<void> written = engine.Write("remote_data", "android_data", fields.value());
         if (!written.ok()) return Failed(written.error());
         std::cout << "remote configuration set (" << fields.value().size() << " fields)\n";
+        if (const std::string note = TestFlightNote(fields.value()); !note.empty())
+          std::cerr << "quorrel-online: note: " << note << " (set \"test_flight\": false)\n";
         return kExitOk;
       });
     };
