@@ -53,10 +53,13 @@ bool CreateFolders(const std::string& folder, std::string* error = nullptr);
 
 // An advisory lock (flock) on "<folder>/quorrel.lock", held while the object lives. A second
 // process asking for the same folder finds it HeldElsewhere; so does a second lock in one process.
+// On the folder itself (an existing folder's own entry) the lock leaves no file behind, for
+// folders whose every file is content.
 class FolderLock {
  public:
   enum class Status { Locked, HeldElsewhere, Failed };
-  explicit FolderLock(const std::string& folder);
+  enum class On { LockFile, FolderItself };
+  explicit FolderLock(const std::string& folder, On on = On::LockFile);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;

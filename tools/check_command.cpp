@@ -10,6 +10,7 @@
 #include "platform/json.h"
 #include "puzzle/level_check.h"
 #include "puzzle/level_solver.h"
+#include "tools/command_line_errors.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"
 #include "tools/solve_report.h"
@@ -17,18 +18,26 @@
 namespace quorrel::tools {
 namespace {
 
-// The files that sit beside the levels in a level folder, named by what they are, or empty for
-// anything else. `check DIR/*.json` meets them; they are no levels, and no broken ones either.
-std::string KnownOtherFile(LevelData& level) {
+// Members a level file does not have, with the one meant where that is plain: a misspelt
+// "polygon" reads as no pieces at all, and the problem alone would not say why.
+std::vector<std::string> UnknownMembers(LevelData& level) {
   const JsonParseResult parsed = ParseJson(level.LevelFileText());
-  const JsonNode& root = parsed.root;
-  if (!parsed.ok() || !root.IsObject() || !root["polygons"].IsAbsent() ||
-      !root["grid_size"].IsAbsent())
-    return "";
-  if (root["tool"].AsText() == "quorrel-levels generate" && root["files"].IsArray())
-    return "the generator's manifest";
-  if (root["packs"].IsArray()) return "the index of packs";
-  return "";
+  std::vector<std::string> lines;
+  auto look = [&lines](const JsonNode& object, const std::vector<std::string>& known,
+                       const std::string& where, const char* what) {
+    for (const auto& [name, value] : object.Members()) {
+      if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+      std::string line = where + Format("\"{0}\" is not a member of {1}", name, what);
+      if (const std::string meant = NearestWord(name, known); !meant.empty())
+        line += Format(" (did you mean \"{0}\"?)", meant);
+      lines.push_back(line);
+    }
+  };
+  look(parsed.root, {"timestamp", "grid_size", "polygons"}, "", "a level");
+  const auto& pieces = parsed.root["polygons"].Elements();
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    look(pieces[i], {"bounds", "triangle_points"}, Format("piece {0}: ", i), "a piece");
+  return lines;
 }
 
 // Search nodes --unique spends on a level (some seconds): beyond them a level of very many pieces
@@ -76,7 +85,11 @@ int RunCheck(const std::vector<std::string>& paths, bool unique) {
     const std::vector<LevelProblem> problems = Problems(*level, unique);
     for (const LevelProblem& problem : problems)
       std::cout << path << ": " << problem.ToString() << '\n';
-    if (!problems.empty()) ++withProblems;
+    if (problems.empty()) continue;
+    ++withProblems;
+    // Other members are let be in a sound level; beside problems they are the likely cause.
+    for (const std::string& line : UnknownMembers(*level))
+      std::cout << path << ": " << line << '\n';
   }
   std::cout << Format("{0} level{1} checked, {2} with problems", checked, checked == 1 ? "" : "s",
                       withProblems)

@@ -3,7 +3,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -98,6 +100,25 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
   return true;
 }
 
+// Set by Ctrl-C, the terminal closing or a plain kill while levels are being made: the jobs end
+// after the level each is on and the manifest records what was written, so no level file is
+// left that the folder's record does not name. The handlers are one-shot: a second signal ends
+// the tool at once.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnInterrupt(int) {
+  interrupted.store(true);
+}
+
+void CatchInterrupts() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 int Usage(const std::string& problem) {
   std::cerr << "generate: " << problem << '\n';
   return kExitUsage;
@@ -112,6 +133,18 @@ int RunGenerate(GenerateSettings s) {
     if (auto problem = SettingsProblem(s.run, names)) return Usage(*problem);
   }
   // Every check that can refuse the run comes before the first file is touched.
+  if (s.remake && !files::Exists(s.out)) return Usage("no manifest.json with files in " + s.out);
+  if (!s.remake && !files::CreateFolders(s.out, &error))
+    return Usage("cannot write into " + s.out + ": " + error);
+  // Two runs into one folder would pick the same free names and each rewrite the manifest from
+  // what it read at its start: one run at a time, for the planning as well as the writing.
+  const files::FolderLock lock(s.out, files::FolderLock::On::FolderItself);
+  if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
+    return Usage("another generate is writing into " + s.out + "; wait for it to end");
+  }
+  if (lock.status() == files::FolderLock::Status::Failed) {
+    return Usage("cannot write into " + s.out + ": " + lock.error());
+  }
   std::vector<RunPlan> plans;
   if (s.remake) {
     if (!PlanRemake(s.out, plans, error)) return Usage(error);
@@ -132,9 +165,13 @@ int RunGenerate(GenerateSettings s) {
   std::vector<std::string> redraws;
   std::vector<std::string> jobErrors;
   for (const RunPlan& plan : plans) {
-    if (!s.quiet) std::cout << "seed " << plan.seed << '\n' << std::flush;
     for (const auto& job : plan.jobPlans) wanted += static_cast<int>(job.names.size());
-    RunResult result = RunJobs(plan, s.out, s.overwrite, showProgress);
+  }
+  CatchInterrupts();
+  for (const RunPlan& plan : plans) {
+    if (interrupted.load()) break;
+    if (!s.quiet) std::cout << "seed " << plan.seed << '\n' << std::flush;
+    RunResult result = RunJobs(plan, s.out, s.overwrite, showProgress, &interrupted);
     written += static_cast<int>(result.written.size());
     redraws.insert(redraws.end(), result.redraws.begin(), result.redraws.end());
     jobErrors.insert(jobErrors.end(), result.jobErrors.begin(), result.jobErrors.end());
@@ -154,11 +191,14 @@ int RunGenerate(GenerateSettings s) {
   std::string seeds;
   for (const RunPlan& plan : plans)
     seeds += (seeds.empty() ? "" : ", ") + std::to_string(plan.seed);
+  if (interrupted.load()) {
+    std::cout << "interrupted: the levels written so far are whole and in the manifest\n";
+  }
   std::cout << Format("{0} of {1} levels written, {2} redrawn, {3} failed, in {4} s (seed {5})",
                       written, wanted, redraws.size(), wanted - written,
                       static_cast<long>(seconds * 100 + 0.5) / 100.0, seeds)
             << '\n';
-  return written == wanted && jobErrors.empty() ? kExitOk : kExitProblems;
+  return written == wanted && jobErrors.empty() && !interrupted.load() ? kExitOk : kExitProblems;
 }
 
 const RegisterCommand kGenerate{ToolCommand{

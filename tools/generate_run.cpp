@@ -83,7 +83,8 @@ class JobsLeft {
 
 }  // namespace
 
-RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress) {
+RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress,
+                  const std::atomic<bool>* stop) {
   const RunSettings& s = plan.settings;
   int total = 0;
   int running = 0;
@@ -124,7 +125,12 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
   // so far (the jobs' own threads keep cutting puzzles), so the one sync at the end that makes
   // the batch durable has only the last stretch left. The progress line is redrawn meanwhile
   // (at most ten times a second); the last job's end wakes the thread at once.
+  bool stopped = false;
   while (!left.WaitFor(std::chrono::milliseconds(25))) {
+    if (stop != nullptr && !stopped && stop->load()) {
+      stopped = true;
+      for (auto& worker : workers) worker->Stop();
+    }
     files::SyncBatch(out);
     progress.Update(done());
   }

@@ -2,6 +2,7 @@
 // One generate run: its jobs side by side, each on its own random stream writing its own file
 // names, watched from the calling thread until the last one ends.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ struct RunResult {
 };
 
 // Runs every job of the plan into `out` and returns once all have ended. The level files are
-// written atomically but left for the caller to make durable, once for the whole batch.
-RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress);
+// written atomically but left for the caller to make durable, once for the whole batch. Once
+// `stop` is set (from a signal handler, say) each job ends after the level it is making, and the
+// result holds what was written until then.
+RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress,
+                  const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quorrel::tools

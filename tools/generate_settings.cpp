@@ -14,7 +14,10 @@ bool IsPlainName(std::string_view name) {
 }
 
 std::optional<std::string> PrefixProblem(const std::string& prefix, const std::string& name) {
+  if (prefix.empty()) return name + " must not be empty";
   if (!IsPlainName(prefix)) return name + " must be a plain file name (no folders)";
+  // A hidden level is passed over by `DIR/*.json` and read as a writer's leftover temporary file.
+  if (prefix.starts_with(".")) return name + " must not start with a dot (a hidden file)";
   // The first level of a run is named after the prefix alone.
   if (prefix == "manifest") return name + " manifest would write a level over manifest.json";
   return std::nullopt;

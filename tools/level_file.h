@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/resources.h"
 #include "puzzle/level_data.h"
 
@@ -19,6 +20,21 @@ inline std::unique_ptr<LevelData> ReadLevelFile(const std::string& path, std::st
     return nullptr;
   }
   return std::make_unique<LevelData>(MakeTextResource(path, std::move(*text)), "file", 0);
+}
+
+// The files that sit beside the levels in a level folder, named by what they are, or empty for
+// anything else. `check DIR/*.json` (and solve, render) meet them; they are no levels, and no
+// broken ones either.
+inline std::string KnownOtherFile(LevelData& level) {
+  const JsonParseResult parsed = ParseJson(level.LevelFileText());
+  const JsonNode& root = parsed.root;
+  if (!parsed.ok() || !root.IsObject() || !root["polygons"].IsAbsent() ||
+      !root["grid_size"].IsAbsent())
+    return "";
+  if (root["tool"].AsText() == "quorrel-levels generate" && root["files"].IsArray())
+    return "the generator's manifest";
+  if (root["packs"].IsArray()) return "the index of packs";
+  return "";
 }
 
 }  // namespace quorrel::tools

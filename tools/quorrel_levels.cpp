@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tools/command_line_errors.h"
 #include "tools/command_registry.h"
 
 namespace quorrel::tools {
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
+    const int code = ReportCommandLineError(app, e, "quorrel-levels");
     return code == 0 ? kExitOk : kExitUsage;
   }
   return run ? run() : kExitUsage;

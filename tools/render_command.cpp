@@ -62,6 +62,7 @@ struct ReadLevels {
   std::vector<std::unique_ptr<LevelData>> levels;
   std::vector<SheetEntry> entries;
   int failed = 0;
+  int skipped = 0;  // the manifest and the pack index beside the levels
 };
 
 // Whether name a goes before name b with runs of digits taken as numbers: g, g_1, g_2, g_10.
@@ -113,6 +114,11 @@ ReadLevels ReadAll(const RenderOptions& options) {
   for (const std::string& path : files) {
     std::string error;
     std::unique_ptr<LevelData> level = ReadLevelFile(path, error);
+    if (const std::string other = level ? KnownOtherFile(*level) : ""; !other.empty()) {
+      std::cerr << path << ": skipped, " << other << '\n';
+      ++read.skipped;
+      continue;
+    }
     if (level != nullptr) error = Refusal(*level);
     if (level == nullptr || !error.empty()) {
       std::cerr << path << ": " << error << '\n';
@@ -153,7 +159,8 @@ int RunRender(const RenderOptions& options) {
     return kExitUsage;
   }
   std::cout << Format("{0}: {1} of {2} levels, {3} × {4} pixels\n", options.output,
-                      read.levels.size(), options.files.size(), layout.width, layout.height);
+                      read.levels.size(), options.files.size() - read.skipped, layout.width,
+                      layout.height);
   return read.failed > 0 ? kExitProblems : kExitOk;
 }
 

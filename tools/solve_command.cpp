@@ -11,6 +11,7 @@
 
 #include "framework/json_value.h"
 #include "platform/format.h"
+#include "tools/command_line_errors.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"
 #include "tools/solve_report.h"
@@ -69,6 +70,15 @@ int RunSolve(const SolveSettings& s) {
   for (const std::string& path : s.files) {
     std::string error;
     std::unique_ptr<LevelData> level = ReadLevelFile(path, error);
+    if (const std::string other = level ? KnownOtherFile(*level) : ""; !other.empty()) {
+      if (s.json) {
+        objects.push_back("{\"file\":" + ConvertToJsonString(JsonValue(path)) +
+                          ",\"skipped\":" + ConvertToJsonString(JsonValue(other)) + "}");
+      } else {
+        std::cout << path << ": skipped, " << other << '\n';
+      }
+      continue;
+    }
     SolveResult result;
     double seconds = 0;
     if (level == nullptr) {
@@ -110,6 +120,7 @@ const RegisterCommand kSolve{
                       ->capture_default_str();
                   sub.add_option("--max-effort", s->maxEffort,
                                  "give up after visiting this many search nodes (0: never)")
+                      ->check(WholeNumber64())
                       ->capture_default_str();
                   sub.add_flag("--json", s->json, "one JSON array with an object per file");
                   return [s] { return RunSolve(*s); };

@@ -372,13 +372,16 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
-FolderLock::FolderLock(const std::string& folder) {
-  const std::string path = JoinPath(folder, "quorrel.lock");
+FolderLock::FolderLock(const std::string& folder, On on) {
+  const std::string path = on == On::LockFile ? JoinPath(folder, "quorrel.lock") : folder;
   // Opening an existing lock file changes nothing in it, so a refused second process has touched
   // nothing of the folder.
-  fd_ = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  fd_ = on == On::LockFile
+            ? OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644)
+            : OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
   if (fd_ < 0) {
-    Fail(&error_, "cannot open the lock file", path, errno);
+    Fail(&error_, on == On::LockFile ? "cannot open the lock file" : "cannot open the folder", path,
+         errno);
     return;
   }
   int result = 0;

@@ -210,25 +210,32 @@ TEST(Files, KeptCopiesAreOrderedByTimeThenNumberAndNeverReplaced) {
 }
 
 TEST(Files, AFolderLockIsHeldByOneHolderAtATime) {
-  TempFolder folder;
-  {
-    const files::FolderLock first(folder.path());
-    ASSERT_EQ(first.status(), files::FolderLock::Status::Locked) << first.error();
-    const files::FolderLock second(folder.path());
-    EXPECT_EQ(second.status(), files::FolderLock::Status::HeldElsewhere);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const files::FolderLock other(folder.path());
-      _exit(other.status() == files::FolderLock::Status::HeldElsewhere ? 0 : 1);
+  using On = files::FolderLock::On;
+  for (const On on : {On::LockFile, On::FolderItself}) {
+    SCOPED_TRACE(on == On::LockFile ? "lock file" : "the folder itself");
+    TempFolder folder;
+    {
+      const files::FolderLock first(folder.path(), on);
+      ASSERT_EQ(first.status(), files::FolderLock::Status::Locked) << first.error();
+      const files::FolderLock second(folder.path(), on);
+      EXPECT_EQ(second.status(), files::FolderLock::Status::HeldElsewhere);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const files::FolderLock other(folder.path(), on);
+        _exit(other.status() == files::FolderLock::Status::HeldElsewhere ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process finds it held";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process finds it held";
+    EXPECT_EQ(files::FolderLock(folder.path(), on).status(), files::FolderLock::Status::Locked)
+        << "released";
+    EXPECT_EQ(files::FolderLock(folder.File("missing"), on).status(),
+              files::FolderLock::Status::Failed);
+    EXPECT_EQ(files::Exists(folder.File("quorrel.lock")), on == On::LockFile)
+        << "a lock on the folder itself leaves no file in it";
   }
-  EXPECT_EQ(files::FolderLock(folder.path()).status(), files::FolderLock::Status::Locked)
-      << "released";
-  EXPECT_EQ(files::FolderLock(folder.File("missing")).status(), files::FolderLock::Status::Failed);
 }
 
 TEST(Files, RenameCopyRemoveAndCreateFolders) {

@@ -1,7 +1,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,7 +52,7 @@ std::vector<std::string> Generate(const std::string& out, const Options& changed
   std::vector<std::string> args{"generate"};
   for (const auto& [name, value] : options) {
     args.push_back(name);
-    if (!value.empty() || name == "--out") args.push_back(value);
+    if (!value.empty() || name == "--out" || name == "--prefix") args.push_back(value);
   }
   return args;
 }
@@ -84,6 +87,8 @@ TEST(GenerateCommand, RefusesEachBadValueByName) {
       {{{"--prefix", "manifest"}}, "--prefix manifest would write a level over manifest.json"},
       {{{"--prefix", "manifest"}, {"--overwrite", ""}}, "--prefix manifest would write"},
       {{{"--prefix", "sub/lvl"}}, "--prefix must be a plain file name"},
+      {{{"--prefix", ""}}, "--prefix must not be empty"},
+      {{{"--prefix", ".lvl"}}, "--prefix must not start with a dot (a hidden file)"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -226,6 +231,97 @@ TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
     listed.push_back(entry["file"].AsText());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, levels);
+}
+
+std::vector<std::string> ManifestFiles(const std::string& folder) {
+  const JsonParseResult manifest =
+      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).value_or(""));
+  std::vector<std::string> listed;
+  for (const JsonNode& entry : manifest.root["files"].Elements())
+    listed.push_back(entry["file"].AsText());
+  std::sort(listed.begin(), listed.end());
+  return listed;
+}
+
+// A second run into a folder while one is writing there would take the same free names and
+// rewrite the manifest from what it read at its start; it is refused and touches nothing.
+TEST(GenerateCommand, RefusesAFolderAnotherRunIsWritingInto) {
+  TempFolder folder;
+  ASSERT_EQ(RunLevelsTool(Generate(folder.path(), {})).exitCode, 0);
+  const auto manifest = files::ReadText(folder.File("manifest.json"));
+  const std::vector<std::string> before = FilesIn(folder.path());
+  const files::FolderLock running(folder.path(), files::FolderLock::On::FolderItself);
+  ASSERT_EQ(running.status(), files::FolderLock::Status::Locked) << running.error();
+  for (const auto& args :
+       {Generate(folder.path(), {{"--seed", "8"}}),
+        std::vector<std::string>{"generate", "--remake", "--out", folder.path()}}) {
+    const auto run = RunLevelsTool(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("another generate is writing into " + folder.path()), std::string::npos)
+        << run.err;
+    EXPECT_EQ(FilesIn(folder.path()), before);
+    EXPECT_EQ(files::ReadText(folder.File("manifest.json")), manifest);
+  }
+}
+
+// Ctrl-C in the middle of a run: the jobs end after the level each is on, every level file in
+// the folder is whole and named in the manifest (with the earlier run's), and the run says so.
+TEST(GenerateCommand, AnInterruptedRunRecordsWhatItWrote) {
+  TempFolder folder;
+  ASSERT_EQ(RunLevelsTool(Generate(folder.path(), {{"--prefix", "early"}})).exitCode, 0);
+  std::vector<std::string> args =
+      Generate(folder.path(),
+               {{"--levels", "100000"}, {"--jobs", "2"}, {"--seed", "9"}, {"--prefix", "late"}});
+  args.erase(std::find(args.begin(), args.end(), "--quiet"));  // the seed line says it has begun
+  args.insert(args.begin(), QUORREL_LEVELS_TOOL);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::signal(SIGINT, SIG_DFL);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[4096];
+  bool signalled = false;
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (!signalled && text.find('\n') != std::string::npos) {
+      ASSERT_EQ(::kill(child, SIGINT), 0);
+      signalled = true;
+    }
+  }
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself:\n" << text;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "not all levels were written";
+  EXPECT_EQ(text.rfind("seed 9\n", 0), 0u) << text;
+  EXPECT_NE(text.find("interrupted: the levels written so far are whole and in the manifest\n"),
+            std::string::npos)
+      << text;
+  std::vector<std::string> levels;
+  for (const std::string& name : FilesIn(folder.path())) {
+    EXPECT_FALSE(name.starts_with(".")) << "a temporary file stayed: " << name;
+    if (name != "manifest.json") levels.push_back(name);
+  }
+  EXPECT_EQ(ManifestFiles(folder.path()), levels);
+  EXPECT_EQ(std::count_if(levels.begin(), levels.end(),
+                          [](const std::string& name) { return name.starts_with("early"); }),
+            3);
+  std::vector<std::string> check{"check"};
+  for (const std::string& name : levels) check.push_back(folder.File(name));
+  const auto checked = RunLevelsTool(check);
+  EXPECT_EQ(checked.exitCode, 0) << checked.out;
 }
 
 // The shipped packs are made again from their manifests byte for byte (apart from the time

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/json.h"
@@ -122,6 +123,47 @@ TEST(CheckCommand, SkipsTheManifestAndThePackIndexButNotOtherFiles) {
   EXPECT_NE(notLevel.out.find(other + ": "), std::string::npos) << notLevel.out;
   EXPECT_NE(notLevel.out.find("1 level checked, 1 with problems"), std::string::npos)
       << notLevel.out;
+}
+
+// A misspelt member reads as a missing one ("polygon": no pieces at all); beside the problems it
+// causes, check names the member and the one meant. In a sound level other members are let be.
+TEST(CheckCommand, NamesAMisspeltMemberBesideTheProblemItCauses) {
+  const std::string piece = R"({"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]})";
+  const std::string upper = R"({"bounds":[0,1,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]})";
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;  // after the level's own problems
+  };
+  const std::vector<Case> cases = {
+      {R"({"timestamp":0,"grid_size":2,"polygon":[)" + piece + "," + upper + "]}",
+       {R"("polygon" is not a member of a level (did you mean "polygons"?))"}},
+      {R"({"timestamp":0,"grid_sise":2,"polygons":[)" + piece + "," + upper + "]}",
+       {R"("grid_sise" is not a member of a level (did you mean "grid_size"?))"}},
+      {R"({"timestamp":0,"grid_size":2,"polygons":[)" + piece + "," +
+           R"({"bounds":[0,1,2,1],"triangle_point":[0,0,0,1,2,0,0,1,2,1,2,0]},{"bound":[0,0,1,1]}]})",
+       {R"(piece 1: "triangle_point" is not a member of a piece (did you mean "triangle_points"?))",
+        R"(piece 2: "bound" is not a member of a piece (did you mean "bounds"?))"}},
+      {R"({"timestamp":0,"grid_size":2,"polygons":[)" + piece + "],\"author\":\"me\"}",
+       {R"("author" is not a member of a level)"}},
+  };
+  testing::TempFolder folder;
+  for (const Case& c : cases) {
+    const std::string path = folder.File("typo.json");
+    ASSERT_TRUE(files::WriteText(path, c.text));
+    const auto run = RunLevelsTool({"check", path});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    std::string tail;
+    for (const std::string& line : c.lines) tail += path + ": " + line + "\n";
+    tail += "1 level checked, 1 with problems\n";
+    ASSERT_GE(run.out.size(), tail.size()) << run.out;
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+  }
+  const std::string sound =
+      R"({"timestamp":0,"grid_size":2,"author":"me","polygons":[)" + piece + "," + upper + "]}";
+  ASSERT_TRUE(files::WriteText(folder.File("sound.json"), sound));
+  const auto run = RunLevelsTool({"check", folder.File("sound.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_EQ(run.out, "1 level checked, 0 with problems\n");
 }
 
 TEST(CheckCommand, AnUnreadableFileExits2AfterCheckingTheRest) {

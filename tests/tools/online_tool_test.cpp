@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/document_store.h"
+#include "platform/files.h"
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
@@ -137,6 +138,39 @@ INSTANTIATE_TEST_SUITE_P(Stores, OnlineTool, ::testing::Values(Backend::Sqlite, 
                            return param.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
 
+// The configuration is stored as given, but one the game will pass over is pointed out: it reads
+// the document only while "test_flight" is false.
+TEST(OnlineToolUsage, ConfigSetPointsOutADocumentTheGameWillNotRead) {
+  TempFolder folder;
+  const std::string store = "sqlite:" + folder.File("documents.db");
+  ASSERT_EQ(RunOnline({"create", "--store", store}).exitCode, 0);
+  struct Case {
+    const char* document;
+    const char* note;  // "" when the game reads it
+  };
+  const Case cases[] = {
+      {R"({"bundle_code":5})", "it has no \"test_flight\", so the game will not read it"},
+      {R"({"bundle_code":5,"test_flight":true})", "\"test_flight\" is true, so"},
+      {R"({"bundle_code":5,"test_flight":"maybe"})", "\"test_flight\" is neither true nor false"},
+      {R"({"bundle_code":5,"test_flight":false})", ""},
+      {R"({"bundle_code":5,"test_flight":"False"})", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string file = folder.File("remote.json");
+    ASSERT_TRUE(files::WriteText(file, c.document));
+    const ToolRun run = RunOnline({"config", "set", file, "--store", store});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    if (*c.note == '\0') {
+      EXPECT_EQ(run.err, "") << c.document;
+    } else {
+      EXPECT_NE(run.err.find(std::string("quorrel-online: note: ") + c.note), std::string::npos)
+          << c.document << ": " << run.err;
+    }
+    const ToolRun shown = RunOnline({"config", "show", "--store", store});
+    EXPECT_EQ(ParseJson(shown.out).root["bundle_code"].AsInt(), 5) << "stored as given";
+  }
+}
+
 TEST(OnlineToolUsage, ExitCodesSayWhatWentWrong) {
   TempFolder folder;
   struct Case {
@@ -147,9 +181,19 @@ TEST(OnlineToolUsage, ExitCodesSayWhatWentWrong) {
   const std::vector<Case> cases = {
       {{"leaderboard", "--store", "sqlite:" + folder.File("none.db")}, 1, "Unreachable: "},
       {{"leaderboard", "--store", "mysql://x"}, 2, "a store address is"},
-      {{"config", "set", folder.File("missing.json"), "--store", "sqlite:x.db"}, 2, "cannot read"},
+      {{"config", "set", folder.File("missing.json"), "--store", "sqlite:x.db"},
+       2,
+       "missing.json: No such file or directory"},
       {{"bogus"}, 2, ""},
       {{"leaderboard", "--store", "host=/x password=hunter2"}, 2, "a store address is"},
+      {{"config", "set", ".", "--store", "sqlite:x.db"}, 2, "quorrel-online: cannot read .: not a"},
+      {{"leaderbord", "--store", "sqlite:x.db"},
+       2,
+       "quorrel-online: unknown command \"leaderbord\" (did you mean leaderboard?)"},
+      {{"config", "show", "--stor", "sqlite:x.db"},
+       2,
+       "quorrel-online config show: unknown option --stor (did you mean --store?)"},
+      {{"users"}, 2, "quorrel-online users: name a command: export"},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunOnline(c.args);

@@ -86,5 +86,42 @@ TEST(CheckCommand, UniqueMakesASecondSolutionAProblem) {
           "at (1, 0)\n2 levels checked, 1 with problems\n");
 }
 
+// `solve DIR/*.json` and `render DIR/*.json` meet the manifest and the pack index beside the
+// levels, as `check` does: they are noted and passed over, not reported as broken levels.
+TEST(LevelFolder, SolveAndRenderPassOverTheManifestAndThePackIndex) {
+  testing::TempFolder folder;
+  const std::string manifest = folder.File("manifest.json");
+  const std::string packs = folder.File("packs.json");
+  const std::string level = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(
+      manifest, R"({"tool":"quorrel-levels generate","files":[{"file":"two_ways.json"}]})"));
+  ASSERT_TRUE(files::WriteText(packs, R"({"packs":[{"id":"p","files":["two_ways.json"]}]})"));
+  ASSERT_TRUE(files::WriteText(level, kTwoWays));
+  const std::string notes = manifest + ": skipped, the generator's manifest\n" + packs +
+                            ": skipped, the index of packs\n";
+
+  const auto solved = RunLevelsTool({"solve", manifest, packs, level});
+  EXPECT_EQ(solved.exitCode, 0) << solved.err;
+  EXPECT_EQ(solved.err, "");
+  EXPECT_EQ(solved.out.rfind(notes + level + ": 2 solutions, effort ", 0), 0u) << solved.out;
+
+  const auto json = RunLevelsTool({"solve", "--json", manifest, packs, level});
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  const JsonParseResult parsed = ParseJson(json.out);
+  ASSERT_TRUE(parsed.ok()) << json.out;
+  ASSERT_EQ(parsed.root.Count(), 3u) << "one object per file named";
+  EXPECT_EQ(parsed.root[0]["skipped"].AsText(), "the generator's manifest");
+  EXPECT_EQ(parsed.root[1]["skipped"].AsText(), "the index of packs");
+  EXPECT_TRUE(parsed.root[0]["error"].IsAbsent());
+  EXPECT_EQ(parsed.root[2]["solutions"].AsInt(), 2);
+
+  const std::string picture = folder.File("sheet.png");
+  const auto drawn =
+      RunLevelsTool({"render", manifest, packs, level, "-o", picture, "--size", "64"});
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, notes);
+  EXPECT_EQ(drawn.out.rfind(picture + ": 1 of 1 levels, ", 0), 0u) << drawn.out;
+}
+
 }  // namespace
 }  // namespace quorrel

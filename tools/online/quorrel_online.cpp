@@ -6,18 +6,20 @@
 // remove", no such entry); 2 usage error or an unreadable input file.
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <optional>
 
 #include "platform/document_seed.h"
 #include "platform/document_store.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "tools/command_line_errors.h"
 
 namespace quorrel::online_tool {
 namespace {
@@ -43,12 +45,12 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
+// The whole file, or false with `why` ("cannot open F: No such file or directory"; a folder or
+// FIFO is refused without blocking on it).
+bool ReadFile(const std::string& path, std::string& text, std::string& why) {
+  std::optional<std::string> read = files::ReadText(path, &why);
+  if (!read) return false;
+  text = std::move(*read);
   return true;
 }
 
@@ -132,8 +134,8 @@ void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
       choice.create = true;
       if (!seedFile.empty()) {
         std::string text;
-        if (!ReadFile(seedFile, text)) {
-          std::cerr << "quorrel-online: cannot read " << seedFile << "\n";
+        if (std::string why; !ReadFile(seedFile, text, why)) {
+          std::cerr << "quorrel-online: " << why << "\n";
           return kExitUsage;
         }
         Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(text);
@@ -165,6 +167,18 @@ void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
   });
 }
 
+// The game takes the remote configuration only while its "test_flight" reads false (as text,
+// in any case); otherwise it passes over the whole document, update check and ad settings alike.
+std::string TestFlightNote(const DocumentFields& fields) {
+  const auto flag = fields.find("test_flight");
+  if (flag == fields.end()) return "it has no \"test_flight\", so the game will not read it";
+  std::string text = flag->second.ToText();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "false") return "";
+  if (text == "true") return "\"test_flight\" is true, so the game will not read it";
+  return "\"test_flight\" is neither true nor false, so the game will not read it";
+}
+
 void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::function<int()>& run) {
   CLI::App* config =
       app.add_subcommand("config", "the remote configuration (remote_data/android_data)");
@@ -175,8 +189,8 @@ void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::funct
   set->callback([&] {
     run = [&]() -> int {
       std::string text;
-      if (!ReadFile(file, text)) {
-        std::cerr << "quorrel-online: cannot read " << file << "\n";
+      if (std::string why; !ReadFile(file, text, why)) {
+        std::cerr << "quorrel-online: " << why << "\n";
         return kExitUsage;
       }
       const JsonParseResult parsed = ParseJson(text);
@@ -190,6 +204,8 @@ void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::funct
         const Result<void> written = engine.Write("remote_data", "android_data", fields.value());
         if (!written.ok()) return Failed(written.error());
         std::cout << "remote configuration set (" << fields.value().size() << " fields)\n";
+        if (const std::string note = TestFlightNote(fields.value()); !note.empty())
+          std::cerr << "quorrel-online: note: " << note << " (set \"test_flight\": false)\n";
         return kExitOk;
       });
     };
@@ -365,7 +381,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
+    const int code = quorrel::tools::ReportCommandLineError(app, e, "quorrel-online");
     return code == 0 ? kExitOk : kExitUsage;
   }
   return run ? run() : kExitUsage;
