@@ -35,6 +35,34 @@ class ShippedContent {
   ~ShippedContent() { resources::SetContentFolder(""); }
 };
 
+// The game scene running over an offscreen window and a scratch data folder, as main() builds it.
+class WindowedGame {
+ public:
+  // Fails the test (and leaves `engine` null) when the content or the window cannot be made.
+  void Start() {
+    GameSceneSetupResult setup = LoadGameSceneSetup();
+    ASSERT_TRUE(setup.ok()) << setup.error;
+    std::string error;
+    video = testing::MakeOffscreenVideo(180, 320, &error);
+    ASSERT_NE(video, nullptr) << error;
+    engine = std::make_unique<Engine>();
+    ui = std::make_unique<UISystem>(*engine, &video->renderer());
+    RegisterGameScene(*engine, std::move(setup.setup), &audio);
+    ASSERT_TRUE(engine->LoadScene(kGameSceneName));
+    video->PollEvents();  // what the new window reported about itself
+  }
+  ~WindowedGame() {
+    if (engine != nullptr) engine->UnloadScene();
+  }
+
+  testing::ScopedDataFolder data;
+  const ShippedContent content;
+  RecordingAudio audio;
+  std::unique_ptr<Video> video;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<UISystem> ui;
+};
+
 void PushWindowEvent(SDL_WindowEventID id) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
@@ -57,30 +85,22 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::ScopedDataFolder data;
-    const ShippedContent content;
-    GameSceneSetupResult setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error;
-    std::string error;
-    const std::unique_ptr<Video> video = testing::MakeOffscreenVideo(180, 320, &error);
-    ASSERT_NE(video, nullptr) << error;
-    RecordingAudio audio;
+    WindowedGame game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
     {
-      Engine engine;
-      UISystem ui(engine, &video->renderer());
-      RegisterGameScene(engine, std::move(setup.setup), &audio);
-      ASSERT_TRUE(engine.LoadScene(kGameSceneName));
+      Video& video = *game.video;
+      Engine& engine = *game.engine;
+      UISystem& ui = *game.ui;
       ASSERT_NE(CurrencyManager::Instance(), nullptr);
       CurrencyManager::Instance()->Give("coins", kCoins);  // progress made since the start
 
-      video->PollEvents();  // what the new window reported about itself
       for (const SDL_WindowEventID id : c.events) PushWindowEvent(id);
       AppOptions options;
       options.offscreen = true;
       options.fixedDt = 0.05f;
       options.frames = 3;
       ScriptPlayer script;
-      FrameLoop loop(options, *video, engine, ui, script);
+      FrameLoop loop(options, video, engine, ui, script);
       EXPECT_TRUE(loop.Run());
 
       // Looked at before the scene is unloaded, which saves in any case.
@@ -141,21 +161,13 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::ScopedDataFolder data;
-    const ShippedContent content;
-    GameSceneSetupResult setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error;
-    std::string error;
-    const std::unique_ptr<Video> video = testing::MakeOffscreenVideo(180, 320, &error);
-    ASSERT_NE(video, nullptr) << error;
-    RecordingAudio audio;
-    Engine engine;
-    UISystem ui(engine, &video->renderer());
-    RegisterGameScene(engine, std::move(setup.setup), &audio);
-    ASSERT_TRUE(engine.LoadScene(kGameSceneName));
-    video->PollEvents();
+    WindowedGame game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    Video& video = *game.video;
+    Engine& engine = *game.engine;
+    UISystem& ui = *game.ui;
 
-    RunFrames(*video, engine, ui,
+    RunFrames(video, engine, ui,
               "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n", 45);
     const testing::DumpedBoard board = Board(engine);
     ASSERT_EQ(board.screen, "game");
@@ -171,7 +183,7 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
     events.PointerMove(-1, over);
     PushWindowEvent(c.away);
     PushWindowEvent(c.back);
-    RunFrames(*video, engine, ui, "", 3);
+    RunFrames(video, engine, ui, "", 3);
 
     EXPECT_FALSE(events.IsPointerPressed(-1));
     const testing::DumpedBoard after = Board(engine);
@@ -190,12 +202,11 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
     events.PointerMove(-1, next.slotCenter + Vector2(0, 40));
     events.PointerMove(-1, testing::ReleasePoint(board, next, next.solution));
     events.PointerUp(-1, testing::ReleasePoint(board, next, next.solution));
-    RunFrames(*video, engine, ui, "", 1);
+    RunFrames(video, engine, ui, "", 1);
     const testing::DumpedBoard last = Board(engine);
     EXPECT_EQ(last.pieces[0].grid, held.solution);
     EXPECT_TRUE(last.pieces[1].onBoard);
     EXPECT_EQ(last.pieces[1].grid, next.solution);
-    engine.UnloadScene();
   }
 }
 
