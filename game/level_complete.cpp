@@ -36,10 +36,12 @@ Routine GameManager::Levlcomplate() {
     if (currencies != nullptr) currencies->Give("stars", 1);
   }
   const std::int32_t after = numLevelsCompleted_;
+  bool coinsGiven = false;
   if (numLevelsCompleted_ >= numLevelsForReward) {
     numLevelsCompleted_ = 0;
     // Given without writing the coin text: the popup's coin animation counts it up.
     if (currencies != nullptr) currencies->Give("coins", numCoinsRewarded);
+    coinsGiven = true;
   }
   SetLevelComplete(*level);
   // A start of the same level meanwhile made a fresh state: that one is being played and stays.
@@ -52,6 +54,8 @@ Routine GameManager::Levlcomplate() {
   // popup's Next would count from that level, and the completion event would stop its board.
   if (levelStarts_ != startsBefore) {
     if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+    // No popup counts the coins up: the counter shows them at once.
+    if (coinsGiven && currencies != nullptr) currencies->UpdateCurrencyText("coins", -1);
     co_return;
   }
 

@@ -213,9 +213,16 @@ TEST_F(GameFixture, ALevelStartedDuringTheCelebrationGetsNoPopupAndKeepsItsBoard
     const char* name;
     int startedMeanwhile;  // level of "free" started while the celebration runs
   };
+  // Every first completion reaches the coin reward: with no popup to count the coins up, the
+  // counter must show them.
+  configure = [](GameManagerSettings& s) {
+    s.numLevelsForReward = 1;
+    s.numCoinsRewarded = 40;
+  };
   for (const Case& c : {Case{"another level", 2}, Case{"the same level again", 0}}) {
     SCOPED_TRACE(c.name);
     NewScene();
+    coinsText = "<unset>";
     engine.Step(1, 0.1f);  // past the first frame: events are delivered at once
     popups.clear();
     int completedEvents = 0;
@@ -232,6 +239,8 @@ TEST_F(GameFixture, ALevelStartedDuringTheCelebrationGetsNoPopupAndKeepsItsBoard
     EXPECT_TRUE(popups.empty());
     EXPECT_EQ(completedEvents, 0);
     EXPECT_EQ(currencies().GetAmount("stars"), 1);
+    EXPECT_EQ(currencies().GetAmount("coins"), 40);
+    EXPECT_EQ(coinsText, "40");
     EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0)));
     EXPECT_EQ(game().ActiveLevelData(), &Level("free", c.startedMeanwhile));
     const std::string id = Level("free", c.startedMeanwhile).Id();
