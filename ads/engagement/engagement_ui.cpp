@@ -18,6 +18,7 @@
 #include "ui/back_key_panel.h"
 #include "ui/coin_animation_controller.h"
 #include "ui/popup.h"
+#include "ui/popup_frame.h"
 #include "ui/popup_manager.h"
 #include "ui/ui_kit.h"
 #include "widgets/toast.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr float kHomeButtonSize = 72;
 constexpr float kHomeButtonGap = 100;  // from centre to centre
-constexpr float kCardWidth = 600;
 constexpr float kGlowPulseSeconds = 1.2f;
 constexpr int kStarCount = 5;
 
@@ -92,34 +92,6 @@ GameObject& RewardGlow(GameObject& holder) {
   return glow;
 }
 
-struct Frame {
-  GameObject* root = nullptr;
-  GameObject* card = nullptr;
-};
-
-// A full-screen panel with the dimming layer under a centred card and its title.
-Frame CardFrame(GameObject& layer, const std::string& name, float height,
-                const std::string& title) {
-  Frame frame;
-  frame.root = &kit::Cover(layer, name);
-  frame.root->AddComponent<CanvasGroup>();
-  GameObject& dim = kit::Cover(*frame.root, "dim");
-  dim.AddComponent<Image>().SetColor(palette::kDim);
-  frame.card = &kit::Child(*frame.root, "card", {0, 0}, {kCardWidth, height});
-  kit::Card(*frame.card);
-  Text& heading = kit::Label(*frame.card, "title", title, palette::kHeaderSize, FontFace::SemiBold);
-  kit::Place(heading.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -36}, {-120, 48});
-  return frame;
-}
-
-Text& Message(GameObject& card, const std::string& text, float y) {
-  Text& message =
-      kit::Label(card, "message", text, palette::kBodySize, FontFace::Regular, palette::kMutedText);
-  kit::Place(message.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-80, 70});
-  message.SetLineSpacing(1.3f);
-  return message;
-}
-
 // The popup that says what a claim gave. Coins given with it fly from its coin to the counter
 // as it closes.
 class DailyRewardPopup : public Popup {
@@ -153,14 +125,11 @@ class DailyRewardPopup : public Popup {
 };
 
 DailyRewardPopup& BuildRewardPopup(GameObject& layer, PopupManager& manager) {
-  Frame frame = CardFrame(layer, "daily_reward_popup", 470, "Daily reward");
-  DailyRewardPopup& popup = frame.root->AddComponent<DailyRewardPopup>();
-  popup.animContainer = &frame.card->rectTransform();
-  popup.animType = Popup::AnimType::Zoom;
-  popup.animDuration = 0.3f;
+  build::PopupFrame frame = build::Frame(layer, "daily_reward_popup", 470, "Daily reward");
+  DailyRewardPopup& popup = build::Attach<DailyRewardPopup>(frame);
   popup.iconText = &kit::IconLabel(*frame.card, "icon", Icon::MonetizationOn, 96, palette::kCoin);
   popup.iconText->rectTransform().anchoredPosition = {0, 60};
-  popup.messageText = &Message(*frame.card, "", -260);
+  popup.messageText = &build::Message(*frame.card, "", -260);
   Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "Collect", {0, -170}, 280);
   ok.onClick.AddListener([&popup] { popup.Hide(false); });
   popup.popupId = "daily_reward";
@@ -170,10 +139,10 @@ DailyRewardPopup& BuildRewardPopup(GameObject& layer, PopupManager& manager) {
 }
 
 RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& settings) {
-  Frame frame = CardFrame(layer, "rating_panel", 560, "Enjoying Quorrel?");
+  build::PopupFrame frame = build::Frame(layer, "rating_panel", 560, "Enjoying Quorrel?");
   RateUsManager& manager = frame.root->AddComponent<RateUsManager>();
   manager.storePageAddress = settings.storePageAddress;
-  Message(*frame.card, "Tap the stars to rate the game.", -100);
+  build::Message(*frame.card, "Tap the stars to rate the game.", -100);
   GameObject& row = kit::Child(*frame.card, "rating_stars", {0, 50}, {kStarCount * 88.0f, 88});
   for (int k = 1; k <= kStarCount; ++k) {
     const float x = (static_cast<float>(k) - (kStarCount + 1) / 2.0f) * 88;
