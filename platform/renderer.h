@@ -53,6 +53,7 @@ struct Mesh {
     vertices.clear();
     indices.clear();
   }
+  bool operator==(const Mesh&) const = default;
 };
 
 // The mesh builder graphics fill.
@@ -149,6 +150,7 @@ class RecordingRenderer : public Renderer {
     bool clipped = false;
     Rect clip;
     float alpha = 1;
+    bool operator==(const DrawCall&) const = default;
   };
 
   // Sizes given to paths before they are loaded (the default is 256 × 256).

@@ -28,19 +28,6 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 const Color kClear{0.08f, 0.09f, 0.12f, 1};
 
-bool SameCalls(const std::vector<RecordingRenderer::DrawCall>& a,
-               const std::vector<RecordingRenderer::DrawCall>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].mesh.vertices != b[i].mesh.vertices || a[i].mesh.indices != b[i].mesh.indices ||
-        a[i].texture != b[i].texture || a[i].clipped != b[i].clipped || a[i].clip != b[i].clip ||
-        a[i].alpha != b[i].alpha) {
-      return false;
-    }
-  }
-  return true;
-}
-
 class HeadlessGame {
  public:
   HeadlessGame() {
@@ -77,7 +64,7 @@ class HeadlessGame {
       RecordingRenderer truth;
       truth.BeginFrame(kClear);
       ui_->Draw(scene(), truth);
-      if (!SameCalls(renderer_.drawCalls(), truth.drawCalls())) ++stale;
+      if (renderer_.drawCalls() != truth.drawCalls()) ++stale;
     }
   }
   bool Click(const std::string& name) {

@@ -19,19 +19,6 @@ namespace {
 
 const Color kClear{0.1f, 0.1f, 0.1f, 1};
 
-bool SameCalls(const std::vector<RecordingRenderer::DrawCall>& a,
-               const std::vector<RecordingRenderer::DrawCall>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].mesh.vertices != b[i].mesh.vertices || a[i].mesh.indices != b[i].mesh.indices ||
-        a[i].texture != b[i].texture || a[i].clipped != b[i].clipped || a[i].clip != b[i].clip ||
-        a[i].alpha != b[i].alpha) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A small screen: a background, a faded group with a picture and a label, a clipped list that
 // scrolls, and a picture seen through a clipping window.
 struct Screen {
@@ -106,11 +93,11 @@ TEST(IdleFrames, AFrameLikeTheOneOnScreenReachesTheRendererNotAtAll) {
   ASSERT_GT(shown.size(), 10u);
   for (int i = 0; i < 30; ++i) EXPECT_FALSE(s.Frame()) << "frame " << i;
   EXPECT_EQ(s.ui.renderer().frameCount(), presented) << "nothing presented";
-  EXPECT_TRUE(SameCalls(s.ui.renderer().drawCalls(), shown)) << "nothing drawn either";
+  EXPECT_TRUE(s.ui.renderer().drawCalls() == shown) << "nothing drawn either";
   EXPECT_EQ(s.ui.ui().stats().framesSkipped, 30);
   // Taking a picture of the screen draws the frame on screen again.
   s.ui.ui().DrawAgain();
-  EXPECT_TRUE(SameCalls(s.ui.renderer().drawCalls(), shown));
+  EXPECT_TRUE(s.ui.renderer().drawCalls() == shown);
 }
 
 TEST(IdleFrames, EveryKindOfChangeDrawsTheNextFrameWholeAndThenRestsAgain) {
@@ -163,10 +150,10 @@ TEST(IdleFrames, EveryKindOfChangeDrawsTheNextFrameWholeAndThenRestsAgain) {
     RecordingRenderer fresh;
     fresh.BeginFrame(kClear);
     s.ui.ui().Draw(s.ui.scene(), fresh);
-    EXPECT_TRUE(SameCalls(s.ui.renderer().drawCalls(), fresh.drawCalls()));
+    EXPECT_TRUE(s.ui.renderer().drawCalls() == fresh.drawCalls());
     if (std::string(change.what) != "a redraw asked for" &&
         std::string(change.what) != "something else drawn into the renderer") {
-      EXPECT_FALSE(SameCalls(s.ui.renderer().drawCalls(), before)) << "the change shows";
+      EXPECT_FALSE(s.ui.renderer().drawCalls() == before) << "the change shows";
     }
     // A scroll glides for a while; everything else is done at once.
     int frames = 0;
@@ -199,7 +186,7 @@ TEST(IdleFrames, AGlidingListNeverLeavesAStaleFrame) {
     RecordingRenderer truth;
     truth.BeginFrame(kClear);
     s.ui.ui().Draw(s.ui.scene(), truth);
-    ASSERT_TRUE(SameCalls(s.ui.renderer().drawCalls(), truth.drawCalls())) << "frame " << i;
+    ASSERT_TRUE(s.ui.renderer().drawCalls() == truth.drawCalls()) << "frame " << i;
   }
   EXPECT_GT(drawn, 10);
   EXPECT_GT(skipped, 100);
