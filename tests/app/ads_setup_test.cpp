@@ -21,15 +21,9 @@
 namespace quorrel {
 namespace {
 
-class SourceContent {
- public:
-  SourceContent() { resources::SetContentFolder(testing::SourceDir() + "/content"); }
-  ~SourceContent() { resources::SetContentFolder(""); }
-};
-
 TEST(GameSceneAds, TheSceneStartsTheNetworkWithTheKeyOfGameJsonAndKeepsItsLoaderHidden) {
   testing::ScopedDataFolder data;
-  SourceContent content;
+  testing::ScopedShippedContent content;
   GameSceneSetupResult setup = LoadGameSceneSetup();
   ASSERT_TRUE(setup.ok()) << setup.error;
   UIScene ui;
@@ -66,7 +60,7 @@ TEST(GameSceneAds, TheSceneStartsTheNetworkWithTheKeyOfGameJsonAndKeepsItsLoader
 }
 
 TEST(GameSceneAds, GameJsonChoosesTheNetworkAndABrokenSectionIsAnError) {
-  SourceContent content;
+  testing::ScopedShippedContent content;
   Engine engine;
   struct Case {
     std::string json;

@@ -29,12 +29,6 @@
 namespace quorrel {
 namespace {
 
-class ShippedContent {
- public:
-  ShippedContent() { resources::SetContentFolder(testing::SourceDir() + "/content"); }
-  ~ShippedContent() { resources::SetContentFolder(""); }
-};
-
 // The game scene running over an offscreen window and a scratch data folder, as main() builds it.
 class WindowedGame {
  public:
@@ -56,7 +50,7 @@ class WindowedGame {
   }
 
   testing::ScopedDataFolder data;
-  const ShippedContent content;
+  const testing::ScopedShippedContent content;
   RecordingAudio audio;
   std::unique_ptr<Video> video;
   std::unique_ptr<Engine> engine;

@@ -45,12 +45,6 @@ using testing::Near;
 using testing::Picture;
 using testing::RunGame;
 
-class ContentFolderScope {
- public:
-  ContentFolderScope() { resources::SetContentFolder(testing::SourceDir() + "/content"); }
-  ~ContentFolderScope() { resources::SetContentFolder(""); }
-};
-
 // A 4 × 4 board of six pieces: cells of 160 reference units.
 const char* const kSixPieces =
     R"({"timestamp":0,"grid_size":4,"polygons":[)"
@@ -96,7 +90,7 @@ void DrawBoard(Scene& scene, GameObject& canvas, LevelData& level) {
 
 TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   testing::ScopedDataFolder data;
-  ContentFolderScope content;
+  testing::ScopedShippedContent content;
   std::string error;
   // Half the reference size: one pixel is two reference units.
   std::unique_ptr<Video> video = testing::MakeOffscreenVideo(360, 640, &error);

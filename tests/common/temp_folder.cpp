@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "platform/resources.h"
 
 namespace quorrel::testing {
 
@@ -24,6 +25,13 @@ ScopedDataFolder::ScopedDataFolder() {
 }
 ScopedDataFolder::~ScopedDataFolder() {
   files::SetDataFolder("");
+}
+
+ScopedShippedContent::ScopedShippedContent() {
+  resources::SetContentFolder(SourceDir() + "/content");
+}
+ScopedShippedContent::~ScopedShippedContent() {
+  resources::SetContentFolder("");
 }
 
 std::string SourceDir() {

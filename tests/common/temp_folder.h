@@ -33,6 +33,15 @@ class ScopedDataFolder {
 
 // The source tree (for fixtures and content), from QUORREL_SOURCE_DIR set by CTest.
 std::string SourceDir();
+
+// The game's shipped content (the source tree's content/) is the content folder while this lives.
+class ScopedShippedContent {
+ public:
+  ScopedShippedContent();
+  ~ScopedShippedContent();
+  ScopedShippedContent(const ScopedShippedContent&) = delete;
+  ScopedShippedContent& operator=(const ScopedShippedContent&) = delete;
+};
 std::string FixturePath(const std::string& name);
 
 }  // namespace quorrel::testing
