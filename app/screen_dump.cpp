@@ -1,7 +1,5 @@
 #include "app/screen_dump.h"
 
-#include <algorithm>
-
 #include "board/board_dump.h"
 #include "board/game_area.h"
 #include "engine/game_object.h"
@@ -15,19 +13,6 @@
 #include "ui/screen_manager.h"
 
 namespace quorrel {
-
-namespace {
-
-Rect BoundsOnScreen(const UINode& node) {
-  const Vector2 a = node.world.Apply({node.rect.xMin(), node.rect.yMin()});
-  const Vector2 b = node.world.Apply({node.rect.xMax(), node.rect.yMax()});
-  const Vector2 c = node.world.Apply({node.rect.xMin(), node.rect.yMax()});
-  const Vector2 d = node.world.Apply({node.rect.xMax(), node.rect.yMin()});
-  return Rect::MinMax(std::min({a.x, b.x, c.x, d.x}), std::min({a.y, b.y, c.y, d.y}),
-                      std::max({a.x, b.x, c.x, d.x}), std::max({a.y, b.y, c.y, d.y}));
-}
-
-}  // namespace
 
 std::string CurrentScreenId(const Scene& /*scene*/) {
   return ScreenManager::Exists() ? ScreenManager::Instance()->CurrentScreenId() : std::string();
@@ -44,7 +29,7 @@ std::string DumpScreen(const Scene& scene) {
     const float alpha = node.alpha * (graphic != nullptr ? graphic->color().a : 1.0f);
     // A mask above it (a scrolled list) may hide it whole; a press at its centre must reach it,
     // not the clip's outside or a dimming layer drawn over it.
-    const Rect onScreen = BoundsOnScreen(node);
+    const Rect onScreen = object.rectTransform().WorldBounds();
     const Vector2 centre = onScreen.center();
     const Rect shown = node.clipped ? Intersect(onScreen, node.clip) : onScreen;
     const bool clippedAway = node.clipped && (shown.width <= 0 || shown.height <= 0);

@@ -1,5 +1,6 @@
 #include "engine/rect_transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -109,6 +110,18 @@ void RectTransform::GetWorldCorners(Vector2 corners[4]) const {
   corners[1] = m.Apply({r.xMin(), r.yMax()});
   corners[2] = m.Apply({r.xMax(), r.yMax()});
   corners[3] = m.Apply({r.xMax(), r.yMin()});
+}
+
+Rect RectTransform::WorldBounds() const {
+  Vector2 corners[4];
+  GetWorldCorners(corners);
+  Vector2 lo = corners[0];
+  Vector2 hi = corners[0];
+  for (const Vector2& c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {

@@ -76,6 +76,8 @@ class RectTransform {
   float worldRotation() const;
   // Corners on screen: lower-left, upper-left, upper-right, lower-right.
   void GetWorldCorners(Vector2 corners[4]) const;
+  // The smallest screen rectangle that holds the four corners.
+  Rect WorldBounds() const;
   // True when the screen point lies inside the laid-out rectangle (edges included).
   bool ContainsScreenPoint(Vector2 screenPoint) const;
 

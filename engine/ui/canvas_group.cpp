@@ -47,16 +47,7 @@ void Canvas::Awake() {
 }
 
 Rect RectMask2D::ScreenRect() const {
-  Vector2 corners[4];
-  rectTransform().GetWorldCorners(corners);
-  float xMin = corners[0].x, xMax = corners[0].x, yMin = corners[0].y, yMax = corners[0].y;
-  for (const Vector2& c : corners) {
-    xMin = std::min(xMin, c.x);
-    xMax = std::max(xMax, c.x);
-    yMin = std::min(yMin, c.y);
-    yMax = std::max(yMax, c.y);
-  }
-  return Rect::MinMax(xMin, yMin, xMax, yMax);
+  return rectTransform().WorldBounds();
 }
 
 }  // namespace quorrel
