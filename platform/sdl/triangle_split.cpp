@@ -82,19 +82,28 @@ TriangleLimits SoftwareRasterLimits(int textureWidth, int textureHeight) {
 void AppendMeshWithinLimits(std::vector<SplitVertex>& vertices, const std::vector<int>& triangles,
                             std::vector<int>& indices, const TriangleLimits& limits) {
   const std::size_t count = triangles.size() / 3;
-  std::vector<int> needed(count);
+  const std::size_t start = indices.size();
+  const auto needs = [&](std::size_t t) {
+    return CutsNeeded(vertices[static_cast<std::size_t>(triangles[3 * t])],
+                      vertices[static_cast<std::size_t>(triangles[3 * t + 1])],
+                      vertices[static_cast<std::size_t>(triangles[3 * t + 2])], limits);
+  };
+  // Most meshes need no cut: their triangles go in as they are, in one pass.
   int cuts = 0;
   for (std::size_t t = 0; t < count; ++t) {
-    needed[t] = CutsNeeded(vertices[static_cast<std::size_t>(triangles[3 * t])],
-                           vertices[static_cast<std::size_t>(triangles[3 * t + 1])],
-                           vertices[static_cast<std::size_t>(triangles[3 * t + 2])], limits);
-    cuts = std::max(cuts, needed[t]);
+    const int needed = needs(t);
+    cuts = std::max(cuts, needed);
+    if (needed == 0)
+      indices.insert(indices.end(), triangles.begin() + 3 * t, triangles.begin() + 3 * t + 3);
   }
+  if (cuts == 0) return;
+  indices.resize(start);
   // A mesh of many triangles with one huge one keeps the piece count bounded: what would need
   // more cuts than the bound leaves is dropped.
   while (cuts > 0 && (count << (2 * cuts)) > kMostPieces) --cuts;
   for (std::size_t t = 0; t < count; ++t) {
-    if (needed[t] < 0 || needed[t] > cuts) continue;
+    const int needed = needs(t);
+    if (needed < 0 || needed > cuts) continue;
     AppendCut(vertices, indices, triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2], cuts,
               cuts > 0);
   }
