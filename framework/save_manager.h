@@ -40,7 +40,8 @@ class SaveManager : public SingletonComponent<SaveManager> {
   std::vector<ISaveable*> saveables_;
   JsonNode loadedSave_;
   std::int32_t key_ = kDefaultSaveKey;
-  bool writeFailing_ = false;  // the last save failed and was logged
+  bool writeFailing_ = false;    // the last save failed and was logged
+  bool saveUnreadable_ = false;  // the file was there but could not be read this run
 };
 
 }  // namespace quorrel
