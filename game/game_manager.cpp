@@ -1,6 +1,7 @@
 #include "game/game_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "framework/json_value.h"
@@ -114,6 +115,7 @@ void GameManager::DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelD
   });
   dropped +=
       std::erase_if(state.hintsDisplayed, [&](std::int32_t index) { return !isPiece(index); });
+  dropped += std::exchange(state.refusedEntries, 0);
   if (dropped == 0) return;
   log::Warning(Format(
       "[GameManager] StartLevel | Dropped {0} saved entries of level {1} that name no piece of it "
