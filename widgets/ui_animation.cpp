@@ -219,7 +219,9 @@ void UIAnimation::Start() {
 
 void UIAnimation::Update() {
   if (!isPlaying || isDestroyed) return;
-  elapsedTime += Engine::Get().clock().deltaTime();
+  Engine& engine = Engine::Get();
+  engine.WakeWithin(0);  // a frame for every step of the tween
+  elapsedTime += engine.clock().deltaTime();
   ApplyAt(elapsedTime);
   if (elapsedTime < duration) return;
   isPlaying = false;
