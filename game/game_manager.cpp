@@ -54,7 +54,9 @@ PackInfo* GameManager::FindPack(const std::string& packId) {
 bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
   // The reward settings are the scene's and may change between levels.
   model_.SetRules({numLevelsForReward, numCoinsRewarded});
-  return model_.StartLevel(packInfo, levelData);
+  if (!model_.StartLevel(packInfo, levelData)) return false;
+  SaveManager::SaveProgress();
+  return true;
 }
 
 std::shared_ptr<LevelSaveData> GameManager::GetLevelSaveData(LevelData& levelData) {

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/particle_burst.h"
 #include "framework/currency_manager.h"
+#include "framework/save_manager.h"
 #include "framework/sound_manager.h"
 #include "game/game_event_bridge.h"
 #include "game/game_manager.h"
@@ -14,10 +15,15 @@ namespace quorrel {
 void GameManager::OnLevelCompleted(const LevelOutcome& outcome) {
   // The model has recorded the completion; the currencies are the scene's. The coins are given
   // without writing the coin text: the popup's coin animation counts it up.
-  if (CurrencyManager* currencies =
-          CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr) {
-    if (outcome.starsAwarded > 0) currencies->Give("stars", outcome.starsAwarded);
-    if (outcome.rewardReached) currencies->Give("coins", outcome.coinsAwarded);
+  {
+    // The star, the coins and the record are written together, the moment they are given.
+    SaveBatch awards;
+    if (CurrencyManager* currencies =
+            CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr) {
+      if (outcome.starsAwarded > 0) currencies->Give("stars", outcome.starsAwarded);
+      if (outcome.rewardReached) currencies->Give("coins", outcome.coinsAwarded);
+    }
+    SaveManager::SaveProgress();
   }
   StartCoroutine(Levlcomplate(outcome));
 }
