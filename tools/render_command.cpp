@@ -56,6 +56,13 @@ bool CheckOutput(const RenderOptions& options) {
       return false;
     }
   }
+  // The picture is PNG whatever the name says: a .jpg holding PNG data misleads every viewer.
+  std::string extension = fs::path(options.output).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".png") {
+    std::cerr << options.output << ": the picture is written as PNG; give a name ending in .png\n";
+    return false;
+  }
   return true;
 }
 
