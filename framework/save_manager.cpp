@@ -54,6 +54,27 @@ std::string SaveManager::SaveFilePath() {
   return files::JoinPath(files::DataFolder(), "save.txt");
 }
 
+void SaveManager::SaveProgress() {
+  if (!Exists()) return;
+  SaveManager* saves = Instance();
+  if (!saves->HoldsInstanceSlot()) return;
+  if (saves->openBatches_ > 0) {
+    saves->savePending_ = true;
+    return;
+  }
+  saves->Save();
+}
+
+SaveBatch::SaveBatch() : saves_(SaveManager::Exists() ? SaveManager::Instance() : nullptr) {
+  if (saves_ != nullptr) ++saves_->openBatches_;
+}
+
+SaveBatch::~SaveBatch() {
+  if (saves_ == nullptr || --saves_->openBatches_ > 0 || !saves_->savePending_) return;
+  saves_->savePending_ = false;
+  saves_->Save();
+}
+
 void SaveManager::SetKey(std::int32_t key) {
   if (!IsUsableSaveKey(key)) {
     log::Error(

@@ -79,6 +79,7 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
   SendGameEvent("LevelStarted");
   if (showScreenHook) showScreenHook("game");
   numLevelsTillAd_ = std::max(numLevelsTillAd_, -kMaxCounter + 1) - 1;
+  SaveManager::SaveProgress();
   return true;
 }
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/particle_burst.h"
 #include "framework/currency_manager.h"
+#include "framework/save_manager.h"
 #include "framework/sound_manager.h"
 #include "game/game_event_bridge.h"
 #include "game/game_manager.h"
@@ -26,6 +28,8 @@ Routine GameManager::Levlcomplate() {
   if (starParticleSystem != nullptr) starParticleSystem->Play();
   co_await WaitForSeconds{3.0f};
 
+  // The star, the coins and the record are written together, the moment they are given.
+  std::optional<SaveBatch> awards(std::in_place);
   auto entry = packLastCompletedLevel.find(level->PackId());
   const std::int32_t last = entry != packLastCompletedLevel.end() ? entry->second : -1;
   const std::int32_t before = numLevelsCompleted_;
@@ -49,6 +53,8 @@ Routine GameManager::Levlcomplate() {
       saved != levelSaveDatas.end() && saved->second == state) {
     levelSaveDatas.erase(saved);
   }
+  SaveManager::SaveProgress();
+  awards.reset();
 
   // The player left during the celebration and started a level (this one again or another): the
   // popup's Next would count from that level, and the completion event would stop its board.

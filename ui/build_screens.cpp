@@ -87,10 +87,6 @@ void BuildPackRow(GameObject& row) {
   row.AddComponent<ButtonLook>().background = &card;
   row.AddComponent<ButtonSound>("button");
   PackListItem& item = row.AddComponent<PackListItem>();
-  row.GetComponent<Button>()->onClick.AddListener([&item] {
-    item.LogThisBtnEvent();
-    item.ActivateLevelScreen();
-  });
 
   GameObject& stripe = kit::Child(row, "accent", {0, 0}, {8, 96});
   kit::Place(stripe, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {22, 0}, {8, 96});
