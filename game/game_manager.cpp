@@ -1,11 +1,5 @@
 #include "game/game_manager.h"
 
-<<<<<<< HEAD
-#include <algorithm>
-#include <utility>
-
-=======
->>>>>>> main
 #include "engine/engine.h"
 #include "framework/save_manager.h"
 #include "game/game_event_bridge.h"
@@ -66,46 +60,7 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
 }
 
 std::shared_ptr<LevelSaveData> GameManager::GetLevelSaveData(LevelData& levelData) {
-<<<<<<< HEAD
-  auto it = levelSaveDatas.find(levelData.Id());
-  if (it == levelSaveDatas.end()) return CreateLevelSaveData(levelData);
-  if (it->second->timestamp == levelData.Timestamp()) {
-    DropEntriesOffTheLevel(*it->second, levelData);
-    return it->second;
-  }
-  // The level file changed since this state was saved: start the level fresh.
-  levelSaveDatas.erase(it);
-  return CreateLevelSaveData(levelData);
-}
-
-// A saved entry that names no piece of the level, or puts a piece off the board, would count as a
-// placed piece: the level would complete with pieces still in the tray. Such entries go.
-void GameManager::DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData) {
-  const std::vector<PolygonData>& pieces = levelData.PolygonDatas();
-  const auto board = static_cast<float>(levelData.GridSize());
-  const auto isPiece = [&](std::int32_t index) {
-    return index >= 0 && static_cast<std::size_t>(index) < pieces.size();
-  };
-  std::size_t dropped = std::erase_if(state.placedPositions, [&](const auto& entry) {
-    const auto& [index, position] = entry;
-    if (!isPiece(index)) return true;
-    const Rect& bounds = pieces[static_cast<std::size_t>(index)].gridBounds;
-    // Written this way round so that NaN is off the board too.
-    const bool onBoard = position.x >= 0 && position.y >= 0 && position.x + bounds.width <= board &&
-                         position.y + bounds.height <= board;
-    return !onBoard;
-  });
-  dropped +=
-      std::erase_if(state.hintsDisplayed, [&](std::int32_t index) { return !isPiece(index); });
-  dropped += std::exchange(state.refusedEntries, 0);
-  if (dropped == 0) return;
-  log::Warning(Format(
-      "[GameManager] StartLevel | Dropped {0} saved entries of level {1} that name no piece of it "
-      "or lie off its board",
-      dropped, levelData.Id()));
-=======
   return model_.progress().GetLevelSaveData(levelData);
->>>>>>> main
 }
 
 std::shared_ptr<LevelSaveData> GameManager::CreateLevelSaveData(LevelData& levelData) {
