@@ -76,6 +76,7 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
   activeLevelSaveData_ = GetLevelSaveData(levelData);
   levelCompleteStarted_ = false;
   ++levelStarts_;
+  analytics_.Started(levelData.Id(), Engine::Get().clock().time());
   SendGameEvent("LevelStarted");
   if (showScreenHook) showScreenHook("game");
   numLevelsTillAd_ = std::max(numLevelsTillAd_, -kMaxCounter + 1) - 1;
@@ -168,6 +169,7 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
   polygonIndex = candidates[static_cast<std::size_t>(
       GetRandomNumber(0, static_cast<std::int32_t>(candidates.size())))];
   activeLevelSaveData_->AddHintDisplayed(polygonIndex);
+  analytics_.HintUsed();
   prefs.SetInt(kTotalHintsKey, hints - 1);
   ShowTotalHints();
   return true;
@@ -198,6 +200,7 @@ void GameManager::ResetActiveLevel() {
     return;
   }
   activeLevelSaveData_->placedPositions.clear();
+  analytics_.Reset();
 }
 
 void GameManager::ActiveLevelCompleted() {
@@ -213,6 +216,7 @@ void GameManager::StartLevelCompleteOnce() {
   // award the star and the coins twice.
   if (levelCompleteStarted_ || activeLevelData_ == nullptr) return;
   levelCompleteStarted_ = true;
+  analytics_.Completed(Engine::Get().clock().time());
   StartCoroutine(Levlcomplate());
 }
 

@@ -18,6 +18,7 @@
 #include "framework/currency_manager.h"
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
+#include "game/level_analytics.h"
 #include "platform/http.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/level_data.h"
@@ -192,6 +193,7 @@ class GameManager : public SingletonComponent<GameManager>,
   std::uint32_t levelStarts_ = 0;  // counts StartLevel calls; the completion routine compares
   RoutineId probeLoop_ = 0;
   bool probeNow_ = false;  // a retry asked the loop to probe without waiting out its interval
+  LevelAnalytics analytics_;
 };
 
 }  // namespace quorrel
