@@ -102,6 +102,8 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     worker->SetMaxFailuresInRow(kMaxFailuresInRow);
     worker->SetWholeCellsOnly(true);
     worker->SetSnapPasses(s.snapPasses);
+    if (const auto stamp = plan.timestampMilliseconds)
+      worker->SetClock([at = static_cast<double>(*stamp)] { return at; });
     worker->SetLevelCheck(SolvingCheck(s.unique, solved[workers.size()]));
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));
