@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix outside the source tree and uses what was installed the
 # way a player, a designer and an operator would: the game from another folder, offscreen, with
-# no setting naming its content; the tools' --version and a check of the installed levels; the
+# no setting naming its content; the tools' --version and check-content on the installed content; the
 # service with its installed settings. The desktop entry, AppStream file, icons and systemd unit
 # pass the freedesktop and systemd checks.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
@@ -58,11 +58,9 @@ levels=("$prefix"/share/quorrel/content/levels/*/*.json)
 [ ${#levels[@]} -gt 0 ] || fail "no levels installed"
 run "$prefix/bin/quorrel-levels" check "${levels[@]}" >"$work/check.log" 2>&1 ||
   { fail "the installed levels do not pass check:"; tail -5 "$work/check.log"; }
-# The whole content, when the tool can check it.
-if run "$prefix/bin/quorrel-levels" --help | grep -q '^ *check-content'; then
-  run "$prefix/bin/quorrel-levels" check-content "$prefix/share/quorrel/content" >"$work/content.log" 2>&1 ||
-    { fail "check-content refuses the installed content:"; tail -5 "$work/content.log"; }
-fi
+# The whole content as installed: game.json, the index, every level, picture and sound.
+run "$prefix/bin/quorrel-levels" check-content "$prefix/share/quorrel/content" >"$work/content.log" 2>&1 ||
+  { fail "check-content refuses the installed content:"; tail -5 "$work/content.log"; }
 
 # Desktop integration, checked by the freedesktop tools.
 app=org.quorrel.Quorrel
