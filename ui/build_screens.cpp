@@ -178,6 +178,7 @@ void BuildLevelButton(GameObject& row) {
   item.playIcon = icon("play", Icon::PlayArrow);
   item.completeIcon = icon("complete", Icon::Check);
   item.lockedIcon = icon("locked", Icon::Lock);
+  item.brokenIcon = icon("broken", Icon::Warning);
 }
 
 }  // namespace
