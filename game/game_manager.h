@@ -19,6 +19,7 @@
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
 #include "game/model/game_model.h"
+#include "game/popup_payloads.h"
 #include "platform/http.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/level_data.h"
@@ -32,10 +33,6 @@ inline constexpr bool kDevelopmentBuild = true;
 #else
 inline constexpr bool kDevelopmentBuild = false;
 #endif
-
-// Data handed to and returned by popups: a list of values of mixed types.
-using PopupData = std::vector<std::any>;
-using PopupClosedCallback = std::function<void(bool cancelled, const PopupData& data)>;
 
 // The scene's settings of the game manager.
 struct GameManagerSettings {
