@@ -131,6 +131,8 @@ void CurrencyManager::ChangeCurrency(const std::string& currencyId, std::int32_t
     info->settings.currencyText(std::to_string(held));
   }
   OnCurrencyChanged.Invoke(currencyId);
+  // Coins and stars gained or spent survive a crash.
+  SaveManager::SaveProgress();
 }
 
 void CurrencyManager::UpdateCurrencyText(const std::string& currencyId,

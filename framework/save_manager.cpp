@@ -18,7 +18,10 @@ const JsonNode* SaveManager::LoadSave(const ISaveable& saveable) {
 
 const JsonNode* SaveManager::LoadSave(const std::string& saveId) {
   if (loadedSave_.IsAbsent()) {
+    // An unreadable save is reported and kept aside once per start, not once per section.
+    if (saveUnreadable_) return nullptr;
     SaveFileRead read = ReadSaveFile(SaveFilePath(), key_);
+    saveUnreadable_ = read.status == SaveFileRead::Status::Unreadable;
     if (read.document.IsAbsent()) return nullptr;
     loadedSave_ = std::move(read.document);
   }
@@ -52,6 +55,27 @@ bool SaveManager::Save() {
 
 std::string SaveManager::SaveFilePath() {
   return files::JoinPath(files::DataFolder(), "save.txt");
+}
+
+void SaveManager::SaveProgress() {
+  if (!Exists()) return;
+  SaveManager* saves = Instance();
+  if (!saves->HoldsInstanceSlot()) return;
+  if (saves->openBatches_ > 0) {
+    saves->savePending_ = true;
+    return;
+  }
+  saves->Save();
+}
+
+SaveBatch::SaveBatch() : saves_(SaveManager::Exists() ? SaveManager::Instance() : nullptr) {
+  if (saves_ != nullptr) ++saves_->openBatches_;
+}
+
+SaveBatch::~SaveBatch() {
+  if (saves_ == nullptr || --saves_->openBatches_ > 0 || !saves_->savePending_) return;
+  saves_->savePending_ = false;
+  saves_->Save();
 }
 
 void SaveManager::SetKey(std::int32_t key) {

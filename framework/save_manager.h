@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the saveable services, writes the save file when the app is paused or the service is
-// destroyed, and hands each service its section when it restores itself.
+// destroyed and at every save point (a level started or completed, a currency changed, a pack
+// bought), and hands each service its section when it restores itself.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,11 @@ class SaveManager : public SingletonComponent<SaveManager> {
   bool Save();
   static std::string SaveFilePath();
 
+  // A save point: the player gained or spent something a crash must not take back. Writes the
+  // file now, or, while a SaveBatch is open, once the outermost batch ends. Does nothing without
+  // a save service.
+  static void SaveProgress();
+
   // Scrambling key (a scene setting); must satisfy IsUsableSaveKey.
   void SetKey(std::int32_t key);
   std::int32_t key() const { return key_; }
@@ -35,12 +41,29 @@ class SaveManager : public SingletonComponent<SaveManager> {
   void OnDestroy() override;
 
  private:
+  friend class SaveBatch;
   bool HoldsInstanceSlot() const;
 
   std::vector<ISaveable*> saveables_;
   JsonNode loadedSave_;
   std::int32_t key_ = kDefaultSaveKey;
-  bool writeFailing_ = false;  // the last save failed and was logged
+  bool writeFailing_ = false;    // the last save failed and was logged
+  bool saveUnreadable_ = false;  // the file was there but could not be read this run
+  int openBatches_ = 0;
+  bool savePending_ = false;  // a save point came while a batch was open
+};
+
+// Holds the save points of one step that changes several sections (a completion gives stars and
+// coins and records the level), so the file is written once, with all of them, and never half.
+class SaveBatch {
+ public:
+  SaveBatch();
+  ~SaveBatch();
+  SaveBatch(const SaveBatch&) = delete;
+  SaveBatch& operator=(const SaveBatch&) = delete;
+
+ private:
+  SaveManager* saves_;
 };
 
 }  // namespace quorrel

@@ -15,10 +15,6 @@
 
 namespace quorrel {
 
-namespace {
-constexpr float kLevelListDelaySeconds = 2;
-}  // namespace
-
 TextureSource* CloudDataManager::Textures() const {
   if (services_.textures != nullptr) return services_.textures;
   UISystem* ui = UISystem::TryGet();
@@ -28,20 +24,21 @@ TextureSource* CloudDataManager::Textures() const {
 void CloudDataManager::GetNativeAdData() {
   if (db == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->ReadAll("native_ads_data").Then([self](const Result<std::vector<DocumentSnapshot>>& all) {
-    CloudDataManager* manager = self.Get();
-    if (manager == nullptr) return;
-    if (!all.ok()) {
-      log::Error("Error fetching documents: " + all.error());
-      return;
-    }
-    for (const DocumentSnapshot& entry : all.value()) {
-      manager->ad_data.push_back({entry.Field("game_name").ToText(),
-                                  entry.Field("img_url").ToText(),
-                                  entry.Field("app_url").ToText()});
-    }
-    manager->StartCoroutine(manager->LoadImageFromURL(true));
-  });
+  db->ReadAll("native_ads_data", kMaxPromotionEntries)
+      .Then([self](const Result<std::vector<DocumentSnapshot>>& all) {
+        CloudDataManager* manager = self.Get();
+        if (manager == nullptr) return;
+        if (!all.ok()) {
+          log::Error("Error fetching documents: " + all.error());
+          return;
+        }
+        for (const DocumentSnapshot& entry : all.value()) {
+          manager->ad_data.push_back({entry.Field("game_name").ToText(),
+                                      entry.Field("img_url").ToText(),
+                                      entry.Field("app_url").ToText()});
+        }
+        manager->StartCoroutine(manager->LoadImageFromURL(true));
+      });
 }
 
 Routine CloudDataManager::LoadImageFromURL(bool isSingle) {
@@ -71,29 +68,31 @@ Routine CloudDataManager::LoadImageFromURL(bool isSingle) {
 
   // A newer run takes over: this one ends at its next step.
   const int run = ++levelListRun_;
-  co_await WaitForSeconds{kLevelListDelaySeconds};
-  if (self.Get() == nullptr || run != levelListRun_ || content == nullptr) co_return;
+  if (content == nullptr) co_return;
+  // Every promotion takes its cell now, before the list is first drawn, and keeps it: a tile
+  // that arrived later would shift the levels under the player's pointer. Its picture fills in
+  // when it arrives (the template's own look until then, or for good when it fails).
   const int childCount = levelContent != nullptr ? ListItemCount(*levelContent) : 0;
-  ObjectRef<GameObject> target(content);
+  std::vector<ObjectRef<GameObject>> tiles;
   for (std::size_t i = 0; i < ad_data.size(); ++i) {
-    GameObject* parent = target.Get();
-    if (parent == nullptr) co_return;
-    GameObject& copy = parent->scene().Instantiate(adBtnRef, parent);
+    GameObject& copy = content->scene().Instantiate(adBtnRef, content);
     adBtns.emplace_back(copy);
+    tiles.emplace_back(copy);
     // Lists too short for the range 1 .. childCount - 3 take the promotion at their end.
     const int newIndex =
-        childCount >= 4 ? RandomNumber(1, childCount - 2) : ListItemCount(*parent) - 1;
+        childCount >= 4 ? RandomNumber(1, childCount - 2) : ListItemCount(*content) - 1;
     ChangeChildIndex(copy, newIndex);
     if (Button* button = copy.GetComponent<Button>()) {
       button->onClick.AddListener([self, i] {
         if (CloudDataManager* manager = self.Get()) manager->URlAssigner(i);
       });
     }
-    ObjectRef<GameObject> made(copy);
+  }
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
     TextureHandle picture;
     co_await FetchPicture(ad_data[i]._img_url, &picture);
     if (self.Get() == nullptr || run != levelListRun_) co_return;
-    GameObject* button = made.Get();
+    GameObject* button = tiles[i].Get();
     if (button == nullptr || !picture) continue;
     if (button->childCount() > 0 && button->GetChild(0).childCount() > 0) {
       if (Image* image = button->GetChild(0).GetChild(0).GetComponent<Image>())

@@ -1,5 +1,6 @@
 #include "ui/pack_list_item.h"
 
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "game/online_requests.h"
@@ -14,6 +15,16 @@ void Show(GameObject* object, bool shown) {
   if (object != nullptr) object->SetActive(shown);
 }
 }  // namespace
+
+void PackListItem::Awake() {
+  ClickableListItem::Awake();
+  if (uiButton == nullptr || boundToButton_) return;
+  boundToButton_ = true;
+  uiButton->onClick.AddListener([this] {
+    LogThisBtnEvent();
+    ActivateLevelScreen();
+  });
+}
 
 void PackListItem::Setup(PackInfo& pack) {
   if (nameText != nullptr) nameText->SetText(pack.packName);

@@ -24,11 +24,17 @@ class PackListItem : public ClickableListItem {
   Text* coinsUnlockAmountText = nullptr;
   Text* starsUnlockAmountText = nullptr;
 
+  // Binds the row's button: the press selects the pack (the base's click), then logs and loads
+  // the promotions, so they are placed in the pack's own level list.
+  void Awake() override;
   void Setup(PackInfo& pack);
   // Bound to the row's button: the analytics event "category_btn".
   void LogThisBtnEvent();
   // Bound to the row's button: the level list's promotions, loaded by a routine on this row.
   void ActivateLevelScreen();
+
+ private:
+  bool boundToButton_ = false;
 };
 
 }  // namespace quorrel

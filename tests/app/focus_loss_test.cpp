@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,10 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
       UISystem& ui = *game.ui;
       ASSERT_NE(CurrencyManager::Instance(), nullptr);
       CurrencyManager::Instance()->Give("coins", kCoins);  // progress made since the start
+      // The coins were saved as they came; without the file only the pause can write them.
+      ASSERT_EQ(ReadSaveFile(SaveManager::SaveFilePath(), kDefaultSaveKey).status,
+                SaveFileRead::Status::Loaded);
+      ASSERT_TRUE(std::filesystem::remove(SaveManager::SaveFilePath()));
 
       for (const SDL_WindowEventID id : c.events) PushWindowEvent(id);
       AppOptions options;

@@ -66,6 +66,15 @@ class QuitSignalRun : public ::testing::Test {
     return Format("at {0} dump {1}\n", at, folder.File(dumpName));
   }
 
+  // How many placements the save in `data` holds for `level` (0 also when it holds no state).
+  static std::size_t PlacedInSave(const std::string& data, const std::string& level) {
+    const SaveFileRead save = ReadSaveFile(data + "/save.txt", kDefaultSaveKey);
+    for (const JsonNode& entry : save.document["game"]["level_save_datas"].Elements()) {
+      if (entry["id"].AsText() == level) return entry["data"]["placed_positions"].Count();
+    }
+    return 0;
+  }
+
   testing::TempFolder folder;
 };
 
@@ -119,8 +128,9 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
     ASSERT_TRUE(placed->pieces[0].onBoard) << "the drag did not place the piece";
     ASSERT_FALSE(placed->pieces[1].onBoard);
     ASSERT_NE(placed->pieces[1].center, held.slotCenter) << "the second piece is not held";
-    // Nothing has saved yet: whatever the save holds below, the signal's way out wrote it.
-    EXPECT_FALSE(files::Exists(data + "/save.txt"));
+    // The level's start saved it with nothing placed: the placement below is the signal's way
+    // out's own.
+    EXPECT_EQ(PlacedInSave(data, board.level), 0u);
 
     ASSERT_EQ(::kill(game.pid(), c.signal), 0);
     const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
@@ -161,6 +171,47 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
       EXPECT_FALSE(again.pieces[i].onBoard) << "piece " << i;
     }
   }
+}
+
+// A game killed outright (SIGKILL: no signal handler, no unload) just after a level is solved
+// keeps the completion: it was written when it was given, not at a pause or quit that never came.
+TEST_F(QuitSignalRun, AKillRightAfterACompletionKeepsIt) {
+  const DumpedBoard board = Look(std::string(kToFirstLevel) + DumpLine(kAtBoard, "level.json") +
+                                     Format("at {0} quit\n", kAtBoard),
+                                 folder.File("look"), "level.json");
+  ASSERT_EQ(board.screen, "game");
+  const std::string data = folder.File("data-kill");
+  double time = kAtBoard + 0.1;
+  std::string script = kToFirstLevel;
+  for (const DumpedPiece& piece : board.pieces) {
+    script += testing::DragLines(board, piece, piece.solution, time);
+  }
+  // The completion popup opens 3.2 s after the last piece lands; just after it, the kill.
+  script += DumpLine(time + 3.4, "solved.json");
+  script += "at 1000000 quit\n";
+  const std::string scriptPath = folder.File("run-kill.txt");
+  ASSERT_TRUE(files::WriteText(scriptPath, script));
+  const std::string errorFile = folder.File("run-kill.err");
+
+  testing::StartedGame game(Args(scriptPath, data), errorFile);
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(testing::WaitForFile(folder.File("solved.json"), game, kStartLimit))
+      << files::ReadText(errorFile).value_or("");
+  ASSERT_EQ(::kill(game.pid(), SIGKILL), 0);
+  const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->signal, SIGKILL);
+
+  const SaveFileRead save = ReadSaveFile(data + "/save.txt", kDefaultSaveKey);
+  ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
+  EXPECT_EQ(save.document["currency_manager"]["amounts"]["stars"].AsInt(), 1);
+  bool completed = false;
+  for (const JsonNode& entry : save.document["game"]["last_completed"].Elements()) {
+    if (entry["pack_id"].AsText() == "b1_p1" && entry["last_completed_level"].AsInt() == 0)
+      completed = true;
+  }
+  EXPECT_TRUE(completed) << "the first level is not recorded as completed";
+  EXPECT_EQ(PlacedInSave(data, board.level), 0u) << "the solved level's state stays behind";
 }
 
 }  // namespace

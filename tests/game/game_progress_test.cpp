@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/encrypt_decrypt.h"
+#include "framework/save_file.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "tests/game/game_fixture.h"
@@ -135,6 +136,33 @@ TEST_F(GameFixture, SectionIsWrittenAsTabled) {
       R"([{"id":"free_1","data":{"timestamp":"t-columns","placed_positions":[{"index":2,"x":2,"y":0}],)"
       R"("hints_displayed":[]}}])");
   EXPECT_EQ(parsed.root["num_levels_till_ad"].ToJson(), "2");
+}
+
+// What the player gains is on disk the moment it is gained, with no pause or quit to write it:
+// a crash right after any of these steps loses nothing.
+TEST_F(GameFixture, EverySavePointWritesTheFileAtOnce) {
+  NewScene();
+  const auto saved = [&] { return ReadSaveFile(data.File("save.txt"), kDefaultSaveKey).document; };
+  ASSERT_FALSE(files::Exists(data.File("save.txt")));
+
+  currencies().Give("coins", 50);
+  EXPECT_EQ(saved()["currency_manager"]["amounts"]["coins"].AsInt(), 50) << "coins given";
+
+  ASSERT_TRUE(game().TryUnlockPackWithCoins(Pack("coin_pack")));
+  EXPECT_EQ(saved()["currency_manager"]["amounts"]["coins"].AsInt(), 20) << "the price";
+  EXPECT_EQ(saved()["game"]["unlocked_packs"].ToJson(), R"(["coin_pack"])") << "the pack";
+
+  StartLevel("free", 0);
+  EXPECT_EQ(saved()["game"]["level_save_datas"][std::size_t{0}]["id"].AsText(), "free_0")
+      << "the level started";
+
+  PlaceAllPieces();
+  RunLevelComplete();
+  EXPECT_EQ(saved()["game"]["last_completed"].ToJson(),
+            R"([{"pack_id":"free","last_completed_level":0}])")
+      << "the completion";
+  EXPECT_EQ(saved()["currency_manager"]["amounts"]["stars"].AsInt(), 1) << "its star";
+  EXPECT_EQ(saved()["game"]["level_save_datas"].Count(), 0u) << "its state is gone";
 }
 
 // The full trip: play, unload the scene (which saves), build a fresh scene over the same data

@@ -85,21 +85,37 @@ TEST_P(Promotions, TheHomePictureShowsTheLastEntry) {
   EXPECT_TRUE(http.requests().empty()) << "the home picture is a content file";
 }
 
-TEST_P(Promotions, ButtonsJoinTheListAfterTwoSecondsEachWithItsOwnLink) {
+TEST_P(Promotions, AtMostTheFirstTenEntriesAreReadAndShown) {
+  for (int i = 10; i < 40; ++i)
+    Put("native_ads_data", "q" + std::to_string(i), Entry("More", "", "https://s/more"));
+  CloudDataManager& manager = MakeWithList();
+  Frames(10);
+  EXPECT_TRUE(Called("ReadAll native_ads_data 10"));
+  ASSERT_EQ(manager.ad_data.size(), kMaxPromotionEntries);
+  EXPECT_EQ(manager.ad_data[0]._game_name, "One");
+  manager.StartCoroutine(manager.LoadImageFromURL(false));
+  Frames(110);
+  EXPECT_EQ(Buttons(manager).size(), kMaxPromotionEntries);
+}
+
+TEST_P(Promotions, ButtonsTakeTheirPlacesAtOnceAndKeepThemWhileThePicturesArrive) {
   CloudDataManager& manager = MakeWithList();
   Frames(10);
   manager.StartCoroutine(manager.LoadImageFromURL(false));
-  Frames(90);  // 1.8 s
-  EXPECT_TRUE(manager.adBtns.empty());
-  Frames(20);
-  const std::vector<GameObject*> buttons = Buttons(manager);
+  // Before any frame is drawn the list holds every promotion in its cell.
+  std::vector<GameObject*> buttons = Buttons(manager);
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_EQ(list->childCount(), 23u);
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const int position = buttons[i]->GetSiblingIndex();
+  std::vector<int> placed;
+  for (GameObject* b : buttons) placed.push_back(b->GetSiblingIndex());
+  for (int position : placed) {
     EXPECT_GE(position, 1);
     EXPECT_LE(position, 19) << "placed at 1 to 17, later ones may push it on by two";
   }
+  Frames(110);
+  ASSERT_EQ(Buttons(manager), buttons) << "the same tiles, none added later";
+  for (std::size_t i = 0; i < buttons.size(); ++i)
+    EXPECT_EQ(buttons[i]->GetSiblingIndex(), placed[i]) << "nothing moved as the pictures came";
   // The web picture is decoded into a texture of its size; the entry without one keeps the
   // template's picture and still opens its link.
   Image& first = *buttons[0]->GetChild(0).GetChild(0).GetComponent<Image>();
@@ -143,10 +159,11 @@ TEST_P(Promotions, ASecondRunRemovesTheButtonsAtOnceAndInsertsNewOnes) {
   manager.StartCoroutine(manager.LoadImageFromURL(false));
   Frames(1);
   EXPECT_EQ(firstOld.Get(), nullptr);
-  EXPECT_TRUE(Buttons(manager).empty());
-  Frames(110);
-  EXPECT_EQ(Buttons(manager).size(), 3u);
+  const std::vector<GameObject*> fresh = Buttons(manager);
+  EXPECT_EQ(fresh.size(), 3u);
   EXPECT_EQ(list->childCount(), 23u);
+  Frames(110);
+  EXPECT_EQ(Buttons(manager), fresh);
 }
 
 TEST_P(Promotions, AnOverlappingRunEndsTheEarlierOne) {
