@@ -17,6 +17,7 @@ namespace quorrel::tools {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblems = 1;  // a level has problems / not all work was done
 inline constexpr int kExitUsage = 2;     // usage error or an unreadable file
+inline constexpr int kExitGaveUp = 3;    // solve: the search gave up at --max-effort
 
 struct ToolCommand {
   std::string name;

@@ -104,6 +104,7 @@ struct SolveTally {
 int RunSolve(const SolveSettings& s) {
   bool unreadable = false;
   bool unsolvable = false;
+  bool gaveUp = false;  // a count that stopped at --max-effort is not known to be complete
   SolveTally tally;
   std::vector<std::string> objects;
   for (const std::string& path : s.files) {
@@ -129,7 +130,8 @@ int RunSolve(const SolveSettings& s) {
     }
     tally.Add(result, seconds);
     unreadable = unreadable || !result.error.empty();
-    unsolvable = unsolvable || (result.error.empty() && result.solutions == 0);
+    unsolvable = unsolvable || (result.error.empty() && result.solutions == 0 && !result.gaveUp);
+    gaveUp = gaveUp || (result.error.empty() && result.gaveUp);
     if (s.json) {
       objects.push_back(ResultJson(path, result, seconds));
     } else if (!result.error.empty()) {
@@ -147,7 +149,8 @@ int RunSolve(const SolveSettings& s) {
     std::cout << tally.Line() << '\n';
   }
   if (unreadable) return kExitUsage;
-  return unsolvable ? kExitProblems : kExitOk;
+  if (unsolvable) return kExitProblems;
+  return gaveUp ? kExitGaveUp : kExitOk;
 }
 
 const RegisterCommand kSolve{
@@ -165,6 +168,10 @@ const RegisterCommand kSolve{
                       ->check(WholeNumber64())
                       ->capture_default_str();
                   sub.add_flag("--json", s->json, "one JSON array with an object per file");
+                  sub.footer(
+                      "Exit status: 0 every level counted; 1 a level has no solution; 2 a file "
+                      "cannot be read; 3 the search gave up at --max-effort on a level (its count "
+                      "may be short), with no level unsolvable or unreadable.");
                   return [s] { return RunSolve(*s); };
                 }}};
 

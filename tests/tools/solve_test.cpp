@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/json.h"
@@ -41,6 +42,32 @@ TEST(SolveCommand, PrintsALinePerLevelWithAnotherSolution) {
   EXPECT_NE(budget.out.find(" s; gave up at --max-effort, so there may be more\n"),
             std::string::npos)
       << budget.out;
+}
+
+// Giving up is neither "no solution" nor "all counted": it has its own exit status, and a level
+// known to have no solution or a file that cannot be read still say so first.
+TEST(SolveCommand, GivingUpHasItsOwnExitStatus) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  const std::string gap = FixturePath("levels/gap.json");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {{"solve", twoWays, "--max-effort", "1"}, 3},
+      {{"solve", twoWays, "--max-effort", "1", "--json"}, 3},
+      {{"solve", twoWays, "--max-effort", "100000"}, 0},
+      {{"solve", twoWays, gap, "--max-effort", "1"}, 1},
+      {{"solve", twoWays, "missing.json", "--max-effort", "1"}, 2},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunLevelsTool(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args.back() << "\n" << run.out << run.err;
+  }
+  const auto help = RunLevelsTool({"solve", "--help"});
+  EXPECT_NE(help.out.find("3 the search gave up at --max-effort"), std::string::npos) << help.out;
 }
 
 TEST(SolveCommand, JsonHasAnObjectPerFile) {
