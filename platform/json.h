@@ -71,7 +71,7 @@ class JsonNode {
   const JsonNode& operator[](std::string_view key) const;
   const JsonNode& operator[](std::size_t index) const;
   const JsonNode& operator[](int index) const { return (*this)[static_cast<std::size_t>(index)]; }
-  bool HasMember(std::string_view key) const;
+  bool HasMember(std::string_view key) const;  // by name, also for a member passed over
 
   // Elements of an array or members of an object; 0 for every other node.
   std::size_t Count() const;
@@ -122,5 +122,20 @@ struct JsonParseResult {
 
 // An empty or all-white-space text gives an absent root with the error "empty text".
 JsonParseResult ParseJson(std::string_view text);
+
+// The members of an object worth building, each with what to build of its own value: null for
+// all of it, else the members to build of that object (or, for an array, of each of its
+// elements). A member not listed is passed over: its name stays among the object's members but
+// its value is an absent node and takes no memory, however big it is in the text.
+struct JsonKeep {
+  struct Member {
+    std::string_view name;
+    const JsonKeep* keep = nullptr;
+  };
+  std::vector<Member> members;
+};
+// ParseJson building only what `keep` names below the root object or array. The whole text is
+// still checked, and a malformed one gives the same error as ParseJson.
+JsonParseResult ParseJson(std::string_view text, const JsonKeep& keep);
 
 }  // namespace quorrel

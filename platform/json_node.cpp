@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -134,7 +135,10 @@ const JsonNode& JsonNode::operator[](std::size_t index) const {
 }
 
 bool JsonNode::HasMember(std::string_view key) const {
-  return !(*this)[key].IsAbsent();
+  // By name: a member the parser passed over (JsonKeep) is there, with an absent value.
+  const MemberList& members = Members();
+  return std::any_of(members.begin(), members.end(),
+                     [key](const Member& member) { return member.first == key; });
 }
 
 std::size_t JsonNode::Count() const {

@@ -167,9 +167,17 @@ bool LevelData::IsPlayable() {
   return ParseError().empty();
 }
 
+const JsonKeep& LevelFileMembers() {
+  static const JsonKeep piece{{{"bounds"}, {"triangle_points"}}};
+  static const JsonKeep level{{{"timestamp"}, {"grid_size"}, {"polygons", &piece}}};
+  return level;
+}
+
 void LevelData::ParseLevelFile() {
   if (isLevelFileParsed_) return;
-  ReadParsedLevelFile(ParseJson(LevelFileText()));
+  // Members a level does not use are passed over, not built: a file of tens of megabytes of
+  // them costs a small multiple of its size, not gigabytes.
+  ReadParsedLevelFile(ParseJson(LevelFileText(), LevelFileMembers()));
 }
 
 void LevelData::ReadParsedLevelFile(const JsonParseResult& parsed) {

@@ -30,6 +30,10 @@ struct LevelLimits {
   static constexpr float kMaxCoordinate = 65536;        // |each bound and triangle coordinate|
 };
 
+// What a level reads of its file: "timestamp", "grid_size" and each piece's "bounds" and
+// "triangle_points"; any other member is passed over without being built.
+const JsonKeep& LevelFileMembers();
+
 class LevelData {
  public:
   LevelData(TextResourcePtr levelFile, std::string packId, std::int32_t levelIndex);

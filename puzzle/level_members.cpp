@@ -13,7 +13,10 @@ std::string LevelMemberNote::ToString() const {
 }
 
 std::vector<LevelMemberNote> UnknownLevelMembers(LevelData& level) {
-  const JsonParseResult parsed = ParseJson(level.LevelFileText());
+  // The names alone: the level's members and each piece's, none of their values.
+  static const JsonKeep namesOnly;
+  static const JsonKeep pieceNames{{{"polygons", &namesOnly}}};
+  const JsonParseResult parsed = ParseJson(level.LevelFileText(), pieceNames);
   std::vector<LevelMemberNote> notes;
   auto look = [&notes](const JsonNode& object, const std::vector<std::string>& known,
                        std::int32_t piece, const char* what) {

@@ -26,10 +26,11 @@ inline std::unique_ptr<LevelData> ReadLevelFile(const std::string& path, std::st
 // anything else. `check DIR/*.json` (and solve, render) meet them; they are no levels, and no
 // broken ones either.
 inline std::string KnownOtherFile(LevelData& level) {
-  const JsonParseResult parsed = ParseJson(level.LevelFileText());
+  static const JsonKeep namesOnly;
+  static const JsonKeep tellingMembers{{{"tool"}, {"files", &namesOnly}, {"packs", &namesOnly}}};
+  const JsonParseResult parsed = ParseJson(level.LevelFileText(), tellingMembers);
   const JsonNode& root = parsed.root;
-  if (!parsed.ok() || !root.IsObject() || !root["polygons"].IsAbsent() ||
-      !root["grid_size"].IsAbsent())
+  if (!parsed.ok() || !root.IsObject() || root.HasMember("polygons") || root.HasMember("grid_size"))
     return "";
   if (root["tool"].AsText() == "quorrel-levels generate" && root["files"].IsArray())
     return "the generator's manifest";

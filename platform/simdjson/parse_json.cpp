@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/json.h"
@@ -134,7 +135,114 @@ JsonParseResult Parse(simdjson::dom::parser& parser, std::string_view text, std:
   return result;
 }
 
+namespace ondemand = simdjson::ondemand;
+
+// Builds the value the way Convert does, except that the members `keep` does not name are passed
+// over by the iterator without being built. False when the iterator reports an error.
+bool ConvertKept(ondemand::value value, const JsonKeep* keep, JsonNode& out) {
+  ondemand::json_type type;
+  if (value.type().get(type)) return false;
+  switch (type) {
+    case ondemand::json_type::array: {
+      ondemand::array array;
+      if (value.get_array().get(array)) return false;
+      JsonNode::ElementList elements;
+      for (auto element : array) {
+        ondemand::value child;
+        if (std::move(element).get(child)) return false;
+        elements.emplace_back();
+        if (!ConvertKept(child, keep, elements.back())) return false;
+      }
+      out = JsonNode::FromElements(std::move(elements));
+      return true;
+    }
+    case ondemand::json_type::object: {
+      ondemand::object object;
+      if (value.get_object().get(object)) return false;
+      JsonNode::MemberList members;
+      for (auto member : object) {
+        ondemand::field field;
+        std::string_view key;
+        if (std::move(member).get(field) || field.unescaped_key().get(key)) return false;
+        members.emplace_back(std::string(key), JsonNode());
+        if (keep == nullptr) {
+          if (!ConvertKept(field.value(), nullptr, members.back().second)) return false;
+          continue;
+        }
+        const auto kept = std::find_if(keep->members.begin(), keep->members.end(),
+                                       [key](const JsonKeep::Member& m) { return m.name == key; });
+        if (kept != keep->members.end() &&
+            !ConvertKept(field.value(), kept->keep, members.back().second))
+          return false;
+      }
+      out = JsonNode::FromMembers(std::move(members));
+      return true;
+    }
+    case ondemand::json_type::number: {
+      ondemand::number number;
+      if (value.get_number().get(number)) return false;
+      switch (number.get_number_type()) {
+        case ondemand::number_type::signed_integer:
+          out = JsonNode::MakeInt(number.get_int64());
+          return true;
+        case ondemand::number_type::unsigned_integer:
+          out = JsonNode::MakeUInt(number.get_uint64());
+          return true;
+        case ondemand::number_type::floating_point_number:
+          out = JsonNode::MakeDouble(number.get_double());
+          return true;
+      }
+      return false;
+    }
+    case ondemand::json_type::string: {
+      std::string_view text;
+      if (value.get_string().get(text)) return false;
+      out = JsonNode::MakeString(std::string(text));
+      return true;
+    }
+    case ondemand::json_type::boolean: {
+      bool flag = false;
+      if (value.get_bool().get(flag)) return false;
+      out = JsonNode::MakeBool(flag);
+      return true;
+    }
+    case ondemand::json_type::null:
+      out = JsonNode::MakeNull();
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+JsonParseResult ParseJson(std::string_view text, const JsonKeep& keep) {
+  // The on-demand iterator checks only what it reads; the strict scanner checks the rest first,
+  // without building anything, so a fault anywhere is reported as ParseJson reports it.
+  std::size_t skipped = 0;
+  std::string_view body = text;
+  if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") {
+    body.remove_prefix(3);
+    skipped = 3;
+  }
+  const auto first = std::find_if_not(body.begin(), body.end(), IsWhiteSpace);
+  if (first == body.end() || (*first != '{' && *first != '[')) return ParseJson(text);
+  if (auto located = json_detail::LocateJsonError(body, kMaxDepth))
+    return Failure(located->what, located->offset + skipped);
+  std::vector<char> own;
+  const std::string_view padded = PaddedCopy(body, own);
+  ondemand::parser parser(std::max(body.size(), std::size_t{1}));
+  ondemand::document document;
+  ondemand::value root;
+  JsonParseResult result;
+  if (parser
+          .iterate(simdjson::padded_string_view(padded.data(), padded.size(),
+                                                padded.size() + simdjson::SIMDJSON_PADDING))
+          .get(document) ||
+      document.get_value().get(root) || !ConvertKept(root, &keep, result.root)) {
+    return ParseJson(text);  // cannot happen for a text the scanner passed; say what ParseJson says
+  }
+  return result;
+}
 
 JsonParseResult ParseJson(std::string_view text) {
   // A UTF-8 byte-order mark is not part of the document; offsets still count it.

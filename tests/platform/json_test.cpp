@@ -183,8 +183,38 @@ TEST(ParseJson, ReportsMalformedTextWithItsOffsetAndNoRoot) {
     EXPECT_EQ(result.error, c.error) << c.text.substr(0, 40);
     EXPECT_TRUE(result.root.IsAbsent()) << c.text.substr(0, 40);
     EXPECT_FALSE(result.ok());
+    // A fault in a member that is passed over is a fault all the same.
+    EXPECT_EQ(ParseJson(c.text, JsonKeep{}).error, c.error) << c.text.substr(0, 40);
   }
   EXPECT_EQ(ParseJson(R"({"a":"abc)").errorOffset, 5u);
+}
+
+// Members not named are passed over: their names stay, their values are absent; what is named
+// is built exactly as the plain parse builds it.
+TEST(ParseJson, KeepingBuildsOnlyTheNamedMembers) {
+  const std::string text =
+      R"({"id":"x","skip":[1,[2,{"deep":3}]],"rows":[{"a":1,"b":{"c":2},"a":-3},[{"b":4.5}],7],)"
+      R"("n\u00e9":18446744073709551615,"big":{"k":[true,null,"s"]},"id":"again"})";
+  const JsonKeep row{{{"a"}, {"b"}}};
+  const JsonKeep keep{{{"id"}, {"rows", &row}, {"n\u00e9"}, {"big", &row}}};
+  const JsonParseResult kept = ParseJson(text, keep);
+  ASSERT_TRUE(kept.ok()) << kept.error;
+  const JsonParseResult whole = ParseJson(text);
+  const JsonNode& root = kept.root;
+  std::vector<std::string> names;
+  for (const auto& [name, value] : root.Members()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "skip", "rows", "n\u00e9", "big", "id"}));
+  EXPECT_TRUE(root.HasMember("skip"));
+  EXPECT_TRUE(root["skip"].IsAbsent()) << "not built";
+  EXPECT_EQ(root["id"].AsText(), "x") << "the first of two, as always";
+  EXPECT_EQ(root["rows"].ToJson(), whole.root["rows"].ToJson());
+  EXPECT_TRUE(root["rows"][0]["a"].IsInteger());
+  EXPECT_EQ(root["n\u00e9"].AsText(), "18446744073709551615");
+  EXPECT_EQ(root["big"].ToJson(), "{}") << "its one member is passed over";
+  EXPECT_EQ(root["big"].Count(), 1u);
+  EXPECT_EQ(ParseJson(text, JsonKeep{}).root.Count(), 6u);
+  EXPECT_EQ(ParseJson(" 42 ", keep).root.AsInt(), 42) << "a scalar document is itself";
+  EXPECT_EQ(ParseJson("\xEF\xBB\xBF[{\"a\":1,\"z\":2}]", row).root.ToJson(), R"([{"a":1}])");
 }
 
 TEST(ParseJson, LargeTextsParseAndFailLikeSmallOnes) {
