@@ -565,17 +565,22 @@ class ServiceStore final : public ServiceDocumentStore {
     return promise.GetFuture();
   }
 
-  Future<Result<Snapshots>> ReadAll(std::string collection) override {
+  Future<Result<Snapshots>> ReadAll(std::string collection, std::size_t limit) override {
     auto [promise, reply] = Make<Result<Snapshots>>();
-    core_->Post([reply, collection](Core& core) {
+    core_->Post([reply, collection, limit](Core& core) {
       if (collection == "native_ads_data") {
         core.Fetch<Result<Snapshots>>(
             "/v1/promotions",
-            [&core](const JsonNode& root) { return TakePromotions(core.local(), root); },
-            [&core, collection] { return core.local().ReadAll(collection); }, reply);
+            [&core, limit](const JsonNode& root) -> std::optional<Result<Snapshots>> {
+              std::optional<Result<Snapshots>> taken = TakePromotions(core.local(), root);
+              if (taken && taken->ok() && taken->value().size() > limit)
+                taken->value().resize(limit);
+              return taken;
+            },
+            [&core, collection, limit] { return core.local().ReadAll(collection, limit); }, reply);
         return;
       }
-      reply.Set(core.local().ReadAll(collection));
+      reply.Set(core.local().ReadAll(collection, limit));
     });
     return promise.GetFuture();
   }

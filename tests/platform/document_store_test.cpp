@@ -128,7 +128,7 @@ class StuckEngine final : public DocumentEngine {
   Result<void> Update(std::string_view, std::string_view, const DocumentFields&) override {
     return {};
   }
-  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view) override {
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view, std::size_t) override {
     return std::vector<DocumentSnapshot>{};
   }
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view, std::string_view,
