@@ -518,7 +518,8 @@ class ServiceStore final : public ServiceDocumentStore {
   }
 
   Future<Result<DocumentSnapshot>> Read(std::string collection, std::string id) override {
-    auto [promise, reply] = Make<Result<DocumentSnapshot>>();
+    auto [promise, made] = Make<Result<DocumentSnapshot>>();
+    auto reply = made;
     core_->Post([reply, collection, id](Core& core) {
       if (collection == "remote_data" && id == "android_data") {
         core.Fetch<Result<DocumentSnapshot>>(
@@ -534,7 +535,8 @@ class ServiceStore final : public ServiceDocumentStore {
 
   Future<Result<void>> Write(std::string collection, std::string id,
                              DocumentFields fields) override {
-    auto [promise, reply] = Make<Result<void>>();
+    auto [promise, made] = Make<Result<void>>();
+    auto reply = made;
     core_->Post([reply, collection, id, fields](Core& core) {
       Result<void> written = core.local().Write(collection, id, fields);
       if (written.ok() && collection == kUsers) {
@@ -553,7 +555,8 @@ class ServiceStore final : public ServiceDocumentStore {
 
   Future<Result<void>> Update(std::string collection, std::string id,
                               DocumentFields fields) override {
-    auto [promise, reply] = Make<Result<void>>();
+    auto [promise, made] = Make<Result<void>>();
+    auto reply = made;
     core_->Post([reply, collection, id, fields](Core& core) {
       Result<void> updated = core.local().Update(collection, id, fields);
       if (updated.ok() && collection == kUsers) {
@@ -566,7 +569,8 @@ class ServiceStore final : public ServiceDocumentStore {
   }
 
   Future<Result<Snapshots>> ReadAll(std::string collection, std::size_t limit) override {
-    auto [promise, reply] = Make<Result<Snapshots>>();
+    auto [promise, made] = Make<Result<Snapshots>>();
+    auto reply = made;
     core_->Post([reply, collection, limit](Core& core) {
       if (collection == "native_ads_data") {
         core.Fetch<Result<Snapshots>>(
@@ -587,7 +591,8 @@ class ServiceStore final : public ServiceDocumentStore {
 
   Future<Result<Snapshots>> QueryTop(std::string collection, std::string field,
                                      std::size_t limit) override {
-    auto [promise, reply] = Make<Result<Snapshots>>();
+    auto [promise, made] = Make<Result<Snapshots>>();
+    auto reply = made;
     core_->Post([reply, collection, field, limit](Core& core) {
       if (collection != kUsers || field != "totalStars" || limit < 1 || limit > 100) {
         reply.Set(core.local().QueryTop(collection, field, limit));
@@ -618,7 +623,8 @@ class ServiceStore final : public ServiceDocumentStore {
   }
 
   Future<Result<void>> WhenPushed() override {
-    auto [promise, reply] = Make<Result<void>>();
+    auto [promise, made] = Make<Result<void>>();
+    auto reply = made;
     core_->Post([reply](Core& core) { core.WhenPushed(reply); });
     return promise.GetFuture();
   }
