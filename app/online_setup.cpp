@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/online_settings.h"
+#include "platform/pictures/picture_formats.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/resources.h"
 #include "platform/service/service_document_store.h"
@@ -50,6 +51,8 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     return made;
   }
   made.backends.cloud = cloud.value();
+  made.backends.pictures =
+      std::make_unique<PictureDecoder>(engine.mainThread(), MakePictureFormats());
   Result<StoreAddress> address =
       ChooseStoreAddress(settings.value().documentStore, files::DataFolder());
   if (!address.ok()) {
