@@ -18,6 +18,7 @@
 #include "framework/currency_manager.h"
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
+#include "game/level_analytics.h"
 #include "game/model/game_model.h"
 #include "game/popup_payloads.h"
 #include "platform/http.h"
@@ -191,6 +192,7 @@ class GameManager : public SingletonComponent<GameManager>,
   Routine ProbeLoop();
 
   ConnectionList modelConnections_;
+  LevelAnalytics analytics_;
   RoutineId probeLoop_ = 0;
   bool probeNow_ = false;  // a retry asked the loop to probe without waiting out its interval
 };
