@@ -179,6 +179,7 @@ void BuildLevelButton(GameObject& row) {
   item.playIcon = icon("play", Icon::PlayArrow);
   item.completeIcon = icon("complete", Icon::Check);
   item.lockedIcon = icon("locked", Icon::Lock);
+  item.brokenIcon = icon("broken", Icon::Warning);
 }
 
 }  // namespace
