@@ -94,22 +94,24 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out;
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int>;
+  using Key =
+      std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int, std::string>;
   std::vector<Key> order;
   std::map<Key, std::map<int, std::map<int, std::string>>> files;
   for (const ManifestEntry& e : entries) {
-    const Key key{e.seed,   e.levels,     e.jobs,   e.minShapes,       e.maxShapes,
-                  e.prefix, e.snapPasses, e.unique, e.generatorVersion};
+    const Key key{e.seed,   e.levels,     e.jobs,   e.minShapes,        e.maxShapes,
+                  e.prefix, e.snapPasses, e.unique, e.generatorVersion, e.difficulty};
     if (files.find(key) == files.end()) order.push_back(key);
     files[key][e.job][e.index] = e.file.substr(0, e.file.size() - 5);  // without ".json"
   }
   for (const Key& key : order) {
-    RunPlan plan{std::get<0>(key),
-                 {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key),
-                  std::get<5>(key), std::get<6>(key), std::get<7>(key), std::get<8>(key)},
-                 {},
-                 {},
-                 {}};
+    RunPlan plan{
+        std::get<0>(key),
+        {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key),
+         std::get<6>(key), std::get<7>(key), std::get<8>(key), std::get<9>(key)},
+        {},
+        {},
+        {}};
     if (plan.settings.generatorVersion >= kLevelStreamsVersion) {
       // Each level comes from its own stream: those listed are made, whatever became of others.
       for (const auto& [job, byIndex] : files[key]) {
@@ -156,7 +158,8 @@ bool PlanResume(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out + " to resume";
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int>;
+  using Key =
+      std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int, std::string>;
   std::vector<Key> order;
   std::map<Key, std::set<int>> written;
   std::map<Key, int> jobsOf;
@@ -164,20 +167,21 @@ bool PlanResume(const std::string& out, std::vector<RunPlan>& plans, std::string
     // With level streams the jobs make no difference to the levels: a run resumed with other
     // jobs is still the one run.
     const int jobs = e.generatorVersion >= kLevelStreamsVersion ? 0 : e.jobs;
-    const Key key{e.seed,   e.levels,     jobs,     e.minShapes,       e.maxShapes,
-                  e.prefix, e.snapPasses, e.unique, e.generatorVersion};
+    const Key key{e.seed,   e.levels,     jobs,     e.minShapes,        e.maxShapes,
+                  e.prefix, e.snapPasses, e.unique, e.generatorVersion, e.difficulty};
     if (written.find(key) == written.end()) order.push_back(key);
     written[key].insert(e.index);
     jobsOf.emplace(key, e.jobs);
   }
   for (const Key& key : order) {
     const std::set<int>& done = written[key];
-    RunPlan plan{std::get<0>(key),
-                 {std::get<1>(key), jobsOf[key], std::get<3>(key), std::get<4>(key),
-                  std::get<5>(key), std::get<6>(key), std::get<7>(key), std::get<8>(key)},
-                 {},
-                 {},
-                 {}};
+    RunPlan plan{
+        std::get<0>(key),
+        {std::get<1>(key), jobsOf[key], std::get<3>(key), std::get<4>(key), std::get<5>(key),
+         std::get<6>(key), std::get<7>(key), std::get<8>(key), std::get<9>(key)},
+        {},
+        {},
+        {}};
     const int levels = plan.settings.levels;
     if (static_cast<int>(done.size()) >= levels) continue;
     if (plan.settings.generatorVersion < kLevelStreamsVersion) {
@@ -377,11 +381,17 @@ const RegisterCommand kGenerate{ToolCommand{
       auto* resume = sub.add_flag("--resume", s->resume,
                                   "make the levels DIR/manifest.json's runs did not write yet (an "
                                   "interrupted run), from the same seeds");
+      auto* difficulty =
+          sub.add_option("--difficulty", s->run.difficulty,
+                         "easy, medium or hard: draw a level again until the solver's effort "
+                         "per piece is of it (easy at most 2.5 nodes a piece, medium up to 6, "
+                         "hard above)")
+              ->check(CLI::IsMember(kDifficulties));
       auto* unique =
           sub.add_flag("--unique", s->run.unique,
                        "draw a level again until its pieces fill the board in one way only");
       for (CLI::Option* option :
-           {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs, unique}) {
+           {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs, unique, difficulty}) {
         remake->excludes(option);
         if (option != jobs) resume->excludes(option);
       }

@@ -117,6 +117,42 @@ TEST(ReproducibleLevels, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
   EXPECT_NE(reused.out.find("already holds levels of seed 9"), std::string::npos) << reused.out;
 }
 
+// --difficulty draws levels again until the solver's effort per piece is in the difficulty's
+// range; the manifest records it, so --remake makes the same levels.
+TEST(ReproducibleLevels, ADifficultyKeepsEachLevelInItsRangeAndRemakesTheSame) {
+  testing::TempFolder folder;
+  const SourceDateEpoch epoch("1700000000");
+  struct Case {
+    const char* difficulty;
+    double moreThan;
+    double atMost;
+  };
+  for (const Case& c : {Case{"easy", 0, 2.5}, Case{"medium", 2.5, 6}, Case{"hard", 6, 1e18}}) {
+    SCOPED_TRACE(c.difficulty);
+    const std::string out = folder.File(c.difficulty);
+    const auto run = RunLevelsTool({"generate", "--levels", "5", "--min-shapes", "6",
+                                    "--max-shapes", "8", "--prefix", "d", "--out", out, "--seed",
+                                    "4", "--difficulty", c.difficulty, "--quiet"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const JsonParseResult manifest =
+        ParseJson(files::ReadText(out + "/manifest.json").value_or(""));
+    ASSERT_EQ(manifest.root["files"].Count(), 5u);
+    for (const JsonNode& entry : manifest.root["files"].Elements()) {
+      const double perPiece = entry["effort"].AsDouble() / entry["pieces"].AsDouble();
+      EXPECT_GT(perPiece, c.moreThan) << entry.ToJson();
+      EXPECT_LE(perPiece, c.atMost) << entry.ToJson();
+      EXPECT_EQ(entry["difficulty"].AsText(), c.difficulty);
+    }
+    const auto before = Contents(out);
+    ASSERT_EQ(RunLevelsTool({"generate", "--remake", "--out", out, "--quiet"}).exitCode, 0);
+    EXPECT_EQ(Contents(out), before);
+  }
+  EXPECT_EQ(RunLevelsTool({"generate", "--levels", "1", "--min-shapes", "4", "--max-shapes", "4",
+                           "--prefix", "x", "--out", folder.File("x"), "--difficulty", "brutal"})
+                .exitCode,
+            2);
+}
+
 TEST(SolveSummary, CountsTheLevelsByWhatTheSearchFoundInPlainDecimals) {
   const std::string levels = testing::SourceDir() + "/content/levels/b1_p1/";
   const auto run = RunLevelsTool(
