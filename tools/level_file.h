@@ -27,7 +27,8 @@ inline std::unique_ptr<LevelData> ReadLevelFile(const std::string& path, std::st
 // broken ones either.
 inline std::string KnownOtherFile(LevelData& level) {
   static const JsonKeep namesOnly;
-  static const JsonKeep tellingMembers{{{"tool"}, {"files", &namesOnly}, {"packs", &namesOnly}}};
+  static const JsonKeep tellingMembers{
+      {{"tool"}, {"files", &namesOnly}, {"packs", &namesOnly}, {"bundles", &namesOnly}}};
   const JsonParseResult parsed = ParseJson(level.LevelFileText(), tellingMembers);
   const JsonNode& root = parsed.root;
   if (!parsed.ok() || !root.IsObject() || root.HasMember("polygons") || root.HasMember("grid_size"))
