@@ -65,6 +65,9 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     const std::string folder = std::filesystem::path(options.path).parent_path().string();
     if (!folder.empty()) files::CreateFolders(folder);
     options.seed = ReadSeed();
+    // The game's own store holds nothing the seed and the next pushes cannot make again; a file
+    // named by the player or the operator is theirs and left as it is.
+    options.keepDamagedAside = address.value().embedded;
     documents = MakeSqliteDocumentEngine(std::move(options));
   } else {
     PostgresStoreOptions options;

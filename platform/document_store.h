@@ -84,7 +84,8 @@ inline constexpr const char* kEmbeddedStoreFile = "documents.db";
 struct StoreAddress {
   enum class Kind { Sqlite, Postgres };
   Kind kind = Kind::Sqlite;
-  std::string location;  // the file for SQLite, the whole connection string for PostgreSQL
+  std::string location;   // the file for SQLite, the whole connection string for PostgreSQL
+  bool embedded = false;  // the game's own file in the data folder (no setting named a store)
 };
 
 Result<StoreAddress> ParseStoreAddress(std::string_view text);

@@ -151,7 +151,7 @@ Result<StoreAddress> ChooseStoreAddress(std::string_view setting, std::string_vi
   if (variable != nullptr && *variable != '\0') return ParseStoreAddress(variable);
   if (!setting.empty()) return ParseStoreAddress(setting);
   return StoreAddress{StoreAddress::Kind::Sqlite,
-                      std::string(dataFolder) + "/" + kEmbeddedStoreFile};
+                      std::string(dataFolder) + "/" + kEmbeddedStoreFile, /*embedded=*/true};
 }
 
 }  // namespace quorrel
