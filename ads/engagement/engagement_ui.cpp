@@ -188,6 +188,7 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
         &kit::RoundButton(holder, "daily_reward_button", Icon::CardGiftcard, {0, 0},
                           kHomeButtonSize, palette::kRaisedSurface, palette::kStar);
     built.rewardButton->SetInteractable(false);  // until the first check finds it due
+    built.rewardButton->repressGuardSeconds = kSpendingButtonGuardSeconds;
     SpaceRow(*row);
 
     // Up between the top bar and the title motif: the banner takes the bottom of the screen.
