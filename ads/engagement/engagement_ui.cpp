@@ -177,11 +177,18 @@ class LinkFailureNotice : public Behaviour {
  public:
   Toast* toast = nullptr;
   void Awake() override {
-    Engine::Get().openUrlFailed = [this](const std::string&) {
+    engine_ = &Engine::Get();
+    engine_->openUrlFailed = [this](const std::string&) {
       if (toast != nullptr) toast->Show(kLinkFailedText);
     };
   }
-  void OnDestroy() override { Engine::Get().openUrlFailed = {}; }
+  // The engine the notice was given to: several may live at once (tests draw two side by side).
+  void OnDestroy() override {
+    if (engine_ != nullptr) engine_->openUrlFailed = {};
+  }
+
+ private:
+  Engine* engine_ = nullptr;
 };
 
 }  // namespace
