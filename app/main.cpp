@@ -6,7 +6,7 @@
 
 #include "app/app_runner.h"
 #include "app/command_line.h"
-#include "engine/engine.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.options.version) {
-    std::printf("quorrel %s\n", quorrel::AppInfo{}.version.c_str());
+    const std::string_view version = quorrel::ProjectVersion();
+    std::printf("quorrel %.*s\n", static_cast<int>(version.size()), version.data());
     return 0;
   }
   return quorrel::RunApp(parsed.options);

@@ -3,8 +3,9 @@
 // piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
 // to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
 // a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
-// their solution positions. Every drop is reported (to the game manager unless a test listens),
+// their solution positions. Every drop is reported to the listener (the level in play),
 // which counts the pieces and announces completion; the board itself never decides it.
+// Once the listener says the level is solved, the board lifts no piece.
 //
 // The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
 // they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
@@ -23,6 +24,7 @@
 #include "engine/scene.h"
 #include "engine/ui/event_system.h"
 #include "framework/object_pool.h"
+#include "game/model/board_listener.h"
 #include "puzzle/level_data.h"
 #include "puzzle/placement.h"
 
@@ -59,14 +61,6 @@ struct GameAreaSettings {
   float returnToSlotDuration = 0.15f;
 };
 
-// Where the board reports its drops.
-class IBoardListener {
- public:
-  virtual ~IBoardListener() = default;
-  virtual void PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition) = 0;
-  virtual void PolygonRemovedFromBoard(std::int32_t polygonIndex) = 0;
-};
-
 class GameArea : public Behaviour,
                  public IPointerDownHandler,
                  public IDragHandler,
@@ -95,7 +89,8 @@ class GameArea : public Behaviour,
   RectTransform* placedPolygonsContainer = nullptr;
   RectTransform* polygonHintsContainer = nullptr;
   GridImage* gridImage = nullptr;
-  // Null: drops go to the game manager.
+  // Where drops are reported (the level in play, set by the game screen); null: nowhere. A
+  // locked listener (the level is solved) makes the board lift no piece.
   IBoardListener* listener = nullptr;
   // The level on the board: unlike activeLevelData it stays set once the level is completed,
   // while its pieces are still shown.

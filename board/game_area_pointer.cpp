@@ -7,12 +7,13 @@
 #include "engine/game_object.h"
 #include "engine/ui/shadow.h"
 #include "framework/object_pool.h"
-#include "game/game_manager.h"
 
 namespace quorrel {
 
 void GameArea::OnPointerDown(const PointerEventData& eventData) {
   if (isPointerActive || activeLevelData == nullptr) return;
+  // Solved: the pieces stay where they are through the celebration.
+  if (listener != nullptr && listener->IsBoardLocked()) return;
   isPointerActive = true;
   activePointerId = eventData.pointerId;
   const Vector2 p = eventData.position;
@@ -144,19 +145,11 @@ void GameArea::ReleaseGhost() {
 }
 
 void GameArea::ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition) {
-  if (listener != nullptr) {
-    listener->PolygonPlacedOnBoard(polygonIndex, gridPosition);
-  } else if (GameManager::Exists()) {
-    GameManager::Instance()->PolygonPlacedOnBoard(polygonIndex, gridPosition);
-  }
+  if (listener != nullptr) listener->PolygonPlacedOnBoard(polygonIndex, gridPosition);
 }
 
 void GameArea::ReportRemoved(std::int32_t polygonIndex) {
-  if (listener != nullptr) {
-    listener->PolygonRemovedFromBoard(polygonIndex);
-  } else if (GameManager::Exists()) {
-    GameManager::Instance()->PolygonRemovedFromBoard(polygonIndex);
-  }
+  if (listener != nullptr) listener->PolygonRemovedFromBoard(polygonIndex);
 }
 
 }  // namespace quorrel

@@ -16,11 +16,13 @@
 #include "platform/main_thread_queue.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/version.h"
 
 namespace quorrel {
 
 struct AppInfo {
-  std::string version = "1.0";  // a plain decimal: the update check compares it with the remote one
+  // A plain decimal: the update check compares it with the remote one.
+  std::string version = std::string(ProjectVersion());
   std::string packageId = "org.quorrel.game";
 };
 

@@ -56,13 +56,22 @@ SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
 
 bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key,
                    std::string* error) {
+  // A link in the data folder is written through only to a save of ours: one that leads to a
+  // foreign file (a profile, a system file) becomes a save file of its own instead.
+  const files::ContentTest isSave = [key](const std::string& text) {
+    return !ParseSaveText(text, key).IsAbsent();
+  };
   std::string backupError;
   bool backupFailed = false;
-  if (files::Exists(path) && !ReadDocument(path, key, nullptr).IsAbsent()) {
+  const std::optional<std::string> current =
+      files::Exists(path) ? files::ReadText(path, nullptr, kMaxSaveFileBytes) : std::nullopt;
+  if (current && isSave(*current)) {
     // The previous good save stays one step behind, so one bad write costs one session at most.
-    backupFailed = !files::Copy(path, path + ".bak", &backupError);
+    backupFailed =
+        !files::WriteOwnText(path + ".bak", *current, isSave, &backupError, kMaxSaveFileBytes);
   }
-  if (!files::WriteText(path, EncryptDecrypt(plainText, key), error)) return false;  // says it all
+  if (!files::WriteOwnText(path, EncryptDecrypt(plainText, key), isSave, error, kMaxSaveFileBytes))
+    return false;  // says it all
   if (backupFailed) {
     log::Warning(
         Format("[SaveManager] Could not keep the previous save as a backup: {0}", backupError));

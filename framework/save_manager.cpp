@@ -18,7 +18,10 @@ const JsonNode* SaveManager::LoadSave(const ISaveable& saveable) {
 
 const JsonNode* SaveManager::LoadSave(const std::string& saveId) {
   if (loadedSave_.IsAbsent()) {
+    // An unreadable save is reported and kept aside once per start, not once per section.
+    if (saveUnreadable_) return nullptr;
     SaveFileRead read = ReadSaveFile(SaveFilePath(), key_);
+    saveUnreadable_ = read.status == SaveFileRead::Status::Unreadable;
     if (read.document.IsAbsent()) return nullptr;
     loadedSave_ = std::move(read.document);
   }

@@ -47,7 +47,8 @@ class SaveManager : public SingletonComponent<SaveManager> {
   std::vector<ISaveable*> saveables_;
   JsonNode loadedSave_;
   std::int32_t key_ = kDefaultSaveKey;
-  bool writeFailing_ = false;  // the last save failed and was logged
+  bool writeFailing_ = false;    // the last save failed and was logged
+  bool saveUnreadable_ = false;  // the file was there but could not be read this run
   int openBatches_ = 0;
   bool savePending_ = false;  // a save point came while a batch was open
 };

@@ -18,6 +18,7 @@
 #include "framework/currency_manager.h"
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
+#include "game/model/game_model.h"
 #include "platform/http.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/level_data.h"
@@ -75,6 +76,10 @@ class GameManager : public SingletonComponent<GameManager>,
   // Starts the connectivity probe.
   void Start() override;
 
+  // The rules behind the façade: progress, the level in play, the completion outcome.
+  GameModel& Model() { return model_; }
+  LevelSession& Session() { return model_.session(); }
+
   // Levels and play.
   // Makes the level active and opens the game screen. A level that cannot be played (malformed
   // file, no pieces) is refused with an error line and the active level stays as it was.
@@ -83,7 +88,10 @@ class GameManager : public SingletonComponent<GameManager>,
   bool TryUseHint(std::int32_t& polygonIndex);
   void PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition);
   void PolygonRemovedFromBoard(std::int32_t polygonIndex);
-  void ResetActiveLevel();
+  // False when nothing was reset: no active level, or it is solved (the board is locked).
+  bool ResetActiveLevel();
+  // Takes back the last placement or removal of the active level; false when there is none.
+  bool Undo();
   // Starts the level-complete routine directly (at most once per started level).
   void ActiveLevelCompleted();
   bool IsLevelCompleted(const LevelData& level) const;
@@ -99,12 +107,12 @@ class GameManager : public SingletonComponent<GameManager>,
   float GetPackProgress(const PackInfo& pack) const;
   void SetLevelComplete(const LevelData& level);
 
-  // Level completion: the timed routine the completion test starts, and the close handler of
-  // the popup "level_complete".
-  Routine Levlcomplate();
+  // Level completion: the celebration of a solved level (its outcome is recorded and awarded the
+  // moment it is solved), and the close handler of the popup "level_complete".
+  Routine Levlcomplate(LevelOutcome outcome);
   void OnLevelCompletePopupClosed(bool cancelled, const PopupData& data);
-  // True once the routine has been started for the level started last (it runs once per start).
-  bool IsLevelCompleteRunning() const { return levelCompleteStarted_; }
+  // True once the active level is solved (the routine runs once per start).
+  bool IsLevelCompleteRunning() const { return model_.session().IsSolved(); }
 
   // The leaderboard panel and the store page.
   void ShowLeaderBoard();
@@ -123,11 +131,10 @@ class GameManager : public SingletonComponent<GameManager>,
   void HideRetryLoader();
   bool IsProbeRunning() const { return probeLoop_ != 0 && IsRoutineRunning(probeLoop_); }
 
-  // The saved section. Its numbers are read into these ranges, whatever a file holds, and the
-  // counters change by saturating steps, so no save can make the arithmetic overflow.
-  static constexpr std::int32_t kMaxSavedLevelIndex = 1'000'000;
-  static constexpr std::int32_t kMaxCounter = 1'000'000'000;  // both ways for the ad countdown
-  static constexpr double kMaxTimestampMilliseconds = 253402300800000.0;  // the year 10000
+  // The saved section (its ranges are the progress's).
+  static constexpr std::int32_t kMaxSavedLevelIndex = Progress::kMaxSavedLevelIndex;
+  static constexpr std::int32_t kMaxCounter = Progress::kMaxCounter;
+  static constexpr double kMaxTimestampMilliseconds = Progress::kMaxTimestampMilliseconds;
   std::string SaveId() const override { return "game"; }
   JsonMap Save() override;
   bool LoadSave();
@@ -139,12 +146,12 @@ class GameManager : public SingletonComponent<GameManager>,
   // Read access.
   std::vector<BundleInfo>& BundleInfos() { return bundleInfos; }
   PackInfo* FindPack(const std::string& packId);
-  PackInfo* ActivePackInfo() const { return activePackInfo_; }
-  LevelData* ActiveLevelData() const { return activeLevelData_; }
-  LevelSaveData* ActiveLevelSaveData() const { return activeLevelSaveData_.get(); }
-  std::int32_t NumLevelsCompleted() const { return numLevelsCompleted_; }
-  std::int32_t NumLevelsTillAd() const { return numLevelsTillAd_; }
-  double LastAdTimestamp() const { return lastAdTimestamp_; }
+  PackInfo* ActivePackInfo() const { return model_.session().Pack(); }
+  LevelData* ActiveLevelData() const { return model_.session().Level(); }
+  LevelSaveData* ActiveLevelSaveData() const { return model_.session().State(); }
+  std::int32_t NumLevelsCompleted() const { return model_.progress().NumLevelsCompleted(); }
+  std::int32_t NumLevelsTillAd() const { return model_.progress().NumLevelsTillAd(); }
+  double LastAdTimestamp() const { return model_.progress().LastAdTimestamp(); }
 
   // Calls into the screen and popup layer and the celebration effects; the screen manager,
   // the popup manager and the scene set them when they exist, and an unset one does nothing.
@@ -168,28 +175,25 @@ class GameManager : public SingletonComponent<GameManager>,
   // The probe's client; without one the probe does not run.
   HttpClient* http = nullptr;
 
-  // State.
+ private:
+  GameModel model_;
+
+ public:
+  // State; the progress's own, under the names the Parts give them.
   std::int32_t imgCounter = 0;
-  std::set<std::string> unlockedPacks;
-  std::map<std::string, std::int32_t> packLastCompletedLevel;
-  // Shared so that the active level keeps its state after the state leaves the map.
-  std::map<std::string, std::shared_ptr<LevelSaveData>> levelSaveDatas;
+  std::set<std::string>& unlockedPacks = model_.progress().unlockedPacks;
+  std::map<std::string, std::int32_t>& packLastCompletedLevel =
+      model_.progress().packLastCompletedLevel;
+  std::map<std::string, std::shared_ptr<LevelSaveData>>& levelSaveDatas =
+      model_.progress().levelSaveDatas;
 
  private:
-  bool HasActiveLevel() const;
+  bool HasActiveLevel() const { return model_.session().HasLevel(); }
   void ShowTotalHints();
-  void StartLevelCompleteOnce();
+  void OnLevelCompleted(const LevelOutcome& outcome);
   Routine ProbeLoop();
-  static void DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData);
 
-  PackInfo* activePackInfo_ = nullptr;
-  LevelData* activeLevelData_ = nullptr;
-  std::shared_ptr<LevelSaveData> activeLevelSaveData_;
-  std::int32_t numLevelsCompleted_ = 0;
-  std::int32_t numLevelsTillAd_ = 0;
-  double lastAdTimestamp_ = 0;
-  bool levelCompleteStarted_ = false;
-  std::uint32_t levelStarts_ = 0;  // counts StartLevel calls; the completion routine compares
+  ConnectionList modelConnections_;
   RoutineId probeLoop_ = 0;
   bool probeNow_ = false;  // a retry asked the loop to probe without waiting out its interval
 };

@@ -57,6 +57,8 @@ struct NativeAdData {
 };
 
 inline constexpr std::size_t kLeaderboardSize = 5;
+// Promotions read from the store (the first by id): each becomes a button in the level list.
+inline constexpr std::size_t kMaxPromotionEntries = 10;
 inline constexpr std::size_t kMaxLeaderboardNameCharacters = 20;
 
 // A leaderboard name fit to show: control characters removed, at most

@@ -24,20 +24,21 @@ TextureSource* CloudDataManager::Textures() const {
 void CloudDataManager::GetNativeAdData() {
   if (db == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->ReadAll("native_ads_data").Then([self](const Result<std::vector<DocumentSnapshot>>& all) {
-    CloudDataManager* manager = self.Get();
-    if (manager == nullptr) return;
-    if (!all.ok()) {
-      log::Error("Error fetching documents: " + all.error());
-      return;
-    }
-    for (const DocumentSnapshot& entry : all.value()) {
-      manager->ad_data.push_back({entry.Field("game_name").ToText(),
-                                  entry.Field("img_url").ToText(),
-                                  entry.Field("app_url").ToText()});
-    }
-    manager->StartCoroutine(manager->LoadImageFromURL(true));
-  });
+  db->ReadAll("native_ads_data", kMaxPromotionEntries)
+      .Then([self](const Result<std::vector<DocumentSnapshot>>& all) {
+        CloudDataManager* manager = self.Get();
+        if (manager == nullptr) return;
+        if (!all.ok()) {
+          log::Error("Error fetching documents: " + all.error());
+          return;
+        }
+        for (const DocumentSnapshot& entry : all.value()) {
+          manager->ad_data.push_back({entry.Field("game_name").ToText(),
+                                      entry.Field("img_url").ToText(),
+                                      entry.Field("app_url").ToText()});
+        }
+        manager->StartCoroutine(manager->LoadImageFromURL(true));
+      });
 }
 
 Routine CloudDataManager::LoadImageFromURL(bool isSingle) {

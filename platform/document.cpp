@@ -152,7 +152,16 @@ std::string CheckDocumentFields(const DocumentFields& fields) {
       problem = Format("field \"{0}\" is not a finite number", name);
     if (!problem.empty()) return problem;
   }
+  if (const std::size_t bytes = DocumentBytes(fields); bytes > kMaxDocumentBytes)
+    return Format("the document is {0} bytes, over the limit of {1}", bytes, kMaxDocumentBytes);
   return {};
+}
+
+std::size_t DocumentBytes(const DocumentFields& fields) {
+  std::size_t bytes = 0;
+  for (const auto& [name, value] : fields)
+    bytes += name.size() + (value.kind() == DocumentValue::Kind::Text ? value.text().size() : 8);
+  return bytes;
 }
 
 }  // namespace quorrel

@@ -70,7 +70,16 @@ struct DocumentSnapshot {
 // all of them.
 inline constexpr std::size_t kMaxDocumentNameBytes = 1024;  // collection, id and field names
 inline constexpr std::size_t kMaxDocumentTextBytes = 1 << 20;
+// A whole document as DocumentBytes counts it. Reads keep to the same limits as writes: a stored
+// document over either (put there by hand, past our writers) is refused by a read of it and
+// left out of lists, without being read whole.
+inline constexpr std::size_t kMaxDocumentBytes = 4 << 20;
 inline constexpr std::size_t kMaxQueryLimit = 1000;
+// ReadAll's limit when every document of the collection is wanted (the operator tool).
+inline constexpr std::size_t kAllDocuments = static_cast<std::size_t>(-1);
+
+// A document's size: each field's name, plus its text's bytes for text and 8 for other values.
+std::size_t DocumentBytes(const DocumentFields& fields);
 
 // Empty text when the name can be stored; otherwise why not ("collection name is empty",
 // "document id is not valid UTF-8", ...). Names are plain data: quotes, SQL and any other
@@ -79,7 +88,7 @@ std::string CheckDocumentName(std::string_view what, std::string_view name);
 // Checks the collection and document names together.
 std::string CheckDocumentPath(std::string_view collection, std::string_view id);
 // Checks field names and values: text valid UTF-8 without NUL and at most kMaxDocumentTextBytes,
-// floats finite.
+// floats finite, the whole at most kMaxDocumentBytes.
 std::string CheckDocumentFields(const DocumentFields& fields);
 
 }  // namespace quorrel

@@ -9,7 +9,9 @@
 // - Write replaces the whole document (creating it when absent). Update sets the named fields of
 //   an existing document and keeps the others; updating an absent document is an error
 //   ("no document <id> in collection <collection>") that changes nothing. Each is atomic.
-// - ReadAll lists a collection's documents by id in byte order.
+// - ReadAll lists a collection's documents by id in byte order, at most `limit` of them.
+// - Reads keep to the limits of writes (platform/document.h): a stored document over them (put
+//   there past our writers) is never read whole; Read refuses it and lists leave it out.
 // - QueryTop lists the documents whose field `field` holds a number (whole or float; other kinds
 //   and absent fields are left out), highest first; equal values by id in byte order; at most
 //   `limit` documents (1 to kMaxQueryLimit).
@@ -52,7 +54,8 @@ class DocumentEngine {
                              const DocumentFields& fields) = 0;
   virtual Result<void> Update(std::string_view collection, std::string_view id,
                               const DocumentFields& fields) = 0;
-  virtual Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) = 0;
+  virtual Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
+                                                        std::size_t limit = kAllDocuments) = 0;
   virtual Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                          std::string_view field,
                                                          std::size_t limit) = 0;

@@ -20,7 +20,10 @@
 // - Write: the whole document, replacing every field it had (creating it when absent).
 // - Update: the named fields of an existing document, keeping the others; an absent document is
 //   an error ("no document <id> in collection <collection>") and nothing is created.
-// - ReadAll: every document of a collection, by id in byte order (stable from run to run).
+// - ReadAll: the documents of a collection, by id in byte order (stable from run to run), at most
+//   `limit` of them.
+// - Reads keep to the limits of writes: a stored document over them is refused by Read and left
+//   out of ReadAll and QueryTop (platform/document.h).
 // - QueryTop: the documents whose `field` holds a number, highest first, equal values by id,
 //   at most `limit` (1 to kMaxQueryLimit); "users"/"totalStars" is served by an index.
 // Errors are texts for the log: names refused by CheckDocumentPath/CheckDocumentFields, a store
@@ -58,7 +61,8 @@ class DocumentStore {
                                      DocumentFields fields) = 0;
   virtual Future<Result<void>> Update(std::string collection, std::string id,
                                       DocumentFields fields) = 0;
-  virtual Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string collection) = 0;
+  virtual Future<Result<std::vector<DocumentSnapshot>>> ReadAll(
+      std::string collection, std::size_t limit = kAllDocuments) = 0;
   virtual Future<Result<std::vector<DocumentSnapshot>>> QueryTop(std::string collection,
                                                                  std::string field,
                                                                  std::size_t limit) = 0;

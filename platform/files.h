@@ -4,6 +4,7 @@
 // and the folder is fsynced, so the target is always either the old or the new content.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,18 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error 
 // Errors read "<what> <path>: <reason>", the reason being the system's text for errno. A write
 // killed half-way may leave a hidden ".<name>.tmp-*" file beside the target, never a torn target.
 // When `path` is a symbolic link the write goes through to the link's final target, atomically in
-// the target's own folder; the link stays as it is.
+// the target's own folder; the link stays as it is. An existing target that is not a regular file
+// (a FIFO, device, socket or folder) is refused ("not a regular file"), never replaced.
 bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
+// Tells whether a file's content is one this program wrote (a save that unscrambles, a preference
+// store in our own form).
+using ContentTest = std::function<bool(const std::string& content)>;
+// WriteText for the files of the data folder, where a link may lead anywhere: through a symbolic
+// link only when its final target is a regular file of at most maxBytes that `isOurs` accepts;
+// any other link (to a foreign file, a special file, nothing) is itself replaced by a regular
+// file, with a warning, and its target is left as it is.
+bool WriteOwnText(const std::string& path, std::string_view text, const ContentTest& isOurs,
+                  std::string* error = nullptr, std::size_t maxBytes = kMaxReadBytes);
 // Atomic like WriteText (the target is the old or the whole new content, never a torn file) but
 // not yet durable: for a batch of files made durable together by one SyncBatch at its end.
 bool WriteTextUnsynced(const std::string& path, std::string_view text,
@@ -74,8 +85,7 @@ class FolderLock {
 
 // Moves `path` aside as "<path>.<tag>-<UTC time>" ("-2", "-3", ... within one second), never over
 // an earlier copy, then removes all but the newest `keep` copies of that tag. A symbolic link is
-// left in place and its target's content copied aside instead, so the next write goes through to
-// the target again. Returns the copy's path.
+// moved aside as the link it is: its target is neither read nor touched. Returns the copy's path.
 std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
                                      std::size_t keep, std::string* error = nullptr);
 // The copies KeepAside made of `path` under `tag`, oldest first.

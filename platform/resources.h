@@ -10,8 +10,9 @@
 namespace quorrel {
 
 namespace resources {
-// Resolution order: SetContentFolder, $QUORREL_CONTENT_DIR, "content" beside the executable's
-// folder or one of its parents, "./content".
+// Resolution order: SetContentFolder, $QUORREL_CONTENT_DIR, the installed content relative to
+// the executable (../share/quorrel/content from bin/), "content" beside the executable's folder
+// or one of its parents, "./content".
 std::string ContentFolder();
 void SetContentFolder(std::string folder);
 std::string PathOf(const std::string& relativePath);

@@ -63,10 +63,11 @@ class ThreadedDocumentStore final : public DocumentStore {
     });
   }
 
-  Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string collection) override {
+  Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string collection,
+                                                        std::size_t limit) override {
     return Run<std::vector<DocumentSnapshot>>(
-        [collection = std::move(collection)](DocumentEngine& engine) {
-          return engine.ReadAll(collection);
+        [collection = std::move(collection), limit](DocumentEngine& engine) {
+          return engine.ReadAll(collection, limit);
         });
   }
 

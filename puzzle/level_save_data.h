@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "framework/json_value.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

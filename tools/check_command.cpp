@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/json.h"
 #include "puzzle/level_check.h"
+#include "puzzle/level_members.h"
 #include "puzzle/level_solver.h"
 #include "tools/command_line_errors.h"
 #include "tools/command_registry.h"
@@ -17,28 +18,6 @@
 
 namespace quorrel::tools {
 namespace {
-
-// Members a level file does not have, with the one meant where that is plain: a misspelt
-// "polygon" reads as no pieces at all, and the problem alone would not say why.
-std::vector<std::string> UnknownMembers(LevelData& level) {
-  const JsonParseResult parsed = ParseJson(level.LevelFileText());
-  std::vector<std::string> lines;
-  auto look = [&lines](const JsonNode& object, const std::vector<std::string>& known,
-                       const std::string& where, const char* what) {
-    for (const auto& [name, value] : object.Members()) {
-      if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-      std::string line = where + Format("\"{0}\" is not a member of {1}", name, what);
-      if (const std::string meant = NearestWord(name, known); !meant.empty())
-        line += Format(" (did you mean \"{0}\"?)", meant);
-      lines.push_back(line);
-    }
-  };
-  look(parsed.root, {"timestamp", "grid_size", "polygons"}, "", "a level");
-  const auto& pieces = parsed.root["polygons"].Elements();
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    look(pieces[i], {"bounds", "triangle_points"}, Format("piece {0}: ", i), "a piece");
-  return lines;
-}
 
 // Search nodes --unique spends on a level (some seconds): beyond them a level of very many pieces
 // is reported as not settled rather than keeping the check waiting.
@@ -88,8 +67,8 @@ int RunCheck(const std::vector<std::string>& paths, bool unique) {
     if (problems.empty()) continue;
     ++withProblems;
     // Other members are let be in a sound level; beside problems they are the likely cause.
-    for (const std::string& line : UnknownMembers(*level))
-      std::cout << path << ": " << line << '\n';
+    for (const LevelMemberNote& note : UnknownLevelMembers(*level))
+      std::cout << path << ": " << note.ToString() << '\n';
   }
   std::cout << Format("{0} level{1} checked, {2} with problems", checked, checked == 1 ? "" : "s",
                       withProblems)

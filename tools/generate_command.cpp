@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,7 +36,24 @@ struct GenerateSettings {
   std::optional<std::uint64_t> seed;
   bool quiet = false;
   bool remake = false;
+  std::optional<std::uint64_t> timestamp;  // --timestamp, in milliseconds
 };
+
+// The levels' timestamp: --timestamp, else SOURCE_DATE_EPOCH (seconds, the reproducible-builds
+// convention), else none (the time each level is made). False for a SOURCE_DATE_EPOCH that is no
+// whole number of seconds.
+bool LevelTimestamp(GenerateSettings& s, std::string& error) {
+  if (s.timestamp) return true;
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr || *epoch == '\0') return true;
+  const std::optional<std::uint64_t> seconds = ParseSeed(epoch);
+  if (!seconds || *seconds > std::numeric_limits<std::uint64_t>::max() / 1000) {
+    error = Format("SOURCE_DATE_EPOCH \"{0}\" is not a whole number of seconds", epoch);
+    return false;
+  }
+  s.timestamp = *seconds * 1000;
+  return true;
+}
 
 bool FolderIsWritable(const std::string& folder, std::string& error) {
   if (!files::CreateFolders(folder, &error)) return false;
@@ -45,7 +64,7 @@ bool FolderIsWritable(const std::string& folder, std::string& error) {
 }
 
 RunPlan PlanRun(const GenerateSettings& s, std::uint64_t seed) {
-  RunPlan plan{seed, s.run, {}};
+  RunPlan plan{seed, s.run, {}, {}};
   const int levels = s.run.levels;
   const auto names = PuzzleCreatorWorker::PlanFilenames(s.run.prefix, s.out, s.overwrite, levels);
   // Contiguous slices: job j writes its own names, so jobs never meet on a file.
@@ -81,6 +100,7 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     RunPlan plan{std::get<0>(key),
                  {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key),
                   std::get<5>(key), std::get<6>(key), std::get<7>(key)},
+                 {},
                  {}};
     for (const auto& [job, byIndex] : files[key]) {
       JobPlan jobPlan{job, {}};
@@ -128,6 +148,7 @@ int RunGenerate(GenerateSettings s) {
   const auto started = std::chrono::steady_clock::now();
   std::string error;
   if (s.out.empty()) return Usage("--out must name a folder");
+  if (!LevelTimestamp(s, error)) return Usage(error);
   if (!s.remake) {
     const SettingNames names{"--levels", "--jobs", "--min-shapes", "--max-shapes", "--prefix"};
     if (auto problem = SettingsProblem(s.run, names)) return Usage(*problem);
@@ -159,6 +180,7 @@ int RunGenerate(GenerateSettings s) {
     s.run.jobs = std::min(s.run.jobs, s.run.levels);
     plans.push_back(PlanRun(s, seed));
   }
+  for (RunPlan& plan : plans) plan.timestampMilliseconds = s.timestamp;
   const bool showProgress = !s.quiet && StandardErrorIsTerminal();
   int wanted = 0;
   int written = 0;
@@ -207,6 +229,7 @@ const RegisterCommand kGenerate{ToolCommand{
     [](CLI::App& sub) -> std::function<int()> {
       auto s = std::make_shared<GenerateSettings>();
       auto seedText = std::make_shared<std::string>();
+      auto timestampText = std::make_shared<std::string>();
       constexpr const char* kNeeded = " (required, unless --remake)";
       auto* levels = sub.add_option(
           "--levels", s->run.levels,
@@ -230,6 +253,10 @@ const RegisterCommand kGenerate{ToolCommand{
           Format("jobs side by side, 1 to {0} (the same seed and jobs give the same levels)",
                  kMaxJobsLimit));
       sub.add_flag("--quiet", s->quiet, "no progress line, no seed line, no redraw lines");
+      auto* timestamp = sub.add_option(
+          "--timestamp", *timestampText,
+          "the levels' \"timestamp\", milliseconds since 1970 (default: SOURCE_DATE_EPOCH "
+          "seconds when set, else the time each level is made)");
       auto* remake = sub.add_flag("--remake", s->remake,
                                   "make the files listed in DIR/manifest.json again, with the "
                                   "settings the manifest records");
@@ -240,7 +267,7 @@ const RegisterCommand kGenerate{ToolCommand{
            {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs, unique}) {
         remake->excludes(option);
       }
-      return [s, seedText, seed, levels, minShapes, maxShapes, prefix] {
+      return [s, seedText, seed, timestampText, timestamp, levels, minShapes, maxShapes, prefix] {
         if (!s->remake) {
           for (const CLI::Option* option : {levels, minShapes, maxShapes, prefix}) {
             if (option->count() == 0)
@@ -250,6 +277,10 @@ const RegisterCommand kGenerate{ToolCommand{
         if (seed->count() > 0) {
           s->seed = ParseSeed(*seedText);
           if (!s->seed) return Usage("--seed must be " + SeedLimitsText());
+        }
+        if (timestamp->count() > 0) {
+          s->timestamp = ParseSeed(*timestampText);
+          if (!s->timestamp) return Usage("--timestamp must be " + SeedLimitsText());
         }
         return RunGenerate(*s);
       };

@@ -9,12 +9,9 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/resources.h"
+#include "platform/version.h"
 #include "puzzle/level_solver.h"
 #include "tools/generate_progress.h"
-
-#ifndef QUORREL_VERSION
-#define QUORREL_VERSION "0"
-#endif
 
 namespace quorrel::tools {
 namespace {
@@ -105,6 +102,8 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     worker->SetMaxFailuresInRow(kMaxFailuresInRow);
     worker->SetWholeCellsOnly(true);
     worker->SetSnapPasses(s.snapPasses);
+    if (const auto stamp = plan.timestampMilliseconds)
+      worker->SetClock([at = static_cast<double>(*stamp)] { return at; });
     worker->SetLevelCheck(SolvingCheck(s.unique, solved[workers.size()]));
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));
@@ -140,8 +139,8 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     const int job = plan.jobPlans[j].job;
     for (const auto& level : workers[j]->Written()) {
       result.written.push_back({level.name + ".json", plan.seed, job, level.index, level.pieces,
-                                QUORREL_VERSION, s.levels, s.jobs, s.minShapes, s.maxShapes,
-                                s.prefix, s.snapPasses});
+                                std::string(ProjectVersion()), s.levels, s.jobs, s.minShapes,
+                                s.maxShapes, s.prefix, s.snapPasses});
       ManifestEntry& entry = result.written.back();
       entry.unique = s.unique;
       if (const auto k = static_cast<std::size_t>(level.index); k < solved[j].size()) {

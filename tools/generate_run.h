@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct RunPlan {
   std::uint64_t seed = 0;
   RunSettings settings;
   std::vector<JobPlan> jobPlans;
+  // The "timestamp" every level of the run carries (milliseconds since 1970), so that one seed
+  // gives the same bytes on every run and machine; none: the time each level is made.
+  std::optional<std::uint64_t> timestampMilliseconds;
 };
 
 struct RunResult {

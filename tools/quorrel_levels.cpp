@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/version.h"
 #include "tools/command_line_errors.h"
 #include "tools/command_registry.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   quorrel::files::TreatFileSizeLimitAsWriteError();
   CLI::App app{"quorrel-levels: generate, check, inspect and render Quorrel level files"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "quorrel-levels " + std::string(quorrel::ProjectVersion()));
   auto commands = Commands();
   std::sort(commands.begin(), commands.end(),
             [](const ToolCommand& a, const ToolCommand& b) { return a.name < b.name; });

@@ -15,6 +15,7 @@
 #include "puzzle/level_solver.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"
+#include "tools/natural_order.h"
 #include "tools/render_sheet.h"
 
 namespace quorrel::tools {
@@ -55,6 +56,13 @@ bool CheckOutput(const RenderOptions& options) {
       return false;
     }
   }
+  // The picture is PNG whatever the name says: a .jpg holding PNG data misleads every viewer.
+  std::string extension = fs::path(options.output).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != ".png") {
+    std::cerr << options.output << ": the picture is written as PNG; give a name ending in .png\n";
+    return false;
+  }
   return true;
 }
 
@@ -64,35 +72,6 @@ struct ReadLevels {
   int failed = 0;
   int skipped = 0;  // the manifest and the pack index beside the levels
 };
-
-// Whether name a goes before name b with runs of digits taken as numbers: g, g_1, g_2, g_10.
-bool NaturallyBefore(const std::string& a, const std::string& b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-  while (i < a.size() && j < b.size()) {
-    if (digit(a[i]) && digit(b[j])) {
-      std::size_t ei = i;
-      std::size_t ej = j;
-      while (ei < a.size() && digit(a[ei])) ++ei;
-      while (ej < b.size() && digit(b[ej])) ++ej;
-      // Leading zeros aside, the longer run is the larger number.
-      std::string_view na(a.data() + i, ei - i);
-      std::string_view nb(b.data() + j, ej - j);
-      while (na.size() > 1 && na.front() == '0') na.remove_prefix(1);
-      while (nb.size() > 1 && nb.front() == '0') nb.remove_prefix(1);
-      if (na.size() != nb.size()) return na.size() < nb.size();
-      if (na != nb) return na < nb;
-      i = ei;
-      j = ej;
-    } else {
-      if (a[i] != b[j]) return a[i] < b[j];
-      ++i;
-      ++j;
-    }
-  }
-  return a.size() - i < b.size() - j;
-}
 
 // A level is drawn only when it passes the level check: a broken one would draw a broken board.
 std::string Refusal(LevelData& level) {

@@ -26,8 +26,9 @@ struct SolveSettings {
   bool json = false;
 };
 
+// Plain decimals ("0.00004", never "4e-05"), so the times read and sort as they stand.
 std::string Seconds(double seconds) {
-  return ShortestText(static_cast<float>(seconds));
+  return JsonNumberText(static_cast<float>(seconds));
 }
 
 std::string PositionsJson(const std::vector<Vector2>& positions) {
@@ -63,9 +64,47 @@ std::string ResultLine(const std::string& path, LevelData& level, const SolveRes
   return line;
 }
 
+// What the summary line counts.
+struct SolveTally {
+  int solved = 0;
+  int one = 0;
+  int more = 0;
+  int none = 0;
+  int gaveUp = 0;
+  int unreadable = 0;
+  double seconds = 0;
+
+  void Add(const SolveResult& r, double took) {
+    seconds += took;
+    if (!r.error.empty()) {
+      ++unreadable;
+      return;
+    }
+    ++solved;
+    if (r.gaveUp && r.solutions < 2) {
+      ++gaveUp;
+    } else if (r.solutions == 0) {
+      ++none;
+    } else if (r.solutions == 1) {
+      ++one;
+    } else {
+      ++more;
+    }
+  }
+  // "3 levels: 2 with one solution, 1 with more, 0 with none, 0 given up, in 0.0012 s".
+  std::string Line() const {
+    std::string line = Format(
+        "{0} level{1}: {2} with one solution, {3} with more, {4} with none, {5} given up, in {6} s",
+        solved, solved == 1 ? "" : "s", one, more, none, gaveUp, Seconds(seconds));
+    if (unreadable > 0) line += Format("; {0} could not be read", unreadable);
+    return line;
+  }
+};
+
 int RunSolve(const SolveSettings& s) {
   bool unreadable = false;
   bool unsolvable = false;
+  SolveTally tally;
   std::vector<std::string> objects;
   for (const std::string& path : s.files) {
     std::string error;
@@ -88,6 +127,7 @@ int RunSolve(const SolveSettings& s) {
       result = SolveLevel(*level, SolveOptions{s.max, s.maxEffort});
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
+    tally.Add(result, seconds);
     unreadable = unreadable || !result.error.empty();
     unsolvable = unsolvable || (result.error.empty() && result.solutions == 0);
     if (s.json) {
@@ -103,6 +143,8 @@ int RunSolve(const SolveSettings& s) {
     for (std::size_t i = 0; i < objects.size(); ++i)
       std::cout << (i > 0 ? ",\n" : "") << objects[i];
     std::cout << "]\n";
+  } else {
+    std::cout << tally.Line() << '\n';
   }
   if (unreadable) return kExitUsage;
   return unsolvable ? kExitProblems : kExitOk;

@@ -1,6 +1,7 @@
 target_link_libraries(quorrel-levels PRIVATE quorrel::puzzle quorrel::board)
 target_link_libraries(quorrel-levels PRIVATE quorrel::generator)
-target_compile_definitions(quorrel-levels PRIVATE QUORREL_VERSION="${PROJECT_VERSION}")
 target_sources(quorrel-levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generate_manifest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/generate_progress.cpp ${CMAKE_CURRENT_SOURCE_DIR}/generate_run.cpp ${CMAKE_CURRENT_SOURCE_DIR}/generate_settings.cpp)
 target_link_libraries(quorrel-levels PRIVATE quorrel::engine quorrel::platform_sdl)
 target_sources(quorrel-levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/render_scene.cpp ${CMAKE_CURRENT_SOURCE_DIR}/render_sheet.cpp)
+target_link_libraries(quorrel-levels PRIVATE quorrel::game)
+target_sources(quorrel-levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/json_text_edit.cpp)

@@ -22,7 +22,13 @@ GameManager* Manager() {
 void GameScreen::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-  if (gameArea != nullptr) gameArea->Initialize();
+  if (gameArea != nullptr) {
+    gameArea->Initialize();
+    // The board reports its drops to the level in play, which also locks it once solved.
+    if (GameManager* manager = Manager(); manager != nullptr && gameArea->listener == nullptr) {
+      gameArea->listener = &manager->Session();
+    }
+  }
   if (resetButton != nullptr) resetButton->onClick.AddListener([this] { OnResetClicked(); });
   if (hintButton != nullptr) hintButton->onClick.AddListener([this] { OnHintClicked(); });
   if (GameEventManager::Exists()) {
@@ -59,8 +65,14 @@ void GameScreen::SetupGameArea() {
 
 void GameScreen::OnResetClicked() {
   GameManager* manager = Manager();
-  if (manager == nullptr) return;
-  manager->ResetActiveLevel();
+  // A solved level is locked: Reset leaves its board as it is.
+  if (manager == nullptr || !manager->ResetActiveLevel()) return;
+  SetupGameArea();
+}
+
+void GameScreen::OnUndoClicked() {
+  GameManager* manager = Manager();
+  if (manager == nullptr || !manager->Undo()) return;
   SetupGameArea();
 }
 

@@ -28,6 +28,8 @@ class GameScreen : public Screen {
   void SetupGameArea();
   void OnResetClicked();
   void OnHintClicked();
+  // Takes back the last placement or removal and shows the board as it then stands.
+  void OnUndoClicked();
   // The game manager writes the hints left into the badge from now on; shows the count now.
   void ShowHintsLeftFrom(GameManager& gameManager);
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ui/signal.h"
+#include "platform/signal.h"
 #include "ui/ui_base.h"
 #include "widgets/ui_animation.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/signal.h"
+#include "platform/signal.h"
 #include "framework/singleton_component.h"
 
 namespace quorrel {

@@ -28,7 +28,7 @@ std::string NewFolder() {
 }
 
 RunPlan Plan(int jobs) {
-  RunPlan plan{2024, {kLevels, jobs, 4, 8, "g", kSnapPassesOfNewRuns}, {}};
+  RunPlan plan{2024, {kLevels, jobs, 4, 8, "g", kSnapPassesOfNewRuns}, {}, {}};
   for (int j = 0; j < jobs; ++j) plan.jobPlans.push_back({j, {}});
   for (int level = 0; level < kLevels; ++level) {
     plan.jobPlans[static_cast<std::size_t>(level * jobs / kLevels)].names.push_back(

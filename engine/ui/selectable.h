@@ -4,7 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/signal.h"
+#include "platform/signal.h"
 
 namespace quorrel {
 

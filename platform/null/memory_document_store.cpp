@@ -42,13 +42,17 @@ class MemoryDocumentEngine final : public DocumentEngine {
     return {};
   }
 
-  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
+                                                std::size_t limit) override {
     if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
       return Error{problem};
     std::vector<DocumentSnapshot> documents;
     const auto found = collections_.find(collection);
     if (found != collections_.end())
-      for (const auto& [id, fields] : found->second) documents.push_back({id, true, fields});
+      for (const auto& [id, fields] : found->second) {
+        if (documents.size() == limit) break;
+        documents.push_back({id, true, fields});
+      }
     return documents;
   }
 
@@ -57,7 +61,7 @@ class MemoryDocumentEngine final : public DocumentEngine {
                                                  std::size_t limit) override {
     if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
       return Error{problem};
-    Result<std::vector<DocumentSnapshot>> all = ReadAll(collection);
+    Result<std::vector<DocumentSnapshot>> all = ReadAll(collection, kAllDocuments);
     std::vector<DocumentSnapshot> numbered;
     for (DocumentSnapshot& document : all.value())
       if (document.Field(field).IsNumber()) numbered.push_back(std::move(document));
@@ -154,9 +158,9 @@ Future<Result<void>> RecordingDocumentStore::Update(std::string collection, std:
 }
 
 Future<Result<std::vector<DocumentSnapshot>>> RecordingDocumentStore::ReadAll(
-    std::string collection) {
+    std::string collection, std::size_t limit) {
   return Answer<std::vector<DocumentSnapshot>>("ReadAll", "ReadAll " + collection,
-                                               [&] { return engine_->ReadAll(collection); });
+                                               [&] { return engine_->ReadAll(collection, limit); });
 }
 
 Future<Result<std::vector<DocumentSnapshot>>> RecordingDocumentStore::QueryTop(

@@ -37,7 +37,8 @@ class RecordingDocumentStore final : public DocumentStore {
                              DocumentFields fields) override;
   Future<Result<void>> Update(std::string collection, std::string id,
                               DocumentFields fields) override;
-  Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string collection) override;
+  Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string collection,
+                                                        std::size_t limit) override;
   Future<Result<std::vector<DocumentSnapshot>>> QueryTop(std::string collection, std::string field,
                                                          std::size_t limit) override;
 

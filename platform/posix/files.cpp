@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log.h"
+
 namespace quorrel::files {
 namespace {
 
@@ -247,12 +249,36 @@ bool WriteReplacing(const std::string& path, std::string_view text, bool sync, s
   return !sync || SyncFolder(FolderOf(path), error);
 }
 
+// Renaming over a FIFO, device or socket would replace the node itself (a device, when run as
+// root); a folder cannot be replaced at all. Only a regular file, or nothing, is written over.
+bool RefuseSpecialFile(const std::string& path, std::string* error) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return false;
+  FailWith(error, "cannot write", path, "not a regular file");
+  return true;
+}
+
 }  // namespace
 
 bool WriteText(const std::string& linkOrPath, std::string_view text, std::string* error) {
   // Renaming over a link would replace the link; the player linked the file elsewhere on purpose.
   const std::optional<std::string> target = FinalTarget(linkOrPath, error);
-  return target && WriteReplacing(*target, text, true, error);
+  return target && !RefuseSpecialFile(*target, error) && WriteReplacing(*target, text, true, error);
+}
+
+bool WriteOwnText(const std::string& path, std::string_view text, const ContentTest& isOurs,
+                  std::string* error, std::size_t maxBytes) {
+  if (!IsLink(path)) return WriteText(path, text, error);
+  const std::optional<std::string> target = FinalTarget(path, nullptr);
+  const std::optional<std::string> content =
+      target ? ReadText(*target, nullptr, maxBytes) : std::nullopt;
+  if (content && isOurs(*content)) return WriteText(path, text, error);
+  // Renaming over the link replaces the link itself, never what it leads to.
+  if (!WriteReplacing(path, text, true, error)) return false;
+  log::Warning(path + " was a link to " + (target ? *target : std::string("a loop")) +
+               ", which is not a file of ours; the link is now a file of its own and its target is "
+               "left as it was");
+  return true;
 }
 
 // A file without a name, given its name once it is whole: one entry made in the folder instead
@@ -283,7 +309,7 @@ std::optional<bool> WriteNew(const std::string& path, std::string_view text, std
 
 bool WriteTextUnsynced(const std::string& linkOrPath, std::string_view text, std::string* error) {
   const std::optional<std::string> target = FinalTarget(linkOrPath, error);
-  if (!target) return false;
+  if (!target || RefuseSpecialFile(*target, error)) return false;
   if (const std::optional<bool> written = WriteNew(*target, text, error)) return *written;
   return WriteReplacing(*target, text, false, error);
 }
@@ -457,8 +483,7 @@ std::optional<std::string> KeepAside(const std::string& path, std::string_view t
   std::string aside = last == 0 ? base : base + "-" + std::to_string(last + 1);
   for (long n = last + 2; Exists(aside) || IsLink(aside); ++n)
     aside = base + "-" + std::to_string(n);
-  const bool kept = IsLink(path) ? Copy(path, aside, error) : Rename(path, aside, error);
-  if (!kept) return std::nullopt;
+  if (!Rename(path, aside, error)) return std::nullopt;
   std::vector<std::string> copies = KeptAside(path, tag);
   for (std::size_t i = 0; i + keep < copies.size(); ++i) {
     if (copies[i] != aside) Remove(copies[i]);

@@ -20,6 +20,23 @@ using PrefValue = std::variant<int, std::string>;
 constexpr std::size_t kMaxPrefsBytes = std::size_t{4} << 20;
 constexpr std::size_t kKeptCorruptCopies = 5;
 
+// A store this class wrote: an object of whole numbers and texts, exactly as ToJson writes it.
+// Anything else a prefs.json link leads to is another program's file, not to be written over.
+bool IsPrefsText(const std::string& text) {
+  const JsonParseResult parsed = ParseJson(text);
+  if (!parsed.ok() || !parsed.root.IsObject()) return false;
+  JsonMap members;
+  for (const auto& [key, value] : parsed.root.Members()) {
+    if (value.IsInteger())
+      members.Set(key, value.AsInt());
+    else if (value.IsString())
+      members.Set(key, value.AsText());
+    else
+      return false;
+  }
+  return ConvertToJsonString(members) == text;
+}
+
 class MapPrefs : public Prefs {
  public:
   // An empty path keeps everything in memory.
@@ -86,7 +103,7 @@ class MapPrefs : public Prefs {
     // again: a full disk would otherwise be written to, and logged, at every frame.
     if (failedSinceChange_) return false;
     std::string error;
-    if (!files::WriteText(path_, ToJson(), &error)) {
+    if (!files::WriteOwnText(path_, ToJson(), IsPrefsText, &error, kMaxPrefsBytes)) {
       if (!writeFailing_) log::Error("[Prefs] Could not save the preferences: " + error);
       writeFailing_ = true;
       failedSinceChange_ = true;

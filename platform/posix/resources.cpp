@@ -1,5 +1,6 @@
-// Content resources: files under the content folder, found beside the executable when no one
-// says otherwise.
+// Content resources: files under the content folder, found from the executable when no one says
+// otherwise: where an install puts it (bin/../share/quorrel/content), else beside the executable
+// or one of its parents (the build folder inside the source tree).
 #include "platform/resources.h"
 
 #include <sys/stat.h>
@@ -56,7 +57,10 @@ std::string ContentFolder() {
   if (env != nullptr && *env != '\0') return env;
   if (!gSearched) {
     const std::string exeFolder = ExecutableFolder();
-    if (!exeFolder.empty()) gFound = FindContentBeside(exeFolder);
+    if (!exeFolder.empty()) {
+      const std::string installed = files::JoinPath(exeFolder, QUORREL_INSTALLED_CONTENT);
+      gFound = IsFolder(installed) ? installed : FindContentBeside(exeFolder);
+    }
     gSearched = true;
   }
   return gFound.empty() ? std::string("./content") : gFound;

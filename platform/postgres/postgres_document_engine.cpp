@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <utility>
 
@@ -48,19 +50,53 @@ INSERT INTO quorrel_store_info (key, value) VALUES ('schema_version', 1)
 
 constexpr const char* kSchemaVersionQuery =
     "SELECT value FROM quorrel_store_info WHERE key = 'schema_version'";
-constexpr const char* kRead =
-    "SELECT body::text FROM quorrel_documents WHERE collection = $1 AND id = $2";
-constexpr const char* kReadAll =
-    "SELECT id, body::text FROM quorrel_documents WHERE collection = $1 ORDER BY id";
+// True for a document within the limits of writes (platform/document.h), measured as
+// DocumentBytes measures it; arrays and objects put there by hand count as their JSON text. The
+// server works it out, so a client never receives a document over the limits.
+std::string FitsSql() {
+  return Format(R"sql((CASE WHEN jsonb_typeof(body) <> 'object' OR octet_length(id) > {0}
+  THEN false ELSE (
+  SELECT coalesce(sum(octet_length(name) + CASE jsonb_typeof(value)
+           WHEN 'string' THEN octet_length(value #>> '{}')
+           WHEN 'array' THEN octet_length(value::text) WHEN 'object' THEN octet_length(value::text)
+           ELSE 8 END), 0) <= {1}
+     AND coalesce(max(CASE jsonb_typeof(value)
+           WHEN 'string' THEN octet_length(value #>> '{}')
+           WHEN 'array' THEN octet_length(value::text) WHEN 'object' THEN octet_length(value::text)
+           ELSE 0 END), 0) <= {2}
+  FROM jsonb_each(body) AS field(name, value)) END))sql",
+                kMaxDocumentNameBytes, kMaxDocumentBytes, kMaxDocumentTextBytes);
+}
+
+// The body, or null for a document over the limits.
+const std::string& ReadSql() {
+  static const std::string sql = "SELECT CASE WHEN " + FitsSql() +
+                                 " THEN body::text END FROM quorrel_documents "
+                                 "WHERE collection = $1 AND id = $2";
+  return sql;
+}
+const std::string& ReadAllSql() {
+  static const std::string sql =
+      "SELECT id, body::text FROM quorrel_documents "
+      "WHERE collection = $1 AND " +
+      FitsSql() + " ORDER BY id LIMIT $2";
+  return sql;
+}
 // The indexed form for "totalStars" matches quorrel_documents_total_stars term for term.
-constexpr const char* kQueryTopTotalStars =
-    "SELECT id, body::text FROM quorrel_documents "
-    "WHERE collection = $1 AND jsonb_typeof(body -> 'totalStars') = 'number' "
-    "ORDER BY body -> 'totalStars' DESC, id LIMIT $2";
-constexpr const char* kQueryTopAnyField =
-    "SELECT id, body::text FROM quorrel_documents "
-    "WHERE collection = $1 AND jsonb_typeof(body -> $3) = 'number' "
-    "ORDER BY body -> $3 DESC, id LIMIT $2";
+const std::string& QueryTopTotalStarsSql() {
+  static const std::string sql =
+      "SELECT id, body::text FROM quorrel_documents "
+      "WHERE collection = $1 AND jsonb_typeof(body -> 'totalStars') = 'number' AND " +
+      FitsSql() + " ORDER BY body -> 'totalStars' DESC, id LIMIT $2";
+  return sql;
+}
+const std::string& QueryTopAnyFieldSql() {
+  static const std::string sql =
+      "SELECT id, body::text FROM quorrel_documents "
+      "WHERE collection = $1 AND jsonb_typeof(body -> $3) = 'number' AND " +
+      FitsSql() + " ORDER BY body -> $3 DESC, id LIMIT $2";
+  return sql;
+}
 constexpr const char* kUpdateWhole =
     "UPDATE quorrel_documents SET body = $3::jsonb WHERE collection = $1 AND id = $2";
 constexpr const char* kInsert =
@@ -83,6 +119,7 @@ class QueryResult {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   }
   int rows() const { return PQntuples(result_); }
+  bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
   std::string Text(int row, int column) const {
     return std::string(PQgetvalue(result_, row, column),
                        static_cast<std::size_t>(PQgetlength(result_, row, column)));
@@ -160,9 +197,12 @@ class PostgresDocumentEngine final : public DocumentEngine {
     if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
       return Error{problem};
     if (std::string error = Connect(); !error.empty()) return Error{error};
-    QueryResult row = Run(kRead, {collection, id});
+    QueryResult row = Run(ReadSql().c_str(), {collection, id});
     if (!row.ok()) return Error{Failed("cannot read the document", row)};
     DocumentSnapshot snapshot{std::string(id), row.rows() == 1, {}};
+    if (snapshot.exists && row.IsNull(0, 0))
+      return Error{Format("document {0} in collection {1} is over the size limit of a document", id,
+                          collection)};
     if (snapshot.exists) snapshot.fields = FieldsFromBody(row.Text(0, 0));
     return snapshot;
   }
@@ -197,11 +237,13 @@ class PostgresDocumentEngine final : public DocumentEngine {
     return Result<void>{};
   }
 
-  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
+                                                std::size_t limit) override {
     if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
       return Error{problem};
     if (std::string error = Connect(); !error.empty()) return Error{error};
-    return Listed(Run(kReadAll, {collection}));
+    const std::string count = std::to_string(std::min<std::size_t>(limit, INT64_MAX));
+    return Listed(Run(ReadAllSql().c_str(), {collection, count}));
   }
 
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
@@ -211,8 +253,9 @@ class PostgresDocumentEngine final : public DocumentEngine {
       return Error{problem};
     if (std::string error = Connect(); !error.empty()) return Error{error};
     const std::string count = std::to_string(limit);
-    if (field == "totalStars") return Listed(Run(kQueryTopTotalStars, {collection, count}));
-    return Listed(Run(kQueryTopAnyField, {collection, count, field}));
+    if (field == "totalStars")
+      return Listed(Run(QueryTopTotalStarsSql().c_str(), {collection, count}));
+    return Listed(Run(QueryTopAnyFieldSql().c_str(), {collection, count, field}));
   }
 
   Result<void> Migrate() override {
@@ -242,7 +285,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
     if (!Connect().empty()) return steps;
     QueryResult mode(PQexec(
         conn_, forbidSequentialScan ? "SET enable_seqscan = off" : "SET enable_seqscan = on"));
-    const std::string explain = std::string("EXPLAIN ") + kQueryTopTotalStars;
+    const std::string explain = "EXPLAIN " + QueryTopTotalStarsSql();
     QueryResult plan = Run(explain.c_str(), {"users", "5"});
     for (int row = 0; plan.ok() && row < plan.rows(); ++row) steps.push_back(plan.Text(row, 0));
     QueryResult reset(PQexec(conn_, "RESET enable_seqscan"));

@@ -10,7 +10,9 @@ namespace quorrel {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// Schema 2 keeps field values in a rowid table: a read can then refuse an over-long value before
+// SQLite loads it, which a WITHOUT ROWID table (schema 1) does whenever a lookup passes its row.
+constexpr int kSchemaVersion = 2;
 
 // Field kinds as stored; the ordered query takes kinds 2 and 3 (numbers) only.
 constexpr int kKindNull = 0, kKindText = 1, kKindInteger = 2, kKindFloat = 3, kKindBoolean = 4;
@@ -31,17 +33,39 @@ CREATE TABLE IF NOT EXISTS fields (
   name       TEXT NOT NULL,
   kind       INTEGER NOT NULL,
   value,
-  PRIMARY KEY (collection, id, name),
   FOREIGN KEY (collection, id) REFERENCES documents (collection, id) ON DELETE CASCADE
-) WITHOUT ROWID;
+);
+CREATE UNIQUE INDEX IF NOT EXISTS fields_by_name ON fields (collection, id, name);
 CREATE INDEX IF NOT EXISTS fields_by_number
   ON fields (collection, name, value DESC, id) WHERE kind IN (2, 3);
 )sql";
 
-// The ordered query; its WHERE and ORDER BY match fields_by_number term for term.
+// From schema 1: the same rows, moved into the rowid table (kCreateTables then adds the indexes).
+constexpr const char* kUpgradeFromSchema1 = R"sql(
+DROP INDEX IF EXISTS fields_by_number;
+ALTER TABLE fields RENAME TO fields_schema_1;
+CREATE TABLE fields (
+  collection TEXT NOT NULL,
+  id         TEXT NOT NULL,
+  name       TEXT NOT NULL,
+  kind       INTEGER NOT NULL,
+  value,
+  FOREIGN KEY (collection, id) REFERENCES documents (collection, id) ON DELETE CASCADE
+);
+INSERT INTO fields (collection, id, name, kind, value)
+  SELECT collection, id, name, kind, value FROM fields_schema_1;
+DROP TABLE fields_schema_1;
+)sql";
+
+// The ordered query; its WHERE and ORDER BY match fields_by_number term for term. It is stepped
+// only until enough documents were read (documents over the limits are passed over).
 constexpr const char* kQueryTop =
     "SELECT id FROM fields WHERE collection = ?1 AND name = ?2 AND kind IN (2, 3) "
-    "ORDER BY value DESC, id LIMIT ?3";
+    "ORDER BY value DESC, id";
+
+// The longest string or row the connection handles: a field row of our writers (three names and
+// a text at their limits) fits; SQLite refuses anything longer (SQLITE_TOOBIG) before reading it.
+constexpr int kLengthLimit = static_cast<int>(kMaxDocumentTextBytes + 4 * kMaxDocumentNameBytes);
 
 // One prepared statement, finalised with its owner.
 class Statement {
@@ -89,7 +113,10 @@ class SqliteDocumentEngine final : public DocumentEngine {
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
     DocumentSnapshot snapshot{std::string(id), false, {}};
-    if (std::string error = ReadDocument(collection, snapshot); !error.empty()) return Error{error};
+    bool fits = true;
+    if (std::string error = ReadDocument(collection, snapshot, fits); !error.empty())
+      return Error{error};
+    if (!fits) return Error{OversizedError(collection, id)};
     return snapshot;
   }
 
@@ -103,7 +130,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
     return WriteFields(collection, id, fields, /*replace=*/false);
   }
 
-  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection) override {
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
+                                                std::size_t limit) override {
     if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
       return Error{problem};
     if (std::string error = Open(); !error.empty()) return Error{error};
@@ -112,7 +140,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
     Statement ids(db_, "SELECT id FROM documents WHERE collection = ?1 ORDER BY id");
     if (!ids.ok()) return Error{LastError("cannot list documents")};
     ids.Bind(1, collection);
-    return ReadListed(collection, ids);
+    return ReadListed(collection, ids, limit);
   }
 
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
@@ -127,8 +155,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
     if (!top.ok()) return Error{LastError("cannot query documents")};
     top.Bind(1, collection);
     top.Bind(2, field);
-    top.Bind(3, static_cast<std::int64_t>(limit));
-    return ReadListed(collection, top);
+    return ReadListed(collection, top, limit);
   }
 
   Result<void> Migrate() override {
@@ -212,6 +239,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
       }
       opened_ = true;
       sqlite3_busy_timeout(db_, options_.busyTimeoutMilliseconds);
+      sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, kLengthLimit);
       sqlite3_extended_result_codes(db_, 1);
       if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA foreign_keys = ON") ||
           !Exec("PRAGMA synchronous = NORMAL")) {
@@ -242,6 +270,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
     if (version == 0 && !options_.createIfMissing)
       return Format("{0} holds no document store (create it with quorrel-online create)",
                     options_.path);
+    if (version == 1 && !Exec(kUpgradeFromSchema1))
+      return LastError("cannot bring the document tables up to date");
     if (!Exec(kCreateTables)) return LastError("cannot create the document tables");
     const bool fresh = version == 0;
     Statement mark(db_,
@@ -352,8 +382,14 @@ class SqliteDocumentEngine final : public DocumentEngine {
     }
   }
 
-  // Inside a read: fills `snapshot` (named by its id) from the tables.
-  std::string ReadDocument(std::string_view collection, DocumentSnapshot& snapshot) {
+  static std::string OversizedError(std::string_view collection, std::string_view id) {
+    return Format("document {0} in collection {1} is over the size limit of a document", id,
+                  collection);
+  }
+
+  // Inside a read: fills `snapshot` (named by its id) from the tables. A document over the limits
+  // of writes leaves `fits` false and is read no further.
+  std::string ReadDocument(std::string_view collection, DocumentSnapshot& snapshot, bool& fits) {
     Statement exists(db_, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
     Statement rows(db_, "SELECT name, kind, value FROM fields WHERE collection = ?1 AND id = ?2");
     if (!exists.ok() || !rows.ok()) return LastError("cannot read the document");
@@ -361,26 +397,43 @@ class SqliteDocumentEngine final : public DocumentEngine {
       statement->Bind(1, collection);
       statement->Bind(2, snapshot.id);
     }
+    fits = true;
     const int rc = exists.Step();
     if (rc == SQLITE_DONE) return {};
     if (rc != SQLITE_ROW) return LastError("cannot read the document");
     snapshot.exists = true;
+    std::size_t bytes = 0;
     int step;
-    while ((step = rows.Step()) == SQLITE_ROW)
-      snapshot.fields.emplace(rows.Text(0), ColumnValue(rows, 1, 2));
+    while ((step = rows.Step()) == SQLITE_ROW) {
+      DocumentValue value = ColumnValue(rows, 1, 2);
+      std::string name = rows.Text(0);
+      bytes += name.size() + (value.kind() == DocumentValue::Kind::Text ? value.text().size() : 8);
+      if (value.text().size() > kMaxDocumentTextBytes || bytes > kMaxDocumentBytes) break;
+      snapshot.fields.emplace(std::move(name), std::move(value));
+    }
+    if (step == SQLITE_ROW || step == SQLITE_TOOBIG) {
+      fits = false;
+      snapshot.fields.clear();
+      return {};
+    }
     if (step != SQLITE_DONE) return LastError("cannot read the document");
     return {};
   }
 
-  // Reads the documents whose ids the statement lists, in its order.
-  Result<std::vector<DocumentSnapshot>> ReadListed(std::string_view collection, Statement& ids) {
+  // Reads the documents whose ids the statement lists, in its order, until `limit` were read;
+  // documents over the limits are left out.
+  Result<std::vector<DocumentSnapshot>> ReadListed(std::string_view collection, Statement& ids,
+                                                   std::size_t limit) {
     std::vector<DocumentSnapshot> documents;
-    int step;
-    while ((step = ids.Step()) == SQLITE_ROW) documents.push_back({ids.Text(0), false, {}});
-    if (step != SQLITE_DONE) return Error{LastError("cannot list documents")};
-    for (DocumentSnapshot& document : documents)
-      if (std::string error = ReadDocument(collection, document); !error.empty())
+    int step = SQLITE_DONE;
+    while (documents.size() < limit && (step = ids.Step()) == SQLITE_ROW) {
+      DocumentSnapshot document{ids.Text(0), false, {}};
+      bool fits = true;
+      if (std::string error = ReadDocument(collection, document, fits); !error.empty())
         return Error{error};
+      if (fits) documents.push_back(std::move(document));
+    }
+    if (step != SQLITE_DONE && step != SQLITE_ROW) return Error{LastError("cannot list documents")};
     return documents;
   }
 

@@ -46,7 +46,9 @@ class Recorder : public IBoardListener {
   void PolygonRemovedFromBoard(std::int32_t i) override {
     calls.push_back(Format("removed {0}", i));
   }
+  bool IsBoardLocked() const override { return locked; }
   std::vector<std::string> calls;
+  bool locked = false;
 };
 
 class BoardPlay : public ::testing::Test {
@@ -426,6 +428,23 @@ TEST_F(BoardPlay, AfterTheLevelIsCompletedPressesDoNothingUntilTheNextSetup) {
   SetUpLevel();
   Drop(1, {2, 0});
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 1 (2, 0)"});
+}
+
+TEST_F(BoardPlay, ALockedListenerKeepsEveryPieceWhereItIs) {
+  Build();
+  SetUpLevel();
+  Drop(0, {0, 0});
+  recorder.calls.clear();
+  recorder.locked = true;
+  const Vector2 onPiece = OnBoard({1, 0.25f});
+  DragTo(onPiece, SlotCentre(1));
+  Up(SlotCentre(1));
+  Drop(1, {2, 0});
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_TRUE(Piece(0).isOnBoard);
+  EXPECT_EQ(Piece(0).gridPosition, Vector2(0, 0));
+  EXPECT_FALSE(Piece(1).isOnBoard);
+  EXPECT_FALSE(area->isPointerActive);
 }
 
 TEST_F(BoardPlay, RestoresSavedPlacementsAndHintsWithoutReportingThem) {

@@ -4,11 +4,26 @@
 // under root the server runs as the unprivileged user "nobody", owning the folder.
 //
 //   auto& cluster = PostgresCluster::Shared();
-//   if (!cluster.running()) GTEST_SKIP() << cluster.why();
+//   QUORREL_REQUIRE_POSTGRES(cluster);
 //   engine = MakePostgresDocumentEngine({cluster.ConnectionString()});
+//
+// A test skips, saying why, only where PostgreSQL is not installed; where it is installed but the
+// cluster cannot start, the test fails with the reason, so a broken machine is never mistaken for
+// a passing run.
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+// Skips the test where PostgreSQL is not installed; fails it where the cluster cannot start.
+#define QUORREL_REQUIRE_POSTGRES(cluster)                   \
+  do {                                                      \
+    if (!(cluster).running()) {                             \
+      if ((cluster).installed()) FAIL() << (cluster).why(); \
+      GTEST_SKIP() << (cluster).why();                      \
+    }                                                       \
+  } while (false)
 
 namespace quorrel::testing {
 
@@ -23,6 +38,8 @@ class PostgresCluster {
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
   bool running() const { return running_; }
+  // Whether initdb and pg_ctl were found (package postgresql).
+  bool installed() const { return !binaries_.empty(); }
   // Why the cluster could not be started ("PostgreSQL cannot be started here: ...").
   const std::string& why() const { return why_; }
 

@@ -221,15 +221,16 @@ TEST_F(SaveFixture, CorruptSaveWithoutBackupStartsFromDefaults) {
   EXPECT_EQ(KeptCorrupt(), (std::vector<std::string>{kept[3], "bad 0", "bad 1", "bad 2", "bad 3"}));
 }
 
-// The player may keep the save elsewhere (a synced folder) and link it: saves go through the link
-// to its target, written atomically beside the target, and the link stays a link.
-TEST_F(SaveFixture, ALinkedSaveFileIsWrittenThroughToItsTarget) {
+// The player may keep the save elsewhere (a synced folder) and link it: while the link leads to a
+// save of ours, saves go through it, written atomically beside the target, and it stays a link.
+TEST_F(SaveFixture, ALinkToASaveOfOursIsWrittenThroughToItsTarget) {
   testing::TempFolder elsewhere;
   const std::string target = elsewhere.File("my-save.txt");
-  ASSERT_EQ(::symlink(target.c_str(), data.File("save.txt").c_str()),
-            0);  // dangling until the first save
+  ASSERT_TRUE(files::WriteText(target, EncryptDecrypt(R"({"game":{"v":0}})", kDefaultSaveKey)));
+  ASSERT_EQ(::symlink(target.c_str(), data.File("save.txt").c_str()), 0);
   SaveManager& manager = NewScene();
   SectionOwner& owner = AddOwner("game");
+  EXPECT_EQ(owner.restored["v"].AsInt(), 0);
   for (int v = 1; v <= 2; ++v) {
     owner.section = JsonMap{{"v", v}};
     ASSERT_TRUE(manager.Save());
@@ -243,6 +244,44 @@ TEST_F(SaveFixture, ALinkedSaveFileIsWrittenThroughToItsTarget) {
   engine.UnloadScene();
   NewScene();
   EXPECT_EQ(AddOwner("game").restored["v"].AsInt(), 2);
+}
+
+// A save.txt (or save.txt.bak) linked to a file that is no save of ours (the player's profile,
+// a system file when run as root) is never written: the save becomes a file of its own. The
+// unreadable link is kept aside once in the start, whatever the number of sections.
+TEST_F(SaveFixture, ALinkToAForeignFileIsReplacedAndItsTargetLeftAlone) {
+  testing::TempFolder elsewhere;
+  const std::string profile = elsewhere.File("profile");
+  const std::string passwd = elsewhere.File("passwd");
+  ASSERT_TRUE(files::WriteText(profile, "export PATH=$HOME/bin:$PATH\n"));
+  ASSERT_TRUE(files::WriteText(passwd, "root:x:0:0:root:/root:/bin/bash\n"));
+  ASSERT_EQ(::symlink(profile.c_str(), data.File("save.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(passwd.c_str(), data.File("save.txt.bak").c_str()), 0);
+  capture.sink().Clear();
+  SaveManager& manager = NewScene();
+  SectionOwner& game = AddOwner("game");
+  AddOwner("currency_manager");
+  AddOwner("sound_manager");
+  EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u) << "one report for three sections";
+  const std::vector<std::string> kept = files::KeptAside(data.File("save.txt"), "corrupt");
+  ASSERT_EQ(kept.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(::lstat(kept[0].c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link itself is kept aside, nothing is copied";
+
+  game.section = JsonMap{{"v", 1}};
+  ASSERT_TRUE(manager.Save());
+  game.section = JsonMap{{"v", 2}};
+  ASSERT_TRUE(manager.Save());
+  EXPECT_EQ(files::ReadText(profile), "export PATH=$HOME/bin:$PATH\n");
+  EXPECT_EQ(files::ReadText(passwd), "root:x:0:0:root:/root:/bin/bash\n");
+  for (const char* name : {"save.txt", "save.txt.bak"}) {
+    ASSERT_EQ(::lstat(data.File(name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+  }
+  EXPECT_EQ(PlainFile(), R"({"game":{"v":2},"currency_manager":{},"sound_manager":{}})");
+  EXPECT_EQ(PlainFile("save.txt.bak"),
+            R"({"game":{"v":1},"currency_manager":{},"sound_manager":{}})");
 }
 
 // A full disk or a read-only folder fails at every save point: one error line for the run of

@@ -160,8 +160,8 @@ TEST_F(GameFixture, LastPieceStartsCompletionOnceAndAwardsTheStar) {
   game().PolygonPlacedOnBoard(2, {2, 0});
   EXPECT_TRUE(game().IsLevelCompleteRunning());
 
-  // The board keeps taking moves while the celebration runs: moving pieces again and the direct
-  // call must not start a second run.
+  // The solved level is locked while the celebration runs: moving pieces again and the direct
+  // call change nothing and must not start a second run.
   engine.Step(10, 0.1f);
   game().PolygonPlacedOnBoard(2, {2, 0});
   game().PolygonRemovedFromBoard(0);
@@ -313,7 +313,8 @@ TEST_F(GameFixture, HintsSkipSolvedPiecesAndCostOneEach) {
   capture.sink().Clear();
   game().PolygonPlacedOnBoard(0, {0, 0});  // at its solution
   game().PolygonPlacedOnBoard(1, {2, 0});  // on the board, but not where it belongs
-  game().PolygonPlacedOnBoard(2, {1, 0});  // likewise
+  // Piece 2 stays in the tray: a third placement would solve the level, and a solved one gives
+  // no hint.
   std::vector<std::int32_t> hinted;
   for (int i = 0; i < 2; ++i) {
     std::int32_t index = -1;

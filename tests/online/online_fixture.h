@@ -28,7 +28,7 @@ namespace quorrel::testing {
 inline constexpr float kStep = 0.02f;
 
 // Runs a DocumentEngine on the calling thread and completes through the queue; records calls
-// as "Read users/a", "Write users/a", "Update users/a", "ReadAll c", "QueryTop c f n".
+// as "Read users/a", "Write users/a", "Update users/a", "ReadAll c n", "QueryTop c f n".
 class EngineDocumentStore final : public DocumentStore {
  public:
   EngineDocumentStore(std::unique_ptr<DocumentEngine> engine, MainThreadQueue& queue)
@@ -51,11 +51,11 @@ class EngineDocumentStore final : public DocumentStore {
     calls_.push_back("Update " + c + "/" + id);
     return MakeReadyFuture(queue_, engine_->Update(c, id, f));
   }
-  Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string c) override {
-    calls_.push_back("ReadAll " + c);
+  Future<Result<std::vector<DocumentSnapshot>>> ReadAll(std::string c, std::size_t limit) override {
+    calls_.push_back("ReadAll " + c + " " + std::to_string(limit));
     if (failReadAll_)
       return MakeReadyFuture<Result<std::vector<DocumentSnapshot>>>(queue_, Error{"cancelled"});
-    return MakeReadyFuture(queue_, engine_->ReadAll(c));
+    return MakeReadyFuture(queue_, engine_->ReadAll(c, limit));
   }
   Future<Result<std::vector<DocumentSnapshot>>> QueryTop(std::string c, std::string f,
                                                          std::size_t n) override {

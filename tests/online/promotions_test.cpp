@@ -85,6 +85,19 @@ TEST_P(Promotions, TheHomePictureShowsTheLastEntry) {
   EXPECT_TRUE(http.requests().empty()) << "the home picture is a content file";
 }
 
+TEST_P(Promotions, AtMostTheFirstTenEntriesAreReadAndShown) {
+  for (int i = 10; i < 40; ++i)
+    Put("native_ads_data", "q" + std::to_string(i), Entry("More", "", "https://s/more"));
+  CloudDataManager& manager = MakeWithList();
+  Frames(10);
+  EXPECT_TRUE(Called("ReadAll native_ads_data 10"));
+  ASSERT_EQ(manager.ad_data.size(), kMaxPromotionEntries);
+  EXPECT_EQ(manager.ad_data[0]._game_name, "One");
+  manager.StartCoroutine(manager.LoadImageFromURL(false));
+  Frames(110);
+  EXPECT_EQ(Buttons(manager).size(), kMaxPromotionEntries);
+}
+
 TEST_P(Promotions, ButtonsTakeTheirPlacesAtOnceAndKeepThemWhileThePicturesArrive) {
   CloudDataManager& manager = MakeWithList();
   Frames(10);

@@ -52,8 +52,8 @@ class SharedEngine final : public DocumentEngine {
   Result<void> Update(std::string_view c, std::string_view id, const DocumentFields& f) override {
     return engine_->Update(c, id, f);
   }
-  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view c) override {
-    return engine_->ReadAll(c);
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view c, std::size_t limit) override {
+    return engine_->ReadAll(c, limit);
   }
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view c, std::string_view f,
                                                  std::size_t limit) override {
@@ -84,7 +84,7 @@ class DocumentEngineTest : public ::testing::TestWithParam<Backend> {
       };
     } else {
       PostgresCluster& cluster = PostgresCluster::Shared();
-      if (!cluster.running()) GTEST_SKIP() << cluster.why();
+      QUORREL_REQUIRE_POSTGRES(cluster);
       const std::string database = cluster.CreateDatabase();
       ASSERT_FALSE(database.empty());
       const std::string connection = cluster.ConnectionString(database);
@@ -301,6 +301,19 @@ TEST_P(DocumentEngineTest, RefusedInputChangesNothing) {
        "kept",
        {{"f", DocumentValue::Text(std::string("\0", 1))}},
        "field \"f\" holds a NUL byte"},
+      {"long text",
+       "users",
+       "kept",
+       {{"f", DocumentValue::Text(std::string(kMaxDocumentTextBytes + 1, 'x'))}},
+       "field \"f\" is longer than 1048576 bytes"},
+      {"large document",
+       "users",
+       "kept",
+       {{"a", DocumentValue::Text(std::string(kMaxDocumentTextBytes, 'x'))},
+        {"b", DocumentValue::Text(std::string(kMaxDocumentTextBytes, 'x'))},
+        {"c", DocumentValue::Text(std::string(kMaxDocumentTextBytes, 'x'))},
+        {"d", DocumentValue::Text(std::string(kMaxDocumentTextBytes, 'x'))}},
+       "the document is 4194308 bytes, over the limit of 4194304"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -316,6 +329,34 @@ TEST_P(DocumentEngineTest, RefusedInputChangesNothing) {
   EXPECT_EQ(Ids(engine_->ReadAll("users")), std::vector<std::string>{"kept"});
   EXPECT_EQ(Get("users", "kept").fields,
             (DocumentFields{{"totalStars", DocumentValue::Integer(1)}}));
+}
+
+TEST_P(DocumentEngineTest, DocumentsAtTheLimitsReadBackWhole) {
+  // Four texts and a number that make exactly kMaxDocumentBytes, the longest text allowed among
+  // them.
+  const std::size_t rest = kMaxDocumentBytes - kMaxDocumentTextBytes - 4 - (10 + 8);
+  const DocumentFields fields = {
+      {"a", DocumentValue::Text(std::string(kMaxDocumentTextBytes, 'a'))},
+      {"b", DocumentValue::Text(std::string(rest / 3, 'b'))},
+      {"c", DocumentValue::Text(std::string(rest / 3, 'c'))},
+      {"d", DocumentValue::Text(std::string(rest - 2 * (rest / 3), 'd'))},
+      {"totalStars", DocumentValue::Integer(5)},
+  };
+  ASSERT_EQ(DocumentBytes(fields), kMaxDocumentBytes);
+  Put("users", "full", fields);
+  EXPECT_EQ(Get("users", "full").fields, fields);
+  const Result<std::vector<DocumentSnapshot>> top = engine_->QueryTop("users", "totalStars", 5);
+  ASSERT_TRUE(top.ok()) << top.error();
+  ASSERT_EQ(top.value().size(), 1u);
+  EXPECT_EQ(top.value()[0].fields, fields);
+  EXPECT_EQ(Ids(engine_->ReadAll("users")), std::vector<std::string>{"full"});
+}
+
+TEST_P(DocumentEngineTest, ReadAllStopsAtItsLimit) {
+  for (const char* id : {"p3", "p1", "p4", "p2"}) Put("native_ads_data", id, {});
+  EXPECT_EQ(Ids(engine_->ReadAll("native_ads_data", 2)), (std::vector<std::string>{"p1", "p2"}));
+  EXPECT_EQ(Ids(engine_->ReadAll("native_ads_data", 4)).size(), 4u);
+  EXPECT_EQ(Ids(engine_->ReadAll("native_ads_data", 9)).size(), 4u);
 }
 
 TEST_P(DocumentEngineTest, DeleteRemovesOneDocument) {

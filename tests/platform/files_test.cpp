@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/log.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel {
@@ -90,10 +95,10 @@ TEST(Files, FailuresReportTheReasonAndLeaveNoTemporaryFile) {
   EXPECT_FALSE(files::WriteText(folder.File("no/such/folder.txt"), "x", &error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 
-  // The rename over a folder fails after the temporary file was written: it must go away.
+  // A folder is never replaced, and no temporary file is left for it.
   ASSERT_TRUE(files::CreateFolders(folder.File("taken")));
   EXPECT_FALSE(files::WriteText(folder.File("taken"), "x", &error));
-  EXPECT_EQ(error, "cannot replace " + folder.File("taken") + ": Is a directory");
+  EXPECT_EQ(error, "cannot write " + folder.File("taken") + ": not a regular file");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"taken"});
 
   EXPECT_FALSE(files::Rename(folder.File("missing.txt"), folder.File("other.txt"), &error));
@@ -175,12 +180,105 @@ TEST(Files, WritesGoThroughSymbolicLinksToTheirTarget) {
   EXPECT_FALSE(files::WriteText(folder.File("loop"), "x", &error));
   EXPECT_NE(error.find("cannot follow the link"), std::string::npos) << error;
 
-  // Keeping a linked file aside copies its content and leaves the link for the next write.
+  // Keeping a linked file aside moves the link itself; its target is not touched.
   const std::optional<std::string> kept = files::KeepAside(folder.File("save.txt"), "corrupt", 5);
   ASSERT_TRUE(kept);
-  EXPECT_EQ(files::ReadText(*kept), "two");
-  ASSERT_EQ(::lstat(folder.File("save.txt").c_str(), &info), 0);
+  ASSERT_EQ(::lstat(kept->c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_FALSE(files::Exists(folder.File("save.txt")));
+  EXPECT_EQ(files::ReadText(folder.File("real/save.txt")), "two");
+}
+
+// Writing over a FIFO, socket or device node by renaming would replace the node itself (as root,
+// `-o /dev/full` replaced the device); every writer refuses them, also behind a link.
+TEST(Files, WritersRefuseAnExistingTargetThatIsNotARegularFile) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = folder.File("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::string> specials = {"fifo", "socket"};
+  // A device node of our own (the null device's numbers) where we may make one (root).
+  if (::mknod(folder.File("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    specials.push_back("device");
+  ASSERT_EQ(::symlink("fifo", folder.File("link-to-fifo").c_str()), 0);
+  specials.push_back("link-to-fifo");
+
+  using Writer = bool (*)(const std::string&, std::string_view, std::string*);
+  for (const Writer write : {Writer{&files::WriteText}, Writer{&files::WriteTextUnsynced}}) {
+    for (const std::string& name : specials) {
+      SCOPED_TRACE(name);
+      std::string error;
+      EXPECT_FALSE(write(folder.File(name), "picture", &error));
+      EXPECT_NE(error.find(": not a regular file"), std::string::npos) << error;
+      struct stat info {};
+      ASSERT_EQ(::stat(folder.File(name).c_str(), &info), 0);
+      EXPECT_FALSE(S_ISREG(info.st_mode)) << "the node was replaced";
+    }
+  }
+  ::close(sock);
+  std::vector<std::string> expected = specials;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(folder.path()), expected) << "no temporary file stays";
+}
+
+// The data folder's own files: a link is written through only to a file of ours; a link to a
+// foreign file, a special file or nothing becomes a file of our own, its target left alone.
+TEST(Files, OwnFilesGoThroughALinkOnlyToAFileOfOurs) {
+  const files::ContentTest isOurs = [](const std::string& text) {
+    return text.rfind("ours:", 0) == 0;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> target;  // the target's content; nullopt: none (dangling)
+    bool fifo;
+    bool through;
+  };
+  const Case cases[] = {
+      {"a file of ours", "ours: old", false, true},
+      {"a foreign file", "export PATH=/usr/bin\n", false, false},
+      {"nothing", std::nullopt, false, false},
+      {"a FIFO", std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string target = folder.File("elsewhere");
+    if (c.target) {
+      ASSERT_TRUE(files::WriteText(target, *c.target));
+    }
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    }
+    const std::string link = folder.File("save.txt");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ScopedLogCapture capture;
+    std::string error;
+    ASSERT_TRUE(files::WriteOwnText(link, "ours: new", isOurs, &error)) << error;
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_EQ(S_ISLNK(info.st_mode), c.through);
+    EXPECT_EQ(files::ReadText(link), "ours: new");
+    if (c.through) {
+      EXPECT_EQ(files::ReadText(target), "ours: new");
+      EXPECT_TRUE(capture.sink().Lines().empty());
+      continue;
+    }
+    if (c.fifo) {
+      ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+      EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    } else {
+      EXPECT_EQ(files::Exists(target) ? files::ReadText(target) : std::nullopt, c.target);
+    }
+    ASSERT_EQ(capture.sink().Texts(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(capture.sink().Texts(LogLevel::Warning)[0].find("not a file of ours"),
+              std::string::npos);
+  }
 }
 
 TEST(Files, KeptCopiesAreOrderedByTimeThenNumberAndNeverReplaced) {

@@ -19,7 +19,7 @@ std::unique_ptr<DocumentEngine> Connect(const std::string& connection) {
 class PostgresStore : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!cluster_.running()) GTEST_SKIP() << cluster_.why();
+    QUORREL_REQUIRE_POSTGRES(cluster_);
     database_ = cluster_.CreateDatabase();
     ASSERT_FALSE(database_.empty());
     owner_ = Connect(cluster_.ConnectionString(database_));

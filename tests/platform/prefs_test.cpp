@@ -158,6 +158,41 @@ TEST(Prefs, AFileThatIsNotARegularFileOrTooLargeIsRefusedWithoutBlocking) {
             std::string::npos);
 }
 
+// A prefs.json link is written through only while it leads to a store of ours; a link to another
+// program's JSON or a plain text file becomes a store of its own, its target left as it was.
+TEST(Prefs, ALinkIsWrittenThroughOnlyToAStoreOfOurs) {
+  struct Case {
+    const char* target;
+    bool through;
+  };
+  const Case cases[] = {
+      {R"({"TotalHints":3,"name":"x"})", true},
+      {"{\n  \"theme\": \"dark\"\n}\n", false},
+      {R"({"TotalHints":3,"list":[1]})", false},
+      {"export PATH=/usr/bin\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    TempFolder folder;
+    TempFolder elsewhere;
+    const std::string target = elsewhere.File("settings.json");
+    ASSERT_TRUE(files::WriteText(target, c.target));
+    const std::string path = folder.File("prefs.json");
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    ScopedLogCapture capture;
+    auto prefs = MakeFilePrefs(path);
+    prefs->SetInt("TotalHints", 9);
+    ASSERT_TRUE(prefs->Flush());
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(S_ISLNK(info.st_mode), c.through);
+    EXPECT_EQ(MakeFilePrefs(path)->GetInt("TotalHints"), 9);
+    if (!c.through) {
+      EXPECT_EQ(files::ReadText(target), c.target);
+    }
+  }
+}
+
 TEST(Prefs, ValuesOfOtherKindsAreSkippedAndFractionsTruncate) {
   TempFolder folder;
   const std::string path = folder.File("prefs.json");

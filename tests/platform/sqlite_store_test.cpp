@@ -1,5 +1,6 @@
 // What only the embedded store does: its file, WAL mode, the seed, the index plan.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,55 @@ TEST(SqliteStore, TheSeedIsWrittenOnlyWhenTheStoreIsFirstMade) {
   EXPECT_EQ(ads.value()[0].id, "p2");
   EXPECT_EQ(again->Read("remote_data", "android_data").value().Field("test_flight"),
             DocumentValue::Boolean(true));
+}
+
+// A store made by the first version of the file: fields in a WITHOUT ROWID table.
+constexpr const char* kSchema1Store = R"sql(
+CREATE TABLE store_info (key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (collection, id))
+  WITHOUT ROWID;
+CREATE TABLE fields (collection TEXT NOT NULL, id TEXT NOT NULL, name TEXT NOT NULL,
+  kind INTEGER NOT NULL, value, PRIMARY KEY (collection, id, name),
+  FOREIGN KEY (collection, id) REFERENCES documents (collection, id) ON DELETE CASCADE)
+  WITHOUT ROWID;
+CREATE INDEX fields_by_number ON fields (collection, name, value DESC, id) WHERE kind IN (2, 3);
+INSERT INTO store_info VALUES ('schema_version', 1);
+INSERT INTO documents VALUES ('users', 'a'), ('users', 'b');
+INSERT INTO fields VALUES ('users', 'a', 'userName', 1, 'Ada'), ('users', 'a', 'totalStars', 2, 7),
+  ('users', 'b', 'userName', 1, 'Bo'), ('users', 'b', 'totalStars', 3, 9.5);
+)sql";
+
+bool RunSql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+TEST(SqliteStore, AStoreOfTheFirstSchemaIsBroughtUpToDateWithEveryDocument) {
+  TempFolder folder;
+  const std::string path = folder.File("documents.db");
+  ASSERT_TRUE(RunSql(path, kSchema1Store));
+  auto engine = Open(path, {{"users", "seeded", {}}});
+  EXPECT_EQ(engine->CheckDependencies().status, DependencyStatus::Available);
+  EXPECT_EQ(engine->Read("users", "a").value().fields,
+            (DocumentFields{{"userName", DocumentValue::Text("Ada")},
+                            {"totalStars", DocumentValue::Integer(7)}}));
+  const Result<std::vector<DocumentSnapshot>> top = engine->QueryTop("users", "totalStars", 5);
+  ASSERT_TRUE(top.ok()) << top.error();
+  ASSERT_EQ(top.value().size(), 2u);  // the seed is for new stores only
+  EXPECT_EQ(top.value()[0].Field("totalStars"), DocumentValue::Float(9.5));
+  ASSERT_TRUE(engine->Update("users", "a", {{"totalStars", DocumentValue::Integer(8)}}).ok());
+  ASSERT_TRUE(engine->Delete("users", "b").ok());
+  EXPECT_EQ(engine->ReadAll("users").value().size(), 1u);
+
+  // The next start finds it up to date, its index in use.
+  engine = Open(path);
+  EXPECT_EQ(engine->Read("users", "a").value().Field("totalStars"), DocumentValue::Integer(8));
+  std::string plan;
+  for (const std::string& step : SqliteQueryTopPlan(*engine)) plan += step + "\n";
+  EXPECT_NE(plan.find("INDEX fields_by_number"), std::string::npos) << plan;
 }
 
 TEST(SqliteStore, AFileThatCannotBeOpenedIsAnErrorAndTheNextCallTriesAgain) {

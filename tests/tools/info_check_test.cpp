@@ -74,9 +74,9 @@ TEST(InfoCommand, RefusesMalformedAndMissingFilesWithExitCode2) {
 TEST(LevelsTool, AnUnknownCommandIsNamed) {
   const auto run = RunLevelsTool({"bogus", Level("example.json")});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(
-      run.err,
-      "quorrel-levels: unknown command \"bogus\" (known: check, generate, info, render, solve)\n");
+  EXPECT_EQ(run.err,
+            "quorrel-levels: unknown command \"bogus\" (known: check, check-content, generate, "
+            "info, pack, render, solve)\n");
   EXPECT_EQ(run.out, "");
 }
 

@@ -35,7 +35,7 @@ class OnlineTool : public ::testing::TestWithParam<Backend> {
       direct_ = MakeSqliteDocumentEngine(options);
     } else {
       PostgresCluster& cluster = PostgresCluster::Shared();
-      if (!cluster.running()) GTEST_SKIP() << cluster.why();
+      QUORREL_REQUIRE_POSTGRES(cluster);
       const std::string database = cluster.CreateDatabase();
       ASSERT_FALSE(database.empty());
       // The tool takes URIs; the socket folder goes in as the host query parameter.

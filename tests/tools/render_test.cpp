@@ -178,6 +178,7 @@ TEST(RenderCommand, RefusesOutputsItMustNotWrite) {
       {"a folder", folder.path(), "is a folder"},
       {"a level file", level, "is one of the level files"},
       {"an empty name", "", "the output file name is empty"},
+      {"another kind of picture", folder.File("out.jpg"), "give a name ending in .png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -122,5 +122,40 @@ TEST_F(GameScreenTest, TheHintButtonDimsWhenTheLastHintIsSpent) {
   EXPECT_TRUE(screen->hintButton->IsInteractable());
 }
 
+// From the moment the last piece lands the board, Reset and Hint are locked: the celebration
+// plays over the solved board, and no piece can be lifted off it.
+TEST_F(GameScreenTest, ASolvedBoardIsLockedThroughTheCelebration) {
+  Start();
+  GameArea& area = *screen->gameArea;
+  game->PolygonPlacedOnBoard(0, {0, 0});
+  screen->SetupGameArea();
+  // The last piece goes down by a real drag: from its tray slot to its place on the board.
+  const auto onBoard = [&](Vector2 grid) {
+    return area.boardContainer->TransformPoint(grid * area.polygonScale -
+                                               Vector2(area.boardSide, area.boardSide) / 2);
+  };
+  const auto drag = [&](Vector2 from, Vector2 to) {
+    ui.events().PointerDown(-1, from);
+    ui.events().PointerMove(-1, from + Vector2(0, 30));
+    ui.events().PointerMove(-1, to);
+    ui.events().PointerUp(-1, to);
+  };
+  // The piece rides half its height above the pointer: aim its centre at (1.5, 1).
+  drag(area.polygonObjects[1]->polygonContainerMarker->position(), onBoard({1.5f, 0}));
+  ASSERT_TRUE(game->IsLevelCompleteRunning());
+  ui.Step(10, 0.1f);  // a second into the celebration
+
+  Click(*screen->resetButton);
+  Click(*screen->hintButton);
+  const Vector2 trayPoint = area.polygonObjects[0]->polygonContainerMarker->position();
+  drag(onBoard({0.5f, 1}), trayPoint);
+
+  EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.size(), 2u);
+  EXPECT_TRUE(area.polygonObjects[0]->isOnBoard);
+  EXPECT_TRUE(area.polygonObjects[1]->isOnBoard);
+  EXPECT_TRUE(area.hintPolygonObjects.empty());
+  EXPECT_EQ(screen->hintsLeftText->text(), "3");
+}
+
 }  // namespace
 }  // namespace quorrel

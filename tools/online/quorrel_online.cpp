@@ -19,6 +19,7 @@
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "platform/version.h"
 #include "tools/command_line_errors.h"
 
 namespace quorrel::online_tool {
@@ -367,6 +368,7 @@ int main(int argc, char** argv) {
   using namespace quorrel::online_tool;
   CLI::App app{"quorrel-online: set up and inspect the document store of the game's online data"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "quorrel-online " + std::string(quorrel::ProjectVersion()));
   StoreChoice choice;
   std::string seedFile, configFile;
   PromoInput promo;

@@ -1,0 +1,152 @@
+#include "game/model/progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/model/level_outcome.h"
+#include "platform/format.h"
+#include "platform/log.h"
+
+namespace quorrel {
+
+void Progress::StartFresh(std::int32_t numLevelsBetweenAds, double nowMilliseconds) {
+  numLevelsTillAd_ = numLevelsBetweenAds;
+  lastAdTimestamp_ = nowMilliseconds;
+}
+
+JsonMap Progress::Save() const {
+  JsonList unlocked;
+  for (const std::string& id : unlockedPacks) unlocked.emplace_back(id);
+  JsonList lastCompleted;
+  for (const auto& [packId, level] : packLastCompletedLevel) {
+    lastCompleted.emplace_back(JsonMap{{"pack_id", packId}, {"last_completed_level", level}});
+  }
+  JsonList states;
+  for (const auto& [levelId, state] : levelSaveDatas) {
+    states.emplace_back(JsonMap{{"id", levelId}, {"data", state->Save()}});
+  }
+  return JsonMap{
+      {"unlocked_packs", std::move(unlocked)}, {"last_completed", std::move(lastCompleted)},
+      {"level_save_datas", std::move(states)}, {"num_levels_till_ad", numLevelsTillAd_},
+      {"last_ad_timestamp", lastAdTimestamp_}, {"num_levels_completed", numLevelsCompleted_}};
+}
+
+void Progress::Load(const JsonNode& data) {
+  for (const JsonNode& id : data["unlocked_packs"].Elements()) unlockedPacks.insert(id.AsText());
+  for (const JsonNode& entry : data["last_completed"].Elements()) {
+    // A negative entry means no level of the pack is done: the same as no entry.
+    const std::int32_t last = entry["last_completed_level"].AsInt();
+    if (last >= 0)
+      packLastCompletedLevel[entry["pack_id"].AsText()] = std::min(last, kMaxSavedLevelIndex);
+  }
+  for (const JsonNode& entry : data["level_save_datas"].Elements()) {
+    levelSaveDatas[entry["id"].AsText()] = std::make_shared<LevelSaveData>(entry["data"]);
+  }
+  numLevelsTillAd_ = std::clamp(data["num_levels_till_ad"].AsInt(), -kMaxCounter, kMaxCounter);
+  const double timestamp = data["last_ad_timestamp"].AsDouble();
+  lastAdTimestamp_ =
+      std::isfinite(timestamp) ? std::clamp(timestamp, 0.0, kMaxTimestampMilliseconds) : 0.0;
+  numLevelsCompleted_ = std::clamp(data["num_levels_completed"].AsInt(), 0, kMaxCounter);
+}
+
+bool Progress::IsLevelCompleted(const LevelData& level) const {
+  auto it = packLastCompletedLevel.find(level.PackId());
+  return it != packLastCompletedLevel.end() && level.LevelIndex() <= it->second;
+}
+
+bool Progress::IsLevelLocked(const LevelData& level, bool unlockAllLevels) const {
+  if (unlockAllLevels) return false;
+  if (level.LevelIndex() < 1) return false;
+  auto it = packLastCompletedLevel.find(level.PackId());
+  if (it == packLastCompletedLevel.end()) return true;
+  return static_cast<std::int64_t>(it->second) + 1 < level.LevelIndex();
+}
+
+bool Progress::IsPackLocked(const PackInfo& pack, std::int32_t stars) const {
+  switch (pack.unlockType) {
+    case PackUnlockType::None:
+      return false;
+    case PackUnlockType::Coins:
+      return !unlockedPacks.contains(pack.packId);
+    case PackUnlockType::Stars:
+      return stars < pack.unlockAmount;
+  }
+  return false;
+}
+
+std::int32_t Progress::GetNumCompletedLevels(const PackInfo& pack) const {
+  auto it = packLastCompletedLevel.find(pack.packId);
+  return it == packLastCompletedLevel.end() ? 0 : it->second + 1;
+}
+
+float Progress::GetPackProgress(const PackInfo& pack) const {
+  // A pack without levels has made no progress (rather than 0 / 0).
+  if (pack.LevelCount() == 0) return 0.0f;
+  return static_cast<float>(GetNumCompletedLevels(pack)) / static_cast<float>(pack.LevelCount());
+}
+
+void Progress::SetLevelComplete(const LevelData& level) {
+  auto [it, added] = packLastCompletedLevel.try_emplace(level.PackId(), level.LevelIndex());
+  if (!added && level.LevelIndex() > it->second) it->second = level.LevelIndex();
+}
+
+std::shared_ptr<LevelSaveData> Progress::GetLevelSaveData(LevelData& levelData) {
+  auto it = levelSaveDatas.find(levelData.Id());
+  if (it == levelSaveDatas.end()) return CreateLevelSaveData(levelData);
+  if (it->second->timestamp == levelData.Timestamp()) {
+    DropEntriesOffTheLevel(*it->second, levelData);
+    return it->second;
+  }
+  // The level file changed since this state was saved: start the level fresh.
+  levelSaveDatas.erase(it);
+  return CreateLevelSaveData(levelData);
+}
+
+std::shared_ptr<LevelSaveData> Progress::CreateLevelSaveData(LevelData& levelData) {
+  auto state = std::make_shared<LevelSaveData>(levelData);
+  levelSaveDatas[levelData.Id()] = state;
+  return state;
+}
+
+// A saved entry that names no piece of the level, or puts a piece off the board, would count as a
+// placed piece: the level would complete with pieces still in the tray. Such entries go.
+void Progress::DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData) {
+  const std::vector<PolygonData>& pieces = levelData.PolygonDatas();
+  const auto board = static_cast<float>(levelData.GridSize());
+  const auto isPiece = [&](std::int32_t index) {
+    return index >= 0 && static_cast<std::size_t>(index) < pieces.size();
+  };
+  std::size_t dropped = std::erase_if(state.placedPositions, [&](const auto& entry) {
+    const auto& [index, position] = entry;
+    if (!isPiece(index)) return true;
+    const Rect& bounds = pieces[static_cast<std::size_t>(index)].gridBounds;
+    // Written this way round so that NaN is off the board too.
+    const bool onBoard = position.x >= 0 && position.y >= 0 && position.x + bounds.width <= board &&
+                         position.y + bounds.height <= board;
+    return !onBoard;
+  });
+  dropped +=
+      std::erase_if(state.hintsDisplayed, [&](std::int32_t index) { return !isPiece(index); });
+  if (dropped == 0) return;
+  log::Warning(Format(
+      "[GameManager] StartLevel | Dropped {0} saved entries of level {1} that name no piece of it "
+      "or lie off its board",
+      dropped, levelData.Id()));
+}
+
+void Progress::CountLevelStart() {
+  numLevelsTillAd_ = std::max(numLevelsTillAd_, -kMaxCounter + 1) - 1;
+}
+
+void Progress::Apply(const LevelOutcome& outcome, const LevelData& level,
+                     const std::shared_ptr<LevelSaveData>& state) {
+  numLevelsCompleted_ = outcome.numLevelsCompletedAfterReward;
+  SetLevelComplete(level);
+  // A start of the same level meanwhile made a fresh state: that one is being played and stays.
+  if (auto saved = levelSaveDatas.find(level.Id());
+      saved != levelSaveDatas.end() && saved->second == state) {
+    levelSaveDatas.erase(saved);
+  }
+}
+
+}  // namespace quorrel
