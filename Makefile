@@ -3,7 +3,7 @@ PRESET ?= dev
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clang content clean fuzz
+.PHONY: all deps configure build run test bench clang content clean fuzz package
 
 all: build
 
@@ -29,6 +29,14 @@ bench: build
 clang: deps
 	@cmake --preset clang >/dev/null
 	@cmake --build build/clang --target libraries -j $(JOBS)
+
+# The Debian packages quorrel, quorrel-tools and quorrel-server, from a release build for /usr,
+# into build/packages/.
+package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build build/package -j $(JOBS)
+	@cpack --config build/package/CPackConfig.cmake -B build/packages
+	@rm -rf build/packages/_CPack_Packages
 
 clean:
 	@rm -rf build

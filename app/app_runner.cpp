@@ -154,6 +154,9 @@ int RunApp(const AppOptions& options) {
     Video& video;
     ~ForgetLateOpenFailures() { video.SetLateOpenFailureHandler({}); }
   } forgetLateOpenFailures{*video};
+  // Work finished on another thread wakes an idle window at once. The queue goes with the engine,
+  // before the video.
+  engine.mainThread().SetWaker([wake = video.get()] { wake->Wake(); });
   UISystem ui(engine, &video->renderer());
   // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
   // with it, is unloaded first.

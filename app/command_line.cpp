@@ -132,6 +132,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: quorrel [options]\n"
+         "Quorrel, a polygon dissection puzzle: drag the pieces from the tray onto the board,\n"
+         "where they snap to whole cells; a level is solved when every piece lies on the board.\n"
+         "\n"
+         "Options:\n"
          "  --offscreen          draw without a display (SDL's offscreen driver, software "
          "renderer)\n"
          "  --skip-loading       open on the home screen, without the loading screen\n"

@@ -1,5 +1,7 @@
 #include "app/frame_loop.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -23,8 +25,11 @@ constexpr Color kClearColor{0.08f, 0.09f, 0.12f, 1};
 // A stall (a debugger, a slow disk) must not throw the game clock seconds ahead.
 constexpr float kLongestFrame = 0.25f;
 constexpr int kPausedWaitMilliseconds = 100;
-// A frame that drew nothing waits out a 60 Hz refresh before the next, as a presented one would.
-constexpr int kIdleFrameMicroseconds = 16667;
+// Frames come at most at the display's 60 Hz.
+constexpr std::chrono::microseconds kRefresh{16667};
+// The longest idle sleep: what polls in Update without asking for a frame (and a quit signal,
+// which SDL's wait does not see) is noticed within it.
+constexpr double kLongestIdleSeconds = 0.5;
 constexpr int kMousePointer = -1;
 // A fixed step waits for background work (the document store, downloads) before each frame, so a
 // scripted run sees it arrive at the same game time on any machine; longer than the HTTP timeout.
@@ -163,10 +168,25 @@ void FrameLoop::Draw() {
   drawn_ = ui_.DrawIfChanged(kClearColor);
 }
 
-void FrameLoop::WaitAfterIdleFrame() {
+void FrameLoop::WaitForNextFrame() {
   if (options_.fixedDt || options_.offscreen) return;
-  const auto next = lastFrame_ + std::chrono::microseconds(kIdleFrameMicroseconds);
-  std::this_thread::sleep_until(next);
+  double wake = engine_.wakeWithin();
+  if (const std::optional<double> next = script_.NextTime())
+    wake = std::min(wake, *next - engine_.clock().realtimeSinceStartup());
+  if (wake <= std::chrono::duration<double>(kRefresh).count()) {
+    std::this_thread::sleep_until(lastFrame_ + kRefresh);
+    return;
+  }
+  const double limit = std::min(wake, kLongestIdleSeconds);
+  video_.WaitForEvent(static_cast<int>(std::ceil(limit * 1000)));
+  CatchUp(limit);
+}
+
+void FrameLoop::CatchUp(double sleptAtMost) {
+  const auto now = std::chrono::steady_clock::now();
+  const double slept = std::chrono::duration<double>(now - lastFrame_).count();
+  lastFrame_ = now;
+  engine_.Frame(static_cast<float>(std::clamp(slept, 0.0, sleptAtMost + kLongestFrame)));
 }
 
 bool FrameLoop::Screenshot(const std::string& path) {
@@ -222,12 +242,9 @@ bool FrameLoop::Run() {
     if (last && !options_.screenshotPath.empty()) {
       screenshotsOk_ = Screenshot(options_.screenshotPath) && screenshotsOk_;
     }
-    if (drawn_) {
-      video_.renderer().EndFrame();
-    } else {
-      WaitAfterIdleFrame();
-    }
+    if (drawn_) video_.renderer().EndFrame();
     if (last) break;
+    WaitForNextFrame();
   }
   log::Info(Format("[App] Frames run: {0}, drawn: {1}", frames_, ui_.stats().framesDrawn));
   return screenshotsOk_;

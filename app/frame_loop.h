@@ -43,10 +43,14 @@ class FrameLoop {
   void SettleBackgroundWork();
   // Draws the frame when it differs from the one on screen (drawn_ says whether it did).
   void Draw();
-  // Sleeps out the rest of a display refresh after a frame that drew nothing, as presenting would
-  // have waited for it (input waits in SDL's queue meanwhile); automation (a fixed step or
-  // offscreen) never waits.
-  void WaitAfterIdleFrame();
+  // In a window, after a frame: waits out the rest of a 60 Hz refresh (presenting may have waited
+  // for it already), or, when nothing asked for a frame that soon, sleeps until an event or the
+  // earliest request (Engine::WakeWithin), at most half a second; input waits in SDL's queue
+  // meanwhile. Automation (a fixed step or offscreen) never waits.
+  void WaitForNextFrame();
+  // After an idle sleep: the time slept, as a frame of its own before the one that takes the
+  // events, so what fell due runs on time and a tween that an event starts begins from zero.
+  void CatchUp(double sleptAtMost);
   bool Screenshot(const std::string& path);
   bool Dump(const std::string& path);
   bool ShouldStopAfterFrame() const;

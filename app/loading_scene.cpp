@@ -20,6 +20,7 @@ class WarmUp : public Behaviour {
   explicit WarmUp(WarmUpStep step) : step_(std::move(step)) {}
   void Update() override {
     if (step_ && !step_()) step_ = nullptr;
+    if (step_) Engine::Get().WakeWithin(0);
   }
 
  private:

@@ -13,6 +13,7 @@
 //
 // Times are seconds since the start of the run on the unscaled clock and never go backwards.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,11 @@ class ScriptPlayer {
   // The next command if its time is at most `now`, else null. Pop moves past it.
   const ScriptCommand* PeekDue(double now) const;
   void Pop() { ++next_; }
+  // The time of the next command; nothing when none is left.
+  std::optional<double> NextTime() const {
+    if (next_ >= commands_.size()) return std::nullopt;
+    return commands_[next_].time;
+  }
   bool finished() const { return next_ >= commands_.size(); }
   bool empty() const { return commands_.empty(); }
 

@@ -254,6 +254,7 @@ void GameArea::SetPolygonVisuals(PolygonImage& polygonImage, std::int32_t index)
 }
 
 void GameArea::SetPolygonAlpha(PolygonImage& polygonImage, float alpha) {
+  polygonImage.SetDrawAlpha(1);  // a pooled image may have pulsed as a hint
   Color c = polygonImage.color();
   c.a = alpha;
   polygonImage.SetColor(c);
@@ -341,11 +342,9 @@ void GameArea::DisplayHint(std::int32_t polygonIndex) {
   std::unique_ptr<PolygonObject> hint = CreatePolygonObject(*activeLevelData, polygonIndex);
   PolygonImage& image = *hint->polygonImage;
   SetShadow(image, false);
-  Color low = image.color();
-  low.a = hintMinAlpha;
-  Color high = low;
-  high.a = hintMaxAlpha;
-  UIAnimation& pulse = UIAnimation::Color(image, low, high, hintAnimDuration);
+  // The pulse is an opacity applied as the image is drawn: its mesh stays as built, so a hint
+  // left on the board costs a redraw of its own rectangle a frame, not a rebuild.
+  UIAnimation& pulse = UIAnimation::DrawAlpha(image, hintMinAlpha, hintMaxAlpha, hintAnimDuration);
   pulse.destroyOnFinish = false;
   pulse.loopType = UIAnimation::LoopType::Reverse;
   pulse.style = hintAnimCurve ? UIAnimation::Style::Custom : UIAnimation::Style::Linear;

@@ -124,7 +124,9 @@ std::size_t Behaviour::RunningRoutineCount() const {
 }
 
 void Behaviour::Invoke(std::function<void()> call, float seconds) {
-  invokes_.push_back({Engine::Get().clock().time() + seconds, std::move(call)});
+  Engine& engine = Engine::Get();
+  invokes_.push_back({engine.clock().time() + seconds, std::move(call)});
+  engine.WakeWithinGameSeconds(seconds);
 }
 
 void Behaviour::CancelInvoke() {
@@ -154,6 +156,8 @@ void Behaviour::StepRoutines() {
       due.push_back(std::move(d.call));
       return true;
     });
+    Engine& engine = Engine::Get();
+    for (const DelayedCall& d : invokes_) engine.WakeWithinGameSeconds(d.dueTime - now);
     for (auto& call : due) {
       if (isDestroyed()) return;
       call();

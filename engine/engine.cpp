@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <limits>
 #include <random>
 
 #include "platform/format.h"
@@ -100,6 +101,7 @@ void Engine::UnloadScene() {
 
 void Engine::Frame(float realDeltaSeconds) {
   inFrame_ = true;
+  wakeWithin_ = std::numeric_limits<double>::infinity();
   clock_.Advance(realDeltaSeconds);
   input_.BeginFrame();
   mainThread_.RunPending();
@@ -134,7 +136,15 @@ void Engine::EndFrame() {
   if (!pendingScene_.empty()) {
     const std::string name = std::exchange(pendingScene_, {});
     SwitchScene(name);
+    WakeWithin(0);  // the new scene starts on the next frame
   }
+  // Posted during the frame: run on the next one.
+  if (mainThread_.PendingCount() > 0) WakeWithin(0);
+}
+
+void Engine::WakeWithinGameSeconds(double gameSeconds) {
+  const float scale = clock_.timeScale();
+  if (scale > 0) WakeWithin(gameSeconds / scale);
 }
 
 void Engine::Step(int count, float deltaSeconds) {

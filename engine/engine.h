@@ -76,6 +76,18 @@ class Engine {
   // Called after Update and routines every frame (the UI layer hooks layout and input here).
   std::function<void()> lateUpdate;
 
+  // A window may sleep while nothing happens, so whatever runs on time asks for the frame it needs
+  // next: in real seconds from now, 0 for the very next frame. Requests are gathered over a frame
+  // (timed routines, delayed calls and tweens make theirs); the frame loop then sleeps until the
+  // earliest one or an event, and runs the time slept as one frame before the event's.
+  void WakeWithin(double realSeconds) {
+    if (realSeconds < wakeWithin_) wakeWithin_ = realSeconds < 0 ? 0 : realSeconds;
+  }
+  // The same in game seconds; nothing while the time scale holds game time still.
+  void WakeWithinGameSeconds(double gameSeconds);
+  // The earliest request of the last frame; infinity when nothing asked.
+  double wakeWithin() const { return wakeWithin_; }
+
   void Pause(bool paused);
   bool paused() const { return paused_; }
 
@@ -110,6 +122,7 @@ class Engine {
   bool inFrame_ = false;
   bool paused_ = false;
   bool quitRequested_ = false;
+  double wakeWithin_ = 0;
   std::vector<Component*> frameComponents_;
 };
 

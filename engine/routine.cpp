@@ -49,17 +49,44 @@ void Routine::await_suspend(Handle parent) {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
   const double until = Engine::Get().clock().time() + seconds;
-  h.promise().ready = [until] { return Engine::Get().clock().time() >= until; };
+  // Asked now as well: a routine started after its owner's turn this frame is first tried on the
+  // next one.
+  Engine::Get().WakeWithinGameSeconds(seconds);
+  h.promise().ready = [until] {
+    Engine& engine = Engine::Get();
+    const double left = until - engine.clock().time();
+    if (left <= 0) return true;
+    engine.WakeWithinGameSeconds(left);
+    return false;
+  };
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
   const double until = Engine::Get().clock().realtimeSinceStartup() + seconds;
-  h.promise().ready = [until] { return Engine::Get().clock().realtimeSinceStartup() >= until; };
+  Engine::Get().WakeWithin(seconds);
+  h.promise().ready = [until] {
+    Engine& engine = Engine::Get();
+    const double left = until - engine.clock().realtimeSinceStartup();
+    if (left <= 0) return true;
+    engine.WakeWithin(left);
+    return false;
+  };
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
   const auto frame = Engine::Get().clock().frameCount();
+  Engine::Get().WakeWithin(0);
   h.promise().ready = [frame] { return Engine::Get().clock().frameCount() > frame; };
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+  // Nothing says when the predicate will hold: it is tried on every frame.
+  Engine::Get().WakeWithin(0);
+  h.promise().ready = [predicate = predicate] {
+    if (predicate()) return true;
+    Engine::Get().WakeWithin(0);
+    return false;
+  };
 }
 
 }  // namespace quorrel

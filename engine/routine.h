@@ -95,7 +95,7 @@ struct NextFrame {
 struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const { return predicate(); }
-  void await_suspend(Routine::Handle h) const { h.promise().ready = predicate; }
+  void await_suspend(Routine::Handle h) const;
   void await_resume() const noexcept {}
 };
 

@@ -58,7 +58,10 @@ void SoundManager::Start() {
 }
 
 void SoundManager::Update() {
-  if (audio_ != nullptr) audio_->Update(Engine::Get().clock().unscaledDeltaTime());
+  if (audio_ != nullptr) {
+    audio_->Update(Engine::Get().clock().unscaledDeltaTime());
+    if (const float due = audio_->SecondsUntilNextStart(); due >= 0) Engine::Get().WakeWithin(due);
+  }
   std::erase_if(playingAudioSources,
                 [](const PlayingSound& sound) { return !sound.audioSource->isPlaying(); });
 }

@@ -21,7 +21,11 @@ void WorkerBehaviour::Run(std::shared_ptr<Worker> worker, FinishedCallback finis
 }
 
 void WorkerBehaviour::Update() {
-  if (!worker_ || !worker_->Stopped()) return;
+  if (!worker_) return;
+  if (!worker_->Stopped()) {
+    Engine::Get().WakeWithin(0);  // its end is noticed by looking
+    return;
+  }
   std::shared_ptr<Worker> finished = std::move(worker_);
   if (finishedCallback_) finishedCallback_(*finished);
   scene().Destroy(gameObject());

@@ -35,6 +35,8 @@ class Audio {
   virtual bool IsPlaying(VoiceId voice) const = 0;
   // Advances the backend's view of time by `realDeltaSeconds`.
   virtual void Update(float realDeltaSeconds) = 0;
+  // Real seconds until the next delayed voice is due to start; a negative number when none waits.
+  virtual float SecondsUntilNextStart() const { return -1; }
 };
 
 }  // namespace quorrel

@@ -5,6 +5,12 @@ namespace quorrel {
 void MainThreadQueue::Post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   tasks_.push_back(std::move(task));
+  if (waker_) waker_();
+}
+
+void MainThreadQueue::SetWaker(std::function<void()> waker) {
+  std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
 }
 
 std::size_t MainThreadQueue::RunPending() {

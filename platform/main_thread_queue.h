@@ -19,6 +19,9 @@ namespace quorrel {
 class MainThreadQueue {
  public:
   void Post(std::function<void()> task);
+  // Called (under the queue's lock, from the posting thread) after every Post: the frame loop
+  // wakes from its idle wait with it. Must not call back into the queue.
+  void SetWaker(std::function<void()> waker);
   // Runs everything posted before the call; tasks posted meanwhile wait for the next frame.
   std::size_t RunPending();
   std::size_t PendingCount() const;
@@ -34,6 +37,7 @@ class MainThreadQueue {
   mutable std::mutex mutex_;
   mutable std::condition_variable settled_;
   std::vector<std::function<void()>> tasks_;  // guarded by mutex_
+  std::function<void()> waker_;               // guarded by mutex_
   std::size_t outstanding_ = 0;               // guarded by mutex_
 };
 

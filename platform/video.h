@@ -87,8 +87,11 @@ class Video {
 
   // Events since the last call, in arrival order. F11 (fullscreen) is handled inside.
   virtual std::vector<VideoEvent> PollEvents() = 0;
-  // Waits up to `milliseconds` for an event without spinning (while minimised).
+  // Waits up to `milliseconds` for an event without spinning (an idle or minimised window); the
+  // event stays queued for PollEvents.
   virtual void WaitForEvent(int milliseconds) = 0;
+  // Any thread: ends a WaitForEvent under way (or the next one) at once.
+  virtual void Wake() = 0;
 
   // Draws the reference screen; valid as long as this object.
   virtual Renderer& renderer() = 0;

@@ -20,6 +20,7 @@
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/resources.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "platform/version.h"
 #include "server/game_service.h"
 
 namespace quorrel::server {
@@ -35,8 +36,8 @@ constexpr const char* kDescription =
     "promotions, the leaderboard, their own user document and analytics events) through its\n"
     "JSON API under /v1; it alone talks to the document store.\n"
     "\n"
-    "  quorrel-server --store sqlite:documents.db --listen 127.0.0.1:8080\n"
-    "  quorrel-server --config /etc/quorrel/quorrel-server.json\n"
+    "  $ quorrel-server --store sqlite:documents.db --listen 127.0.0.1:8080\n"
+    "  $ quorrel-server --config /etc/quorrel/quorrel-server.json\n"
     "\n"
     "Settings come from the defaults, then the settings file (--config, a JSON object; see the\n"
     "README for every member), then these options. A new SQLite store is made and seeded from\n"
@@ -105,6 +106,7 @@ int RunServer(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   CLI::App app{kDescription, "quorrel-server"};
+  app.set_version_flag("--version", "quorrel-server " + std::string(ProjectVersion()));
   std::string configFile, store, listen, seed, content;
   std::int64_t maxStars = -1;
   int threads = 0, maxConnections = 0;

@@ -17,6 +17,7 @@
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
+#include "ui/motif.h"
 #include "ui/pack_list_item.h"
 #include "ui/popup_manager.h"
 #include "ui/screen_manager.h"
@@ -197,23 +198,14 @@ MainScreen& Main(GameObject& screens) {
   MainScreen& screen = ScreenObject<MainScreen>(screens, "main_screen", "main");
   GameObject& root = screen.gameObject();
   // A square cut into pieces, the game's own motif.
-  GameObject& motif = kit::Child(root, "motif", {0, 250}, {240, 240});
-  struct Piece {
-    Rect r;
-    int colour;
-  };
-  const Piece pieces[] = {{{0, 0, 140, 100}, 1},
-                          {{140, 0, 100, 160}, 3},
-                          {{0, 100, 80, 140}, 5},
-                          {{80, 100, 60, 60}, 6},
-                          {{80, 160, 160, 80}, 2}};
-  for (const Piece& p : pieces) {
+  GameObject& motif = kit::Child(root, "motif", {0, 250}, {motif::kSide, motif::kSide});
+  for (const motif::Piece& p : motif::kPieces) {
     GameObject& tile = motif.scene().CreateObject("motif_piece", &motif);
-    kit::Place(tile, {0, 0}, {0, 0}, {0, 0}, {p.r.x + 4, p.r.y + 4},
-               {p.r.width - 8, p.r.height - 8});
+    kit::Place(tile, {0, 0}, {0, 0}, {0, 0}, {p.cut.x + motif::kInset, p.cut.y + motif::kInset},
+               {p.cut.width - 2 * motif::kInset, p.cut.height - 2 * motif::kInset});
     RoundedRect& shape = tile.AddComponent<RoundedRect>();
-    shape.SetRadius(10);
-    shape.SetColor(palette::kAccents[p.colour]);
+    shape.SetRadius(motif::kRadius);
+    shape.SetColor(palette::kAccents[p.accent]);
     shape.SetShadow(true);
     shape.raycastTarget = false;
   }

@@ -58,7 +58,9 @@ const std::string& Toast::text() const {
 }
 
 void Toast::Update() {
-  elapsed_ += Engine::Get().clock().unscaledDeltaTime();
+  Engine& engine = Engine::Get();
+  elapsed_ += engine.clock().unscaledDeltaTime();
+  engine.WakeWithin(0);
   if (elapsed_ >= kTotalSeconds) {
     group_->alpha = 0;
     gameObject().SetActive(false);

@@ -32,6 +32,8 @@ std::string_view TypeName(UIAnimation::Type type) {
       return "Color";
     case UIAnimation::Type::Alpha:
       return "Alpha";
+    case UIAnimation::Type::DrawAlpha:
+      return "DrawAlpha";
   }
   return "?";
 }
@@ -69,6 +71,7 @@ QUORREL_TWEEN_CREATORS(RotationZ, RectTransform)
 QUORREL_TWEEN_CREATORS(Width, RectTransform)
 QUORREL_TWEEN_CREATORS(Height, RectTransform)
 QUORREL_TWEEN_CREATORS(Alpha, CanvasGroup)
+QUORREL_TWEEN_CREATORS(DrawAlpha, Graphic)
 #undef QUORREL_TWEEN_CREATORS
 
 UIAnimation& UIAnimation::Color(Graphic& target, ::quorrel::Color to, float duration) {
@@ -179,7 +182,8 @@ void UIAnimation::Remove() {
 void UIAnimation::Play() {
   GameObject& object = gameObject();
   const char* missing = nullptr;
-  if (type == Type::Color && object.GetComponent<Graphic>() == nullptr) missing = "Graphic";
+  if ((type == Type::Color || type == Type::DrawAlpha) && object.GetComponent<Graphic>() == nullptr)
+    missing = "Graphic";
   if (type == Type::Alpha && object.GetComponent<CanvasGroup>() == nullptr) missing = "CanvasGroup";
   if (missing != nullptr) {
     log::Error("[UIAnimation] Cannot play " + std::string(TypeName(type)) + " animation on " +
@@ -215,7 +219,9 @@ void UIAnimation::Start() {
 
 void UIAnimation::Update() {
   if (!isPlaying || isDestroyed) return;
-  elapsedTime += Engine::Get().clock().deltaTime();
+  Engine& engine = Engine::Get();
+  engine.WakeWithin(0);  // a frame for every step of the tween
+  elapsedTime += engine.clock().deltaTime();
   ApplyAt(elapsedTime);
   if (elapsedTime < duration) return;
   isPlaying = false;
@@ -291,6 +297,9 @@ void UIAnimation::ApplyAt(float elapsed) {
     case Type::Alpha:
       if (CanvasGroup* g = object.GetComponent<CanvasGroup>()) g->alpha = value;
       break;
+    case Type::DrawAlpha:
+      if (Graphic* g = object.GetComponent<Graphic>()) g->SetDrawAlpha(value);
+      break;
   }
 }
 
@@ -324,6 +333,9 @@ void UIAnimation::ReadCurrent() {
       break;
     case Type::Alpha:
       if (const CanvasGroup* g = object.GetComponent<CanvasGroup>()) fromValue = g->alpha;
+      break;
+    case Type::DrawAlpha:
+      if (const Graphic* g = object.GetComponent<Graphic>()) fromValue = g->drawAlpha();
       break;
   }
 }

@@ -23,7 +23,20 @@ class Text;
 
 class UIAnimation : public Behaviour {
  public:
-  enum class Type { PositionX, PositionY, ScaleX, ScaleY, RotationZ, Width, Height, Color, Alpha };
+  // DrawAlpha: the graphic's draw-time opacity (Graphic::SetDrawAlpha), which fades without
+  // rebuilding its mesh.
+  enum class Type {
+    PositionX,
+    PositionY,
+    ScaleX,
+    ScaleY,
+    RotationZ,
+    Width,
+    Height,
+    Color,
+    Alpha,
+    DrawAlpha
+  };
   enum class LoopType { None, Repeat, Reverse };
   enum class Style { Linear, EaseIn, EaseOut, Custom };
 
@@ -67,6 +80,8 @@ class UIAnimation : public Behaviour {
   static UIAnimation& Height(RectTransform& target, float from, float to, float duration);
   static UIAnimation& Alpha(CanvasGroup& target, float to, float duration);
   static UIAnimation& Alpha(CanvasGroup& target, float from, float to, float duration);
+  static UIAnimation& DrawAlpha(Graphic& target, float to, float duration);
+  static UIAnimation& DrawAlpha(Graphic& target, float from, float to, float duration);
   static UIAnimation& Color(Graphic& target, ::quorrel::Color to, float duration);
   static UIAnimation& Color(Graphic& target, ::quorrel::Color from, ::quorrel::Color to,
                             float duration);

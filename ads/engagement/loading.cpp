@@ -24,6 +24,7 @@ void Loading::Update() {
     _loading->SetProgress(_fAmout);
     lfill += kFillStep;
   }
+  Engine::Get().WakeWithinGameSeconds(lfill * LoadTime - _lesstime);  // the next jump
 }
 
 void Loading::LoadScene() {

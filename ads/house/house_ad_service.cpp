@@ -91,6 +91,7 @@ void HouseAdService::Tick() {
       ++it;
     }
   }
+  for (const Timer& timer : timers_) engine_.WakeWithin(timer.due - now);
   for (Timer& timer : due) timer.run();
   // Roots draw in order: the banner above the game, a full-screen ad above everything.
   if (banner_ != nullptr) banner_->gameObject().SetAsLastSibling();

@@ -234,6 +234,7 @@ void HouseAdView::Update() {
 
 void HouseAdView::Refresh() {
   if (kind_ == HouseAdKind::Banner || closing_) return;
+  Engine::Get().WakeWithin(0);  // the fade and the countdown
   const float elapsed = static_cast<float>(Now() - shownAt_);
   group_->alpha = std::min(1.0f, elapsed / kFadeInSeconds);
   // Presses that begin while the ad is still fading in were aimed at the game behind it: the ad

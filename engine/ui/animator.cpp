@@ -67,6 +67,7 @@ void Animator::Step(Parameter& p, float deltaTime) {
   p.progress = target > p.progress ? std::min(target, p.progress + step)
                                    : std::max(target, p.progress - step);
   if (p.apply) p.apply(p.progress);
+  if (p.progress != target) Engine::Get().WakeWithin(0);
 }
 
 void Animator::Update() {

@@ -33,6 +33,12 @@ class Graphic : public Behaviour {
   // rounded half to even.
   Color32 vertexColor() const { return Color32::FromColor(color_); }
 
+  // An opacity the draw pass multiplies in with the opacity groups' (1: none). Unlike the
+  // colour's alpha it leaves the mesh as built, so a pulse or fade that changes every frame costs
+  // no rebuild.
+  float drawAlpha() const { return drawAlpha_; }
+  void SetDrawAlpha(float alpha) { drawAlpha_ = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
+
   // Takes pointer hits over its rectangle.
   bool raycastTarget = true;
 
@@ -72,6 +78,7 @@ class Graphic : public Behaviour {
 
  private:
   Color color_ = Color::White();
+  float drawAlpha_ = 1;
   std::vector<MeshPart> parts_;
   VertexHelper helper_;
   Rect rect_;

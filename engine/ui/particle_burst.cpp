@@ -56,6 +56,7 @@ void ParticleBurst::Stop() {
 
 void ParticleBurst::Update() {
   if (particles_.empty()) return;
+  Engine::Get().WakeWithin(0);
   const float dt = Engine::Get().clock().deltaTime();
   if (dt <= 0) return;
   for (Particle& p : particles_) {

@@ -201,6 +201,10 @@ void ScrollRect::LateUpdate(float deltaTime) {
     velocity = {0, 0};
   }
   if (velocity.Magnitude() < 1) velocity = {0, 0};
+  // Still gliding: the window must not sleep through it.
+  if (velocity.x != 0 || velocity.y != 0) {
+    if (Engine* engine = Engine::TryGet()) engine->WakeWithin(0);
+  }
 }
 
 }  // namespace quorrel

@@ -118,12 +118,13 @@ void UISystem::Record(const Scene& scene, DrawList& list, Color clearColor) {
       if (c->isDestroyed() || !c->enabled()) continue;
       auto* graphic = dynamic_cast<Graphic*>(c.get());
       if (graphic == nullptr) continue;
+      const float alpha = node.alpha * graphic->drawAlpha();
+      if (alpha <= 0) continue;
       graphic->RebuildIfNeeded(node.rect);
       ++stats_.graphicsDrawn;
       for (const MeshPart& part : graphic->parts()) {
         if (part.mesh.indices.empty()) continue;
-        list.Add(part.mesh, node.world, part.texture, node.clipped ? &node.clip : nullptr,
-                 node.alpha);
+        list.Add(part.mesh, node.world, part.texture, node.clipped ? &node.clip : nullptr, alpha);
         ++stats_.drawCalls;
       }
     }

@@ -39,6 +39,7 @@ class SdlVideo final : public Video {
 
   std::vector<VideoEvent> PollEvents() override;
   void WaitForEvent(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
+  void Wake() override;
   Renderer& renderer() override { return *renderer_; }
   Letterbox letterbox() const override { return renderer_->letterbox(); }
   int outputWidth() const override { return renderer_->outputWidth(); }
@@ -68,6 +69,7 @@ class SdlVideo final : public Video {
   bool focused_ = true;
   bool minimised_ = false;
   bool redrawPending_ = false;
+  Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   std::map<SDL_FingerID, int> fingers_;
   // Shared with the threads that wait for the browser opener; guarded by its own mutex.
   struct LateFailure {
@@ -124,6 +126,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     return false;
   }
   sdlStarted_ = true;
+  wakeEvent_ = SDL_RegisterEvents(1);
   // Without a display SDL quietly falls back to a driver that shows nothing; a window nobody can
   // see or close is worse than saying so.
   const std::string driver =
@@ -359,6 +362,13 @@ void SdlVideo::RefreshOutputSize() {
   renderer_->RefreshOutputSize();
   if (renderer_->outputWidth() != width || renderer_->outputHeight() != height)
     redrawPending_ = true;
+}
+
+void SdlVideo::Wake() {
+  // An event of our own, which PollEvents passes over.
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  if (wakeEvent_ != static_cast<Uint32>(-1)) SDL_PushEvent(&event);
 }
 
 bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {

@@ -79,6 +79,15 @@ class SdlMixerAudio : public Audio {
     return OwnsChannel(id, voice) && Mix_Playing(voice.channel) != 0;
   }
 
+  float SecondsUntilNextStart() const override {
+    float next = -1;
+    for (const auto& [id, voice] : voices_) {
+      if (voice.channel < 0 && voice.delayLeft > 0 && (next < 0 || voice.delayLeft < next))
+        next = voice.delayLeft;
+    }
+    return next;
+  }
+
   void Update(float realDeltaSeconds) override {
     for (auto it = voices_.begin(); it != voices_.end();) {
       Voice& voice = it->second;

@@ -472,20 +472,40 @@ TEST_F(BoardPlay, RestoresSavedPlacementsAndHintsWithoutReportingThem) {
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 3 (0, 3)"});
 }
 
-TEST_F(BoardPlay, AHintPulsesBetweenItsTwoOpacitiesForEver) {
+// The alpha the hint's picture was last drawn with (0 when it was not drawn).
+float DrawnAlphaOf(const RecordingRenderer& renderer, const PolygonImage& image) {
+  for (const RecordingRenderer::DrawCall& call : renderer.drawCalls()) {
+    if (call.texture == image.texture() &&
+        call.mesh.vertices.size() == image.mesh().vertices.size())
+      return call.alpha;
+  }
+  return 0;
+}
+
+TEST_F(BoardPlay, AHintPulsesBetweenItsTwoOpacitiesForEverWithoutRebuildingItsMesh) {
   Build([](GameAreaSettings& s) { s.hintAnimDuration = 0.5f; });
   SetUpLevel();
   area->DisplayHint(2);
   const PolygonImage& hint = *area->hintPolygonObjects.back()->polygonImage;
-  EXPECT_FLOAT_EQ(hint.color().a, 0.2f);  // the first frame applied at once
+  EXPECT_FLOAT_EQ(hint.drawAlpha(), 0.2f);  // the first frame applied at once
+  ui.Step();
+  ui.Render();
+  const auto rebuilds = ui.ui().stats().meshRebuilds;
+  const auto imageRebuilds = hint.rebuildCount();
   struct Step {
     int frames;
     float alpha;
   };
-  for (const Step s : {Step{15, 0.5f}, Step{15, 0.8f}, Step{30, 0.2f}, Step{30, 0.8f}}) {
-    ui.Step(s.frames, 1.0f / 60);
-    EXPECT_NEAR(hint.color().a, s.alpha, 0.03f);
+  for (const Step s : {Step{14, 0.5f}, Step{15, 0.8f}, Step{30, 0.2f}, Step{30, 0.8f}}) {
+    ui.Step(s.frames);
+    ui.Render();
+    EXPECT_NEAR(hint.drawAlpha(), s.alpha, 0.03f);
+    EXPECT_NEAR(DrawnAlphaOf(ui.renderer(), hint), s.alpha, 0.03f) << "the picture pulses";
   }
+  // Its colour and mesh stay as built: the pulse is applied as it is drawn.
+  EXPECT_FLOAT_EQ(hint.color().a, 1.0f);
+  EXPECT_EQ(hint.rebuildCount(), imageRebuilds);
+  EXPECT_EQ(ui.ui().stats().meshRebuilds, rebuilds);
   area->DisplayHint(-1);
   area->DisplayHint(5);
   EXPECT_EQ(area->hintPolygonObjects.size(), 1u);
@@ -505,6 +525,8 @@ TEST_F(BoardPlay, SettingUpAgainReturnsThePiecesWhileTheHintsStayAndReusesThePoo
   ASSERT_EQ(area->hintPolygonObjects.size(), 1u);
   EXPECT_EQ(area->hintPolygonObjects[0]->index, 1);
   EXPECT_EQ(area->polygonImagePool->poolObjects.size(), made);  // no new image
+  // An image that pulsed as a hint is drawn whole as a piece.
+  for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Piece(i).polygonImage->drawAlpha(), 1.0f) << i;
   // One set of slots: the old ones are gone.
   ui.Step();
   int slots = 0;
@@ -514,7 +536,7 @@ TEST_F(BoardPlay, SettingUpAgainReturnsThePiecesWhileTheHintsStayAndReusesThePoo
   // The old hint's pulse went with it; the new one pulses on its own image.
   int pulses = 0;
   for (PoolObject* p : area->polygonImagePool->poolObjects) {
-    if (UIAnimation* a = UIAnimation::GetAnimation(p->gameObject(), UIAnimation::Type::Color);
+    if (UIAnimation* a = UIAnimation::GetAnimation(p->gameObject(), UIAnimation::Type::DrawAlpha);
         a && a->isPlaying)
       ++pulses;
   }

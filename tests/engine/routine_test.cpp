@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +173,73 @@ TEST_F(Fixture, DelayedCallsRunInGameTime) {
   host.CancelInvoke();
   engine.Step(5, 0.1f);
   EXPECT_EQ(trace.size(), 1u);
+}
+
+Routine WaitForever(bool& never) {
+  WaitUntil held{[&never] { return never; }};
+  co_await held;
+}
+
+Routine TwoFrames() {
+  co_await NextFrame{};
+  co_await NextFrame{};
+}
+
+// What runs on time tells the engine when it needs the next frame, so an idle window can sleep
+// until then: the earliest request of a frame, in real seconds.
+TEST(WakeRequests, TimedWorkAsksForTheFrameItNeeds) {
+  const double kNever = std::numeric_limits<double>::infinity();
+  bool never = false;
+  struct Case {
+    std::string what;
+    std::function<void(Host&, std::vector<std::string>&)> start;
+    float timeScale;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Host&, auto&) {}, 1, kNever},
+      {"a game-time wait", [](Host& h, auto& t) { h.StartCoroutine(WaitGame(t, 2)); }, 1, 1.5},
+      {"a game-time wait at half speed", [](Host& h, auto& t) { h.StartCoroutine(WaitGame(t, 2)); },
+       0.5f, 3.5},
+      {"a game-time wait while time stands still",
+       [](Host& h, auto& t) { h.StartCoroutine(WaitGame(t, 2)); }, 0, kNever},
+      {"a real-time wait while time stands still",
+       [](Host& h, auto& t) { h.StartCoroutine(WaitReal(t, 2)); }, 0, 1.5},
+      {"a delayed call", [](Host& h, auto&) { h.Invoke([] {}, 3); }, 1, 2.5},
+      {"the next frame", [](Host& h, auto&) { h.StartCoroutine(TwoFrames()); }, 1, 0},
+      {"a condition", [&never](Host& h, auto&) { h.StartCoroutine(WaitForever(never)); }, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Engine engine;
+    Host& host = engine.LoadEmptyScene().CreateObject("host").AddComponent<Host>();
+    std::vector<std::string> trace;
+    engine.clock().SetTimeScale(c.timeScale);
+    c.start(host, trace);
+    engine.Frame(0.5f);
+    EXPECT_DOUBLE_EQ(engine.wakeWithin(), c.expected) << c.what;
+  }
+}
+
+TEST_F(Fixture, AWaitStartedLateInAFrameStillAsksForItsFrame) {
+  // Started by another behaviour after the host's turn: the host tries it first on the next frame.
+  class Starter : public Behaviour {
+   public:
+    Host* host = nullptr;
+    std::vector<std::string>* trace = nullptr;
+    void Update() override {
+      if (host != nullptr) host->StartCoroutine(WaitGame(*trace, 4));
+      host = nullptr;
+    }
+  };
+  Starter& starter = scene.CreateObject("starter").AddComponent<Starter>();
+  starter.host = &host;
+  starter.trace = &trace;
+  engine.Frame(0.1f);
+  EXPECT_DOUBLE_EQ(engine.wakeWithin(), 4);
+  // A frame as long as the sleep, as the loop runs after one, brings it to its end.
+  engine.Frame(4);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_EQ(engine.wakeWithin(), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct Program {
 std::vector<Program> Programs() {
   return {{"quorrel", QUORREL_GAME_BINARY},
           {"quorrel-levels", QUORREL_LEVELS_TOOL},
-          {"quorrel-online", QUORREL_ONLINE_TOOL}};
+          {"quorrel-online", QUORREL_ONLINE_TOOL},
+          {"quorrel-server", QUORREL_SERVER_BINARY}};
 }
 
 TEST(Version, EveryProgramPrintsTheProjectVersion) {

@@ -69,6 +69,7 @@ TEST(UIAnimation, EveryTypeWritesItsProperty) {
     UIAnimation::CreateAnimation(type, s.object, false, 2, 4, 1).Play();
   }
   UIAnimation::CreateColorAnimation(s.object, false, {0, 0, 0, 0}, {1, 0.5f, 0, 1}, 1).Play();
+  UIAnimation::CreateAnimation(T::DrawAlpha, s.object, false, 0.2f, 0.6f, 1).Play();
   s.ui.Step(2, kDt);
   EXPECT_EQ(s.rect.anchoredPosition, Vector2(3, 3));
   EXPECT_EQ(s.rect.localScale, Vector2(3, 3));
@@ -76,7 +77,8 @@ TEST(UIAnimation, EveryTypeWritesItsProperty) {
   EXPECT_EQ(s.rect.sizeDelta, Vector2(3, 3));
   EXPECT_EQ(s.object.GetComponent<CanvasGroup>()->alpha, 3);
   EXPECT_EQ(s.object.GetComponent<Image>()->color(), (Color{0.5f, 0.25f, 0, 0.5f}));
-  EXPECT_EQ(s.object.GetComponents<UIAnimation>().size(), 9u) << "one tween per type";
+  EXPECT_FLOAT_EQ(s.object.GetComponent<Image>()->drawAlpha(), 0.4f);
+  EXPECT_EQ(s.object.GetComponents<UIAnimation>().size(), 10u) << "one tween per type";
 }
 
 TEST(UIAnimation, CurrentValueStartAndReuseOfTheSameTween) {
