@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 
 #include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
 #include "app/frame_loop.h"
 #include "app/game_scene.h"
+#include "app/level_preview.h"
 #include "app/loading_scene.h"
 #include "app/online_setup.h"
 #include "app/quit_signal.h"
@@ -73,6 +75,17 @@ bool LoadScript(const std::string& path, ScriptPlayer* player) {
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
   files::TreatFileSizeLimitAsWriteError();
+  // A previewed level is a designer's trial: unless told otherwise it leaves the player's saves
+  // alone, in a folder of its own that goes at the end.
+  std::optional<PreviewDataFolder> previewData;
+  if (!options.levelPath.empty() && options.dataDir.empty()) {
+    previewData.emplace();
+    if (previewData->path().empty()) {
+      ReportFailure("--level: no temporary folder for the preview's progress can be made");
+      return 1;
+    }
+    files::SetDataFolder(previewData->path());
+  }
   if (!options.dataDir.empty()) files::SetDataFolder(options.dataDir);
   if (!options.contentDir.empty()) resources::SetContentFolder(options.contentDir);
 
@@ -92,6 +105,15 @@ int RunApp(const AppOptions& options) {
   if (!setup.ok()) {
     ReportFailure(setup.error);
     return 1;
+  }
+  if (!options.levelPath.empty()) {
+    Result<std::string> level = ReadPreviewLevel(options.levelPath);
+    if (!level) {
+      ReportFailure(level.error());
+      return 1;
+    }
+    AddPreviewPack(setup.setup.content.game.bundleInfos, options.levelPath,
+                   std::move(level).value());
   }
   const JsonNode adsSection = setup.setup.content.document["ads"];
   const JsonNode onlineSection = setup.setup.content.document["online"];
@@ -181,7 +203,13 @@ int RunApp(const AppOptions& options) {
   WarmUpStep warmUp =
       RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get(), &online.backends);
   RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
-  engine.LoadScene(options.skipLoading ? kGameSceneName : kLoadingSceneName);
+  const bool preview = !options.levelPath.empty();
+  engine.LoadScene(options.skipLoading || preview ? kGameSceneName : kLoadingSceneName);
+  if (preview && engine.activeScene() != nullptr) {
+    engine.activeScene()
+        ->CreateObject("level_preview")
+        .AddComponent<LevelPreview>(options.levelPath, options.watchLevel);
+  }
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();

@@ -68,6 +68,11 @@ const std::map<std::string, ValueOption>& ValueOptions() {
          o.contentDir = v;
          return true;
        }},
+      {"--level",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.levelPath = v;
+         return true;
+       }},
       {"--size",
        [](AppOptions& o, const std::string& v, std::string* error) {
          if (!ParseSize(v, &o.width, &o.height)) {
@@ -98,7 +103,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
     }
     if (name == "--offscreen" || name == "--skip-loading" || name == "--help" || name == "-h" ||
-        name == "--version") {
+        name == "--version" || name == "--watch") {
       if (value) {
         result.error = name + " takes no value";
         return result;
@@ -107,6 +112,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (name == "--skip-loading") o.skipLoading = true;
       if (name == "--help" || name == "-h") o.help = true;
       if (name == "--version") o.version = true;
+      if (name == "--watch") o.watchLevel = true;
       continue;
     }
     const auto option = ValueOptions().find(name);
@@ -127,6 +133,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!option->second(o, *value, &result.error)) return result;
   }
+  if (o.watchLevel && o.levelPath.empty()) result.error = "--watch needs --level FILE";
   return result;
 }
 
@@ -147,6 +154,9 @@ std::string UsageText() {
          "                       offscreen 720x1280)\n"
          "  --data-dir DIR       keep the save file and preferences in DIR\n"
          "  --content-dir DIR    read the game's content from DIR\n"
+         "  --level FILE         open the level FILE straight on the board (progress goes to a\n"
+         "                       temporary data folder unless --data-dir is given)\n"
+         "  --watch              with --level: set the board up again when FILE changes\n"
          "  --version            print the version and quit\n"
          "  --help               print this text and quit\n";
 }

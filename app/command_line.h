@@ -19,7 +19,9 @@ struct AppOptions {
   std::string screenshotPath;  // PNG of the last frame
   std::string dataDir;
   std::string contentDir;
-  int width = 0;  // output size in pixels; 0 × 0 picks one
+  std::string levelPath;    // --level: open this level file straight on the board
+  bool watchLevel = false;  // --watch: set the board up again whenever that file changes
+  int width = 0;            // output size in pixels; 0 × 0 picks one
   int height = 0;
   bool help = false;
   bool version = false;

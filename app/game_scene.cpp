@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
+#include "game/content_check.h"
 #include "game/game_manager.h"
 #include "game/game_services.h"
 #include "platform/format.h"
@@ -62,7 +63,19 @@ GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::str
 }
 
 GameSceneSetupResult LoadGameSceneSetup() {
-  return MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
+  GameSceneSetupResult result =
+      MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
+  if (result.error.empty()) WarnOfBrokenContent();
+  return result;
+}
+
+void WarnOfBrokenContent() {
+  // Files the content names but does not hold: a level that would show and not open, a sound
+  // that would not play. A level that is there but broken shows as such in its pack's list.
+  const ContentCheckResult checked =
+      CheckContentFolder(resources::ContentFolder(), ContentCheckOptions{false});
+  for (const ContentProblem& problem : checked.problems)
+    log::Warning("[GameContent] " + problem.ToString());
 }
 
 void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http,

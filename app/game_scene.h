@@ -45,8 +45,10 @@ struct GameSceneSetupResult {
   bool ok() const { return error.empty(); }
 };
 
-// Reads game.json from the content folder and finds the catalogue's first playable level.
+// Reads game.json from the content folder and finds the catalogue's first playable level; then
+// logs one warning per file the content names but does not hold (WarnOfBrokenContent).
 GameSceneSetupResult LoadGameSceneSetup();
+void WarnOfBrokenContent();
 // The same over game.json's text (tests); level files come from the content folder.
 GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
 

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "game/event_manager.h"
+#include "game/model/ids.h"
 
 namespace quorrel {
 
 class GameEventManager : public EventManager<GameEventManager> {
  public:
-  static inline const std::string BundleSelectedEventId = "BundleSelected";  // a BundleInfo
-  static inline const std::string PackSelectedEventId = "PackSelected";      // a PackInfo
-  static inline const std::string ActiveLevelCompletedEventId = "ActiveLevelCompleted";  // no data
-  static inline const std::string LevelStartedEventId = "LevelStarted";                  // no data
+  static inline const std::string& BundleSelectedEventId = event_id::kBundleSelected;
+  static inline const std::string& PackSelectedEventId = event_id::kPackSelected;
+  static inline const std::string& ActiveLevelCompletedEventId = event_id::kActiveLevelCompleted;
+  static inline const std::string& LevelStartedEventId = event_id::kLevelStarted;
 
   EventDataTypes GetEventDataTypes() override;
 };

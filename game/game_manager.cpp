@@ -23,13 +23,17 @@ void GameManager::Awake() {
   packLastCompletedLevel.clear();
   levelSaveDatas.clear();
   if (!LoadSave()) model_.progress().StartFresh(numLevelsBetweenAds, NowMilliseconds());
-  modelConnections_.Add(
-      model_.levelStarted.Connect([] { SendGameEvent(event_id::kLevelStarted); }));
+  modelConnections_.Add(model_.levelStarted.Connect([this] {
+    analytics_.Started(Session().Level()->Id(), Engine::Get().clock().time());
+    SendGameEvent(event_id::kLevelStarted);
+  }));
   modelConnections_.Add(model_.screenWanted.Connect([this](const ScreenId& screen) {
     if (showScreenHook) showScreenHook(screen);
   }));
-  modelConnections_.Add(model_.levelCompleted.Connect(
-      [this](const LevelOutcome& outcome) { OnLevelCompleted(outcome); }));
+  modelConnections_.Add(model_.levelCompleted.Connect([this](const LevelOutcome& outcome) {
+    analytics_.Completed(Engine::Get().clock().time());
+    OnLevelCompleted(outcome);
+  }));
   Prefs& prefs = Engine::Get().prefs();
   if (prefs.GetInt(kCallOnceKey, 0) == 0) {
     prefs.SetInt(kTotalHintsKey, kFirstRunHints);
@@ -89,6 +93,7 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
   polygonIndex = candidates[static_cast<std::size_t>(
       GetRandomNumber(0, static_cast<std::int32_t>(candidates.size())))];
   Session().MarkHinted(polygonIndex);
+  analytics_.HintUsed();
   prefs.SetInt(kTotalHintsKey, hints - 1);
   ShowTotalHints();
   return true;
@@ -103,7 +108,9 @@ void GameManager::PolygonRemovedFromBoard(std::int32_t polygonIndex) {
 }
 
 bool GameManager::ResetActiveLevel() {
-  return Session().Reset();
+  if (!Session().Reset()) return false;
+  analytics_.Reset();
+  return true;
 }
 
 bool GameManager::Undo() {

@@ -18,7 +18,9 @@
 #include "framework/currency_manager.h"
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
+#include "game/level_analytics.h"
 #include "game/model/game_model.h"
+#include "game/popup_payloads.h"
 #include "platform/http.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/level_data.h"
@@ -32,10 +34,6 @@ inline constexpr bool kDevelopmentBuild = true;
 #else
 inline constexpr bool kDevelopmentBuild = false;
 #endif
-
-// Data handed to and returned by popups: a list of values of mixed types.
-using PopupData = std::vector<std::any>;
-using PopupClosedCallback = std::function<void(bool cancelled, const PopupData& data)>;
 
 // The scene's settings of the game manager.
 struct GameManagerSettings {
@@ -194,6 +192,7 @@ class GameManager : public SingletonComponent<GameManager>,
   Routine ProbeLoop();
 
   ConnectionList modelConnections_;
+  LevelAnalytics analytics_;
   RoutineId probeLoop_ = 0;
   bool probeNow_ = false;  // a retry asked the loop to probe without waiting out its interval
 };

@@ -47,9 +47,7 @@ Routine GameManager::Levlcomplate(LevelOutcome outcome) {
     co_return;
   }
 
-  PopupData data{outcome.firstCompletion,          outcome.lastLevelOfPack,
-                 outcome.numLevelsCompletedBefore, outcome.numLevelsCompletedAfter,
-                 outcome.rules.numLevelsForReward, outcome.rules.numCoinsRewarded};
+  const PopupData data = LevelCompleteData::Of(outcome).ToPopupData();
   if (SoundManager::Exists()) SoundManager::Instance()->Play("level-completed");
   if (showPopupHook) {
     showPopupHook(popup_id::kLevelComplete, data, [this](bool cancelled, const PopupData& closed) {
@@ -60,9 +58,8 @@ Routine GameManager::Levlcomplate(LevelOutcome outcome) {
 }
 
 void GameManager::OnLevelCompletePopupClosed(bool /*cancelled*/, const PopupData& data) {
-  if (data.empty()) return;
-  const auto* action = std::any_cast<std::string>(&data[0]);
-  if (action == nullptr) return;
+  const std::optional<std::string> action = PopupAction::From(data);
+  if (!action) return;
   if (*action == level_complete_action::kNextLevel) {
     NextLevel();
   } else if (*action == level_complete_action::kBackToLevelList) {

@@ -6,14 +6,16 @@
 #include <string>
 
 #include "engine/routine.h"
+#include "platform/document.h"
 
 namespace quorrel {
 
 class OnlineRequests {
  public:
   virtual ~OnlineRequests() = default;
-  // An analytics event with that name and no parameters.
-  virtual void LogAnalyticsEvent(const std::string& eventName) = 0;
+  // An analytics event with that name and its parameters (none for the lists' buttons).
+  virtual void LogAnalyticsEvent(const std::string& eventName,
+                                 const DocumentFields& parameters = {}) = 0;
   // The routine that puts the promotion pictures on the home screen (`isSingle`) or among the
   // level list's items; the caller starts it on itself, so it ends with the caller.
   virtual Routine LoadImageFromURL(bool isSingle) = 0;

@@ -135,15 +135,17 @@ void CloudDataManager::RunUpdateCheck() {
   if (updatePopup != nullptr) updatePopup->SetActive(true);
 }
 
-void CloudDataManager::LogAnalyticsEvent(const std::string& eventName) {
+void CloudDataManager::LogAnalyticsEvent(const std::string& eventName,
+                                         const DocumentFields& parameters) {
   if (services_.store == nullptr || dependencyStatus != DependencyStatus::Available) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   // Unique per installation and run: the device, the time and a counter.
   const std::string id = userID + "-" + std::to_string(ms) + "-" + std::to_string(++eventCounter_);
-  DocumentFields fields{{"name", DocumentValue::Text(eventName)},
-                        {"device_id", DocumentValue::Text(userID)},
-                        {"time_ms", DocumentValue::Integer(ms)}};
+  DocumentFields fields = parameters;
+  fields["name"] = DocumentValue::Text(eventName);
+  fields["device_id"] = DocumentValue::Text(userID);
+  fields["time_ms"] = DocumentValue::Integer(ms);
   services_.store->Write(kAnalyticsCollection, id, std::move(fields))
       .Then([eventName](const Result<void>& written) {
         if (!written.ok())

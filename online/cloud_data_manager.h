@@ -102,8 +102,10 @@ class CloudDataManager : public Behaviour, public OnlineRequests {
 
   // Remote configuration and the update check.
   void GetVersionCode();
-  // Analytics: one document in kAnalyticsCollection; no result is awaited.
-  void LogAnalyticsEvent(const std::string& eventName) override;
+  // Analytics: one document in kAnalyticsCollection ("name", "device_id", "time_ms" and the
+  // parameters); no result is awaited.
+  void LogAnalyticsEvent(const std::string& eventName,
+                         const DocumentFields& parameters = {}) override;
   // Push handlers.
   void TokenRecieved(const std::string& token);
   void MessageRecieved(const std::string& message);

@@ -8,7 +8,9 @@
 #include "engine/ui/selectable.h"
 #include "framework/button_sound.h"
 #include "ui/game_ui.h"
+#include "ui/level_list_screen.h"
 #include "ui/list_insert.h"
+#include "ui/main_screen.h"
 #include "ui/ui_kit.h"
 
 namespace quorrel {
@@ -104,17 +106,18 @@ CloudDataManager& BuildOnlineServices(Scene& scene, const GameUi& ui, CloudServi
   manager.starFields = ui.leaderboardStarFields;
   if (ui.leaderboardButton != nullptr) {
     // Usable once the leaderboard has arrived.
-    manager.lB_Btn = ui.leaderboardButton->GetComponent<Button>();
-    if (manager.lB_Btn != nullptr) manager.lB_Btn->SetInteractable(false);
+    manager.lB_Btn = ui.leaderboardButton;
+    manager.lB_Btn->SetInteractable(false);
   }
   manager.adBtnRef = PromotionButtonTemplate();
-  if (ui.canvas != nullptr) {
-    if (GameObject* home = ui.canvas->Find("screens/main_screen"))
-      manager.homeNativeImg = &BuildHomePromotion(*home, &manager.homePromotion);
-    if (GameObject* list = ui.canvas->Find("screens/levels_screen/level_list/level_list_content")) {
-      manager.content = list;
-      manager.levelContent = list;
-    }
+  if (ui.mainScreen != nullptr) {
+    manager.homeNativeImg =
+        &BuildHomePromotion(ui.mainScreen->gameObject(), &manager.homePromotion);
+  }
+  if (ui.levelListScreen != nullptr && ui.levelListScreen->levelListContainer != nullptr) {
+    GameObject& list = ui.levelListScreen->levelListContainer->gameObject();
+    manager.content = &list;
+    manager.levelContent = &list;
   }
   return manager;
 }

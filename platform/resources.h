@@ -29,6 +29,12 @@ class TextResource {
   virtual ~TextResource() = default;
   virtual std::string Name() const = 0;     // relative path or a label
   virtual std::string ReadAll() const = 0;  // empty text when it cannot be read
+  // The text, or none with `error` (when asked for) saying why it cannot be read: a missing file
+  // is named, where ReadAll would only give empty text.
+  virtual std::optional<std::string> Read(std::string* error) const {
+    (void)error;
+    return ReadAll();
+  }
 };
 
 using TextResourcePtr = std::shared_ptr<const TextResource>;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/format.h"
+#include "puzzle/overlapping_pairs.h"
 #include "puzzle/placement.h"
 
 namespace quorrel {
@@ -62,25 +63,6 @@ Clip ClipByEdge(const Clip& in, Point a, Point b) {
 
 std::string Text(float value) {
   return ShortestText(value);
-}
-
-// Calls visit(i, j), i < j, for every pair of rectangles that overlap (touching is apart), found
-// by a sweep along x: a level of many pieces costs about as many tests as pieces have neighbours,
-// not the square of their number.
-template <typename Visit>
-void ForEachOverlappingPair(const std::vector<Rect>& boxes, Visit&& visit) {
-  std::vector<std::size_t> order(boxes.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return boxes[a].xMin() < boxes[b].xMin() || (boxes[a].xMin() == boxes[b].xMin() && a < b);
-  });
-  for (std::size_t a = 0; a < order.size(); ++a) {
-    const Rect& r = boxes[order[a]];
-    for (std::size_t b = a + 1; b < order.size() && boxes[order[b]].xMin() < r.xMax(); ++b) {
-      if (r.Overlaps(boxes[order[b]]))
-        visit(std::min(order[a], order[b]), std::max(order[a], order[b]));
-    }
-  }
 }
 
 // The first few findings in key order, and how many more there were: a level with thousands of

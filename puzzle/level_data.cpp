@@ -1,6 +1,7 @@
 #include "puzzle/level_data.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/format.h"
@@ -125,7 +126,13 @@ LevelData::LevelData(TextResourcePtr levelFile, std::string packId, std::int32_t
 
 const std::string& LevelData::LevelFileText() {
   if (levelFileText_.empty() && levelFile_ != nullptr) {
-    levelFileText_ = levelFile_->ReadAll();
+    std::string error;
+    if (std::optional<std::string> text = levelFile_->Read(&error)) {
+      levelFileText_ = std::move(*text);
+    } else {
+      readError_ =
+          error.empty() ? "the level file " + levelFile_->Name() + " cannot be read" : error;
+    }
     levelFile_.reset();
   }
   return levelFileText_;
@@ -169,8 +176,9 @@ void LevelData::ReadParsedLevelFile(const JsonParseResult& parsed) {
   if (isLevelFileParsed_) return;
   isLevelFileParsed_ = true;
   if (parsed.root.IsAbsent()) {
-    parseError_ = levelFileText_.empty() ? std::string("empty level text")
-                                         : "malformed JSON: " + parsed.error;
+    parseError_ = !readError_.empty()      ? readError_
+                  : levelFileText_.empty() ? std::string("empty level text")
+                                           : "malformed JSON: " + parsed.error;
     return;
   }
   const JsonNode& root = parsed.root;

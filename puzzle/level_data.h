@@ -70,6 +70,7 @@ class LevelData {
   std::int32_t gridSize_ = 0;
   std::shared_ptr<const std::vector<PolygonData>> polygonDatas_;
   std::string parseError_;
+  std::string readError_;  // why the level file could not be read, when it could not
   std::string id_;
   std::string packId_;
   std::int32_t levelIndex_;

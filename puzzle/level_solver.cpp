@@ -1,127 +1,39 @@
 #include "puzzle/level_solver.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <unordered_map>
 
-#include "puzzle/level_check.h"
+#include "puzzle/overlapping_pairs.h"
 #include "puzzle/placement.h"
+#include "puzzle/solver_dead_ends.h"
+#include "puzzle/solver_raster.h"
 
 namespace quorrel {
 namespace {
 
-// Sample points per cell side, and where they sit in a cell. The offsets are off every line
-// through two grid points with small steps, so that on levels with whole corners no sample lies
-// on an edge; any that does (or comes closer than kMargin) is dropped in every cell.
-constexpr int kRaster = 3;
-constexpr std::array<double, kRaster> kOffsetX = {0.1871, 0.5137, 0.8419};
-constexpr std::array<double, kRaster> kOffsetY = {0.1613, 0.4927, 0.8261};
-// Wide enough for the slivers an accepted fill may leave (overlaps of up to kAreaTolerance), and
-// narrow enough that a level of hundreds of pieces leaves most offsets standing.
-constexpr double kMargin = 1e-5;
-constexpr double kAreaTolerance = 1e-6;    // cells; as the level check counts an overlap
-constexpr double kTilingTolerance = 1e-3;  // cells between the pieces' area and the board's
-constexpr float kCoordinateTolerance = 1e-4f;
+using solver::kAreaTolerance;
+using solver::kCoordinateTolerance;
+using solver::kTilingTolerance;
+using solver::Neighbours;
+using solver::OverlapArea;
+using solver::PieceArea;
+using solver::Sample;
+using solver::Shape;
 
-struct Point {
-  double x;
-  double y;
-};
+// Regions of empty samples are counted only this far past the largest piece left: a larger one
+// needs several pieces, and counting it whole on a board of many thousand samples would cost
+// more than the search it saves.
+constexpr int kRegionReachInPieces = 1;
+// Boards of up to this many samples remember their dead ends; larger ones are the generator's,
+// whose pieces seldom fit together two ways, and keying every placement would cost more.
+constexpr std::size_t kMostRememberedSamples = 1 << 16;
 
-double SegmentDistance(Point p, Point a, Point b) {
-  const double dx = b.x - a.x;
-  const double dy = b.y - a.y;
-  const double lengthSquared = dx * dx + dy * dy;
-  double t = lengthSquared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-double Cross(Point o, Point a, Point b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-std::array<Point, 3> Corners(const TriangleData& t) {
-  return {Point{t.p1.x, t.p1.y}, Point{t.p2.x, t.p2.y}, Point{t.p3.x, t.p3.y}};
-}
-
-// Whether p lies strictly inside the triangle, and whether it is nearer than kMargin to one of its
-// edges (where rounding could put it on either side).
-struct SampleTest {
-  bool inside = false;
-  bool near = false;
-};
-
-SampleTest TestSample(const std::array<Point, 3>& c, Point p) {
-  SampleTest test;
-  double side[3];
-  for (int e = 0; e < 3; ++e) {
-    const Point a = c[static_cast<std::size_t>(e)];
-    const Point b = c[static_cast<std::size_t>((e + 1) % 3)];
-    side[e] = Cross(a, b, p);
-    // Far from the edge's line, the point is far from the edge; only near it is the distance to
-    // the segment itself worth its cost.
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double lengthSquared = dx * dx + dy * dy;
-    if (side[e] * side[e] < kMargin * kMargin * lengthSquared || lengthSquared == 0) {
-      test.near = test.near || SegmentDistance(p, a, b) < kMargin;
-    }
-  }
-  test.inside =
-      (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
-  return test;
-}
-
-double PieceArea(const PolygonData& piece) {
-  double area = 0;
-  for (const TriangleData& t : piece.triangles) area += TriangleArea(t);
-  return area;
-}
-
-double OverlapArea(const PolygonData& a, Vector2 aAt, const PolygonData& b, Vector2 bAt) {
-  double area = 0;
-  for (const TriangleData& ta : a.triangles) {
-    for (const TriangleData& tb : b.triangles) area += TriangleIntersectionArea(ta, aAt, tb, bAt);
-  }
-  return area;
-}
-
-// The whole-cell positions of a piece inside the board, 0..count-1 on each axis.
-int PositionCount(float extent, std::int32_t gridSize) {
-  const float room = static_cast<float>(gridSize) - extent;
-  return room < -kCoordinateTolerance
-             ? 0
-             : static_cast<int>(std::floor(room + kCoordinateTolerance)) + 1;
-}
-
-// Pieces of one shape, which the search does not tell apart.
-struct Shape {
-  std::vector<std::int32_t> pieces;
-  const PolygonData* polygon = nullptr;
-  int cellsWide = 0;
-  int cellsHigh = 0;
-  int positionsX = 0;
-  int positionsY = 0;
-  // The samples the shape covers at position (0, 0), in the order the search meets them, so
-  // that the first is the one it must take first.
-  struct Sample {
-    int cellX;
-    int cellY;
-    int kind;
-  };
-  std::vector<Sample> samples;
-  // Per local cell and sample offset, whether the shape covers it (all offsets, while the
-  // raster is built).
-  std::vector<bool> inside;
-  // The same samples as one bit set per row of cells (bit cellX * kinds + kind), rowWords words
-  // each, to be shifted into the board's rows at a position.
-  std::vector<std::uint64_t> rows;
-  int rowWords = 0;
-};
-
+// The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
+// each one placed is a level deeper.
 class Search {
  public:
   Search(const std::vector<PolygonData>& pieces, std::int32_t gridSize, const SolveOptions& options)
@@ -132,92 +44,49 @@ class Search {
     for (const PolygonData& p : pieces_) area += PieceArea(p);
     const double board = static_cast<double>(gridSize_) * gridSize_;
     if (std::abs(area - board) > kTilingTolerance) return result_;  // they can never cover it
-    GroupShapes();
-    BuildRaster();
+    solver::Raster raster = solver::BuildRaster(pieces_, gridSize_);
+    shapes_ = std::move(raster.shapes);
+    kinds_ = raster.kinds;
+    neighbours_ = raster.neighbours;
     for (const Shape& s : shapes_) {
       if (s.positionsX == 0 || s.positionsY == 0) return result_;  // a piece larger than the board
     }
+    PrepareBoard();
+    const std::size_t samples = static_cast<std::size_t>(gridSize_) *
+                                static_cast<std::size_t>(gridSize_) *
+                                static_cast<std::size_t>(kinds_);
+    if (samples <= kMostRememberedSamples) deadEnds_.emplace(samples);
     remaining_.resize(shapes_.size());
     chosen_.resize(shapes_.size());
-    for (std::size_t s = 0; s < shapes_.size(); ++s)
+    byKind_.assign(static_cast<std::size_t>(std::max(1, kinds_)), {});
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
       remaining_[s] = static_cast<int>(shapes_[s].pieces.size());
-    Visit(0);
+      if (!shapes_[s].samples.empty())
+        byKind_[static_cast<std::size_t>(shapes_[s].samples.front().kind)].push_back(
+            static_cast<int>(s));
+    }
+    Open(0, nullptr, 0, 0);
+    Explore();
     return result_;
   }
 
  private:
-  void GroupShapes() {
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-      auto same = std::find_if(shapes_.begin(), shapes_.end(), [&](const Shape& s) {
-        return SamePieceShape(*s.polygon, pieces_[i]);
-      });
-      if (same == shapes_.end()) {
-        shapes_.push_back({});
-        same = shapes_.end() - 1;
-        same->polygon = &pieces_[i];
-      }
-      same->pieces.push_back(static_cast<std::int32_t>(i));
-    }
-  }
+  // A node of the search: the first empty sample, and the shapes tried on it so far.
+  struct Frame {
+    std::size_t word = 0;  // the board word that holds it
+    int cellX = 0;
+    int cellY = 0;
+    int kind = 0;
+    std::size_t next = 0;  // into the shapes whose first sample is of this kind
+    int placed = -1;       // the shape placed here, taken back before the next is tried
+    int px = 0;
+    int py = 0;
+    solver::StateKey key;  // the state it was opened in
+    std::uint64_t fillsAtOpen = 0;
+  };
 
-  static Point SampleAt(int cellX, int cellY, int offset) {
-    return {cellX + kOffsetX[static_cast<std::size_t>(offset % kRaster)],
-            cellY + kOffsetY[static_cast<std::size_t>(offset / kRaster)]};
-  }
-
-  // Which sample offsets of a cell the search keeps. One too near an edge of some piece, in some
-  // cell, is left out everywhere: the pieces move by whole cells, so it would be as near at
-  // every position. Of offsets that every piece covers alike in every cell one is kept: the
-  // others would tell the search nothing new. The samples are numbered cell by cell, row by row,
-  // the kinds of a cell together; moving a piece by whole cells keeps their order.
-  void BuildRaster() {
-    constexpr int kOffsets = kRaster * kRaster;
-    std::array<std::vector<bool>, kOffsets> seen;
-    std::array<bool, kOffsets> dropped{};
-    for (Shape& s : shapes_) {
-      const Rect& b = s.polygon->gridBounds;
-      s.cellsWide = std::max(0, static_cast<int>(std::ceil(b.width - kCoordinateTolerance)));
-      s.cellsHigh = std::max(0, static_cast<int>(std::ceil(b.height - kCoordinateTolerance)));
-      s.positionsX = PositionCount(b.width, gridSize_);
-      s.positionsY = PositionCount(b.height, gridSize_);
-      // Each triangle tests only the samples of the cells its bounds reach.
-      s.inside.assign(static_cast<std::size_t>(s.cellsWide * s.cellsHigh * kOffsets), false);
-      for (const TriangleData& t : s.polygon->triangles) {
-        const auto corners = Corners(t);
-        const int x0 = std::max(0, static_cast<int>(std::floor(t.Bounds.xMin() - kMargin)));
-        const int y0 = std::max(0, static_cast<int>(std::floor(t.Bounds.yMin() - kMargin)));
-        const int x1 =
-            std::min(s.cellsWide, static_cast<int>(std::ceil(t.Bounds.xMax() + kMargin)));
-        const int y1 =
-            std::min(s.cellsHigh, static_cast<int>(std::ceil(t.Bounds.yMax() + kMargin)));
-        for (int cy = y0; cy < y1; ++cy) {
-          for (int cx = x0; cx < x1; ++cx) {
-            for (int k = 0; k < kOffsets; ++k) {
-              const SampleTest test = TestSample(corners, SampleAt(cx, cy, k));
-              if (test.near) dropped[static_cast<std::size_t>(k)] = true;
-              if (test.inside)
-                s.inside[static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets + k)] = true;
-            }
-          }
-        }
-      }
-      for (int cell = 0; cell < s.cellsWide * s.cellsHigh; ++cell) {
-        for (int k = 0; k < kOffsets; ++k) {
-          seen[static_cast<std::size_t>(k)].push_back(
-              s.inside[static_cast<std::size_t>(cell * kOffsets + k)]);
-        }
-      }
-    }
-    std::vector<int> kept;
-    for (int k = 0; k < kOffsets; ++k) {
-      if (dropped[static_cast<std::size_t>(k)]) continue;
-      const bool known = std::any_of(kept.begin(), kept.end(), [&](int other) {
-        return seen[static_cast<std::size_t>(other)] == seen[static_cast<std::size_t>(k)];
-      });
-      if (!known) kept.push_back(k);
-    }
-    kinds_ = static_cast<int>(kept.size());
-    // Each row of cells starts a word of its own; the bits past its end count as covered.
+  // Each row of cells starts a word of its own; the bits past its end count as covered.
+  void PrepareBoard() {
     const int rowBits = gridSize_ * kinds_;
     boardRowWords_ = std::max(1, (rowBits + 63) / 64);
     words_ = static_cast<std::size_t>(boardRowWords_) * static_cast<std::size_t>(gridSize_);
@@ -228,34 +97,16 @@ class Search {
                                                                              << (bit % 64);
       }
     }
-    for (Shape& s : shapes_) {
-      for (int cy = 0; cy < s.cellsHigh; ++cy) {
-        for (int cx = 0; cx < s.cellsWide; ++cx) {
-          for (int kind = 0; kind < kinds_; ++kind) {
-            if (s.inside[static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets +
-                                                  kept[static_cast<std::size_t>(kind)])]) {
-              s.samples.push_back({cx, cy, kind});
-            }
-          }
-        }
-      }
-      BuildRows(s);
-    }
-  }
-
-  void BuildRows(Shape& s) const {
-    s.rowWords = std::max(1, (s.cellsWide * kinds_ + 63) / 64);
-    s.rows.assign(static_cast<std::size_t>(s.rowWords * s.cellsHigh), 0);
-    for (const Shape::Sample& sample : s.samples) {
-      const int bit = sample.cellX * kinds_ + sample.kind;
-      s.rows[static_cast<std::size_t>(sample.cellY * s.rowWords + bit / 64)] |= std::uint64_t{1}
-                                                                                << (bit % 64);
+    if (neighbours_ != Neighbours::Off) {
+      stamps_.assign(static_cast<std::size_t>(gridSize_) * static_cast<std::size_t>(gridSize_) *
+                         static_cast<std::size_t>(kinds_),
+                     0);
     }
   }
 
   bool Stopped() const { return result_.solutions >= options_.maxSolutions || result_.gaveUp; }
 
-  // Calls apply(board word, the shape's bits in it) for every word that shape s at (px, py)
+  // Calls apply(board word, the shape's bits in it) for every word that the shape at (px, py)
   // touches, row by row, while apply returns true; false when one returned false.
   template <typename Apply>
   bool ForEachWord(const Shape& shape, int px, int py, Apply&& apply) {
@@ -292,6 +143,38 @@ class Search {
     return true;
   }
 
+  // Places a piece of shape s at (px, py) when its samples are free, keeping the tallies.
+  bool Take(std::size_t s, int px, int py) {
+    const Shape& shape = shapes_[s];
+    if (!TryPlace(shape, px, py)) return false;
+    if (deadEnds_) ToggleKey(s, px, py, remaining_[s], remaining_[s] - 1);
+    --remaining_[s];
+    chosen_[s].push_back(py * shape.positionsX + px);
+    return true;
+  }
+
+  void GiveBack(std::size_t s, int px, int py) {
+    Remove(shapes_[s], px, py);
+    if (deadEnds_) ToggleKey(s, px, py, remaining_[s], remaining_[s] + 1);
+    ++remaining_[s];
+    chosen_[s].pop_back();
+  }
+
+  void ToggleKey(std::size_t s, int px, int py, int leftBefore, int leftAfter) {
+    for (const Sample& q : shapes_[s].samples)
+      key_.Toggle(deadEnds_->Sample(SampleIndex(px + q.cellX, py + q.cellY, q.kind)));
+    key_.Toggle(solver::DeadEnds::Left(s, leftBefore));
+    key_.Toggle(solver::DeadEnds::Left(s, leftAfter));
+  }
+
+  // Whether the state is a dead end met before; the node then goes no further.
+  bool KnownDeadEnd() const { return deadEnds_ && deadEnds_->Known(key_); }
+  // Called as a node is left: it is a dead end when no fill was met beneath it (and the search
+  // was not cut short meanwhile).
+  void Leave(std::uint64_t fillsAtOpen, solver::StateKey key) {
+    if (deadEnds_ && fillsMet_ == fillsAtOpen && !Stopped()) deadEnds_->Add(key);
+  }
+
   void Remove(const Shape& shape, int px, int py) {
     ForEachWord(shape, px, py, [](std::uint64_t& board, std::uint64_t bits) {
       board &= ~bits;
@@ -299,7 +182,16 @@ class Search {
     });
   }
 
-  void Visit(std::size_t fromWord) {
+  bool Covered(int cx, int cy, int kind) const {
+    const int bit = cx * kinds_ + kind;
+    return (covered_[static_cast<std::size_t>(cy * boardRowWords_ + bit / 64)] >> (bit % 64) & 1) !=
+           0;
+  }
+
+  // Visits a node: finds the first empty sample after the last placement (`placed` at px, py;
+  // none at the root) and pushes it, unless the board is full or the placement left a region
+  // no remaining pieces can fill.
+  void Open(std::size_t fromWord, const Shape* placed, int px, int py) {
     if (options_.maxEffort > 0 && result_.effort >= options_.maxEffort) {
       result_.gaveUp = true;
       return;
@@ -307,51 +199,207 @@ class Search {
     ++result_.effort;
     std::size_t word = fromWord;
     while (word < words_ && covered_[word] == ~std::uint64_t{0}) ++word;
-    if (word == words_) return PlaceUnseen(0, 0);
-    const int cellY = static_cast<int>(word) / boardRowWords_;
+    if (word == words_) return PlaceUnseen();
+    if (KnownDeadEnd()) return;
+    if (placed != nullptr && neighbours_ != Neighbours::Off && LeavesDeadRegion(*placed, px, py))
+      return;
+    Frame frame;
+    frame.key = key_;
+    frame.fillsAtOpen = fillsMet_;
+    frame.word = word;
+    frame.cellY = static_cast<int>(word) / boardRowWords_;
     const int bit =
         (static_cast<int>(word) % boardRowWords_) * 64 + std::countr_one(covered_[word]);
-    const int kind = bit % kinds_;
-    const int cellX = bit / kinds_;
-    for (std::size_t s = 0; s < shapes_.size() && !Stopped(); ++s) {
-      const Shape& shape = shapes_[s];
-      if (remaining_[s] == 0 || shape.samples.empty()) continue;
-      // The first uncovered sample can only be the shape's own first one: every sample before it
-      // is taken.
-      const Shape::Sample& first = shape.samples.front();
-      const int px = cellX - first.cellX;
-      const int py = cellY - first.cellY;
-      if (first.kind != kind || px < 0 || py < 0 || px >= shape.positionsX ||
-          py >= shape.positionsY)
+    frame.kind = bit % kinds_;
+    frame.cellX = bit / kinds_;
+    frames_.push_back(frame);
+  }
+
+  // The depth-first search over the frames: each frame tries its shapes in turn on its first
+  // empty sample, which a shape can only take with its own first sample, as every sample before
+  // it is taken.
+  void Explore() {
+    while (!frames_.empty() && !Stopped()) {
+      Frame& f = frames_.back();
+      if (f.placed >= 0) {
+        GiveBack(static_cast<std::size_t>(f.placed), f.px, f.py);
+        f.placed = -1;
+      }
+      const std::vector<int>& candidates = byKind_[static_cast<std::size_t>(f.kind)];
+      while (f.next < candidates.size()) {
+        const int s = candidates[f.next++];
+        if (remaining_[static_cast<std::size_t>(s)] == 0) continue;
+        const Shape& shape = shapes_[static_cast<std::size_t>(s)];
+        const Sample& first = shape.samples.front();
+        const int px = f.cellX - first.cellX;
+        const int py = f.cellY - first.cellY;
+        if (px < 0 || py < 0 || px >= shape.positionsX || py >= shape.positionsY) continue;
+        if (!Take(static_cast<std::size_t>(s), px, py)) continue;
+        f.placed = s;
+        f.px = px;
+        f.py = py;
+        break;
+      }
+      if (f.placed < 0) {
+        Leave(f.fillsAtOpen, f.key);
+        frames_.pop_back();
         continue;
-      const int p = py * shape.positionsX + px;
-      if (!TryPlace(shape, px, py)) continue;
-      --remaining_[s];
-      chosen_[s].push_back(p);
-      Visit(word);
-      chosen_[s].pop_back();
-      ++remaining_[s];
-      Remove(shape, px, py);
+      }
+      const Frame at = f;  // Open may push a frame and move the stack
+      Open(at.word, &shapes_[static_cast<std::size_t>(at.placed)], at.px, at.py);
+    }
+  }
+
+  // Whether some region of empty samples next to the piece just placed cannot be filled by the
+  // pieces left: smaller than every one, or of a size no set of them adds up to. Every piece's
+  // samples are connected, so a piece lies in one region, and the pieces in a region fill it.
+  bool LeavesDeadRegion(const Shape& placed, int px, int py) {
+    int smallest = 0;
+    int largest = 0;
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+      if (remaining_[s] == 0 || shapes_[s].samples.empty()) continue;
+      const int size = static_cast<int>(shapes_[s].samples.size());
+      smallest = smallest == 0 ? size : std::min(smallest, size);
+      largest = std::max(largest, size);
+    }
+    if (smallest == 0) return false;  // only pieces too small to hold a sample are left
+    const int reach = largest * kRegionReachInPieces;
+    sumsKnown_ = false;
+    // Each count of a region stamps its samples anew; those stamped since checkStart belong to
+    // this check.
+    if (stamp_ > std::uint32_t{0xF0000000}) {
+      std::fill(stamps_.begin(), stamps_.end(), 0);
+      stamp_ = 0;
+    }
+    const std::uint32_t checkStart = stamp_ + 1;
+    const int x0 = std::max(0, px - 1);
+    const int y0 = std::max(0, py - 1);
+    const int x1 = std::min(gridSize_ - 1, px + placed.cellsWide);
+    const int y1 = std::min(gridSize_ - 1, py + placed.cellsHigh);
+    for (int cy = y0; cy <= y1; ++cy) {
+      for (int cx = x0; cx <= x1; ++cx) {
+        for (int k = 0; k < kinds_; ++k) {
+          if (Covered(cx, cy, k) || stamps_[SampleIndex(cx, cy, k)] >= checkStart) continue;
+          const int size = RegionSize(cx, cy, k, reach, checkStart);
+          if (size < 0) continue;  // larger than the reach, or joined to one that is
+          if (size < smallest || !SizeCanBeFilled(size, reach)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  std::size_t SampleIndex(int cx, int cy, int k) const {
+    return (static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridSize_) +
+            static_cast<std::size_t>(cx)) *
+               static_cast<std::size_t>(kinds_) +
+           static_cast<std::size_t>(k);
+  }
+
+  // The number of empty samples in the region of (cx, cy, k), or -1 once it passes `reach` or
+  // meets samples an earlier count of this check stamped: a region that count found too large
+  // (a region it closed cannot be met, or it would have reached this sample).
+  int RegionSize(int cx, int cy, int k, int reach, std::uint32_t checkStart) {
+    const std::uint32_t stamp = ++stamp_;
+    queue_.clear();
+    queue_.push_back({cx, cy, k});
+    stamps_[SampleIndex(cx, cy, k)] = stamp;
+    const bool corners = neighbours_ == Neighbours::Corners;
+    for (std::size_t next = 0; next < queue_.size(); ++next) {
+      if (static_cast<int>(queue_.size()) > reach) return -1;
+      const Sample p = queue_[next];
+      for (int dy = -1; dy <= 1; ++dy) {
+        const int y = p.cellY + dy;
+        if (y < 0 || y >= gridSize_) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (dx != 0 && dy != 0 && !corners) continue;
+          const int x = p.cellX + dx;
+          if (x < 0 || x >= gridSize_) continue;
+          for (int kind = 0; kind < kinds_; ++kind) {
+            if (Covered(x, y, kind)) continue;
+            std::uint32_t& mark = stamps_[SampleIndex(x, y, kind)];
+            if (mark == stamp) continue;
+            if (mark >= checkStart) return -1;
+            mark = stamp;
+            queue_.push_back({x, y, kind});
+          }
+        }
+      }
+    }
+    return static_cast<int>(queue_.size());
+  }
+
+  // Whether the sample counts of the pieces left include a set that adds up to `size` (at most
+  // `reach`). The totals are worked out once per check, up to the reach.
+  bool SizeCanBeFilled(int size, int reach) {
+    if (!sumsKnown_) {
+      sums_.assign(static_cast<std::size_t>(reach / 64 + 1), 0);
+      sums_[0] = 1;
+      for (std::size_t s = 0; s < shapes_.size(); ++s) {
+        const int n = static_cast<int>(shapes_[s].samples.size());
+        if (n == 0 || n > reach) continue;
+        for (int copy = 0; copy < remaining_[s]; ++copy) ShiftOr(n);
+      }
+      sumsKnown_ = true;
+    }
+    return (sums_[static_cast<std::size_t>(size / 64)] >> (size % 64) & 1) != 0;
+  }
+
+  // sums |= sums << n
+  void ShiftOr(int n) {
+    const auto wordShift = static_cast<std::size_t>(n / 64);
+    const int bitShift = n % 64;
+    for (std::size_t w = sums_.size(); w-- > wordShift;) {
+      const std::size_t from = w - wordShift;
+      std::uint64_t bits = sums_[from] << bitShift;
+      if (bitShift != 0 && from > 0) bits |= sums_[from - 1] >> (64 - bitShift);
+      sums_[w] |= bits;
     }
   }
 
   // Every sample is covered; shapes too small or thin to hold a sample go wherever the exact
   // rules let them, each shape's positions in rising order so that no fill is counted twice.
-  void PlaceUnseen(std::size_t s, int from) {
-    while (s < shapes_.size() && remaining_[s] == 0) {
-      ++s;
-      from = 0;
-    }
-    if (s == shapes_.size()) return Candidate();
-    const Shape& shape = shapes_[s];
-    if (!shape.samples.empty()) return;  // no room left for it
-    for (int p = from; p < shape.positionsX * shape.positionsY && !Stopped(); ++p) {
-      if (!FitsAmongPlaced(*shape.polygon, PositionOf(shape, p))) continue;
-      --remaining_[s];
-      chosen_[s].push_back(p);
-      PlaceUnseen(s, p + 1);
-      chosen_[s].pop_back();
-      ++remaining_[s];
+  void PlaceUnseen() {
+    ++fillsMet_;
+    struct Step {
+      std::size_t shape;
+      int next;         // the next position to try
+      int placed = -1;  // the position taken here, given back before the next is tried
+    };
+    const auto nextShape = [&](std::size_t s) {
+      while (s < shapes_.size() && remaining_[s] == 0) ++s;
+      return s;
+    };
+    std::vector<Step> steps;
+    // Leads to a fill, or a dead end when the shape left holds samples with no room for them.
+    const auto enter = [&](std::size_t s, int from) {
+      if (s == shapes_.size()) return Candidate();
+      if (shapes_[s].samples.empty()) steps.push_back({s, from});
+    };
+    enter(nextShape(0), 0);
+    while (!steps.empty() && !Stopped()) {
+      Step& step = steps.back();
+      const Shape& shape = shapes_[step.shape];
+      if (step.placed >= 0) {
+        chosen_[step.shape].pop_back();
+        ++remaining_[step.shape];
+        step.placed = -1;
+      }
+      while (step.next < shape.positionsX * shape.positionsY &&
+             !FitsAmongPlaced(*shape.polygon, PositionOf(shape, step.next))) {
+        ++step.next;
+      }
+      if (step.next == shape.positionsX * shape.positionsY) {
+        steps.pop_back();
+        continue;
+      }
+      step.placed = step.next++;
+      --remaining_[step.shape];
+      chosen_[step.shape].push_back(step.placed);
+      const std::size_t s = step.shape;
+      const int from = step.next;
+      const std::size_t following = nextShape(s);
+      enter(following, following == s ? from : 0);
     }
   }
 
@@ -382,25 +430,36 @@ class Search {
     bool intended = true;
     for (std::size_t s = 0; s < shapes_.size(); ++s) {
       const Shape& shape = shapes_[s];
-      std::vector<Vector2> free;
-      for (int p : chosen_[s]) free.push_back(PositionOf(shape, p));
+      const std::vector<int>& taken = chosen_[s];
       // A piece whose own solution position is among the shape's keeps it, so that a listing
-      // shows which pieces moved.
+      // shows which pieces moved; the others take the rest in the order they were placed.
+      std::unordered_map<int, std::size_t> at;
+      at.reserve(taken.size());
+      for (std::size_t k = 0; k < taken.size(); ++k) at.emplace(taken[k], k);
+      std::vector<bool> used(taken.size(), false);
       std::vector<std::int32_t> unplaced;
       for (std::int32_t piece : shape.pieces) {
         const Rect& b = pieces_[static_cast<std::size_t>(piece)].gridBounds;
         const Vector2 own(RoundHalfEven(b.x), RoundHalfEven(b.y));
-        auto it = std::find(free.begin(), free.end(), own);
-        if (it != free.end() && own.x == b.x && own.y == b.y) {
+        const bool whole = own.x == b.x && own.y == b.y && own.x >= 0 && own.y >= 0 &&
+                           own.x < static_cast<float>(shape.positionsX) &&
+                           own.y < static_cast<float>(shape.positionsY);
+        const auto it =
+            whole ? at.find(static_cast<int>(own.y) * shape.positionsX + static_cast<int>(own.x))
+                  : at.end();
+        if (it != at.end() && !used[it->second]) {
           positions[static_cast<std::size_t>(piece)] = own;
-          free.erase(it);
+          used[it->second] = true;
         } else {
           unplaced.push_back(piece);
         }
       }
       intended = intended && unplaced.empty();
-      for (std::size_t k = 0; k < unplaced.size(); ++k)
-        positions[static_cast<std::size_t>(unplaced[k])] = free[k];
+      std::size_t k = 0;
+      for (const std::int32_t piece : unplaced) {
+        while (used[k]) ++k;
+        positions[static_cast<std::size_t>(piece)] = PositionOf(shape, taken[k++]);
+      }
     }
     if (!IsSolution(pieces_, gridSize_, positions)) {
       ++result_.refuted;
@@ -415,30 +474,37 @@ class Search {
     result_.capped = result_.solutions >= options_.maxSolutions;
   }
 
+  std::optional<solver::DeadEnds> deadEnds_;
+  solver::StateKey key_;
+  std::uint64_t fillsMet_ = 0;  // times every sample was covered
+
   const std::vector<PolygonData>& pieces_;
   std::int32_t gridSize_;
   SolveOptions options_;
   SolveResult result_;
   std::vector<Shape> shapes_;
-  int kinds_ = 0;  // samples kept per cell
+  int kinds_ = 0;
+  Neighbours neighbours_ = Neighbours::Off;
+  std::vector<std::vector<int>> byKind_;  // shapes by the kind of their first sample
   std::size_t words_ = 0;
   std::vector<std::uint64_t> covered_;
   int boardRowWords_ = 0;  // words per row of cells of the board
   std::vector<int> remaining_;
   std::vector<std::vector<int>> chosen_;  // position indexes taken, per shape
+  std::vector<Frame> frames_;
+  // The region count's scratch: a stamp per sample (which count met it last), the queue, and
+  // which totals the pieces left can make, worked out once per check when a region needs it.
+  std::vector<std::uint32_t> stamps_;
+  std::uint32_t stamp_ = 0;
+  std::vector<Sample> queue_;
+  std::vector<std::uint64_t> sums_;
+  bool sumsKnown_ = false;
 };
 
 }  // namespace
 
 bool SamePieceShape(const PolygonData& a, const PolygonData& b) {
-  const Vector2 sa = a.gridBounds.size();
-  const Vector2 sb = b.gridBounds.size();
-  if (std::abs(sa.x - sb.x) > kCoordinateTolerance || std::abs(sa.y - sb.y) > kCoordinateTolerance)
-    return false;
-  const double areaA = PieceArea(a);
-  const double areaB = PieceArea(b);
-  if (std::abs(areaA - areaB) > kAreaTolerance) return false;
-  return std::abs(OverlapArea(a, {}, b, {}) - areaA) <= kAreaTolerance;
+  return solver::SameShape(a, PieceArea(a), b, PieceArea(b));
 }
 
 bool IsSolution(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
@@ -446,6 +512,8 @@ bool IsSolution(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
   if (positions.size() != pieces.size()) return false;
   const auto side = static_cast<float>(gridSize);
   double area = 0;
+  std::vector<Rect> boxes;
+  boxes.reserve(pieces.size());
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Vector2 at = positions[i];
     const Vector2 size = pieces[i].gridBounds.size();
@@ -463,23 +531,16 @@ bool IsSolution(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
       }
     }
     area += PieceArea(pieces[i]);
+    boxes.emplace_back(at.x, at.y, size.x, size.y);
   }
   if (std::abs(area - static_cast<double>(side) * side) > kTilingTolerance) return false;
-  for (std::size_t j = 1; j < pieces.size(); ++j) {
-    for (std::size_t i = 0; i < j; ++i) {
-      if (!Rect(positions[i].x, positions[i].y, pieces[i].gridBounds.width,
-                pieces[i].gridBounds.height)
-               .Overlaps(Rect(positions[j].x, positions[j].y, pieces[j].gridBounds.width,
-                              pieces[j].gridBounds.height))) {
-        continue;
-      }
-      if (placement::PolygonsOverlap(pieces[j], positions[j], pieces[i], positions[i]))
-        return false;
-      if (OverlapArea(pieces[i], positions[i], pieces[j], positions[j]) > kAreaTolerance)
-        return false;
-    }
-  }
-  return true;
+  bool apart = true;
+  ForEachOverlappingPair(boxes, [&](std::size_t i, std::size_t j) {
+    if (!apart) return;
+    apart = !placement::PolygonsOverlap(pieces[j], positions[j], pieces[i], positions[i]) &&
+            OverlapArea(pieces[i], positions[i], pieces[j], positions[j]) <= kAreaTolerance;
+  });
+  return apart;
 }
 
 SolveResult SolveLevel(LevelData& level, const SolveOptions& options) {

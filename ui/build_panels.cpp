@@ -123,12 +123,14 @@ OfflinePanel Offline(GameObject& layer) {
   glyph.rectTransform().anchoredPosition = {0, 70};
   Message(*frame.card, "The game could not reach its online services.\nCheck the connection.",
           -250);
-  Button& retry = kit::PrimaryButton(*frame.card, "retry_button", "Retry", {0, -170}, 280);
+  const kit::LabelledButton made =
+      kit::PrimaryButtonWithLabel(*frame.card, "retry_button", "Retry", {0, -170}, 280);
+  Button& retry = made.button;
   retry.onClick.AddListener([] {
     if (GameManager* game = Game()) game->RetryCheck();
   });
   panel.retryBtn = &retry;
-  panel.retryText = retry.gameObject().Find("label");
+  panel.retryText = &made.label.gameObject();
   Text& loader =
       kit::IconLabel(retry.gameObject(), "retry_loader", Icon::Refresh, 44, palette::kText);
   UIAnimation& spin = UIAnimation::RotationZ(loader.rectTransform(), 0, -360, 1.0f);

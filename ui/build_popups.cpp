@@ -33,6 +33,7 @@ PopupFrame Frame(GameObject& layer, const std::string& name, float cardHeight,
   kit::Card(*frame.card);
   Text& heading = kit::Label(*frame.card, "title", title, palette::kHeaderSize, FontFace::SemiBold);
   kit::Place(heading.gameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, -36}, {-120, 48});
+  frame.title = &heading;
   return frame;
 }
 
@@ -126,18 +127,18 @@ PurchasePackPopup& Purchase(GameObject& layer) {
 
 std::vector<PopupInfo> Popups(GameObject& layer, const CoinFlight& flight) {
   std::vector<PopupInfo> infos;
-  infos.push_back({"level_complete", &LevelComplete(layer, flight)});
-  infos.push_back({"purchase_pack", &Purchase(layer)});
+  infos.push_back({popup_id::kLevelComplete, &LevelComplete(layer, flight)});
+  infos.push_back({popup_id::kPurchasePack, &Purchase(layer)});
   infos.push_back(
-      {"not_enough_stars",
+      {popup_id::kNotEnoughStars,
        &Notice(
            layer, "not_enough_stars_popup", "Not enough stars", Icon::Star, palette::kStar,
            "Solve more levels to earn stars:\nevery level solved for the first time gives one.")});
   infos.push_back(
-      {"not_enough_coins",
+      {popup_id::kNotEnoughCoins,
        &Notice(layer, "not_enough_coins_popup", "Not enough coins", Icon::MonetizationOn,
                palette::kCoin, "Coins come as a reward\nevery few levels you solve.")});
-  infos.push_back({"settings", &Settings(layer)});
+  infos.push_back({popup_id::kSettings, &Settings(layer)});
   infos.push_back({kRewardGrantedPopupId, &RewardGranted(layer, flight)});
   return infos;
 }

@@ -94,9 +94,7 @@ CoinFlight CoinFlightLayer(GameObject& canvas, TopBar& bar, const CoinFlightSett
   CoinFlight flight;
   flight.layer = &kit::Cover(canvas, "coin_flight");
   flight.settings = settings;
-  if (GameObject* icon = bar.gameObject().Find("coins_pill/icon")) {
-    flight.marker = &icon->rectTransform();
-  }
+  if (bar.coinIcon != nullptr) flight.marker = &bar.coinIcon->rectTransform();
   return flight;
 }
 
@@ -125,12 +123,13 @@ LevelCompletePopup& LevelComplete(GameObject& layer, const CoinFlight& flight) {
   LevelCompletePopup& popup = Attach<LevelCompletePopup>(frame);
   popup.canAndroidBackClosePopup = false;
   GameObject& card = *frame.card;
-  popup.titleText = card.Find("title")->GetComponent<Text>();
+  popup.titleText = frame.title;
   popup.inputGroup = &card.AddComponent<CanvasGroup>();
 
   Button& list = kit::RoundButton(card, "level_list_button", Icon::Apps, {0, 0}, 56);
   kit::Place(list.gameObject(), {0, 1}, {0, 1}, {0.5f, 0.5f}, {46, -46}, {56, 56});
-  list.onClick.AddListener([&popup] { popup.HideWithAction("back_to_level_list"); });
+  list.onClick.AddListener(
+      [&popup] { popup.HideWithAction(level_complete_action::kBackToLevelList); });
 
   Text& star = kit::IconLabel(card, "star", Icon::Star, 150, palette::kStar);
   star.rectTransform().anchoredPosition = {0, 140};
@@ -161,12 +160,13 @@ LevelCompletePopup& LevelComplete(GameObject& layer, const CoinFlight& flight) {
 
   Button& next =
       kit::PrimaryButton(card, "next_level_button", "Next", Icon::PlayArrow, {0, -170}, 360);
-  next.onClick.AddListener([&popup] { popup.HideWithAction("next_level"); });
+  next.onClick.AddListener([&popup] { popup.HideWithAction(level_complete_action::kNextLevel); });
   popup.nextLevelButton = &next.gameObject();
   // The last level of a pack leads back to the packs instead.
   Button& back = kit::PrimaryButton(card, "back_to_menu_button", "All packs", Icon::Apps, {0, -170},
                                     360, palette::kSuccess);
-  back.onClick.AddListener([&popup] { popup.HideWithAction("back_to_bundle_list"); });
+  back.onClick.AddListener(
+      [&popup] { popup.HideWithAction(level_complete_action::kBackToBundleList); });
   popup.backToMenuButton = &back.gameObject();
 
   popup.doubleRewardPopup = &DoubleRewardPanel(layer, card, popup, coins);

@@ -179,12 +179,13 @@ void BuildLevelButton(GameObject& row) {
   item.playIcon = icon("play", Icon::PlayArrow);
   item.completeIcon = icon("complete", Icon::Check);
   item.lockedIcon = icon("locked", Icon::Lock);
+  item.brokenIcon = icon("broken", Icon::Warning);
 }
 
 }  // namespace
 
 template <typename T>
-T& ScreenObject(GameObject& screens, const char* name, const char* id) {
+T& ScreenObject(GameObject& screens, const char* name, const ScreenId& id) {
   GameObject& object = screens.scene().CreateObject(name, &screens);
   object.rectTransform().StretchToParent();
   T& screen = object.AddComponent<T>();
@@ -195,7 +196,7 @@ T& ScreenObject(GameObject& screens, const char* name, const char* id) {
 }
 
 MainScreen& Main(GameObject& screens) {
-  MainScreen& screen = ScreenObject<MainScreen>(screens, "main_screen", "main");
+  MainScreen& screen = ScreenObject<MainScreen>(screens, "main_screen", screen_id::kMain);
   GameObject& root = screen.gameObject();
   // A square cut into pieces, the game's own motif.
   GameObject& motif = kit::Child(root, "motif", {0, 250}, {motif::kSide, motif::kSide});
@@ -218,22 +219,24 @@ MainScreen& Main(GameObject& screens) {
   subtitle.rectTransform().sizeDelta = {600, 30};
   Button& play = kit::PrimaryButton(root, "play_button", "Play", Icon::PlayArrow, {0, -160}, 360);
   play.onClick.AddListener([] {
-    if (ScreenManager::Exists()) ScreenManager::Instance()->Show("bundles");
+    if (ScreenManager::Exists()) ScreenManager::Instance()->Show(screen_id::kBundles);
   });
   GameObject& row = kit::Child(root, "home_buttons", {0, -300}, {400, 80});
+  screen.homeButtons = &row;
   Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {-50, 0}, 72);
   settings.onClick.AddListener([] {
-    if (PopupManager::Exists()) PopupManager::Instance()->Show("settings");
+    if (PopupManager::Exists()) PopupManager::Instance()->Show(popup_id::kSettings);
   });
   Button& leaderboard = kit::RoundButton(row, "leaderboard_button", Icon::Leaderboard, {50, 0}, 72);
   leaderboard.onClick.AddListener([] {
     if (GameManager::Exists()) GameManager::Instance()->ShowLeaderBoard();
   });
+  screen.leaderboardButton = &leaderboard;
   return screen;
 }
 
 BundleScreen& Bundles(GameObject& screens) {
-  BundleScreen& screen = ScreenObject<BundleScreen>(screens, "bundles_screen", "bundles");
+  BundleScreen& screen = ScreenObject<BundleScreen>(screens, "bundles_screen", screen_id::kBundles);
   GameObject& root = screen.gameObject();
   GameObject& header = root.scene().CreateObject("bundle_header", &root);
   kit::Place(header, {0, 1}, {1, 1}, {0.5f, 1}, {0, -kTopBarHeight - 6}, {0, 96});
@@ -271,7 +274,8 @@ BundleScreen& Bundles(GameObject& screens) {
 }
 
 LevelListScreen& LevelList(GameObject& screens) {
-  LevelListScreen& screen = ScreenObject<LevelListScreen>(screens, "levels_screen", "pack_levels");
+  LevelListScreen& screen =
+      ScreenObject<LevelListScreen>(screens, "levels_screen", screen_id::kPackLevels);
   GameObject& root = screen.gameObject();
   Text& name = kit::Label(root, "pack_name", "", palette::kCardTitleSize, FontFace::SemiBold,
                           palette::kText);
@@ -296,7 +300,7 @@ LevelListScreen& LevelList(GameObject& screens) {
 
 GameScreen& Game(GameObject& screens, const GameScreenSettings& board) {
   GameScreen& screen = BuildGameScreen(screens.scene(), screens, board);
-  screen.id = "game";
+  screen.id = screen_id::kGame;
   Swipe(screen.showTransition);
   Swipe(screen.hideTransition);
   if (GameManager::Exists()) screen.ShowHintsLeftFrom(*GameManager::Instance());
@@ -317,12 +321,14 @@ TopBar& Bar(GameObject& canvas) {
   top.headerText = &kit::Label(bar, "header", "", palette::kHeaderSize, FontFace::SemiBold);
   top.headerText->rectTransform().sizeDelta = {330, 50};
   top.headerText->rectTransform().anchoredPosition = {-40, 0};
-  GameObject& stars =
+  const kit::CurrencyPillParts stars =
       kit::CurrencyPill(bar, "stars_pill", "stars", Icon::Star, palette::kStar, {0, 0}, 96);
-  kit::Place(stars, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-134, 0}, {96, 44});
-  GameObject& coins = kit::CurrencyPill(bar, "coins_pill", "coins", Icon::MonetizationOn,
-                                        palette::kCoin, {0, 0}, 108, true);
-  kit::Place(coins, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-18, 0}, {108, 44});
+  kit::Place(stars.root, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-134, 0}, {96, 44});
+  top.starsAmount = &stars.amount;
+  const kit::CurrencyPillParts coins = kit::CurrencyPill(
+      bar, "coins_pill", "coins", Icon::MonetizationOn, palette::kCoin, {0, 0}, 108, true);
+  kit::Place(coins.root, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-18, 0}, {108, 44});
+  top.coinIcon = &coins.icon;
   // Awake ran before the button existed: hide it now, as the bar does on creation.
   top.backButton->alpha = 0;
   return top;

@@ -165,17 +165,17 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
   GameManager& game = *GameManager::Instance();
   if (!game.IsPackLocked(pack)) {
     if (GameEventManager::Exists())
-      GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId,
-                                              {EventArg(pack)});
-    if (ScreenManager::Exists()) ScreenManager::Instance()->Show("pack_levels");
+      GameEventManager::Instance()->SendEvent(event_id::kPackSelected, {EventArg(pack)});
+    if (ScreenManager::Exists()) ScreenManager::Instance()->Show(screen_id::kPackLevels);
     return;
   }
   if (!PopupManager::Exists()) return;
   if (pack.unlockType == PackUnlockType::Stars) {
-    PopupManager::Instance()->Show("not_enough_stars");
+    PopupManager::Instance()->Show(popup_id::kNotEnoughStars);
   } else if (pack.unlockType == PackUnlockType::Coins) {
     BundleInfo& bundle = game.BundleInfos()[static_cast<std::size_t>(currentBundleIndex)];
-    PopupManager::Instance()->Show("purchase_pack", {&bundle, &pack},
+    PopupManager::Instance()->Show(popup_id::kPurchasePack,
+                                   PurchasePackData{&bundle, &pack}.ToPopupData(),
                                    [this](bool cancelled, const PopupData& out) {
                                      OnPurchasePackPopupClosed(cancelled, out);
                                    });
@@ -184,17 +184,16 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
 
 void BundleScreen::OnPurchasePackPopupClosed(bool cancelled, const std::vector<std::any>& outData) {
   if (cancelled || outData.empty() || !GameManager::Exists()) return;
-  PackInfo* const* held = std::any_cast<PackInfo*>(&outData[0]);
-  if (held == nullptr || *held == nullptr) return;
-  PackInfo& pack = **held;
+  PackInfo* chosen = PurchasePackChoice::From(outData);
+  if (chosen == nullptr) return;
+  PackInfo& pack = *chosen;
   if (GameManager::Instance()->TryUnlockPackWithCoins(pack)) {
     UpdateUI(false);
     if (GameEventManager::Exists())
-      GameEventManager::Instance()->SendEvent(GameEventManager::PackSelectedEventId,
-                                              {EventArg(pack)});
-    if (ScreenManager::Exists()) ScreenManager::Instance()->Show("pack_levels");
+      GameEventManager::Instance()->SendEvent(event_id::kPackSelected, {EventArg(pack)});
+    if (ScreenManager::Exists()) ScreenManager::Instance()->Show(screen_id::kPackLevels);
   } else if (PopupManager::Exists()) {
-    PopupManager::Instance()->Show("not_enough_coins");
+    PopupManager::Instance()->Show(popup_id::kNotEnoughCoins);
   }
 }
 

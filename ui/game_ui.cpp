@@ -52,9 +52,11 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
 
   GameObject& screens = kit::Cover(canvas, "screens");
   std::vector<Screen*> list;
-  list.push_back(&build::Main(screens));
+  ui.mainScreen = &build::Main(screens);
+  list.push_back(ui.mainScreen);
   list.push_back(&build::Bundles(screens));
-  list.push_back(&build::LevelList(screens));
+  ui.levelListScreen = &build::LevelList(screens);
+  list.push_back(ui.levelListScreen);
   ui.gameScreen = &build::Game(screens, board);
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
@@ -63,6 +65,7 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ParticleBurst& burst = build::StarBurst(celebration);
 
   GameObject& popups = kit::Cover(canvas, "popups");
+  ui.popupLayer = &popups;
   // Over the popups, so coins fly from a popup's card to the counter.
   build::CoinFlight flight = build::CoinFlightLayer(canvas, *ui.topBar, coinFlight);
   ui.coinFlightLayer = flight.layer;
@@ -73,7 +76,7 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ui.leaderboardPanel = leaderboard.root;
   ui.leaderboardNameFields = leaderboard.nameFields;
   ui.leaderboardStarFields = leaderboard.starFields;
-  ui.leaderboardButton = screens.Find("main_screen/home_buttons/leaderboard_button");
+  ui.leaderboardButton = ui.mainScreen->leaderboardButton;
   ui.updatePanel = &build::UpdatePanel(popups);
   build::OfflinePanel offline = build::Offline(popups);
   ui.offlinePanel = offline.root;
@@ -89,9 +92,7 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
     game.starParticleSystem = &burst;
     game.leaderBoardPopup = leaderboard.root;
     game.myStars = leaderboard.myStars;
-    if (GameObject* stars = ui.topBar->gameObject().Find("stars_pill/amount")) {
-      game.totalStars = stars->GetComponent<Text>();
-    }
+    game.totalStars = ui.topBar->starsAmount;
     game.noInternetPopup = offline.root;
     game.retryLoader = offline.retryLoader;
     game.retryText = offline.retryText;

@@ -19,7 +19,10 @@
 
 namespace quorrel {
 
+class Button;
 class GameObject;
+class LevelListScreen;
+class MainScreen;
 class GameScreen;
 class PopupManager;
 class RectTransform;
@@ -31,6 +34,10 @@ class Text;
 
 struct GameUi {
   GameObject* canvas = nullptr;
+  // Typed places for the features built on top (engagement, online): never an object path.
+  MainScreen* mainScreen = nullptr;
+  LevelListScreen* levelListScreen = nullptr;
+  GameObject* popupLayer = nullptr;  // the layer the popups and panels live in
   ScreenManager* screenManager = nullptr;
   PopupManager* popupManager = nullptr;
   TopBar* topBar = nullptr;
@@ -41,7 +48,7 @@ struct GameUi {
   GameObject* leaderboardPanel = nullptr;
   std::vector<Text*> leaderboardNameFields;
   std::vector<Text*> leaderboardStarFields;
-  GameObject* leaderboardButton = nullptr;
+  Button* leaderboardButton = nullptr;
   GameObject* offlinePanel = nullptr;  // the connectivity probe's panel
   GameObject* updatePanel = nullptr;   // the update notice, for the remote configuration
   // Where coins fly (the layer over the popups, the coin counter they land on) and how.

@@ -8,24 +8,10 @@
 #include "engine/ui/text.h"
 #include "platform/format.h"
 #include "ui/coin_animation_controller.h"
-#include "ui/popup_data.h"
 #include "widgets/progress_bar.h"
 #include "widgets/ui_animation.h"
 
 namespace quorrel {
-
-LevelCompleteData LevelCompleteData::From(const PopupData& data, const std::string& popupId) {
-  PopupDataReader reader(popupId, data);
-  LevelCompleteData read;
-  reader.Read(0, "first completion", &read.firstCompletion);
-  reader.Read(1, "last level of the pack", &read.isLastLevel);
-  reader.Read(2, "completions before", &read.completedBefore);
-  reader.Read(3, "completions after", &read.completedAfter);
-  reader.Read(4, "completions per reward", &read.levelsForReward);
-  reader.Read(5, "coins per reward", &read.coinsRewarded);
-  read.complete = reader.ok();
-  return read;
-}
 
 namespace {
 

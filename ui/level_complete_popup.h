@@ -22,19 +22,6 @@ class Graphic;
 class ProgressBar;
 class Text;
 
-// What the game manager hands the popup: [first completion, last level of the pack, first-time
-// completions before and after this one, completions per coin reward, coins per reward].
-struct LevelCompleteData {
-  bool firstCompletion = false;
-  bool isLastLevel = false;
-  std::int32_t completedBefore = 0;
-  std::int32_t completedAfter = 0;
-  std::int32_t levelsForReward = 0;
-  std::int32_t coinsRewarded = 0;
-  bool complete = false;  // every item was there and of its kind
-  static LevelCompleteData From(const PopupData& data, const std::string& popupId);
-};
-
 class LevelCompletePopup : public Popup {
  public:
   static constexpr float StarEarnedAnimDuration = 0.75f;

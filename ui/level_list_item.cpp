@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "game/online_requests.h"
+#include "puzzle/level_check.h"
 
 namespace quorrel {
 
@@ -23,16 +25,23 @@ void LevelListItem::Setup(LevelData& level) {
     look_ = Look::Completed;
   } else if (game != nullptr && game->IsLevelLocked(level)) {
     look_ = Look::Locked;
+  } else if (!WhyUnplayable(level).empty()) {
+    // Only the levels the player could open are read here: the next one of the pack, or all of
+    // them with every level unlocked.
+    look_ = Look::Broken;
   } else {
     look_ = Look::Playable;
   }
+  if (Button* button = gameObject().GetComponent<Button>())
+    button->SetInteractable(look_ != Look::Broken);
   Show(playIcon, look_ == Look::Playable);
+  Show(brokenIcon, look_ == Look::Broken);
   Show(completeIcon, look_ == Look::Completed);
   Show(lockedIcon, look_ == Look::Locked);
   if (btnBg != nullptr) {
-    btnBg->SetColor(look_ == Look::Completed ? clearedBtnImg
-                    : look_ == Look::Locked  ? lockedBtnImg
-                                             : currBtnImg);
+    btnBg->SetColor(look_ == Look::Completed                         ? clearedBtnImg
+                    : look_ == Look::Locked || look_ == Look::Broken ? lockedBtnImg
+                                                                     : currBtnImg);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// One level button of the level list: the level's number and one of three looks: completed
-// (with a check), playable (with a play mark) or locked (with a lock).
+// One level button of the level list: the level's number and one of four looks: completed
+// (with a check), playable (with a play mark), locked (with a lock) or broken (a level file the
+// game cannot play: a warning mark, and the button cannot be pressed).
 
 #include "engine/math.h"
 #include "ui/clickable_list_item.h"
@@ -14,12 +15,13 @@ class Text;
 
 class LevelListItem : public ClickableListItem {
  public:
-  enum class Look { Completed, Locked, Playable };
+  enum class Look { Completed, Locked, Playable, Broken };
 
   Text* levelNumberText = nullptr;
   GameObject* playIcon = nullptr;
   GameObject* completeIcon = nullptr;
   GameObject* lockedIcon = nullptr;
+  GameObject* brokenIcon = nullptr;
   Graphic* btnBg = nullptr;
   Color clearedBtnImg = Color::White();
   Color currBtnImg = Color::White();

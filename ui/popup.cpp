@@ -122,8 +122,8 @@ Routine Popup::PerformAction(std::string action) {
   if (manager != nullptr && manager->mainCanvas != nullptr) {
     manager->mainCanvas->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
   }
-  if (action == "next_level") CountNextLevelAction();
-  Hide(false, PopupData{action});
+  if (action == level_complete_action::kNextLevel) CountNextLevelAction();
+  Hide(false, PopupAction{action}.ToPopupData());
 }
 
 void Popup::CountNextLevelAction() {

@@ -19,6 +19,7 @@ inline constexpr float kCardWidth = 600;
 struct PopupFrame {
   GameObject* root = nullptr;
   GameObject* card = nullptr;
+  Text* title = nullptr;
 };
 
 PopupFrame Frame(GameObject& layer, const std::string& name, float cardHeight,

@@ -2,17 +2,8 @@
 
 #include "engine/ui/text.h"
 #include "platform/format.h"
-#include "ui/popup_data.h"
 
 namespace quorrel {
-
-PurchasePackData PurchasePackData::From(const PopupData& data, const std::string& popupId) {
-  PopupDataReader reader(popupId, data);
-  PurchasePackData read;
-  reader.Read(0, "bundle", &read.bundle);
-  reader.Read(1, "pack", &read.pack);
-  return read;
-}
 
 void PurchasePackPopup::OnShowing(const PopupData& inData) {
   Popup::OnShowing(inData);
@@ -27,7 +18,7 @@ void PurchasePackPopup::OnShowing(const PopupData& inData) {
 }
 
 void PurchasePackPopup::Unlock() {
-  Hide(false, PopupData{packInfo});
+  Hide(false, PurchasePackChoice{packInfo}.ToPopupData());
 }
 
 }  // namespace quorrel

@@ -10,15 +10,6 @@ struct BundleInfo;
 class PackInfo;
 class Text;
 
-// What the popup is handed: [bundle, pack]. An item that is missing or of another kind stays
-// null, with an error line naming it.
-struct PurchasePackData {
-  BundleInfo* bundle = nullptr;
-  PackInfo* pack = nullptr;
-  bool complete() const { return bundle != nullptr && pack != nullptr; }
-  static PurchasePackData From(const PopupData& data, const std::string& popupId);
-};
-
 class PurchasePackPopup : public Popup {
  public:
   Text* messageText = nullptr;

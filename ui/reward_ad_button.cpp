@@ -57,7 +57,8 @@ void RewardAdButton::REwardGrant() {
   CurrencyManager& currencies = *CurrencyManager::Instance();
   currencies.Give(currencyId, amountToReward);
   if (showRewardGrantedPopup && PopupManager::Exists()) {
-    PopupManager::Instance()->Show(rewardGrantedPopupId, PopupData{amountToReward});
+    PopupManager::Instance()->Show(rewardGrantedPopupId,
+                                   RewardGrantedData{amountToReward}.ToPopupData());
   } else {
     currencies.UpdateCurrencyText(currencyId, -1);
   }

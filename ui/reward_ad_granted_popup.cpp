@@ -4,16 +4,14 @@
 
 #include "engine/ui/text.h"
 #include "ui/coin_animation_controller.h"
-#include "ui/popup_data.h"
 
 namespace quorrel {
 
 void RewardAdGrantedPopup::OnShowing(const PopupData& inData) {
   Popup::OnShowing(inData);
-  PopupDataReader reader(popupId, inData);
-  std::int32_t read = 0;
-  if (!reader.Read(0, "amount", &read)) return;
-  amount = read;
+  const std::optional<RewardGrantedData> data = RewardGrantedData::From(inData, popupId);
+  if (!data) return;
+  amount = data->amount;
   if (amountText != nullptr) amountText->SetText("x " + std::to_string(amount));
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/signal.h"
 #include "framework/singleton_component.h"
+#include "game/model/ids.h"
+#include "platform/signal.h"
 
 namespace quorrel {
 
@@ -18,7 +19,7 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
   ScreenManager() = default;
   explicit ScreenManager(std::vector<Screen*> screenList) : screens(std::move(screenList)) {}
 
-  std::string homeScreenId = "main";
+  std::string homeScreenId = screen_id::kMain;
   std::vector<Screen*> screens;
   std::vector<std::string> backStack;
   Screen* currentScreen = nullptr;

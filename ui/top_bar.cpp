@@ -34,7 +34,7 @@ void TopBar::Start() {
 
 void TopBar::OnSwitchingScreens(const std::string& fromScreenId, const std::string& toScreenId) {
   const std::string home =
-      ScreenManager::Exists() ? ScreenManager::Instance()->HomeScreenId() : "main";
+      ScreenManager::Exists() ? ScreenManager::Instance()->HomeScreenId() : screen_id::kMain;
   if (fromScreenId == home) {
     FadeBackButton(1);
   } else if (toScreenId == home) {
@@ -54,11 +54,11 @@ void TopBar::FadeBackButton(float to) {
 
 void TopBar::UpdateHeaderText(const std::string& toScreenId) {
   std::string header;
-  if (toScreenId == "main") {
+  if (toScreenId == screen_id::kMain) {
     header.clear();
-  } else if (toScreenId == "bundles") {
+  } else if (toScreenId == screen_id::kBundles) {
     header = "BUNDLES";
-  } else if (toScreenId == "pack_levels") {
+  } else if (toScreenId == screen_id::kPackLevels) {
     header = selectedBundleInfo != nullptr ? selectedBundleInfo->bundleName : std::string();
   } else {
     return;
@@ -71,7 +71,7 @@ void TopBar::OnLevelStarted(const std::string& /*eventId*/, const EventData& /*d
   const LevelData* level = GameManager::Instance()->ActiveLevelData();
   if (level == nullptr) return;
   const std::string header = Format("LEVEL {0}", level->LevelIndex() + 1);
-  if (ScreenManager::Exists() && ScreenManager::Instance()->CurrentScreenId() == "game") {
+  if (ScreenManager::Exists() && ScreenManager::Instance()->CurrentScreenId() == screen_id::kGame) {
     SetHeaderAtOnce(header);
   } else {
     UIAnimation::SwapText(*headerText, header, kHeaderFadeSeconds);

@@ -20,6 +20,10 @@ class TopBar : public UiBase {
 
   CanvasGroup* backButton = nullptr;
   Text* headerText = nullptr;
+  // The currency pills' parts other features reach: the star count as shown, and the coin icon
+  // the coins fly to.
+  Text* starsAmount = nullptr;
+  Text* coinIcon = nullptr;
   BundleInfo* selectedBundleInfo = nullptr;
 
   void Awake() override;

@@ -93,20 +93,27 @@ RoundedRect& Card(GameObject& object, Color color, float radius) {
   return card;
 }
 
-Button& PrimaryButton(GameObject& parent, const std::string& name, const std::string& text,
-                      Vector2 position, float width, Color color) {
+LabelledButton PrimaryButtonWithLabel(GameObject& parent, const std::string& name,
+                                      const std::string& text, Vector2 position, float width,
+                                      Color color) {
   GameObject& object = Child(parent, name, position, {width, 88});
   RoundedRect& background = Card(object, color, palette::kButtonRadius);
   Text& label = Label(object, "label", text, palette::kCardTitleSize, FontFace::SemiBold);
   label.rectTransform().StretchToParent();
-  return MakeButton(object, background);
+  return {MakeButton(object, background), label};
+}
+
+Button& PrimaryButton(GameObject& parent, const std::string& name, const std::string& text,
+                      Vector2 position, float width, Color color) {
+  return PrimaryButtonWithLabel(parent, name, text, position, width, color).button;
 }
 
 Button& PrimaryButton(GameObject& parent, const std::string& name, const std::string& text,
                       Icon icon, Vector2 position, float width, Color color) {
-  Button& button = PrimaryButton(parent, name, text, position, width, color);
+  const LabelledButton made = PrimaryButtonWithLabel(parent, name, text, position, width, color);
+  Button& button = made.button;
   GameObject& object = button.gameObject();
-  Text& label = *object.Find("label")->GetComponent<Text>();
+  Text& label = made.label;
   // The icon and the text as one group, centred together.
   const float textWidth =
       label.PreferredSize().x > 0 ? label.PreferredSize().x : static_cast<float>(text.size()) * 15;
@@ -130,9 +137,9 @@ Button& RoundButton(GameObject& parent, const std::string& name, Icon icon, Vect
   return MakeButton(object, background);
 }
 
-GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std::string& currencyId,
-                         Icon icon, Color iconColor, Vector2 position, float width,
-                         bool writtenByCurrencyManager) {
+CurrencyPillParts CurrencyPill(GameObject& parent, const std::string& name,
+                               const std::string& currencyId, Icon icon, Color iconColor,
+                               Vector2 position, float width, bool writtenByCurrencyManager) {
   constexpr float kHeight = 44;
   GameObject& pill = Child(parent, name, position, {width, kHeight});
   RoundedRect& shape = pill.AddComponent<RoundedRect>();
@@ -150,7 +157,7 @@ GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std:
   amount.SetShrinkToFit(true);  // a large balance stays clear of the icon and inside the pill
   if (!writtenByCurrencyManager) {
     amount.gameObject().AddComponent<CurrencyText>(currencyId);
-    return pill;
+    return {pill, glyph, amount};
   }
   if (CurrencyManager::Exists()) {
     CurrencyManager& currencies = *CurrencyManager::Instance();
@@ -159,7 +166,7 @@ GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std:
       currencies.UpdateCurrencyText(currencyId, -1);
     }
   }
-  return pill;
+  return {pill, glyph, amount};
 }
 
 GameObject& Background(GameObject& parent) {

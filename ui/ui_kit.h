@@ -37,6 +37,13 @@ RoundedRect& Card(GameObject& object, Color color = palette::kSurface,
                   float radius = palette::kCardRadius);
 
 // An 88-unit primary button with a label (and an icon before it, when given).
+struct LabelledButton {
+  Button& button;
+  Text& label;
+};
+LabelledButton PrimaryButtonWithLabel(GameObject& parent, const std::string& name,
+                                      const std::string& text, Vector2 position, float width,
+                                      Color color = palette::kPrimary);
 Button& PrimaryButton(GameObject& parent, const std::string& name, const std::string& text,
                       Vector2 position, float width, Color color = palette::kPrimary);
 Button& PrimaryButton(GameObject& parent, const std::string& name, const std::string& text,
@@ -49,9 +56,15 @@ Button& RoundButton(GameObject& parent, const std::string& name, Icon icon, Vect
 // A pill with a currency icon and its amount. The amount follows every change of the currency,
 // or, with `writtenByCurrencyManager`, shows only what the currency service writes into the
 // currency's text (the coin flight counts the coins up this way as they land).
-GameObject& CurrencyPill(GameObject& parent, const std::string& name, const std::string& currencyId,
-                         Icon icon, Color iconColor, Vector2 position, float width,
-                         bool writtenByCurrencyManager = false);
+struct CurrencyPillParts {
+  GameObject& root;
+  Text& icon;
+  Text& amount;
+};
+CurrencyPillParts CurrencyPill(GameObject& parent, const std::string& name,
+                               const std::string& currencyId, Icon icon, Color iconColor,
+                               Vector2 position, float width,
+                               bool writtenByCurrencyManager = false);
 
 // The screen's background: the ink colour with a faint vertical gradient.
 GameObject& Background(GameObject& parent);

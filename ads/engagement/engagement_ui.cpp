@@ -17,6 +17,7 @@
 #include "platform/format.h"
 #include "ui/back_key_panel.h"
 #include "ui/coin_animation_controller.h"
+#include "ui/main_screen.h"
 #include "ui/popup.h"
 #include "ui/popup_frame.h"
 #include "ui/popup_manager.h"
@@ -133,8 +134,8 @@ DailyRewardPopup& BuildRewardPopup(GameObject& layer, PopupManager& manager) {
   popup.messageText = &build::Message(*frame.card, "", -260);
   Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "Collect", {0, -170}, 280);
   ok.onClick.AddListener([&popup] { popup.Hide(false); });
-  popup.popupId = "daily_reward";
-  manager.popupInfos.push_back({"daily_reward", &popup});
+  popup.popupId = popup_id::kDailyReward;
+  manager.popupInfos.push_back({popup_id::kDailyReward, &popup});
   popup.Initialize();
   return popup;
 }
@@ -197,8 +198,8 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
                                Share* share) {
   EngagementUi built;
   GameObject& canvas = *ui.canvas;
-  GameObject* row = canvas.Find("screens/main_screen/home_buttons");
-  GameObject* popups = canvas.Find("popups");
+  GameObject* row = ui.mainScreen != nullptr ? ui.mainScreen->homeButtons : nullptr;
+  GameObject* popups = ui.popupLayer;
 
   if (row != nullptr) {
     Button& shareButton =
@@ -243,7 +244,7 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
     DailyRewardPopup& popup = BuildRewardPopup(*popups, *ui.popupManager);
     rewards.rewardClaimed = [&popup](const Reward& reward) {
       popup.ShowReward(reward);
-      if (PopupManager::Exists()) PopupManager::Instance()->Show("daily_reward");
+      if (PopupManager::Exists()) PopupManager::Instance()->Show(popup_id::kDailyReward);
     };
     CoinAnimationController& flight = AddCoinFlight(ui, "daily_reward_coins");
     popup.coinAnimationController = &flight;

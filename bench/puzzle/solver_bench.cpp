@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/puzzle/cell_levels.h"
 #include "generator/puzzle_creator.h"
 #include "generator/puzzle_creator_worker.h"
 #include "platform/format.h"
@@ -17,59 +19,6 @@
 
 namespace quorrel {
 namespace {
-
-// A board of side `side` cut into `pieces` pieces of whole cells, grown from random seeds; such
-// pieces fit each other in many more ways than the generator's.
-std::string CellPieces(int pieces, int side, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<int> owner(static_cast<std::size_t>(side * side), -1);
-  std::vector<int> cells(owner.size());
-  for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<int>(i);
-  std::shuffle(cells.begin(), cells.end(), random);
-  for (int p = 0; p < pieces; ++p)
-    owner[static_cast<std::size_t>(cells[static_cast<std::size_t>(p)])] = p;
-  for (bool grown = true; grown;) {
-    grown = false;
-    std::shuffle(cells.begin(), cells.end(), random);
-    for (int cell : cells) {
-      if (owner[static_cast<std::size_t>(cell)] >= 0) continue;
-      const int x = cell % side;
-      const int y = cell / side;
-      const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-      for (const auto& n : neighbours) {
-        if (n[0] < 0 || n[1] < 0 || n[0] >= side || n[1] >= side) continue;
-        const int o = owner[static_cast<std::size_t>(n[1] * side + n[0])];
-        if (o >= 0) {
-          owner[static_cast<std::size_t>(cell)] = o;
-          grown = true;
-          break;
-        }
-      }
-    }
-  }
-  std::string text = Format(R"({"timestamp":0,"grid_size":{0},"polygons":[)", side);
-  for (int p = 0; p < pieces; ++p) {
-    int minX = side, minY = side, maxX = 0, maxY = 0;
-    for (int c = 0; c < side * side; ++c) {
-      if (owner[static_cast<std::size_t>(c)] != p) continue;
-      minX = std::min(minX, c % side);
-      minY = std::min(minY, c / side);
-      maxX = std::max(maxX, c % side + 1);
-      maxY = std::max(maxY, c / side + 1);
-    }
-    std::string points;
-    for (int c = 0; c < side * side; ++c) {
-      if (owner[static_cast<std::size_t>(c)] != p) continue;
-      const int x = c % side - minX;
-      const int y = c / side - minY;
-      points += Format("{0}{1},{2},{1},{3},{4},{2},{1},{3},{4},{3},{4},{2}",
-                       points.empty() ? "" : ",", x, y, y + 1, x + 1);
-    }
-    text += Format(R"({0}{"bounds":[{1},{2},{3},{4}],"triangle_points":[{5}]})", p > 0 ? "," : "",
-                   minX, minY, maxX - minX, maxY - minY, points);
-  }
-  return text + "]}";
-}
 
 // A generated level of `pieces` pieces (its board has one cell more on a side).
 std::string GeneratedLevel(int pieces, std::uint64_t seed) {
@@ -111,8 +60,8 @@ void Solve(benchmark::State& state, const std::vector<std::string>& texts) {
 void BM_SolveCellPieces(benchmark::State& state) {
   std::vector<std::string> texts;
   for (unsigned seed = 0; seed < 8; ++seed) {
-    texts.push_back(
-        CellPieces(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), seed));
+    texts.push_back(bench::LevelText(bench::CutIntoCells(static_cast<int>(state.range(0)),
+                                                         static_cast<int>(state.range(1)), seed)));
   }
   Solve(state, texts);
 }
@@ -126,6 +75,46 @@ BENCHMARK(BM_SolveCellPieces)
     ->Args({14, 8})
     ->Args({14, 16})
     ->Args({14, 20})
+    ->Unit(benchmark::kMillisecond);
+
+// Every level of a set of 12 x 12 polyomino levels counted in its budget: 100 ms at 20 pieces,
+// 1 s at 24. Each iteration solves the whole set, timing each level; `slowest_ms` beside
+// `budget_ms` is the goal, and bench/puzzle/answer-set-reference times an answer-set solver on the
+// same levels (write_cell_levels writes them).
+void BM_SolvePolyominoSet(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  std::vector<LevelData> levels;
+  for (int seed = 0; seed < count; ++seed) {
+    levels.emplace_back(MakeTextResource("level", bench::LevelText(bench::CutIntoCells(
+                                                      pieces, 12, static_cast<unsigned>(seed)))),
+                        "P", 0);
+  }
+  double slowest = 0;
+  double total = 0;
+  double effort = 0;
+  for (auto _ : state) {
+    for (LevelData& level : levels) {
+      const auto start = std::chrono::steady_clock::now();
+      const SolveResult result = SolveLevel(level, SolveOptions{1000});
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      slowest = std::max(slowest, ms);
+      total += ms;
+      effort = std::max(effort, static_cast<double>(result.effort));
+      benchmark::DoNotOptimize(result);
+    }
+  }
+  state.counters["slowest_ms"] = slowest;
+  state.counters["mean_ms"] = total / static_cast<double>(state.iterations() * levels.size());
+  state.counters["budget_ms"] = pieces <= 20 ? 100 : 1000;
+  state.counters["most_effort"] = effort;
+}
+BENCHMARK(BM_SolvePolyominoSet)
+    ->Args({20, 40})
+    ->Args({24, 40})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // Argument: pieces.

@@ -30,6 +30,7 @@ enum class Icon : char32_t {
   WifiOff = 0xE648,
   OndemandVideo = 0xE63A,
   SystemUpdate = 0xE62A,
+  Warning = 0xE002,
 };
 
 // The UTF-8 text of one code point.

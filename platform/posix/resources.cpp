@@ -91,6 +91,9 @@ class ContentResource final : public TextResource {
   std::string ReadAll() const override {
     return resources::ReadText(relativePath_).value_or(std::string());
   }
+  std::optional<std::string> Read(std::string* error) const override {
+    return resources::ReadText(relativePath_, error);
+  }
 
  private:
   std::string relativePath_;

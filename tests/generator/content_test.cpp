@@ -68,8 +68,9 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
   EXPECT_GE(lastPieces, 14);
 }
 
-// The order of the shipped packs is pinned: easiest first by the solver's effort, and each
-// manifest records what the solver found for its files.
+// The order of the shipped packs is pinned: easiest first by the solver's effort as recorded when
+// the levels were made (the search has grown cleverer since, so it visits fewer nodes now), and
+// each manifest's count of solutions is what the solver finds today.
 TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
   const std::string root = testing::SourceDir() + "/content";
   const JsonParseResult packs =
@@ -85,15 +86,16 @@ TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
       LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).value_or("")),
                       "content", 0);
       const SolveResult solved = SolveLevel(level);
-      EXPECT_GE(solved.effort, lastEffort) << name << " comes after an easier one";
-      lastEffort = solved.effort;
       EXPECT_TRUE(solved.intendedFound) << name;
       bool recorded = false;
       for (const JsonNode& entry : manifest.root["files"].Elements()) {
         if (entry["file"].AsText() != name) continue;
         recorded = true;
         EXPECT_EQ(entry["solutions"].AsLong(), solved.solutions) << name;
-        EXPECT_EQ(static_cast<std::uint64_t>(entry["effort"].AsLong()), solved.effort) << name;
+        const auto effort = static_cast<std::uint64_t>(entry["effort"].AsLong());
+        EXPECT_GE(effort, lastEffort) << name << " comes after an easier one";
+        EXPECT_GE(effort, solved.effort) << name << ": the search takes more steps than it did";
+        lastEffort = effort;
       }
       EXPECT_TRUE(recorded) << name;
     }

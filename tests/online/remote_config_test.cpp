@@ -151,6 +151,23 @@ TEST_P(RemoteConfig, AnalyticsEventsAreStoredWithTimeAndDevice) {
     EXPECT_GT(e.Field("time_ms").integer(), 1600000000000);
   }
   EXPECT_EQ(byName, (std::map<std::string, int>{{"category_btn", 1}, {"level_btn", 2}}));
+
+  // Parameters are stored beside them; the name, device and time stay the manager's own.
+  manager.LogAnalyticsEvent("level_complete", {{"level_id", DocumentValue::Text("b1_p1_0")},
+                                               {"seconds", DocumentValue::Float(12.5)},
+                                               {"name", DocumentValue::Text("spoofed")}});
+  Frames(2);
+  const auto all = store->engine().ReadAll(kAnalyticsCollection);
+  ASSERT_TRUE(all.ok());
+  int completions = 0;
+  for (const DocumentSnapshot& e : all.value()) {
+    if (e.Field("name").ToText() != "level_complete") continue;
+    ++completions;
+    EXPECT_EQ(e.Field("level_id"), DocumentValue::Text("b1_p1_0"));
+    EXPECT_EQ(e.Field("seconds"), DocumentValue::Float(12.5));
+    EXPECT_EQ(e.Field("device_id").ToText(), manager.userID);
+  }
+  EXPECT_EQ(completions, 1);
 }
 
 TEST_P(RemoteConfig, TheCrashSwitchSaysWhereAnEarlierReportIs) {

@@ -86,6 +86,53 @@ TEST(CheckCommand, UniqueMakesASecondSolutionAProblem) {
           "at (1, 0)\n2 levels checked, 1 with problems\n");
 }
 
+// A board of `side` cells a side: every cell a unit square, apart from one bar `bar` cells high
+// along the bottom. The largest boards a level may have, with as many pieces as it may hold: the
+// search places them one level deeper each.
+std::string UnitSquaresAndABar(int side, int bar) {
+  std::string text = R"({"timestamp":0,"grid_size":)" + std::to_string(side) + R"(,"polygons":[)";
+  if (bar > 0) {
+    const std::string w = std::to_string(side);
+    const std::string h = std::to_string(bar);
+    text += R"({"bounds":[0,0,)" + w + "," + h + R"(],"triangle_points":[0,0,0,)" + h + "," + w +
+            ",0,0," + h + "," + w + "," + h + "," + w + ",0]},";
+  }
+  for (int y = bar; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      text += R"({"bounds":[)" + std::to_string(x) + "," + std::to_string(y) +
+              R"(,1,1],"triangle_points":[0,0,0,1,1,0,0,1,1,1,1,0]},)";
+    }
+  }
+  text.back() = ']';
+  return text + "}";
+}
+
+TEST(SolveCommand, AnswersOnTheLargestLevels) {
+  testing::TempFolder folder;
+  struct Case {
+    const char* name;
+    int bar;             // rows of the bar; the rest unit squares
+    const char* solved;  // how solve --max 2 begins its line
+    int uniqueExit;
+  };
+  const Case cases[] = {
+      {"all_squares.json", 0, ": 1 solution, effort ", 0},
+      // The bar can lie on any row with the squares around it.
+      {"squares_and_bar.json", 96, ": at least 2 solutions, effort ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string level = folder.File(c.name);
+    ASSERT_TRUE(files::WriteText(level, UnitSquaresAndABar(256, c.bar)));
+    const auto solved = RunLevelsTool({"solve", level, "--max", "2"});
+    EXPECT_EQ(solved.exitCode, 0) << solved.err;
+    EXPECT_EQ(solved.out.rfind(level + c.solved, 0), 0u) << solved.out.substr(0, 200);
+    const auto unique = RunLevelsTool({"check", "--unique", level});
+    EXPECT_EQ(unique.exitCode, c.uniqueExit) << unique.out.substr(0, 200) << unique.err;
+    EXPECT_NE(unique.out.find("1 level checked"), std::string::npos) << unique.err;
+  }
+}
+
 // `solve DIR/*.json` and `render DIR/*.json` meet the manifest and the pack index beside the
 // levels, as `check` does: they are noted and passed over, not reported as broken levels.
 TEST(LevelFolder, SolveAndRenderPassOverTheManifestAndThePackIndex) {

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "framework/currency_manager.h"
 #include "game/game_event_manager.h"
+#include "platform/resources.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/bundle_screen.h"
 #include "ui/level_list_screen.h"
@@ -196,6 +197,25 @@ TEST_F(Lists, TheLevelListBindsOnlyTheRowsInViewAndMarksLevels) {
   Seconds(0.5f);
   EXPECT_EQ(screens().CurrentScreenId(), "game");
   EXPECT_EQ(game().ActiveLevelData()->LevelIndex(), 1);
+}
+
+TEST_F(Lists, ALevelTheGameCannotPlayShowsSoAndCannotBePressed) {
+  game().packLastCompletedLevel["a1"] = 0;  // level 2 is the one to play next
+  PackInfo& pack = Pack("a1");
+  pack.levelFiles[1] = MakeContentResource("levels/no_such_level.json");
+  pack.CreateLevelDatas();
+  OpenBundles();
+  ASSERT_TRUE(Click("First"));
+  Seconds(0.5f);
+  LevelListItem& item = *levels().levelListHandler->ItemAt(1);
+  EXPECT_EQ(item.look(), LevelListItem::Look::Broken);
+  EXPECT_TRUE(item.brokenIcon->activeSelf());
+  EXPECT_FALSE(item.playIcon->activeSelf());
+  EXPECT_FALSE(item.gameObject().GetComponent<Button>()->interactable());
+  EXPECT_FALSE(Click("2")) << "nothing to press";
+  EXPECT_EQ(screens().CurrentScreenId(), "pack_levels");
+  EXPECT_NE(pack.LevelDatas()[1]->ParseError().find("no_such_level.json"), std::string::npos)
+      << "the reason names the missing file: " << pack.LevelDatas()[1]->ParseError();
 }
 
 TEST_F(Lists, ACompletedLevelLooksCompletedEvenWhereItWouldCountAsLocked) {

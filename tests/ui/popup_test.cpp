@@ -8,10 +8,10 @@
 
 #include "engine/engine.h"
 #include "engine/ui/canvas_group.h"
+#include "game/popup_payloads.h"
 #include "platform/log.h"
 #include "tests/common/ui_scene.h"
 #include "ui/level_complete_popup.h"
-#include "ui/popup_data.h"
 #include "ui/popup_manager.h"
 #include "ui/purchase_pack_popup.h"
 
@@ -250,6 +250,43 @@ TEST(PopupData, ItemsOfTheWrongKindOrMissingAreNamedInOneErrorEach) {
   EXPECT_EQ(complete.completedAfter, 4);
   EXPECT_FALSE(
       LevelCompleteData::From({true, false, 3.5, std::int32_t{4}}, "level_complete").complete);
+}
+
+// What the writer puts in, the reader takes out, for every popup's data.
+TEST(PopupData, EachWriterAndItsReaderAgree) {
+  ScopedLogCapture capture;
+  LevelOutcome outcome;
+  outcome.firstCompletion = true;
+  outcome.lastLevelOfPack = true;
+  outcome.numLevelsCompletedBefore = 9;
+  outcome.numLevelsCompletedAfter = 10;
+  outcome.rules = {10, 100};
+  const LevelCompleteData level =
+      LevelCompleteData::From(LevelCompleteData::Of(outcome).ToPopupData());
+  EXPECT_TRUE(level.complete);
+  EXPECT_TRUE(level.firstCompletion);
+  EXPECT_TRUE(level.isLastLevel);
+  EXPECT_EQ(level.completedBefore, 9);
+  EXPECT_EQ(level.completedAfter, 10);
+  EXPECT_EQ(level.levelsForReward, 10);
+  EXPECT_EQ(level.coinsRewarded, 100);
+
+  BundleInfo bundle;
+  PackInfo pack;
+  const PurchasePackData purchase =
+      PurchasePackData::From(PurchasePackData{&bundle, &pack}.ToPopupData());
+  EXPECT_EQ(purchase.bundle, &bundle);
+  EXPECT_EQ(purchase.pack, &pack);
+  EXPECT_EQ(PurchasePackChoice::From(PurchasePackChoice{&pack}.ToPopupData()), &pack);
+  EXPECT_EQ(PurchasePackChoice::From({}), nullptr);
+
+  const auto granted = RewardGrantedData::From(RewardGrantedData{25}.ToPopupData(), "granted");
+  ASSERT_TRUE(granted.has_value());
+  EXPECT_EQ(granted->amount, 25);
+  EXPECT_EQ(PopupAction::From(PopupAction{level_complete_action::kNextLevel}.ToPopupData()),
+            "next_level");
+  EXPECT_EQ(PopupAction::From({}), std::nullopt);
+  EXPECT_TRUE(capture.sink().Texts(LogLevel::Error).empty());
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "game/level_analytics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/online_requests.h"
+
+namespace quorrel {
+
+namespace {
+
+void Log(const std::string& name, DocumentFields parameters) {
+  if (OnlineRequests* online = OnlineRequests::Current())
+    online->LogAnalyticsEvent(name, parameters);
+}
+
+}  // namespace
+
+void LevelAnalytics::Started(const std::string& levelId, double now) {
+  levelId_ = levelId;
+  startedAt_ = now;
+  hints_ = 0;
+  resets_ = 0;
+  Log("level_start", {{"level_id", DocumentValue::Text(levelId_)}});
+}
+
+void LevelAnalytics::HintUsed() {
+  if (levelId_.empty()) return;
+  ++hints_;
+  Log("hint_used", {{"level_id", DocumentValue::Text(levelId_)}});
+}
+
+void LevelAnalytics::Reset() {
+  if (!levelId_.empty()) ++resets_;
+}
+
+void LevelAnalytics::Completed(double now) {
+  if (levelId_.empty()) return;
+  // Hundredths of a second are plenty for a designer, and keep the stored text short.
+  const double seconds = std::round(std::max(0.0, now - startedAt_) * 100) / 100;
+  Log("level_complete", {{"level_id", DocumentValue::Text(levelId_)},
+                         {"seconds", DocumentValue::Float(seconds)},
+                         {"hints_used", DocumentValue::Integer(hints_)},
+                         {"resets", DocumentValue::Integer(resets_)}});
+  levelId_.clear();
+}
+
+}  // namespace quorrel

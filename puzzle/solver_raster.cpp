@@ -1,0 +1,269 @@
+#include "puzzle/solver_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <utility>
+
+#include "puzzle/level_check.h"
+
+namespace quorrel::solver {
+namespace {
+
+// Sample points per cell side, and where they sit in a cell. The offsets are off every line
+// through two grid points with small steps, so that on levels with whole corners no sample lies
+// on an edge; any that does (or comes closer than kMargin) is dropped in every cell.
+constexpr int kRaster = 3;
+constexpr int kOffsets = kRaster * kRaster;
+constexpr std::array<double, kRaster> kOffsetX = {0.1871, 0.5137, 0.8419};
+constexpr std::array<double, kRaster> kOffsetY = {0.1613, 0.4927, 0.8261};
+// Wide enough for the slivers an accepted fill may leave (overlaps of up to kAreaTolerance), and
+// narrow enough that a level of hundreds of pieces leaves most offsets standing.
+constexpr double kMargin = 1e-5;
+
+struct Point {
+  double x;
+  double y;
+};
+
+double SegmentDistance(Point p, Point a, Point b) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double Cross(Point o, Point a, Point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+std::array<Point, 3> Corners(const TriangleData& t) {
+  return {Point{t.p1.x, t.p1.y}, Point{t.p2.x, t.p2.y}, Point{t.p3.x, t.p3.y}};
+}
+
+// Whether p lies strictly inside the triangle, and whether it is nearer than kMargin to one of its
+// edges (where rounding could put it on either side).
+struct SampleTest {
+  bool inside = false;
+  bool near = false;
+};
+
+SampleTest TestSample(const std::array<Point, 3>& c, Point p) {
+  SampleTest test;
+  double side[3];
+  for (int e = 0; e < 3; ++e) {
+    const Point a = c[static_cast<std::size_t>(e)];
+    const Point b = c[static_cast<std::size_t>((e + 1) % 3)];
+    side[e] = Cross(a, b, p);
+    // Far from the edge's line, the point is far from the edge; only near it is the distance to
+    // the segment itself worth its cost.
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    if (side[e] * side[e] < kMargin * kMargin * lengthSquared || lengthSquared == 0) {
+      test.near = test.near || SegmentDistance(p, a, b) < kMargin;
+    }
+  }
+  test.inside =
+      (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
+  return test;
+}
+
+Point SampleAt(int cellX, int cellY, int offset) {
+  return {cellX + kOffsetX[static_cast<std::size_t>(offset % kRaster)],
+          cellY + kOffsetY[static_cast<std::size_t>(offset / kRaster)]};
+}
+
+int PositionCount(float extent, std::int32_t gridSize) {
+  const float room = static_cast<float>(gridSize) - extent;
+  return room < -kCoordinateTolerance
+             ? 0
+             : static_cast<int>(std::floor(room + kCoordinateTolerance)) + 1;
+}
+
+// Shapes are found by their size first: a grid of sizes far coarser than the tolerance, where a
+// piece looks in its own square and the eight around it, so the shapes compared with each piece
+// are the few of about its size, not every shape met so far.
+using SizeKey = std::pair<long, long>;
+SizeKey KeyOf(const PolygonData& p) {
+  constexpr double kSizeGrid = 64;
+  return {std::lround(p.gridBounds.width * kSizeGrid),
+          std::lround(p.gridBounds.height * kSizeGrid)};
+}
+
+std::vector<Shape> GroupShapes(const std::vector<PolygonData>& pieces) {
+  std::vector<Shape> shapes;
+  std::vector<double> areas;  // per shape
+  std::map<SizeKey, std::vector<std::size_t>> bySize;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const double area = PieceArea(pieces[i]);
+    const SizeKey key = KeyOf(pieces[i]);
+    std::size_t found = shapes.size();
+    for (long dx = -1; dx <= 1; ++dx) {
+      for (long dy = -1; dy <= 1; ++dy) {
+        const auto near = bySize.find({key.first + dx, key.second + dy});
+        if (near == bySize.end()) continue;
+        for (const std::size_t s : near->second) {
+          if (s < found && SameShape(*shapes[s].polygon, areas[s], pieces[i], area)) found = s;
+        }
+      }
+    }
+    if (found == shapes.size()) {
+      shapes.push_back({});
+      shapes.back().polygon = &pieces[i];
+      areas.push_back(area);
+      bySize[key].push_back(found);
+    }
+    shapes[found].pieces.push_back(static_cast<std::int32_t>(i));
+  }
+  return shapes;
+}
+
+void BuildRows(Shape& s, int kinds) {
+  s.rowWords = std::max(1, (s.cellsWide * kinds + 63) / 64);
+  s.rows.assign(static_cast<std::size_t>(s.rowWords * s.cellsHigh), 0);
+  for (const Sample& sample : s.samples) {
+    const int bit = sample.cellX * kinds + sample.kind;
+    s.rows[static_cast<std::size_t>(sample.cellY * s.rowWords + bit / 64)] |= std::uint64_t{1}
+                                                                              << (bit % 64);
+  }
+}
+
+// Whether the shape's samples are one piece under the given neighbourhood.
+bool Connected(const Shape& s, int kinds, Neighbours neighbours) {
+  if (s.samples.empty()) return true;
+  const auto index = [&](int cx, int cy, int k) {
+    return static_cast<std::size_t>((cy * s.cellsWide + cx) * kinds + k);
+  };
+  std::vector<char> covered(static_cast<std::size_t>(s.cellsWide * s.cellsHigh * kinds), 0);
+  for (const Sample& p : s.samples) covered[index(p.cellX, p.cellY, p.kind)] = 1;
+  std::vector<Sample> queue = {s.samples.front()};
+  covered[index(queue[0].cellX, queue[0].cellY, queue[0].kind)] = 2;
+  const int reach = neighbours == Neighbours::Corners ? 1 : 0;
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const Sample p = queue[next];
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx != 0 && dy != 0 && reach == 0) continue;
+        const int cx = p.cellX + dx;
+        const int cy = p.cellY + dy;
+        if (cx < 0 || cy < 0 || cx >= s.cellsWide || cy >= s.cellsHigh) continue;
+        for (int k = 0; k < kinds; ++k) {
+          char& mark = covered[index(cx, cy, k)];
+          if (mark != 1) continue;
+          mark = 2;
+          queue.push_back({cx, cy, k});
+        }
+      }
+    }
+  }
+  return queue.size() == s.samples.size();
+}
+
+}  // namespace
+
+double PieceArea(const PolygonData& piece) {
+  double area = 0;
+  for (const TriangleData& t : piece.triangles) area += TriangleArea(t);
+  return area;
+}
+
+double OverlapArea(const PolygonData& a, Vector2 aAt, const PolygonData& b, Vector2 bAt) {
+  double area = 0;
+  for (const TriangleData& ta : a.triangles) {
+    for (const TriangleData& tb : b.triangles) area += TriangleIntersectionArea(ta, aAt, tb, bAt);
+  }
+  return area;
+}
+
+bool SameShape(const PolygonData& a, double areaA, const PolygonData& b, double areaB) {
+  const Vector2 sa = a.gridBounds.size();
+  const Vector2 sb = b.gridBounds.size();
+  if (std::abs(sa.x - sb.x) > kCoordinateTolerance || std::abs(sa.y - sb.y) > kCoordinateTolerance)
+    return false;
+  if (std::abs(areaA - areaB) > kAreaTolerance) return false;
+  return std::abs(OverlapArea(a, {}, b, {}) - areaA) <= kAreaTolerance;
+}
+
+// Which sample offsets of a cell the search keeps. One too near an edge of some piece, in some
+// cell, is left out everywhere: the pieces move by whole cells, so it would be as near at every
+// position. Of offsets that every piece covers alike in every cell one is kept: the others would
+// tell the search nothing new.
+Raster BuildRaster(const std::vector<PolygonData>& pieces, std::int32_t gridSize) {
+  Raster raster;
+  raster.shapes = GroupShapes(pieces);
+  std::vector<std::vector<bool>> inside(raster.shapes.size());
+  std::array<std::vector<bool>, kOffsets> seen;
+  std::array<bool, kOffsets> dropped{};
+  for (std::size_t i = 0; i < raster.shapes.size(); ++i) {
+    Shape& s = raster.shapes[i];
+    const Rect& b = s.polygon->gridBounds;
+    s.cellsWide = std::max(0, static_cast<int>(std::ceil(b.width - kCoordinateTolerance)));
+    s.cellsHigh = std::max(0, static_cast<int>(std::ceil(b.height - kCoordinateTolerance)));
+    s.positionsX = PositionCount(b.width, gridSize);
+    s.positionsY = PositionCount(b.height, gridSize);
+    // Each triangle tests only the samples of the cells its bounds reach.
+    std::vector<bool>& in = inside[i];
+    in.assign(static_cast<std::size_t>(s.cellsWide * s.cellsHigh * kOffsets), false);
+    for (const TriangleData& t : s.polygon->triangles) {
+      const auto corners = Corners(t);
+      const int x0 = std::max(0, static_cast<int>(std::floor(t.Bounds.xMin() - kMargin)));
+      const int y0 = std::max(0, static_cast<int>(std::floor(t.Bounds.yMin() - kMargin)));
+      const int x1 = std::min(s.cellsWide, static_cast<int>(std::ceil(t.Bounds.xMax() + kMargin)));
+      const int y1 = std::min(s.cellsHigh, static_cast<int>(std::ceil(t.Bounds.yMax() + kMargin)));
+      for (int cy = y0; cy < y1; ++cy) {
+        for (int cx = x0; cx < x1; ++cx) {
+          for (int k = 0; k < kOffsets; ++k) {
+            const SampleTest test = TestSample(corners, SampleAt(cx, cy, k));
+            if (test.near) dropped[static_cast<std::size_t>(k)] = true;
+            if (test.inside)
+              in[static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets + k)] = true;
+          }
+        }
+      }
+    }
+    for (int cell = 0; cell < s.cellsWide * s.cellsHigh; ++cell) {
+      for (int k = 0; k < kOffsets; ++k) {
+        seen[static_cast<std::size_t>(k)].push_back(
+            in[static_cast<std::size_t>(cell * kOffsets + k)]);
+      }
+    }
+  }
+  std::vector<int> kept;
+  for (int k = 0; k < kOffsets; ++k) {
+    if (dropped[static_cast<std::size_t>(k)]) continue;
+    const bool known = std::any_of(kept.begin(), kept.end(), [&](int other) {
+      return seen[static_cast<std::size_t>(other)] == seen[static_cast<std::size_t>(k)];
+    });
+    if (!known) kept.push_back(k);
+  }
+  raster.kinds = static_cast<int>(kept.size());
+  for (std::size_t i = 0; i < raster.shapes.size(); ++i) {
+    Shape& s = raster.shapes[i];
+    for (int cy = 0; cy < s.cellsHigh; ++cy) {
+      for (int cx = 0; cx < s.cellsWide; ++cx) {
+        for (int kind = 0; kind < raster.kinds; ++kind) {
+          if (inside[i][static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets +
+                                                 kept[static_cast<std::size_t>(kind)])]) {
+            s.samples.push_back({cx, cy, kind});
+          }
+        }
+      }
+    }
+    BuildRows(s, raster.kinds);
+  }
+  for (const Neighbours n : {Neighbours::Sides, Neighbours::Corners}) {
+    if (std::all_of(raster.shapes.begin(), raster.shapes.end(),
+                    [&](const Shape& s) { return Connected(s, raster.kinds, n); })) {
+      raster.neighbours = n;
+      break;
+    }
+  }
+  return raster;
+}
+
+}  // namespace quorrel::solver

@@ -1,0 +1,35 @@
+// A content folder that names a level file it does not hold: the game still starts, and says at
+// once which file is missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+#include "tests/app/run_game.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(BrokenContentRun, TheStartNamesEachFileTheContentListsButLacks) {
+  testing::TempFolder folder;
+  const std::string content = folder.File("content");
+  fs::copy(testing::SourceDir() + "/content", content, fs::copy_options::recursive);
+  fs::remove(content + "/levels/b2_p1/b2_p1_4.json");
+  std::string errors;
+  ASSERT_EQ(testing::RunGame({"--offscreen", "--frames", "1", "--data-dir", folder.File("data"),
+                              "--content-dir", content},
+                             folder.File("errors.txt"), &errors),
+            0)
+      << errors;
+  EXPECT_NE(errors.find("[GameContent] levels/packs.json: packs[4].files[1]: the level file "
+                        "levels/b2_p1/b2_p1_4.json does not exist"),
+            std::string::npos)
+      << errors;
+}
+
+}  // namespace
+}  // namespace quorrel
