@@ -99,6 +99,7 @@ void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient
     cloud.http = http;
     cloud.messaging = online->messaging.get();
     cloud.crashReports = online->crashReports.get();
+    cloud.pictures = online->pictures.get();
     BuildOnlineServices(scene, ui, cloud, online->cloud);
   }
 }

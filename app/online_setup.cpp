@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/online_settings.h"
+#include "platform/pictures/picture_formats.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/resources.h"
 #include "platform/sqlite/sqlite_document_engine.h"
@@ -48,6 +49,8 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     return made;
   }
   made.backends.cloud = cloud.value();
+  made.backends.pictures =
+      std::make_unique<PictureDecoder>(engine.mainThread(), MakePictureFormats());
   Result<StoreAddress> address =
       ChooseStoreAddress(settings.value().documentStore, files::DataFolder());
   if (!address.ok()) {

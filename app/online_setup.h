@@ -13,6 +13,7 @@
 #include "platform/document_store.h"
 #include "platform/json.h"
 #include "platform/messaging.h"
+#include "platform/picture_decoder.h"
 
 namespace quorrel {
 
@@ -22,6 +23,7 @@ struct OnlineBackends {
   std::unique_ptr<DocumentStore> store;
   std::unique_ptr<PushMessaging> messaging;
   std::unique_ptr<CrashReporter> crashReports;
+  std::unique_ptr<PictureDecoder> pictures;  // downloaded promotion pictures
   CloudSettings cloud;
 };
 

@@ -7,8 +7,74 @@
 
 namespace quorrel {
 
-JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error) {
-  JsonParseResult parsed = ParseJson(EncryptDecrypt(scrambled, key));
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Whether the digits (no sign, no leading zero) name a number above `limit`, of the same form.
+bool Exceeds(std::string_view digits, std::string_view limit) {
+  return digits.size() != limit.size() ? digits.size() > limit.size() : digits > limit;
+}
+
+}  // namespace
+
+std::size_t ClampWholeNumbers(std::string& text) {
+  constexpr std::string_view kMostNegative = "9223372036854775808";   // -2^63, without its sign
+  constexpr std::string_view kMostPositive = "18446744073709551615";  // 2^64 - 1
+  std::size_t clamped = 0;
+  std::string out;
+  std::size_t copied = 0;  // text before this is in `out` already
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;  // the escaped character cannot end the string
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && !IsDigit(c)) continue;
+    // Outside strings digits belong to numbers only; take the whole token.
+    const std::size_t start = i;
+    const bool negative = c == '-';
+    std::size_t end = negative ? i + 1 : i;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    const std::string_view digits = std::string_view(text).substr(
+        negative ? start + 1 : start, end - (negative ? start + 1 : start));
+    std::size_t tokenEnd = end;
+    while (tokenEnd < text.size() &&
+           (IsDigit(text[tokenEnd]) || text[tokenEnd] == '.' || text[tokenEnd] == 'e' ||
+            text[tokenEnd] == 'E' || text[tokenEnd] == '+' || text[tokenEnd] == '-'))
+      ++tokenEnd;
+    i = tokenEnd - 1;
+    // Fractions and exponents are the parser's to judge; so is a malformed token.
+    const bool whole =
+        tokenEnd == end && !digits.empty() && (digits.size() == 1 || digits[0] != '0');
+    if (!whole || !Exceeds(digits, negative ? kMostNegative : kMostPositive)) continue;
+    out.append(text, copied, start - copied);
+    out += negative ? "-" + std::string(kMostNegative) : std::string(kMostPositive);
+    copied = end;
+    ++clamped;
+  }
+  if (clamped == 0) return 0;
+  out.append(text, copied, std::string::npos);
+  text = std::move(out);
+  return clamped;
+}
+
+JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error,
+                       std::size_t* clamped) {
+  std::string plain = EncryptDecrypt(scrambled, key);
+  const std::size_t clampedHere = ClampWholeNumbers(plain);
+  if (clamped != nullptr) *clamped = clampedHere;
+  JsonParseResult parsed = ParseJson(plain);
   if (!parsed.error.empty()) {
     if (error != nullptr) *error = parsed.error;
     return {};
@@ -25,7 +91,16 @@ namespace {
 JsonNode ReadDocument(const std::string& path, std::int32_t key, std::string* error) {
   std::optional<std::string> text = files::ReadText(path, error, kMaxSaveFileBytes);
   if (!text) return {};
-  return ParseSaveText(*text, key, error);
+  std::size_t clamped = 0;
+  JsonNode document = ParseSaveText(*text, key, error, &clamped);
+  if (clamped > 0 && !document.IsAbsent()) {
+    // The sections then read them into their own ranges, as any other number out of range.
+    log::Warning(Format(
+        "[SaveManager] The save file {0} holds {1} whole numbers beyond 64 bits; each reads as the "
+        "nearest end of its range",
+        path, clamped));
+  }
+  return document;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // JSON object is kept aside as "<save>.corrupt-<UTC time>" (the newest kKeptCorruptSaves of them)
 // instead of being overwritten.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +33,15 @@ SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key);
 bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key,
                    std::string* error = nullptr);
 
-// Unscrambles and parses a save file's text; an absent node unless it is a JSON object.
-JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key,
-                       std::string* error = nullptr);
+// Unscrambles and parses a save file's text; an absent node unless it is a JSON object. Whole
+// numbers beyond 64 bits are read as the nearest end of that range (ClampWholeNumbers); *clamped
+// says how many.
+JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error = nullptr,
+                       std::size_t* clamped = nullptr);
+
+// Replaces each whole number of a JSON text that no 64-bit integer holds (beyond 2^64 - 1, below
+// -2^63) by the nearest of those ends, so that one such number does not make the whole document
+// unreadable. Strings, fractions and exponents are left alone. Returns how many were replaced.
+std::size_t ClampWholeNumbers(std::string& text);
 
 }  // namespace quorrel

@@ -33,6 +33,7 @@ class CrashReporter;
 class GameObject;
 class HttpClient;
 class Image;
+class PictureDecoder;
 class PushMessaging;
 class Text;
 
@@ -42,7 +43,8 @@ struct CloudServices {
   HttpClient* http = nullptr;
   PushMessaging* messaging = nullptr;
   CrashReporter* crashReports = nullptr;
-  TextureSource* textures = nullptr;  // for promotion pictures (UISystem's when null)
+  TextureSource* textures = nullptr;   // for promotion pictures (UISystem's when null)
+  PictureDecoder* pictures = nullptr;  // decodes downloaded promotion pictures
 };
 
 struct UserProfileData {

@@ -129,7 +129,12 @@ Routine CloudDataManager::FetchPicture(std::string address, TextureHandle* pictu
     log::Error("Failed to download image: HTTP " + std::to_string(got.value().status));
     co_return;
   }
-  Result<DecodedPicture> decoded = DecodePicture(got.value().body);
+  if (services_.pictures == nullptr) {
+    log::Error("Failed to download image: no picture decoder");
+    co_return;
+  }
+  // Decoded on the decoder's own thread: a big picture does not hold up the frames meanwhile.
+  Result<DecodedPicture> decoded = co_await services_.pictures->Decode(got.value().body);
   if (!decoded.ok()) {
     log::Error("Failed to download image: " + decoded.error());
     co_return;

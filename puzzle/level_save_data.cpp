@@ -39,10 +39,17 @@ void LevelSaveData::LoadSave(const JsonNode& saveData) {
   timestamp = saveData["timestamp"].AsText();
   // The writer lists each index once; should a file list one twice, the later entry wins, the
   // same way a later drop of a piece replaces its earlier position.
+  // Pieces snap to whole cells: a fraction was never written by the game, and a number past the
+  // float range lies on no board. Neither may reach the next write.
+  const auto isCell = [](float value) {
+    return std::isfinite(value) && std::floor(value) == value;
+  };
   for (const JsonNode& entry : saveData["placed_positions"].Elements()) {
     const Vector2 position(entry["x"].AsFloat(), entry["y"].AsFloat());
-    // A number past the float range lies on no board; it must not reach the next write either.
-    if (!std::isfinite(position.x) || !std::isfinite(position.y)) continue;
+    if (!isCell(position.x) || !isCell(position.y)) {
+      ++refusedEntries;
+      continue;
+    }
     placedPositions[entry["index"].AsInt()] = position;
   }
   for (const JsonNode& hint : saveData["hints_displayed"].Elements())

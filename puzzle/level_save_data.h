@@ -22,6 +22,9 @@ class LevelSaveData {
   std::map<std::int32_t, Vector2> placedPositions;
   // Indexes of the pieces whose hint was shown, in the order they were shown, each once.
   std::vector<std::int32_t> hintsDisplayed;
+  // Saved entries refused while reading: a coordinate that is no whole number of cells or lies
+  // beyond any board. Reported with the entries dropped when the level starts.
+  std::size_t refusedEntries = 0;
 
   // A fresh record for the level (parses the level file if that has not been done yet).
   explicit LevelSaveData(LevelData& levelData);

@@ -74,7 +74,7 @@ void BM_OnlineStartUpChain(benchmark::State& state) {
     GameObject& object = scene.CreateObject("cloud_data_manager");
     object.SetActive(false);
     CloudDataManager& manager = object.AddComponent<CloudDataManager>(
-        CloudServices{store.get(), nullptr, messaging.get(), &crash, &renderer});
+        CloudServices{store.get(), nullptr, messaging.get(), &crash, &renderer, nullptr});
     manager.homeNativeImg = &picture;
     object.SetActive(true);
     int frames = 0;

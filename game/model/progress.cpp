@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/model/level_outcome.h"
 #include "platform/format.h"
@@ -127,6 +128,7 @@ void Progress::DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData
   });
   dropped +=
       std::erase_if(state.hintsDisplayed, [&](std::int32_t index) { return !isPiece(index); });
+  dropped += std::exchange(state.refusedEntries, 0);
   if (dropped == 0) return;
   log::Warning(Format(
       "[GameManager] StartLevel | Dropped {0} saved entries of level {1} that name no piece of it "

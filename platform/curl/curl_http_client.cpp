@@ -1,11 +1,14 @@
 #include "platform/curl/curl_http_client.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -28,6 +31,9 @@ struct Transfer {
   std::size_t cap = 0;
   std::vector<std::uint8_t> body;
   bool tooLarge = false;
+  std::optional<bool> firstLocal;  // whether the first hop connected to a local network address
+  std::string refusedAddress;      // a redirect's local address that was refused
+  const LocalAddressTest* isLocal = nullptr;
   CURL* easy = nullptr;
   char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -44,10 +50,35 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user
   return bytes;
 }
 
+std::string AddressText(const sockaddr& address) {
+  char text[INET6_ADDRSTRLEN] = "?";
+  if (address.sa_family == AF_INET) {
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                sizeof text);
+  } else if (address.sa_family == AF_INET6) {
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
+                sizeof text);
+  }
+  return text;
+}
+
+// Every connection curl opens comes here with its resolved address: a redirect from a public
+// first address to a local one is refused before it connects.
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const bool local = (*transfer->isLocal)(address->addr);
+  if (!transfer->firstLocal) transfer->firstLocal = local;
+  if (transfer->redirects > 0 && local && !*transfer->firstLocal) {
+    transfer->refusedAddress = AddressText(address->addr);
+    return CURL_SOCKET_BAD;
+  }
+  return ::socket(address->family, address->socktype, address->protocol);
+}
+
 class CurlHttpClient final : public HttpClient {
  public:
-  CurlHttpClient(HttpSettings settings, MainThreadQueue& queue)
-      : settings_(settings), queue_(queue) {
+  CurlHttpClient(HttpSettings settings, MainThreadQueue& queue, LocalAddressTest isLocal)
+      : settings_(settings), queue_(queue), isLocal_(std::move(isLocal)) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     settings_.maxRedirects = std::clamp(settings_.maxRedirects, 0, kMostRedirects);
@@ -72,6 +103,7 @@ class CurlHttpClient final : public HttpClient {
     auto transfer = std::make_unique<Transfer>(promise);
     transfer->url = std::move(url);
     transfer->cap = settings_.maxBodyBytes;
+    transfer->isLocal = &isLocal_;
     transfer->deadline =
         Clock::now() + std::chrono::milliseconds(settings_.totalTimeoutMilliseconds);
     {
@@ -138,6 +170,8 @@ class CurlHttpClient final : public HttpClient {
                      static_cast<curl_off_t>(settings_.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TakeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
     Transfer* raw = transfer.get();
     active_[easy] = std::move(transfer);
     StartHop(*raw);
@@ -168,6 +202,11 @@ class CurlHttpClient final : public HttpClient {
     curl_multi_remove_handle(multi_, easy);
     if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       Complete(*transfer, Error{Format("the body is larger than {0} bytes", transfer->cap)});
+      return;
+    }
+    if (!transfer->refusedAddress.empty()) {
+      Complete(*transfer, Error{"a redirect was refused: it leads to " + transfer->refusedAddress +
+                                ", an address of this machine or its network"});
       return;
     }
     if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -215,6 +254,7 @@ class CurlHttpClient final : public HttpClient {
 
   HttpSettings settings_;
   MainThreadQueue& queue_;
+  const LocalAddressTest isLocal_;
   CURLM* multi_ = nullptr;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Transfer>> waiting_;     // guarded by mutex_
@@ -225,8 +265,29 @@ class CurlHttpClient final : public HttpClient {
 
 }  // namespace
 
-std::unique_ptr<HttpClient> MakeCurlHttpClient(HttpSettings settings, MainThreadQueue& queue) {
-  return std::make_unique<CurlHttpClient>(settings, queue);
+bool IsLocalNetworkAddress(const sockaddr& address) {
+  const auto v4 = [](std::uint32_t ip) {
+    const auto in = [ip](std::uint32_t network, int bits) {
+      return (ip >> (32 - bits)) == (network >> (32 - bits));
+    };
+    return in(0x7F000000, 8) || in(0x0A000000, 8) || in(0xAC100000, 12) || in(0xC0A80000, 16) ||
+           in(0xA9FE0000, 16) || in(0x64400000, 10) || in(0x00000000, 8);
+  };
+  if (address.sa_family == AF_INET)
+    return v4(ntohl(reinterpret_cast<const sockaddr_in&>(address).sin_addr.s_addr));
+  if (address.sa_family != AF_INET6) return false;
+  const in6_addr& ip = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+  const std::uint8_t* b = ip.s6_addr;
+  if (IN6_IS_ADDR_V4MAPPED(&ip))
+    return v4(std::uint32_t{b[12]} << 24 | std::uint32_t{b[13]} << 16 | std::uint32_t{b[14]} << 8 |
+              b[15]);
+  return IN6_IS_ADDR_LOOPBACK(&ip) || IN6_IS_ADDR_UNSPECIFIED(&ip) || IN6_IS_ADDR_LINKLOCAL(&ip) ||
+         (b[0] & 0xFE) == 0xFC;  // fc00::/7, unique local
+}
+
+std::unique_ptr<HttpClient> MakeCurlHttpClient(HttpSettings settings, MainThreadQueue& queue,
+                                               LocalAddressTest isLocal) {
+  return std::make_unique<CurlHttpClient>(settings, queue, std::move(isLocal));
 }
 
 }  // namespace quorrel

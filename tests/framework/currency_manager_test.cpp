@@ -197,6 +197,8 @@ TEST_F(CurrencyFixture, SavedAmountsAreReadIntoRangeAndChangesSaturate) {
       {"2147483600", kMax, kMax},
       {"2147483647", kMax, kMax},
       {"99999999999999999999e0", kMax, kMax},
+      {"18446744073709551616", kMax, kMax},
+      {"-9223372036854775809", 0, 100},
       {"-2147483648", 0, 100},
       {"-5", 0, 100},
       {"999999950", 999999950, kMax},

@@ -284,6 +284,31 @@ TEST_F(SaveFixture, ALinkToAForeignFileIsReplacedAndItsTargetLeftAlone) {
             R"({"game":{"v":1},"currency_manager":{},"sound_manager":{}})");
 }
 
+// No 64-bit integer holds these; they read as the nearest end and the rest of the text stands.
+TEST(SaveText, WholeNumbersBeyondSixtyFourBitsAreClampedAndNothingElse) {
+  struct Case {
+    std::string text;
+    std::string clamped;
+    std::size_t count;
+  };
+  const Case cases[] = {
+      {R"({"a":18446744073709551616,"b":2})", R"({"a":18446744073709551615,"b":2})", 1},
+      {R"([-9223372036854775809,99999999999999999999999])",
+       R"([-9223372036854775808,18446744073709551615])", 2},
+      {R"([18446744073709551615,-9223372036854775808,0,-0])",
+       R"([18446744073709551615,-9223372036854775808,0,-0])", 0},
+      {R"({"18446744073709551616":"-9223372036854775809 \" 18446744073709551616"})",
+       R"({"18446744073709551616":"-9223372036854775809 \" 18446744073709551616"})", 0},
+      {R"([1e400,18446744073709551616.5,018446744073709551616])",
+       R"([1e400,18446744073709551616.5,018446744073709551616])", 0},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(ClampWholeNumbers(text), c.count) << c.text;
+    EXPECT_EQ(text, c.clamped);
+  }
+}
+
 // A full disk or a read-only folder fails at every save point: one error line for the run of
 // failures, a new try at each save point, and a line when saving works again.
 TEST_F(SaveFixture, APersistentWriteFailureIsLoggedOnceAndTriedAtEverySavePoint) {

@@ -264,6 +264,34 @@ TEST_F(GameFixture, SavedNumbersAtTheLimitsAreReadIntoRangeAndCountingSaturates)
   EXPECT_EQ(game().NumLevelsCompleted(), 0) << "the reward was given and the count starts again";
 }
 
+// One number no 64-bit integer holds, anywhere in the save, reads as the nearest end of its
+// range with one warning; every other part of the save stands.
+TEST_F(GameFixture, WholeNumbersBeyondSixtyFourBitsReadAsTheNearestEndOfTheirRange) {
+  NewScene();
+  const std::string section =
+      R"({"game":{"last_completed":[{"pack_id":"free","last_completed_level":18446744073709551616},)"
+      R"({"pack_id":"coin_pack","last_completed_level":1}],)"
+      R"("num_levels_till_ad":-9223372036854775809,"num_levels_completed":18446744073709551616},)"
+      R"("currency_manager":{"amounts":{"coins":18446744073709551616,)"
+      R"("stars":-9223372036854775809}}})";
+  engine.UnloadScene();
+  ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
+  capture.sink().Clear();
+  Restart();
+  EXPECT_EQ(game().packLastCompletedLevel.at("free"), GameManager::kMaxSavedLevelIndex);
+  EXPECT_EQ(game().packLastCompletedLevel.at("coin_pack"), 1) << "the rest of the save stands";
+  EXPECT_EQ(game().NumLevelsTillAd(), -GameManager::kMaxCounter);
+  EXPECT_EQ(game().NumLevelsCompleted(), GameManager::kMaxCounter);
+  EXPECT_EQ(currencies().GetAmount("coins"), CurrencyManager::kMaxAmount);
+  EXPECT_EQ(currencies().GetAmount("stars"), 0);
+  const std::vector<std::string> warnings = capture.sink().Texts(LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("holds 5 whole numbers beyond 64 bits"), std::string::npos)
+      << warnings[0];
+  EXPECT_TRUE(capture.sink().Texts(LogLevel::Error).empty()) << "the save is not unreadable";
+  EXPECT_TRUE(files::KeptAside(data.File("save.txt"), "corrupt").empty());
+}
+
 // Saved entries that name no piece of the level, or put one off its board, must not count as
 // placed pieces: with them the level would complete while pieces are still in the tray.
 TEST_F(GameFixture, SavedEntriesOffTheLevelAreDroppedWithOneWarningWhenItStarts) {
@@ -273,7 +301,8 @@ TEST_F(GameFixture, SavedEntriesOffTheLevelAreDroppedWithOneWarningWhenItStarts)
       R"({"game":{"level_save_datas":[{"id":")" + id +
       R"(","data":{"timestamp":"t-columns","placed_positions":[)"
       R"({"index":-1,"x":0,"y":0},{"index":3,"x":1,"y":0},{"index":2147483647,"x":0,"y":0},)"
-      R"({"index":1,"x":3,"y":0},{"index":2,"x":0,"y":1},{"index":0,"x":0,"y":0}],)"
+      R"({"index":1,"x":3,"y":0},{"index":2,"x":0,"y":1},{"index":0,"x":0,"y":0},)"
+      R"({"index":1,"x":1e308,"y":0},{"index":2,"x":0,"y":-1e308},{"index":1,"x":1.5,"y":0}],)"
       R"("hints_displayed":[7,-2,1]}}]}})";
   engine.UnloadScene();
   ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
@@ -285,8 +314,8 @@ TEST_F(GameFixture, SavedEntriesOffTheLevelAreDroppedWithOneWarningWhenItStarts)
   EXPECT_EQ(state.hintsDisplayed, std::vector<std::int32_t>{1});
   EXPECT_EQ(
       capture.sink().Texts(LogLevel::Warning),
-      std::vector<std::string>{"[GameManager] StartLevel | Dropped 7 saved entries of level " + id +
-                               " that name no piece of it or lie off its board"});
+      std::vector<std::string>{"[GameManager] StartLevel | Dropped 10 saved entries of level " +
+                               id + " that name no piece of it or lie off its board"});
   game().PolygonPlacedOnBoard(1, {1, 0});
   RunLevelComplete();
   EXPECT_FALSE(game().IsLevelCompleted(Level("free", 1))) << "one piece is still in the tray";

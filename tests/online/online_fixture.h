@@ -20,6 +20,7 @@
 #include "platform/null/memory_document_store.h"
 #include "platform/null/recording_http_client.h"
 #include "platform/null/recording_messaging.h"
+#include "platform/pictures/picture_formats.h"
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "tests/common/temp_folder.h"
 
@@ -115,7 +116,7 @@ class OnlineTest : public ::testing::TestWithParam<Backend> {
   CloudDataManager& Make(const std::function<void(CloudDataManager&)>& prepare = {}) {
     GameObject& object = scene->CreateObject("cloud_data_manager");
     object.SetActive(false);
-    CloudServices services{store.get(), &http, &messaging, &crash, &renderer};
+    CloudServices services{store.get(), &http, &messaging, &crash, &renderer, &pictures};
     CloudDataManager& manager = object.AddComponent<CloudDataManager>(services);
     if (prepare) prepare(manager);
     object.SetActive(true);
@@ -147,6 +148,8 @@ class OnlineTest : public ::testing::TestWithParam<Backend> {
   RecordingHttpClient http{engine.mainThread()};
   RecordingPushMessaging messaging{engine.mainThread()};
   NullCrashReporter crash;
+  PictureDecoder pictures{engine.mainThread(), MakePictureFormats(),
+                          PictureDecoder::Where::AtTheCall};
   std::vector<std::string> opened;
 };
 

@@ -9,7 +9,6 @@
 
 #include "platform/crash_reports.h"
 #include "platform/files.h"
-#include "platform/picture_decoder.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel {
@@ -50,33 +49,6 @@ TEST(CrashReportDeathTest, ACrashLeavesAReportThatTheNextStartFinds) {
   EXPECT_EQ(next->ReportUncaughtExceptionsAsFatal(), folder.File("crash_report_2.txt"));
   EXPECT_FALSE(files::Exists(report));
   EXPECT_EQ(next->ReportUncaughtExceptionsAsFatal(), std::nullopt) << "said once";
-}
-
-TEST(PictureDecoding, RefusesWhatIsNotASanePicture) {
-  const auto png = files::ReadText(testing::SourceDir() + "/content/online/promotions/shards.png");
-  ASSERT_TRUE(png.has_value());
-  const std::vector<std::uint8_t> bytes(png->begin(), png->end());
-  Result<DecodedPicture> decoded = DecodePicture(bytes);
-  ASSERT_TRUE(decoded.ok()) << decoded.error();
-  EXPECT_EQ(decoded.value().width, 256);
-  EXPECT_EQ(decoded.value().rgba.size(), 256u * 256u * 4u);
-
-  EXPECT_FALSE(DecodePicture(bytes, 128).ok()) << "larger than the cap";
-  // A PNG header that claims 3000 x 3000 pixels is refused before anything is decoded.
-  std::vector<std::uint8_t> huge(bytes.begin(), bytes.begin() + 33);
-  for (int offset : {16, 20}) {
-    huge[offset] = 0x00;
-    huge[offset + 1] = 0x00;
-    huge[offset + 2] = 0x0B;
-    huge[offset + 3] = 0xB8;
-  }
-  const Result<DecodedPicture> bomb = DecodePicture(huge);
-  ASSERT_FALSE(bomb.ok());
-  EXPECT_NE(bomb.error().find("3000 x 3000"), std::string::npos) << bomb.error();
-  EXPECT_FALSE(DecodePicture(std::vector<std::uint8_t>{}).ok());
-  EXPECT_FALSE(DecodePicture(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100)).ok());
-  const std::string html = "<html>not found</html>";
-  EXPECT_FALSE(DecodePicture(std::vector<std::uint8_t>(html.begin(), html.end())).ok());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <string>
 #include <thread>
 
 #include "platform/curl/curl_http_client.h"
@@ -22,8 +24,12 @@ constexpr std::size_t kCap = 1000;
 // A local server with the routes the cases need.
 class LocalServer {
  public:
-  LocalServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+  explicit LocalServer(std::string host = "127.0.0.1") : host_(std::move(host)) {
+    port_ = server_.bind_to_any_port(host_);
+    server_.Get("/secret.png", [this](const httplib::Request&, httplib::Response& res) {
+      ++secretRequests;
+      res.set_content("secret", "image/png");
+    });
     server_.Get("/small", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("hello", "text/plain");
     });
@@ -67,14 +73,17 @@ class LocalServer {
     thread_.join();
   }
   std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://" + host_ + ":" + std::to_string(port_) + path;
   }
-
- private:
+  // Before the first request only.
   void Redirect(const std::string& from, const std::string& to) {
     server_.Get(from,
                 [to](const httplib::Request&, httplib::Response& res) { res.set_redirect(to); });
   }
+  std::atomic<int> secretRequests{0};
+
+ private:
+  std::string host_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;
@@ -172,6 +181,91 @@ TEST_F(CurlHttp, RedirectsAreFollowedOnlyToWebAddressesAndAtMostThreeTimes) {
     const Result<HttpResponse> got = Get(server_.Url(c.path));
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), c.error);
+  }
+}
+
+// A promotion server must not make every client probe the player's own machine or network: a
+// redirect to a local address is refused unless the first address was local as well. The server
+// on 127.0.0.2 stands for one out there.
+TEST(CurlHttpRedirects, LeadToALocalAddressOnlyFromALocalFirstAddress) {
+  MainThreadQueue queue;
+  LocalServer internal;
+  LocalServer outside("127.0.0.2");
+  outside.Redirect("/to-internal", internal.Url("/secret.png"));
+  outside.Redirect("/to-outside", outside.Url("/small"));
+  internal.Redirect("/to-secret", internal.Url("/secret.png"));
+  const LocalAddressTest localButTheOutsideServer = [](const sockaddr& address) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+    return IsLocalNetworkAddress(address) &&
+           !(address.sa_family == AF_INET && ntohl(v4.sin_addr.s_addr) == 0x7F000002);
+  };
+  HttpSettings settings;
+  settings.connectTimeoutMilliseconds = 2000;
+  settings.totalTimeoutMilliseconds = 4000;
+  const std::unique_ptr<HttpClient> http =
+      MakeCurlHttpClient(settings, queue, localButTheOutsideServer);
+  const auto get = [&](const std::string& url) -> Result<HttpResponse> {
+    auto future = http->Get(url);
+    if (!AwaitFuture(queue, future)) return Error{"no result"};
+    return future.Get();
+  };
+  const Result<HttpResponse> refused = get(outside.Url("/to-internal"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(),
+            "a redirect was refused: it leads to 127.0.0.1, an address of this machine or its "
+            "network");
+  EXPECT_EQ(internal.secretRequests.load(), 0);
+
+  const Result<HttpResponse> outward = get(outside.Url("/to-outside"));
+  ASSERT_TRUE(outward.ok()) << outward.error();
+  EXPECT_EQ(outward.value().status, 200);
+  const Result<HttpResponse> local = get(internal.Url("/to-secret"));
+  ASSERT_TRUE(local.ok()) << local.error();
+  EXPECT_EQ(local.value().status, 200);
+  EXPECT_EQ(internal.secretRequests.load(), 1) << "local to local is the player's own choice";
+}
+
+TEST(CurlHttpRedirects, LocalNetworkAddressesAreKnownByTheirRanges) {
+  struct Case {
+    const char* address;
+    bool local;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", true},
+      {"127.255.1.2", true},
+      {"10.1.2.3", true},
+      {"172.16.0.1", true},
+      {"172.31.255.255", true},
+      {"172.32.0.1", false},
+      {"192.168.1.1", true},
+      {"169.254.169.254", true},
+      {"100.64.0.1", true},
+      {"0.0.0.0", true},
+      {"8.8.8.8", false},
+      {"192.169.0.1", false},
+      {"::1", true},
+      {"::", true},
+      {"fe80::1", true},
+      {"fd12:3456::1", true},
+      {"fc00::1", true},
+      {"::ffff:10.0.0.1", true},
+      {"::ffff:1.2.3.4", false},
+      {"2001:db8::1", false},
+      {"2606:4700::1111", false},
+  };
+  for (const Case& c : cases) {
+    sockaddr_storage storage{};
+    if (std::string(c.address).find(':') != std::string::npos) {
+      auto& v6 = reinterpret_cast<sockaddr_in6&>(storage);
+      v6.sin6_family = AF_INET6;
+      ASSERT_EQ(inet_pton(AF_INET6, c.address, &v6.sin6_addr), 1) << c.address;
+    } else {
+      auto& v4 = reinterpret_cast<sockaddr_in&>(storage);
+      v4.sin_family = AF_INET;
+      ASSERT_EQ(inet_pton(AF_INET, c.address, &v4.sin_addr), 1) << c.address;
+    }
+    EXPECT_EQ(IsLocalNetworkAddress(reinterpret_cast<const sockaddr&>(storage)), c.local)
+        << c.address;
   }
 }
 
