@@ -7,6 +7,7 @@
 
 #include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
+#include "app/editor_app.h"
 #include "app/frame_loop.h"
 #include "app/game_scene.h"
 #include "app/level_preview.h"
@@ -98,6 +99,8 @@ int RunApp(const AppOptions& options) {
       return 2;
     }
   }
+
+  if (!options.editPath.empty()) return RunEditor(options, script);
 
   // The content is read and checked before anything touches the data folder: a broken game.json
   // must leave the player's saves as they are.

@@ -68,6 +68,21 @@ const std::map<std::string, ValueOption>& ValueOptions() {
          o.contentDir = v;
          return true;
        }},
+      {"--edit",
+       [](AppOptions& o, const std::string& v, std::string*) {
+         o.editPath = v;
+         return true;
+       }},
+      {"--grid",
+       [](AppOptions& o, const std::string& v, std::string* error) {
+         long n = 0;
+         if (!ParseNumber(v, &n) || n < 1 || n > 32) {
+           *error = "--grid wants a whole number of cells from 1 to 32, not \"" + v + "\"";
+           return false;
+         }
+         o.editGrid = static_cast<int>(n);
+         return true;
+       }},
       {"--level",
        [](AppOptions& o, const std::string& v, std::string*) {
          o.levelPath = v;
@@ -134,6 +149,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!option->second(o, *value, &result.error)) return result;
   }
   if (o.watchLevel && o.levelPath.empty()) result.error = "--watch needs --level FILE";
+  if (o.editGrid > 0 && o.editPath.empty()) result.error = "--grid needs --edit FILE";
+  if (!o.editPath.empty() && !o.levelPath.empty())
+    result.error = "--edit and --level do not go together";
   return result;
 }
 
@@ -157,6 +175,8 @@ std::string UsageText() {
          "  --level FILE         open the level FILE straight on the board (progress goes to a\n"
          "                       temporary data folder unless --data-dir is given)\n"
          "  --watch              with --level: set the board up again when FILE changes\n"
+         "  --edit FILE          the level editor: draw FILE's pieces on the grid and save it\n"
+         "  --grid N             with --edit, for a new FILE: cells a side, 1 to 32 (default 4)\n"
          "  --version            print the version and quit\n"
          "  --help               print this text and quit\n";
 }

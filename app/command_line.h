@@ -21,6 +21,8 @@ struct AppOptions {
   std::string contentDir;
   std::string levelPath;    // --level: open this level file straight on the board
   bool watchLevel = false;  // --watch: set the board up again whenever that file changes
+  std::string editPath;     // --edit: the level editor on this file instead of the game
+  int editGrid = 0;         // --grid: cells a side of a new board in the editor
   int width = 0;            // output size in pixels; 0 × 0 picks one
   int height = 0;
   bool help = false;

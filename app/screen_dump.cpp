@@ -2,6 +2,7 @@
 
 #include "board/board_dump.h"
 #include "board/game_area.h"
+#include "editor/level_editor.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/graphic.h"
@@ -45,6 +46,8 @@ std::string DumpScreen(const Scene& scene) {
     JsonMap board = DescribeBoard(*area);
     if (!board.empty()) dump.Add("board", std::move(board));
   }
+  if (const LevelEditor* editor = scene.FindObjectOfType<LevelEditor>())
+    dump.Add("editor", editor->Describe());
   return ConvertToJsonString(dump) + "\n";
 }
 

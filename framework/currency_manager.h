@@ -12,6 +12,7 @@
 
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
+#include "platform/signal.h"
 
 namespace quorrel {
 
@@ -27,40 +28,6 @@ struct CurrencyInfo {
   std::string id;
   std::int32_t startingAmount = 0;
   Settings settings;
-};
-
-// A notification with any number of subscribers. Subscribers are called in the order they
-// subscribed; one may unsubscribe (itself or another) while being called.
-template <typename... Args>
-class Notifier {
- public:
-  using Handler = std::function<void(Args...)>;
-  using Token = std::uint64_t;
-
-  Token Subscribe(Handler handler) {
-    handlers_.emplace_back(next_, std::move(handler));
-    return next_++;
-  }
-  void Unsubscribe(Token token) {
-    std::erase_if(handlers_, [token](const auto& entry) { return entry.first == token; });
-  }
-  void Invoke(Args... args) const {
-    const auto snapshot = handlers_;
-    for (const auto& [token, handler] : snapshot) {
-      if (IsSubscribed(token)) handler(args...);
-    }
-  }
-  std::size_t size() const { return handlers_.size(); }
-
- private:
-  bool IsSubscribed(Token token) const {
-    for (const auto& entry : handlers_) {
-      if (entry.first == token) return true;
-    }
-    return false;
-  }
-  std::vector<std::pair<Token, Handler>> handlers_;
-  Token next_ = 1;
 };
 
 class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISaveable {
@@ -93,7 +60,7 @@ class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISave
 
   std::vector<CurrencyInfo> currencyInfos;
   std::map<std::string, std::int32_t> currencyAmounts;
-  Notifier<const std::string&> OnCurrencyChanged;
+  Signal<const std::string&> OnCurrencyChanged;  // the id of the currency that changed
 };
 
 }  // namespace quorrel

@@ -20,18 +20,15 @@ void CurrencyText::Start() {
   uiText = gameObject().GetComponent<Text>();
   Show();
   if (CurrencyManager* currencies = CurrencyManager::Instance()) {
-    subscribedTo_ = *currencies;
-    subscription_ = currencies->OnCurrencyChanged.Subscribe([this](const std::string& id) {
+    subscription_ = currencies->OnCurrencyChanged.Connect([this](const std::string& id) {
       if (id == currencyId) Show();
     });
   }
 }
 
 void CurrencyText::OnDestroy() {
-  // The service may already be gone when the whole scene is torn down.
-  if (CurrencyManager* currencies = subscribedTo_.Get())
-    currencies->OnCurrencyChanged.Unsubscribe(subscription_);
-  subscribedTo_.Reset();
+  // Ends also when the service is gone first, as it may be when the whole scene is torn down.
+  subscription_.Disconnect();
 }
 
 void CurrencyText::Show() {

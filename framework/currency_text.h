@@ -30,8 +30,7 @@ class CurrencyText : public Behaviour {
 
  private:
   void Show();
-  Notifier<const std::string&>::Token subscription_ = 0;
-  ObjectRef<CurrencyManager> subscribedTo_;
+  Connection subscription_;
 };
 
 }  // namespace quorrel

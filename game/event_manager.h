@@ -21,6 +21,7 @@
 
 #include "framework/singleton_component.h"
 #include "platform/log.h"
+#include "platform/signal.h"
 
 namespace quorrel {
 
@@ -80,9 +81,11 @@ class EventManager : public SingletonComponent<T> {
 
   // The same handler registered twice is called twice.
   EventHandlerId RegisterEventHandler(const std::string& eventId, EventHandler handler) {
-    const EventHandlerId id = nextHandlerId_++;
-    eventHandlers[eventId].push_back({id, std::make_shared<EventHandler>(std::move(handler))});
-    return id;
+    return Register(eventId, std::move(handler)).id;
+  }
+  // The same as a registration that ends when the connection does (destroyed or disconnected).
+  Connection Connect(const std::string& eventId, EventHandler handler) {
+    return Connection{Register(eventId, std::move(handler)).state};
   }
 
   // Removes that registration; the id's list stays, possibly empty.
@@ -111,10 +114,13 @@ class EventManager : public SingletonComponent<T> {
     // delivery are called too. Each handler is held while it runs: a registration made inside
     // it may move the list.
     const auto& handlers = found->second;
+    ++delivering_;
     for (std::size_t i = 0; i < handlers.size(); ++i) {
+      if (!handlers[i].state->Live()) continue;
       const std::shared_ptr<EventHandler> handler = handlers[i].handler;
       (*handler)(eventId, data);
     }
+    --delivering_;
   }
 
   bool Check(const std::string& eventId, const EventData& data) const {
@@ -154,6 +160,7 @@ class EventManager : public SingletonComponent<T> {
   struct Registration {
     EventHandlerId id;
     std::shared_ptr<EventHandler> handler;
+    std::shared_ptr<signal_detail::SlotState> state;  // a connection's end
   };
 
   EventDataTypes eventDataTypes;
@@ -162,7 +169,19 @@ class EventManager : public SingletonComponent<T> {
   bool updateLoopStarted = false;
 
  private:
+  const Registration& Register(const std::string& eventId, EventHandler handler) {
+    std::vector<Registration>& handlers = eventHandlers[eventId];
+    // Ended connections leave the list, but never under a delivery walking it.
+    if (delivering_ == 0) {
+      std::erase_if(handlers, [](const Registration& r) { return !r.state->Live(); });
+    }
+    handlers.push_back({nextHandlerId_++, std::make_shared<EventHandler>(std::move(handler)),
+                        std::make_shared<signal_detail::SlotState>()});
+    return handlers.back();
+  }
+
   EventHandlerId nextHandlerId_ = 1;
+  int delivering_ = 0;
 };
 
 }  // namespace quorrel

@@ -52,6 +52,11 @@ void PuzzleCreatorWorker::Begin() {
 }
 
 void PuzzleCreatorWorker::DoWork() {
+  if (nextLevel_ && level_ < 0) {
+    level_ = nextLevel_();
+    if (level_ < 0 || static_cast<std::size_t>(level_) >= fileNames_.size()) return Stop();
+    random = RandomSource(streamSeed_, static_cast<std::uint32_t>(level_));
+  }
   const int numShapes = random.Range(minShapes, maxShapes + 1);
   std::string error;
   auto puzzle =
@@ -74,18 +79,20 @@ void PuzzleCreatorWorker::DoWork() {
   if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
   if (levelCheck_ && !levelCheck_(text, parsed, &error)) return Failed(numShapes, error);
 
-  const std::string name = GetFilename();
+  const std::string name =
+      nextLevel_ ? fileNames_[static_cast<std::size_t>(level_)] : GetFilename();
   // A file that cannot be written ends the job: the next one would fail the same way. Each file
   // is whole or absent; the front end makes the batch durable once, at its end.
   if (!files::WriteTextUnsynced(LevelPath(outFolderPath, name), text, &error)) {
     throw std::runtime_error(
         Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
   }
-  written_.push_back({name, numShapes, numLevelsGenerated});
+  written_.push_back({name, numShapes, numLevelsGenerated, level_});
   failuresInRow_ = 0;
+  level_ = -1;
   numLevelsGenerated += 1;
   SetProgress(static_cast<float>(numLevelsGenerated) / static_cast<float>(numLevels));
-  if (numLevelsGenerated >= numLevels) Stop();
+  if (!nextLevel_ && numLevelsGenerated >= numLevels) Stop();
 }
 
 // The worker's failure path is an exception caught by its run loop, which records the text.

@@ -24,7 +24,11 @@ class PuzzleCreatorWorker : public Worker {
     std::string name;  // without folder and extension
     int pieces = 0;
     int index = 0;  // position among the levels this job wrote
+    int level = 0;  // with level streams, the level of the run it is
   };
+  // The next level of the run to make, or -1 when none is left; called from the job's thread,
+  // so several jobs may share one counter.
+  using NextLevel = std::function<int()>;
   struct FailedLevel {
     int pieces = 0;
     std::string error;
@@ -49,6 +53,13 @@ class PuzzleCreatorWorker : public Worker {
   // Snapping passes per puzzle (PuzzleCreator::BuildFromDiagram); 1 unless set.
   void SetSnapPasses(int passes) { snapPasses_ = passes; }
   void SetClock(std::function<double()> now) { now_ = std::move(now); }
+  // Level streams: the job takes levels from `next` until none is left, and draws each (with
+  // its redraws) from the random stream (seed, level) alone, writing it as fileNames[level]. Which
+  // job makes a level, and how many jobs there are, then changes nothing in it.
+  void SetLevelStreams(std::uint64_t seed, NextLevel next) {
+    streamSeed_ = seed;
+    nextLevel_ = std::move(next);
+  }
 
   // Read once the job has stopped. Failures are the levels drawn again because one failed.
   const std::vector<WrittenLevel>& Written() const { return written_; }
@@ -104,6 +115,9 @@ class PuzzleCreatorWorker : public Worker {
   bool wholeCellsOnly_ = false;
   int snapPasses_ = 1;
   std::function<double()> now_;
+  std::uint64_t streamSeed_ = 0;
+  NextLevel nextLevel_;
+  int level_ = -1;  // the level being made, with level streams
   std::vector<WrittenLevel> written_;
   std::vector<FailedLevel> failures_;
 };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/main_thread_queue.h"
+#include "platform/signal.h"
 
 namespace quorrel {
 
@@ -54,33 +55,11 @@ enum class AdBannerPosition { Top, Bottom };
 // The preset's name as networks know it ("SMART", ...).
 const char* AdBannerSizeName(AdBannerSize size);
 
-// A notification list: subscribers are called in the order they subscribed. A subscriber's
-// owner can take all its subscriptions back at once (AdService::Unsubscribe), so a handler never
-// outlives the object it calls.
+// A notification list (the one signal type): subscribers are called in the order they subscribed.
+// A subscriber's owner can take all its subscriptions back at once (AdService::Unsubscribe), so a
+// handler never outlives the object it calls.
 template <typename... Args>
-class AdEvent {
- public:
-  using Handler = std::function<void(Args...)>;
-  void Subscribe(const void* owner, Handler handler) {
-    handlers_.push_back({owner, std::move(handler)});
-  }
-  void Unsubscribe(const void* owner) {
-    std::erase_if(handlers_, [owner](const Entry& e) { return e.owner == owner; });
-  }
-  std::size_t subscriberCount() const { return handlers_.size(); }
-  // Calls every subscriber; one that subscribes or unsubscribes meanwhile counts from next time.
-  void Invoke(Args... args) const {
-    const std::vector<Entry> snapshot = handlers_;
-    for (const Entry& e : snapshot) e.handler(args...);
-  }
-
- private:
-  struct Entry {
-    const void* owner;
-    Handler handler;
-  };
-  std::vector<Entry> handlers_;
-};
+using AdEvent = Signal<Args...>;
 
 struct InterstitialAdEvents {
   AdEvent<AdInfo> onAdReady;

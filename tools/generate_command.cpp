@@ -64,10 +64,14 @@ bool FolderIsWritable(const std::string& folder, std::string& error) {
 }
 
 RunPlan PlanRun(const GenerateSettings& s, std::uint64_t seed) {
-  RunPlan plan{seed, s.run, {}, {}};
+  RunPlan plan{seed, s.run, {}, {}, {}};
   const int levels = s.run.levels;
   const auto names = PuzzleCreatorWorker::PlanFilenames(s.run.prefix, s.out, s.overwrite, levels);
-  // Contiguous slices: job j writes its own names, so jobs never meet on a file.
+  if (s.run.generatorVersion >= kLevelStreamsVersion) {
+    for (int k = 0; k < levels; ++k) plan.levels.push_back({k, names[static_cast<std::size_t>(k)]});
+    return plan;
+  }
+  // Version 1, contiguous slices: job j writes its own names, so jobs never meet on a file.
   std::size_t next = 0;
   for (int j = 0; j < s.run.jobs; ++j) {
     const int count = levels / s.run.jobs + (j < levels % s.run.jobs ? 1 : 0);
@@ -87,21 +91,39 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out;
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool>;
+  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int>;
   std::vector<Key> order;
   std::map<Key, std::map<int, std::map<int, std::string>>> files;
   for (const ManifestEntry& e : entries) {
-    const Key key{e.seed,      e.levels, e.jobs,       e.minShapes,
-                  e.maxShapes, e.prefix, e.snapPasses, e.unique};
+    const Key key{e.seed,   e.levels,     e.jobs,   e.minShapes,       e.maxShapes,
+                  e.prefix, e.snapPasses, e.unique, e.generatorVersion};
     if (files.find(key) == files.end()) order.push_back(key);
     files[key][e.job][e.index] = e.file.substr(0, e.file.size() - 5);  // without ".json"
   }
   for (const Key& key : order) {
     RunPlan plan{std::get<0>(key),
                  {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key),
-                  std::get<5>(key), std::get<6>(key), std::get<7>(key)},
+                  std::get<5>(key), std::get<6>(key), std::get<7>(key), std::get<8>(key)},
+                 {},
                  {},
                  {}};
+    if (plan.settings.generatorVersion >= kLevelStreamsVersion) {
+      // Each level comes from its own stream: those listed are made, whatever became of others.
+      for (const auto& [job, byIndex] : files[key]) {
+        for (const auto& [index, name] : byIndex) plan.levels.push_back({index, name});
+      }
+      std::sort(plan.levels.begin(), plan.levels.end(),
+                [](const LevelPlan& a, const LevelPlan& b) { return a.level < b.level; });
+      for (std::size_t k = 1; k < plan.levels.size(); ++k) {
+        if (plan.levels[k].level == plan.levels[k - 1].level) {
+          error = Format("the manifest names level {0} of seed {1} twice", plan.levels[k].level,
+                         plan.seed);
+          return false;
+        }
+      }
+      plans.push_back(std::move(plan));
+      continue;
+    }
     for (const auto& [job, byIndex] : files[key]) {
       JobPlan jobPlan{job, {}};
       int expected = 0;
@@ -188,6 +210,7 @@ int RunGenerate(GenerateSettings s) {
   std::vector<std::string> jobErrors;
   for (const RunPlan& plan : plans) {
     for (const auto& job : plan.jobPlans) wanted += static_cast<int>(job.names.size());
+    wanted += static_cast<int>(plan.levels.size());
   }
   CatchInterrupts();
   for (const RunPlan& plan : plans) {

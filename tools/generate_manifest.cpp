@@ -32,6 +32,7 @@ JsonValue ToJson(const ManifestEntry& e) {
   m.Add("prefix", e.prefix);
   m.Add("snap_passes", e.snapPasses);
   if (e.unique) m.Add("unique", true);
+  if (e.generatorVersion > 1) m.Add("generator_version", e.generatorVersion);
   if (e.solutions >= 0) {
     m.Add("solutions", static_cast<std::int64_t>(e.solutions));
     m.Add("effort", static_cast<std::uint64_t>(e.effort));
@@ -104,6 +105,16 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
   if (e.snapPasses < 1 || e.snapPasses > PuzzleCreator::kMaxSnapPasses) {
     error = Format("{0} must be a whole number from 1 to {1}", r.Name("snap_passes"),
                    PuzzleCreator::kMaxSnapPasses);
+    return false;
+  }
+  e.generatorVersion = 1;
+  if (node.HasMember("generator_version") &&
+      !r.Whole("generator_version", e.generatorVersion, error)) {
+    return false;
+  }
+  if (e.generatorVersion < 1 || e.generatorVersion > kLevelStreamsVersion) {
+    error = Format("{0} must be a whole number from 1 to {1}", r.Name("generator_version"),
+                   kLevelStreamsVersion);
     return false;
   }
   // What the solver found is a record only: read when present, never needed to make the level.

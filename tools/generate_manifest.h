@@ -15,7 +15,7 @@ struct ManifestEntry {
   std::string file;  // file name inside the folder, with ".json"
   std::uint64_t seed = 0;
   int job = 0;
-  int index = 0;  // position among the levels its job wrote
+  int index = 0;  // position among the levels its job wrote; with level streams, in the run
   int pieces = 0;
   std::string version;
   // The run's settings.
@@ -24,8 +24,9 @@ struct ManifestEntry {
   int minShapes = 0;
   int maxShapes = 0;
   std::string prefix;
-  int snapPasses = 1;   // "snap_passes"; absent in manifests of runs made with one pass
-  bool unique = false;  // "unique": the run drew levels again until each had one solution
+  int snapPasses = 1;        // "snap_passes"; absent in manifests of runs made with one pass
+  bool unique = false;       // "unique": the run drew levels again until each had one solution
+  int generatorVersion = 1;  // "generator_version"; absent in manifests of version 1
   // What the solver found when the level was made: the ways its pieces fill the board (counting
   // stops at 1,000; -1, and both left out, when not known) and the search effort.
   std::int64_t solutions = -1;

@@ -1,5 +1,6 @@
 #include "tools/generate_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -83,40 +84,66 @@ class JobsLeft {
 RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, bool showProgress,
                   const std::atomic<bool>* stop) {
   const RunSettings& s = plan.settings;
+  const bool levelStreams = s.generatorVersion >= kLevelStreamsVersion;
+  // Level streams: every job may make any level, so each knows every name by level index.
+  std::vector<std::string> namesByLevel;
+  int jobCount = static_cast<int>(plan.jobPlans.size());
+  if (levelStreams) {
+    for (const LevelPlan& level : plan.levels) {
+      if (namesByLevel.size() <= static_cast<std::size_t>(level.level))
+        namesByLevel.resize(static_cast<std::size_t>(level.level) + 1);
+      namesByLevel[static_cast<std::size_t>(level.level)] = level.name;
+    }
+    jobCount = std::max(1, std::min(s.jobs, static_cast<int>(plan.levels.size())));
+  }
   int total = 0;
   int running = 0;
-  for (const JobPlan& job : plan.jobPlans) {
-    total += static_cast<int>(job.names.size());
-    running += job.names.empty() ? 0 : 1;
+  std::vector<int> jobLevels;  // levels each job makes, or at most makes
+  for (int j = 0; j < jobCount; ++j) {
+    const int count =
+        levelStreams ? static_cast<int>(plan.levels.size())
+                     : static_cast<int>(plan.jobPlans[static_cast<std::size_t>(j)].names.size());
+    jobLevels.push_back(count);
+    total += levelStreams ? (j == 0 ? count : 0) : count;
+    running += count == 0 ? 0 : 1;
   }
   // Made before the workers, so it outlives every stop callback that counts on it.
   JobsLeft left(running);
+  std::atomic<std::size_t> nextLevel{0};
   // Each job's own list, written only by its thread and read once it has stopped.
-  std::vector<std::vector<SolvedLevel>> solved(plan.jobPlans.size());
+  std::vector<std::vector<SolvedLevel>> solved(static_cast<std::size_t>(jobCount));
   std::vector<std::unique_ptr<PuzzleCreatorWorker>> workers;
-  for (const JobPlan& job : plan.jobPlans) {
+  for (int j = 0; j < jobCount; ++j) {
+    const int job = levelStreams ? j : plan.jobPlans[static_cast<std::size_t>(j)].job;
     auto worker = std::make_unique<PuzzleCreatorWorker>(
-        static_cast<int>(job.names.size()), s.minShapes, s.maxShapes, s.prefix, out, overwrite,
-        RandomSource(plan.seed, static_cast<std::uint32_t>(job.job)));
-    worker->SetFileNames(job.names);
+        jobLevels[static_cast<std::size_t>(j)], s.minShapes, s.maxShapes, s.prefix, out, overwrite,
+        RandomSource(plan.seed, static_cast<std::uint32_t>(job)));
+    if (levelStreams) {
+      worker->SetFileNames(namesByLevel);
+      worker->SetLevelStreams(plan.seed, [&plan, &nextLevel] {
+        const std::size_t k = nextLevel.fetch_add(1);
+        return k < plan.levels.size() ? plan.levels[k].level : -1;
+      });
+    } else {
+      worker->SetFileNames(plan.jobPlans[static_cast<std::size_t>(j)].names);
+    }
+    if (const auto stamp = plan.timestampMilliseconds)
+      worker->SetClock([at = static_cast<double>(*stamp)] { return at; });
     worker->SetMaxFailuresInRow(kMaxFailuresInRow);
     worker->SetWholeCellsOnly(true);
     worker->SetSnapPasses(s.snapPasses);
-    if (const auto stamp = plan.timestampMilliseconds)
-      worker->SetClock([at = static_cast<double>(*stamp)] { return at; });
     worker->SetLevelCheck(SolvingCheck(s.unique, solved[workers.size()]));
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));
   }
   GenerateProgress progress(total, showProgress);
   for (std::size_t j = 0; j < workers.size(); ++j) {
-    if (!plan.jobPlans[j].names.empty()) workers[j]->StartWorker();
+    if (jobLevels[j] > 0) workers[j]->StartWorker();
   }
   auto done = [&] {
     int levels = 0;
     for (std::size_t j = 0; j < workers.size(); ++j) {
-      levels += static_cast<int>(
-          workers[j]->Progress() * static_cast<float>(plan.jobPlans[j].names.size()) + 0.5f);
+      levels += static_cast<int>(workers[j]->Progress() * static_cast<float>(jobLevels[j]) + 0.5f);
     }
     return levels;
   };
@@ -136,28 +163,39 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
   RunResult result;
   for (std::size_t j = 0; j < workers.size(); ++j) {
     workers[j]->Join();
-    const int job = plan.jobPlans[j].job;
+    const int job = levelStreams ? 0 : plan.jobPlans[j].job;
     for (const auto& level : workers[j]->Written()) {
-      result.written.push_back({level.name + ".json", plan.seed, job, level.index, level.pieces,
+      // With level streams the entry names the level's place in the run; the job that made it
+      // does not matter.
+      result.written.push_back({level.name + ".json", plan.seed, job,
+                                levelStreams ? level.level : level.index, level.pieces,
                                 std::string(ProjectVersion()), s.levels, s.jobs, s.minShapes,
                                 s.maxShapes, s.prefix, s.snapPasses});
       ManifestEntry& entry = result.written.back();
       entry.unique = s.unique;
+      entry.generatorVersion = s.generatorVersion;
       if (const auto k = static_cast<std::size_t>(level.index); k < solved[j].size()) {
         entry.solutions = solved[j][k].solutions;
         entry.effort = solved[j][k].effort;
       }
     }
     for (const auto& failure : workers[j]->Failures()) {
-      result.redraws.push_back(
-          Format("job {0}: {1} pieces: {2}", job, failure.pieces, failure.error));
+      result.redraws.push_back(Format("job {0}: {1} pieces: {2}",
+                                      levelStreams ? static_cast<int>(j) : job, failure.pieces,
+                                      failure.error));
     }
     const std::string error = workers[j]->Error();
     if (!error.empty()) {
-      result.jobErrors.push_back(
-          Format("job {0} ended: {1}", job, error.substr(0, error.find('\n'))));
+      result.jobErrors.push_back(Format("job {0} ended: {1}",
+                                        levelStreams ? static_cast<int>(j) : job,
+                                        error.substr(0, error.find('\n'))));
     }
   }
+  // In the order of the run, whichever job made each level.
+  std::stable_sort(result.written.begin(), result.written.end(),
+                   [](const ManifestEntry& a, const ManifestEntry& b) {
+                     return a.job < b.job || (a.job == b.job && a.index < b.index);
+                   });
   progress.Finish(done());
   return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// One generate run: its jobs side by side, each on its own random stream writing its own file
-// names, watched from the calling thread until the last one ends.
+// One generate run: its jobs side by side, watched from the calling thread until the last one
+// ends. With level streams the jobs take the levels from one counter, each level drawn from its
+// own random stream; in runs of version 1 each job has its stream and its own names.
 
 #include <atomic>
 #include <cstdint>
@@ -19,13 +20,20 @@ struct JobPlan {
   std::vector<std::string> names;
 };
 
+// With level streams: a level of the run and the name it is written as.
+struct LevelPlan {
+  int level = 0;
+  std::string name;
+};
+
 struct RunPlan {
   std::uint64_t seed = 0;
   RunSettings settings;
-  std::vector<JobPlan> jobPlans;
+  std::vector<JobPlan> jobPlans;  // version 1: each job's own names
   // The "timestamp" every level of the run carries (milliseconds since 1970), so that one seed
   // gives the same bytes on every run and machine; none: the time each level is made.
   std::optional<std::uint64_t> timestampMilliseconds;
+  std::vector<LevelPlan> levels;  // level streams: the levels, handed to the jobs in turn
 };
 
 struct RunResult {

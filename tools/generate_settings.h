@@ -20,6 +20,13 @@ inline constexpr int kMaxJobsLimit = 256;
 // the levels drawn again at 64 pieces and more. Runs recorded without a count had one pass.
 inline constexpr int kSnapPassesOfNewRuns = 4;
 
+// How a run's levels follow from its seed. 1: a random stream per job, each job making a slice
+// of the levels one after another (so the levels depended on the number of jobs); 2: a stream per
+// level, from the seed and the level's place in the run alone, whatever the jobs. Runs recorded
+// without a version are version 1 and are remade that way.
+inline constexpr int kLevelStreamsVersion = 2;
+inline constexpr int kGeneratorVersionOfNewRuns = kLevelStreamsVersion;
+
 // The settings a run's levels follow from (with its seed).
 struct RunSettings {
   int levels = 0;
@@ -29,6 +36,7 @@ struct RunSettings {
   std::string prefix;
   int snapPasses = kSnapPassesOfNewRuns;
   bool unique = false;  // draw a level again until its pieces fill the board in one way only
+  int generatorVersion = kGeneratorVersionOfNewRuns;
 };
 
 // What the user calls each setting where it was given: options or manifest members.

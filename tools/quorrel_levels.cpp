@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   using namespace quorrel::tools;
   // A level or picture past the file-size limit is a write error to report, not a killed tool.
   quorrel::files::TreatFileSizeLimitAsWriteError();
-  CLI::App app{"quorrel-levels: generate, check, inspect and render Quorrel level files"};
+  CLI::App app{"quorrel-levels: generate, import, check, pack, inspect and render Quorrel level files"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "quorrel-levels " + std::string(quorrel::ProjectVersion()));
   auto commands = Commands();

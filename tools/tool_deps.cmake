@@ -5,3 +5,4 @@ target_link_libraries(quorrel-levels PRIVATE quorrel::engine quorrel::platform_s
 target_sources(quorrel-levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/render_scene.cpp ${CMAKE_CURRENT_SOURCE_DIR}/render_sheet.cpp)
 target_link_libraries(quorrel-levels PRIVATE quorrel::game)
 target_sources(quorrel-levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/json_text_edit.cpp)
+target_link_libraries(quorrel-levels PRIVATE quorrel::platform_tinyxml2)

@@ -10,11 +10,11 @@ namespace quorrel {
 void RewardAdButton::Start() {
   if (uiContainer != nullptr) uiContainer->SetActive(false);
   UpdateUI();
-  if (CurrencyManager::Exists() && subscribedTo_ == nullptr) {
-    subscribedTo_ = CurrencyManager::Instance();
-    subscription_ = subscribedTo_->OnCurrencyChanged.Subscribe([this](const std::string& id) {
-      if (id == currencyId) UpdateUI();
-    });
+  if (CurrencyManager::Exists() && !subscription_.Connected()) {
+    subscription_ =
+        CurrencyManager::Instance()->OnCurrencyChanged.Connect([this](const std::string& id) {
+          if (id == currencyId) UpdateUI();
+        });
   }
   if (!isRewardbtn) {
     if (Button* button = gameObject().GetComponent<Button>()) {
@@ -24,11 +24,7 @@ void RewardAdButton::Start() {
 }
 
 void RewardAdButton::OnDestroy() {
-  if (subscribedTo_ != nullptr && CurrencyManager::Exists() &&
-      CurrencyManager::Instance() == subscribedTo_) {
-    subscribedTo_->OnCurrencyChanged.Unsubscribe(subscription_);
-  }
-  subscribedTo_ = nullptr;
+  subscription_.Disconnect();
 }
 
 void RewardAdButton::UpdateUI() {

@@ -36,8 +36,7 @@ class RewardAdButton : public Behaviour, public RewardAdReceiver {
   void UpdateUI();
 
  private:
-  Notifier<const std::string&>::Token subscription_ = 0;
-  CurrencyManager* subscribedTo_ = nullptr;
+  Connection subscription_;
 };
 
 }  // namespace quorrel

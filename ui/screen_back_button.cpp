@@ -1,5 +1,6 @@
 #include "ui/screen_back_button.h"
 
+#include "engine/connect_for.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "ui/screen_manager.h"
@@ -27,12 +28,14 @@ void ScreenBackButton::Start() {
   // The manager may be made after this button; by the first frame it exists.
   if (listening_ || !ScreenManager::Exists()) return;
   listening_ = true;
-  ScreenManager::Instance()->OnSwitchingScreens.AddListener(
+  // Ends with this button: a freed button is never called.
+  ConnectFor(
+      *this, ScreenManager::Instance()->OnSwitchingScreens,
       [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
 }
 
 void ScreenBackButton::OnSwitchingScreens(const std::string& from, const std::string& to) {
-  if (isDestroyed() || !ScreenManager::Exists()) return;
+  if (!ScreenManager::Exists()) return;
   const std::string& home = ScreenManager::Instance()->HomeScreenId();
   float fromAlpha = 0;
   float toAlpha = 0;

@@ -14,13 +14,15 @@ void TopBar::Awake() {
   if (backButton != nullptr) backButton->alpha = 0;
   if (GameEventManager::Exists()) {
     GameEventManager& events = *GameEventManager::Instance();
-    events.RegisterEventHandler(GameEventManager::BundleSelectedEventId,
-                                [this](const std::string&, const EventData& data) {
-                                  if (!data.empty()) selectedBundleInfo = data[0].As<BundleInfo>();
-                                });
-    events.RegisterEventHandler(
+    // The connections end with the bar.
+    connections_.Add(events.Connect(GameEventManager::BundleSelectedEventId,
+                                    [this](const std::string&, const EventData& data) {
+                                      if (!data.empty())
+                                        selectedBundleInfo = data[0].As<BundleInfo>();
+                                    }));
+    connections_.Add(events.Connect(
         GameEventManager::LevelStartedEventId,
-        [this](const std::string& id, const EventData& data) { OnLevelStarted(id, data); });
+        [this](const std::string& id, const EventData& data) { OnLevelStarted(id, data); }));
   }
 }
 
@@ -28,8 +30,8 @@ void TopBar::Start() {
   // The screen manager may be made after the bar; by the first frame it exists.
   if (listening_ || !ScreenManager::Exists()) return;
   listening_ = true;
-  ScreenManager::Instance()->OnSwitchingScreens.AddListener(
-      [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); });
+  connections_.Add(ScreenManager::Instance()->OnSwitchingScreens.Connect(
+      [this](const std::string& from, const std::string& to) { OnSwitchingScreens(from, to); }));
 }
 
 void TopBar::OnSwitchingScreens(const std::string& fromScreenId, const std::string& toScreenId) {

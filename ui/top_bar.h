@@ -37,6 +37,7 @@ class TopBar : public UiBase {
   void FadeBackButton(float to);
   void SetHeaderAtOnce(const std::string& text);
   bool listening_ = false;
+  ConnectionList connections_;
 };
 
 }  // namespace quorrel

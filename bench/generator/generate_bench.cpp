@@ -28,12 +28,9 @@ std::string NewFolder() {
 }
 
 RunPlan Plan(int jobs) {
-  RunPlan plan{2024, {kLevels, jobs, 4, 8, "g", kSnapPassesOfNewRuns}, {}, {}};
-  for (int j = 0; j < jobs; ++j) plan.jobPlans.push_back({j, {}});
-  for (int level = 0; level < kLevels; ++level) {
-    plan.jobPlans[static_cast<std::size_t>(level * jobs / kLevels)].names.push_back(
-        "g_" + std::to_string(level));
-  }
+  RunPlan plan{2024, {kLevels, jobs, 4, 8, "g", kSnapPassesOfNewRuns}, {}, {}, {}};
+  for (int level = 0; level < kLevels; ++level)
+    plan.levels.push_back({level, "g_" + std::to_string(level)});
   return plan;
 }
 

@@ -112,8 +112,8 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   state.counters["most_effort"] = effort;
 }
 BENCHMARK(BM_SolvePolyominoSet)
-    ->Args({20, 40})
-    ->Args({24, 40})
+    ->Args({20, 12})
+    ->Args({24, 6})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,8 @@ enum class Icon : char32_t {
   OndemandVideo = 0xE63A,
   SystemUpdate = 0xE62A,
   Warning = 0xE002,
+  Undo = 0xE166,
+  Redo = 0xE15A,
 };
 
 // The UTF-8 text of one code point.

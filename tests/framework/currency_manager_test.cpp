@@ -66,7 +66,7 @@ TEST_F(CurrencyFixture, SpendsTheExactAmountAndFailsAtOneLess) {
     CurrencyManager& currencies = NewScene(c.held);
     coinsText = "<unset>";
     int notices = 0;
-    currencies.OnCurrencyChanged.Subscribe([&](const std::string&) { ++notices; });
+    currencies.OnCurrencyChanged.AddListener([&](const std::string&) { ++notices; });
     EXPECT_EQ(currencies.TrySpend("coins", c.price), c.spent) << c.held;
     EXPECT_EQ(currencies.GetAmount("coins"), c.left) << c.held;
     // A spend always writes the text, even for a currency that does not update it itself.
@@ -78,7 +78,7 @@ TEST_F(CurrencyFixture, SpendsTheExactAmountAndFailsAtOneLess) {
 TEST_F(CurrencyFixture, GiveWritesTheTextOnlyForAutoUpdatingCurrenciesButAlwaysNotifies) {
   CurrencyManager& currencies = NewScene(5);
   std::vector<std::string> changed;
-  currencies.OnCurrencyChanged.Subscribe([&](const std::string& id) { changed.push_back(id); });
+  currencies.OnCurrencyChanged.AddListener([&](const std::string& id) { changed.push_back(id); });
 
   currencies.Give("coins", 25);
   EXPECT_EQ(currencies.GetAmount("coins"), 30);
@@ -116,7 +116,7 @@ TEST_F(CurrencyFixture, OneStringFormAcceptsIdSemicolonAmountAndReportsBadTexts)
     CurrencyManager& currencies = NewScene(10);
     capture.sink().Clear();
     int notices = 0;
-    currencies.OnCurrencyChanged.Subscribe([&](const std::string&) { ++notices; });
+    currencies.OnCurrencyChanged.AddListener([&](const std::string&) { ++notices; });
     currencies.Give(c.data);
     EXPECT_EQ(currencies.GetAmount("coins"), c.coinsAfter) << c.data;
     if (c.error.empty()) {
@@ -226,14 +226,14 @@ TEST_F(CurrencyFixture, SavedAmountsAreReadIntoRangeAndChangesSaturate) {
 }
 
 TEST(NotifierTest, SubscribersRunInOrderAndMayUnsubscribeWhileCalled) {
-  Notifier<const std::string&> notifier;
+  Signal<const std::string&> notifier;
   std::vector<std::string> calls;
-  Notifier<const std::string&>::Token second = 0;
-  notifier.Subscribe([&](const std::string& id) {
+  Connection second;
+  Connection first = notifier.Connect([&](const std::string& id) {
     calls.push_back("a:" + id);
-    notifier.Unsubscribe(second);
+    second.Disconnect();
   });
-  second = notifier.Subscribe([&](const std::string& id) { calls.push_back("b:" + id); });
+  second = notifier.Connect([&](const std::string& id) { calls.push_back("b:" + id); });
   notifier.Invoke("coins");
   notifier.Invoke("stars");
   EXPECT_EQ(calls, (std::vector<std::string>{"a:coins", "a:stars"}));

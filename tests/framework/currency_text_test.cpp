@@ -62,10 +62,10 @@ TEST_F(CurrencyTextFixture, ADestroyedLabelStopsListening) {
   CurrencyManager& currencies = NewScene();
   AddLabel("coins", false, "");
   engine.Step(1, 0.1f);
-  EXPECT_EQ(currencies.OnCurrencyChanged.size(), 1u);
+  EXPECT_EQ(currencies.OnCurrencyChanged.listenerCount(), 1u);
   engine.activeScene()->Destroy(*engine.activeScene()->Find("label_coins"));
   engine.Step(1, 0.1f);
-  EXPECT_EQ(currencies.OnCurrencyChanged.size(), 0u);
+  EXPECT_EQ(currencies.OnCurrencyChanged.listenerCount(), 0u);
   currencies.Give("coins", 1);  // reaches nobody, and nothing breaks
   EXPECT_EQ(currencies.GetAmount("coins"), 1);
 }

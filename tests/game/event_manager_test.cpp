@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,23 @@ TEST_F(GameEventsTest, AfterUnregisteringEventsAreStillCheckedAndReachNobody) {
   EXPECT_TRUE(Errors().empty());
   hub.SendEvent(GameEventManager::PackSelectedEventId, {});
   EXPECT_EQ(Errors(), std::vector<std::string>{kCountError + "PackSelected"});
+}
+
+// A connection is a registration that ends with it, also from inside a delivery.
+TEST_F(GameEventsTest, AConnectionEndsItsRegistrationWhenItEnds) {
+  engine.Frame(0.1f);
+  Connection later;
+  auto first = std::make_unique<Connection>(
+      hub.Connect(GameEventManager::LevelStartedEventId, [&](const std::string&, const EventData&) {
+        calls.push_back("first");
+        later.Disconnect();  // taken off while the list is walked: not called
+      }));
+  later = hub.Connect(GameEventManager::LevelStartedEventId, Recorder("later"));
+  hub.RegisterEventHandler(GameEventManager::LevelStartedEventId, Recorder("kept"));
+  hub.SendEvent(GameEventManager::LevelStartedEventId, {});
+  first.reset();
+  hub.SendEvent(GameEventManager::LevelStartedEventId, {});
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "kept:LevelStarted", "kept:LevelStarted"}));
 }
 
 TEST_F(GameEventsTest, HandlersMaySendAndRegisterDuringADelivery) {

@@ -46,7 +46,7 @@ TEST(CommandLine, NamesTheCommandAndTheWordItDidNotKnow) {
       {{"generate", "--prefix", "p"},
        "quorrel-levels generate: --out is required; see quorrel-levels generate --help\n"},
       {{},
-       "quorrel-levels: name a command: check, check-content, generate, info, pack, render, solve; "
+       "quorrel-levels: name a command: check, check-content, generate, import, info, pack, render, solve; "
        "see "
        "quorrel-levels --help\n"},
       // CLI11 alone would take -1 as 2^64 - 1 and clip a number past it to the same.

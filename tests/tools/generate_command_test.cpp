@@ -139,7 +139,7 @@ TEST(GenerateCommand, TheLargestSeedIsTakenAsItIs) {
 TEST(GenerateCommand, RedrawsAreReportedAsRedraws) {
   TempFolder folder;
   const Options options{
-      {"--levels", "12"}, {"--min-shapes", "12"}, {"--max-shapes", "16"}, {"--seed", "5"}};
+      {"--levels", "12"}, {"--min-shapes", "12"}, {"--max-shapes", "16"}, {"--seed", "1"}};
   const auto run = RunLevelsTool(Generate(folder.File("a"), options));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.find("failed:"), std::string::npos) << run.out;
@@ -322,6 +322,57 @@ TEST(GenerateCommand, AnInterruptedRunRecordsWhatItWrote) {
   for (const std::string& name : levels) check.push_back(folder.File(name));
   const auto checked = RunLevelsTool(check);
   EXPECT_EQ(checked.exitCode, 0) << checked.out;
+}
+
+std::uint64_t Fnv1a(const std::string& text, std::uint64_t hash = 1469598103934665603ull) {
+  for (const unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// Each level is drawn from the seed and its place in the run alone, and the jobs take the levels
+// from one counter: any number of jobs writes the same bytes, and --remake makes them again.
+TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
+  TempFolder one;
+  TempFolder many;
+  const Options run{{"--levels", "40"},
+                    {"--min-shapes", "4"},
+                    {"--max-shapes", "20"},
+                    {"--seed", "11"},
+                    {"--timestamp", "0"}};
+  Options manyJobs = run;
+  manyJobs.push_back({"--jobs", "15"});
+  ASSERT_EQ(RunLevelsTool(Generate(one.path(), run)).exitCode, 0);
+  ASSERT_EQ(RunLevelsTool(Generate(many.path(), manyJobs)).exitCode, 0);
+  std::uint64_t hash = Fnv1a("");
+  int levels = 0;
+  for (const std::string& name : FilesIn(one.path())) {
+    if (name == "manifest.json") continue;
+    const std::string text = files::ReadText(one.File(name)).value_or("");
+    EXPECT_EQ(files::ReadText(many.File(name)).value_or(""), text) << name;
+    hash = Fnv1a(text, hash);
+    ++levels;
+  }
+  EXPECT_EQ(levels, 40);
+  EXPECT_EQ(FilesIn(many.path()), FilesIn(one.path()));
+  // Any change of the generated geometry shows here first; update the value only on purpose.
+  EXPECT_EQ(hash, 5155957846978016895ull) << "geometry hash";
+  const JsonParseResult manifest =
+      ParseJson(files::ReadText(many.File("manifest.json")).value_or(""));
+  ASSERT_EQ(manifest.root["files"].Count(), 40u);
+  EXPECT_EQ(manifest.root["files"][0]["generator_version"].AsInt(), 2);
+
+  const auto remade = RunLevelsTool({"generate", "--remake", "--out", many.path(), "--quiet"});
+  ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
+  const std::regex stamp(R"("timestamp":\d+,)");
+  for (const std::string& name : FilesIn(one.path())) {
+    if (name == "manifest.json") continue;
+    EXPECT_EQ(std::regex_replace(files::ReadText(many.File(name)).value_or(""), stamp, ""),
+              std::regex_replace(files::ReadText(one.File(name)).value_or(""), stamp, ""))
+        << name;
+  }
 }
 
 // The shipped packs are made again from their manifests byte for byte (apart from the time

@@ -76,7 +76,7 @@ TEST(LevelsTool, AnUnknownCommandIsNamed) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err,
             "quorrel-levels: unknown command \"bogus\" (known: check, check-content, generate, "
-            "info, pack, render, solve)\n");
+            "import, info, pack, render, solve)\n");
   EXPECT_EQ(run.out, "");
 }
 

@@ -1,0 +1,81 @@
+// The level editor driven by a script, as a designer's automation would: the four quarters of a
+// 2 × 2 board drawn by pressing grid points, saved, and the file the tools check.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/json.h"
+#include "tests/app/run_game.h"
+#include "tests/common/temp_folder.h"
+#include "tests/tools/run_tool.h"
+
+namespace quorrel {
+namespace {
+
+TEST(EditorRun, AScriptDrawsFourQuartersAndTheSavedLevelHasOneSolution) {
+  testing::TempFolder folder;
+  // Where the board lies: from the editor's own dump.
+  ASSERT_TRUE(
+      files::WriteText(folder.File("look.txt"), "at 0.1 dump " + folder.File("look.json") + "\n"));
+  std::string errors;
+  ASSERT_EQ(
+      testing::RunGame({"--offscreen", "--fixed-dt", "0.02", "--edit", folder.File("new.json"),
+                        "--grid", "2", "--script", folder.File("look.txt")},
+                       folder.File("errors.txt"), &errors),
+      0)
+      << errors;
+  const JsonParseResult look = ParseJson(files::ReadText(folder.File("look.json")).value_or(""));
+  const JsonNode& editor = look.root["editor"];
+  ASSERT_EQ(editor["grid_size"].AsInt(), 2) << look.error;
+  const float x0 = editor["rect"][0].AsFloat(), y0 = editor["rect"][1].AsFloat();
+  const float cell = editor["cell"].AsFloat();
+
+  const int quarters[4][4][2] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                                 {{1, 0}, {2, 0}, {2, 1}, {1, 1}},
+                                 {{0, 1}, {1, 1}, {1, 2}, {0, 2}},
+                                 {{1, 1}, {2, 1}, {2, 2}, {1, 2}}};
+  std::string script;
+  double t = 0.1;
+  const auto press = [&](const int(&p)[2]) {
+    const float x = x0 + static_cast<float>(p[0]) * cell, y = y0 + static_cast<float>(p[1]) * cell;
+    script += Format("at {0} down {1} {2}\nat {3} up {1} {2}\n", t, x, y, t + 0.04);
+    t += 0.1;
+  };
+  for (const auto& quarter : quarters) {
+    for (const auto& corner : quarter) press(corner);
+    press(quarter[0]);  // the first corner again closes the piece
+  }
+  script +=
+      Format("at {0} click save_button\nat {1} dump {2}\n", t, t + 0.1, folder.File("done.json"));
+  ASSERT_TRUE(files::WriteText(folder.File("draw.txt"), script));
+  ASSERT_EQ(
+      testing::RunGame({"--offscreen", "--fixed-dt", "0.02", "--edit", folder.File("new.json"),
+                        "--grid", "2", "--script", folder.File("draw.txt")},
+                       folder.File("errors.txt"), &errors),
+      0)
+      << errors;
+  const JsonParseResult done = ParseJson(files::ReadText(folder.File("done.json")).value_or(""));
+  EXPECT_EQ(done.root["editor"]["pieces"].Count(), 4u);
+  EXPECT_EQ(done.root["editor"]["solutions"].AsInt(), 1);
+
+  const auto checked = testing::RunLevelsTool({"check", folder.File("new.json")});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out;
+  const auto solved = testing::RunLevelsTool({"solve", folder.File("new.json"), "--json"});
+  EXPECT_EQ(ParseJson(solved.out).root[0]["solutions"].AsInt(), 1) << solved.out;
+
+  // Opened again, the editor shows the saved pieces.
+  ASSERT_EQ(testing::RunGame({"--offscreen", "--fixed-dt", "0.02", "--edit",
+                              folder.File("new.json"), "--script", folder.File("look.txt")},
+                             folder.File("errors.txt"), &errors),
+            0)
+      << errors;
+  const JsonParseResult reopened =
+      ParseJson(files::ReadText(folder.File("look.json")).value_or(""));
+  EXPECT_EQ(reopened.root["editor"]["pieces"].Count(), 4u);
+}
+
+}  // namespace
+}  // namespace quorrel
