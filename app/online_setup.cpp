@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/document_seed.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -10,6 +11,7 @@
 #include "platform/pictures/picture_formats.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/resources.h"
+#include "platform/service/service_document_store.h"
 #include "platform/sqlite/sqlite_document_engine.h"
 
 namespace quorrel {
@@ -57,6 +59,17 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     made.error = address.error();
     return made;
   }
+  Result<std::string> service = ChooseServiceAddress(settings.value().serviceAddress);
+  if (!service.ok()) {
+    made.error = service.error();
+    return made;
+  }
+  if (!service.value().empty() && address.value().kind != StoreAddress::Kind::Sqlite) {
+    made.error =
+        "with a service address the document store is the local SQLite copy; "
+        "a PostgreSQL store is not used through the service";
+    return made;
+  }
   std::unique_ptr<DocumentEngine> documents;
   if (address.value().kind == StoreAddress::Kind::Sqlite) {
     SqliteStoreOptions options;
@@ -65,13 +78,27 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     const std::string folder = std::filesystem::path(options.path).parent_path().string();
     if (!folder.empty()) files::CreateFolders(folder);
     options.seed = ReadSeed();
+    // The game's own store holds nothing the seed and the next pushes cannot make again; a file
+    // named by the player or the operator is theirs and left as it is.
+    options.keepDamagedAside = address.value().embedded;
     documents = MakeSqliteDocumentEngine(std::move(options));
   } else {
     PostgresStoreOptions options;
     options.connection = address.value().location;
     documents = MakePostgresDocumentEngine(std::move(options));
   }
-  made.backends.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
+  if (!service.value().empty()) {
+    ServiceStoreOptions options;
+    options.address = service.value();
+    options.dataFolder = files::DataFolder();
+    log::Info("[CloudDataManager] online data through the service at " + options.address);
+    made.backends.store = MakeServiceDocumentStore(
+        std::move(options), std::move(documents),
+        [](MainThreadQueue& queue) { return MakeCurlHttpClient(HttpSettings{}, queue); },
+        engine.mainThread());
+  } else {
+    made.backends.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
+  }
   made.backends.messaging = MakeNullPushMessaging();
   made.backends.crashReports = MakeCrashReporter(files::DataFolder());
   return made;

@@ -1,7 +1,9 @@
 #pragma once
 // The game's online services, made once for the run from game.json's "online" section: the
 // document store (QUORREL_DOCUMENT_STORE, else online.document_store, else the embedded SQLite
-// file in the data folder, seeded from content/online/seed.json when first made), push
+// file in the data folder, seeded from content/online/seed.json when first made; with a service
+// address, QUORREL_SERVICE_ADDRESS else online.service_address, that file is the local copy of
+// the store over the game service), push
 // messaging (no desktop service: the null backend), the crash reporter over the data folder, and
 // this build's bundle code.
 

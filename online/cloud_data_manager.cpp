@@ -1,6 +1,7 @@
 // Start-up, the remote configuration with its update check, analytics and the push handlers.
 #include "online/cloud_data_manager.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "ads/ads_initializer.h"
@@ -9,6 +10,7 @@
 #include "framework/currency_manager.h"
 #include "game/game_event_manager.h"
 #include "platform/crash_reports.h"
+#include "platform/format.h"
 #include "platform/log.h"
 #include "platform/messaging.h"
 
@@ -31,10 +33,19 @@ void CloudDataManager::Awake() {
     OnDependencies({DependencyStatus::UnavailableOther, "no document store"});
     return;
   }
+  CheckStore();
+}
+
+void CloudDataManager::CheckStore() {
   ObjectRef<CloudDataManager> self(this);
   services_.store->CheckDependencies().Then([self](const DependencyReport& report) {
     if (CloudDataManager* manager = self.Get()) manager->OnDependencies(report);
   });
+}
+
+Routine CloudDataManager::CheckStoreAgain(float seconds) {
+  co_await WaitForSeconds{seconds};
+  CheckStore();
 }
 
 void CloudDataManager::OnDestroy() {
@@ -56,9 +67,18 @@ void CloudDataManager::OnDependencies(const DependencyReport& report) {
     std::string line = "Could not resolve all cloud dependencies: ";
     line += DependencyStatusName(report.status);
     if (!report.detail.empty()) line += " (" + report.detail + ")";
-    log::Error(line);
+    if (retryDelay_ == 0) log::Error(line);
+    // A store that cannot be reached now (a file another program holds locked, a server down)
+    // may answer later: it is asked again, less often each time. One that answers but is not
+    // set up for this build will not change by itself.
+    if (report.status != DependencyStatus::Unreachable) return;
+    retryDelay_ = retryDelay_ == 0 ? kFirstStoreRetrySeconds
+                                   : std::min(2 * retryDelay_, kMaxStoreRetrySeconds);
+    log::Info(Format("[CloudDataManager] The document store is asked again in {0} s", retryDelay_));
+    StartCoroutine(CheckStoreAgain(retryDelay_));
     return;
   }
+  if (retryDelay_ != 0) log::Info("[CloudDataManager] The document store answers now");
   if (services_.crashReports != nullptr) {
     if (auto earlier = services_.crashReports->ReportUncaughtExceptionsAsFatal())
       log::Warning("A crash report of an earlier run is at " + *earlier);

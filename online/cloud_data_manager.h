@@ -6,7 +6,9 @@
 // Start-up: the store's dependency check; when available, the crash-report switch, the push
 // handlers, then two chains side by side: the remote configuration with its update check, and
 // the player's document (made on first run) followed by the player's profile, the top five and
-// the promotions (the home picture). Everything completes on the main thread; nothing waits.
+// the promotions (the home picture). Everything completes on the main thread; nothing waits. A
+// store that cannot be reached is asked again later (kFirstStoreRetrySeconds, doubling), and the
+// start-up goes on from there once it answers.
 //
 // The three parts live in three files: cloud_data_manager.cpp (start-up, configuration, analytics,
 // push), user_profile.cpp (the player's document and the leaderboard), native_ads.cpp (the
@@ -59,6 +61,10 @@ struct NativeAdData {
 };
 
 inline constexpr std::size_t kLeaderboardSize = 5;
+// An unreachable store is asked again after this long, then twice as long each time up to the
+// most (game seconds).
+inline constexpr float kFirstStoreRetrySeconds = 10;
+inline constexpr float kMaxStoreRetrySeconds = 320;
 // Promotions read from the store (the first by id): each becomes a button in the level list.
 inline constexpr std::size_t kMaxPromotionEntries = 10;
 inline constexpr std::size_t kMaxLeaderboardNameCharacters = 20;
@@ -131,6 +137,8 @@ class CloudDataManager : public Behaviour, public OnlineRequests {
   bool profileReady() const { return profileReady_; }
 
  private:
+  void CheckStore();
+  Routine CheckStoreAgain(float seconds);
   void OnDependencies(const DependencyReport& report);
   void RunUpdateCheck();
   void OnLevelCompleted();
@@ -143,6 +151,7 @@ class CloudDataManager : public Behaviour, public OnlineRequests {
   std::int32_t RandomNumber(std::int32_t startVal, std::int32_t endVal);
 
   CloudServices services_;
+  float retryDelay_ = 0;  // the last wait before asking the store again; 0 before any
   bool profileReady_ = false;
   std::int32_t pendingStars_ = -1;  // a total to push once the document is known
   std::uint64_t eventCounter_ = 0;

@@ -33,6 +33,7 @@
 // "users" (one document per device id: "userName", "totalStars"), "native_ads_data" (one
 // document per promoted game: "game_name", "img_url", "app_url"), kAnalyticsCollection.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -69,11 +70,14 @@ class DocumentStore {
 };
 
 // Runs `engine` on a worker thread of its own and completes every future through `queue`, which
-// must outlive the store. Destroying the store waits for the operation under way, if any; those
-// not yet started complete with the error "the document store was closed" (dependency checks
-// with UnavailableOther).
-std::unique_ptr<DocumentStore> MakeThreadedDocumentStore(std::unique_ptr<DocumentEngine> engine,
-                                                         MainThreadQueue& queue);
+// must outlive the store. Destroying the store completes every operation not yet answered with
+// the error "the document store was closed" (dependency checks with UnavailableOther) and waits
+// at most `quitWait` for the operation under way; a worker still in it then (a server that does
+// not answer) is left behind, answering nobody, so quitting never hangs on the store.
+inline constexpr std::chrono::milliseconds kStoreQuitWait{1500};
+std::unique_ptr<DocumentStore> MakeThreadedDocumentStore(
+    std::unique_ptr<DocumentEngine> engine, MainThreadQueue& queue,
+    std::chrono::milliseconds quitWait = kStoreQuitWait);
 
 // Where the store lives. The environment variable kDocumentStoreVariable wins, then `setting`
 // (the game's content setting), then the embedded file kEmbeddedStoreFile in `dataFolder`.
@@ -84,7 +88,8 @@ inline constexpr const char* kEmbeddedStoreFile = "documents.db";
 struct StoreAddress {
   enum class Kind { Sqlite, Postgres };
   Kind kind = Kind::Sqlite;
-  std::string location;  // the file for SQLite, the whole connection string for PostgreSQL
+  std::string location;   // the file for SQLite, the whole connection string for PostgreSQL
+  bool embedded = false;  // the game's own file in the data folder (no setting named a store)
 };
 
 Result<StoreAddress> ParseStoreAddress(std::string_view text);

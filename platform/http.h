@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/future.h"
@@ -35,17 +36,32 @@ struct HttpSettings {
   int maxRedirects = 3;  // values above 3 count as 3
 };
 
+// A request of any method, for the game service's API: its headers and body are sent as they
+// are; only a GET follows redirects (another method answers with the 3xx itself).
+struct HttpRequest {
+  std::string method = "GET";  // GET, POST, PUT, PATCH, DELETE
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  int totalTimeoutMilliseconds = 0;  // 0: the client's setting; else the lower of the two
+};
+
 struct HttpResponse {
   long status = 0;
   std::vector<std::uint8_t> body;
   std::string url;  // the address that answered, after redirects
+  std::vector<std::pair<std::string, std::string>> headers{};  // filled for Send only
   bool ok() const { return status >= 200 && status < 300; }
+  // The first header of that name (any case); empty when absent.
+  std::string Header(std::string_view name) const;
 };
 
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
   virtual Future<Result<HttpResponse>> Get(std::string url) = 0;
+  // The same rules as Get for the address, the time-outs and the body cap.
+  virtual Future<Result<HttpResponse>> Send(HttpRequest request) = 0;
 };
 
 // Empty text when `url` may be requested; otherwise why not ("only http and https addresses are

@@ -96,4 +96,15 @@ Result<PictureAddress> ParsePictureAddress(std::string_view text) {
   return PictureAddress{PictureAddress::Kind::ContentFile, std::string(text)};
 }
 
+std::string HttpResponse::Header(std::string_view name) const {
+  auto lower = [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  for (const auto& [key, value] : headers) {
+    if (key.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; same && i < key.size(); ++i) same = lower(key[i]) == lower(name[i]);
+    if (same) return value;
+  }
+  return {};
+}
+
 }  // namespace quorrel

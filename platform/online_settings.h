@@ -3,12 +3,17 @@
 // optional (the web client's limits are the top-level "http" section, read with the content):
 //
 //   "online": {
+//     "service_address": "",           // the game service, "http(s)://HOST:PORT": the player's
+//                                      // data go through it (local first); empty: no service
 //     "document_store": "",            // empty: the embedded store in the data folder; else
 //                                      // "sqlite:PATH" or "postgresql://..." (no password here:
 //                                      // use ~/.pgpass, PGPASSFILE or PGPASSWORD)
 //   }
 //
-// QUORREL_DOCUMENT_STORE overrides "document_store" (ChooseStoreAddress in document_store.h).
+// QUORREL_DOCUMENT_STORE overrides "document_store" (ChooseStoreAddress in document_store.h),
+// QUORREL_SERVICE_ADDRESS "service_address" (ChooseServiceAddress,
+// platform/service/service_document_store.h). With a service, the store named by
+// "document_store" must be an SQLite file: it is the local copy the game plays from.
 
 #include <string>
 
@@ -18,6 +23,7 @@
 namespace quorrel {
 
 struct OnlineSettings {
+  std::string serviceAddress;
   std::string documentStore;
 };
 

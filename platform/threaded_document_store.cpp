@@ -1,4 +1,5 @@
 // The document store over an engine on its own worker thread.
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -6,7 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/closable_replies.h"
 #include "platform/document_store.h"
+#include "platform/log.h"
 
 namespace quorrel {
 
@@ -14,29 +17,69 @@ namespace {
 
 constexpr const char* kClosedError = "the document store was closed";
 
+// The worker's side, shared with its thread: a worker left behind at quitting keeps its engine.
+struct Worker {
+  explicit Worker(std::unique_ptr<DocumentEngine> e) : engine(std::move(e)) {}
+  std::unique_ptr<DocumentEngine> engine;  // touched by the worker only
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable finished;
+  std::deque<std::function<void(DocumentEngine&)>> tasks;  // guarded by mutex
+  bool stopping = false;                                   // guarded by mutex
+  bool done = false;                                       // guarded by mutex
+
+  void Run() {
+    for (;;) {
+      std::function<void(DocumentEngine&)> task;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+        if (stopping) break;
+        task = std::move(tasks.front());
+        tasks.pop_front();
+      }
+      task(*engine);
+    }
+    std::lock_guard lock(mutex);
+    done = true;
+    finished.notify_all();
+  }
+};
+
 class ThreadedDocumentStore final : public DocumentStore {
  public:
-  ThreadedDocumentStore(std::unique_ptr<DocumentEngine> engine, MainThreadQueue& queue)
-      : engine_(std::move(engine)), queue_(queue), worker_([this] { Work(); }) {}
+  ThreadedDocumentStore(std::unique_ptr<DocumentEngine> engine, MainThreadQueue& queue,
+                        std::chrono::milliseconds quitWait)
+      : queue_(queue),
+        quitWait_(quitWait),
+        book_(std::make_shared<ReplyBook>()),
+        worker_(std::make_shared<Worker>(std::move(engine))),
+        thread_([worker = worker_] { worker->Run(); }) {}
 
   ~ThreadedDocumentStore() override {
-    std::deque<Task> left;
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-      left.swap(tasks_);
+    // Every answer not yet given is "closed" now; a call still under way answers nobody.
+    book_->Close();
+    std::unique_lock lock(worker_->mutex);
+    worker_->stopping = true;
+    worker_->tasks.clear();
+    worker_->wake.notify_one();
+    const bool stopped =
+        worker_->finished.wait_for(lock, quitWait_, [this] { return worker_->done; });
+    lock.unlock();
+    if (stopped) {
+      thread_.join();
+    } else {
+      // A server that does not answer holds the call; quitting does not wait for it.
+      log::Warning("[DocumentStore] the store's worker is still in a call and is left behind");
+      thread_.detach();
     }
-    wake_.notify_one();
-    worker_.join();
-    for (Task& task : left) task.cancel();
   }
 
   Future<DependencyReport> CheckDependencies() override {
     Promise<DependencyReport> promise(queue_);
-    Post({[promise](DocumentEngine& engine) { promise.Set(engine.CheckDependencies()); },
-          [promise] {
-            promise.Set({DependencyStatus::UnavailableOther, kClosedError});
-          }});
+    ClosableReply<DependencyReport> reply(book_, promise,
+                                          {DependencyStatus::UnavailableOther, kClosedError});
+    Post([reply](DocumentEngine& engine) { reply.Set(engine.CheckDependencies()); });
     return promise.GetFuture();
   }
 
@@ -79,57 +122,38 @@ class ThreadedDocumentStore final : public DocumentStore {
   }
 
  private:
-  struct Task {
-    std::function<void(DocumentEngine&)> run;  // on the worker
-    std::function<void()> cancel;              // when the store closes before it ran
-  };
-
   template <typename T, typename Operation>
   Future<Result<T>> Run(Operation operation) {
     Promise<Result<T>> promise(queue_);
-    Post({[promise, operation = std::move(operation)](DocumentEngine& engine) {
-            promise.Set(operation(engine));
-          },
-          [promise] { promise.Set(Error{kClosedError}); }});
+    ClosableReply<Result<T>> reply(book_, promise, Error{kClosedError});
+    Post([reply, operation = std::move(operation)](DocumentEngine& engine) {
+      reply.Set(operation(engine));
+    });
     return promise.GetFuture();
   }
 
-  void Post(Task task) {
+  void Post(std::function<void(DocumentEngine&)> task) {
     {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
+      std::lock_guard lock(worker_->mutex);
+      if (worker_->stopping) return;
+      worker_->tasks.push_back(std::move(task));
     }
-    wake_.notify_one();
+    worker_->wake.notify_one();
   }
 
-  void Work() {
-    for (;;) {
-      Task task;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-        if (stopping_) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task.run(*engine_);
-    }
-  }
-
-  std::unique_ptr<DocumentEngine> engine_;  // touched by the worker only
   MainThreadQueue& queue_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Task> tasks_;  // guarded by mutex_
-  bool stopping_ = false;   // guarded by mutex_
-  std::thread worker_;      // last: starts once everything above is made
+  std::chrono::milliseconds quitWait_;
+  std::shared_ptr<ReplyBook> book_;
+  std::shared_ptr<Worker> worker_;
+  std::thread thread_;  // last: starts once everything above is made
 };
 
 }  // namespace
 
 std::unique_ptr<DocumentStore> MakeThreadedDocumentStore(std::unique_ptr<DocumentEngine> engine,
-                                                         MainThreadQueue& queue) {
-  return std::make_unique<ThreadedDocumentStore>(std::move(engine), queue);
+                                                         MainThreadQueue& queue,
+                                                         std::chrono::milliseconds quitWait) {
+  return std::make_unique<ThreadedDocumentStore>(std::move(engine), queue, quitWait);
 }
 
 Result<StoreAddress> ParseStoreAddress(std::string_view text) {
@@ -151,7 +175,7 @@ Result<StoreAddress> ChooseStoreAddress(std::string_view setting, std::string_vi
   if (variable != nullptr && *variable != '\0') return ParseStoreAddress(variable);
   if (!setting.empty()) return ParseStoreAddress(setting);
   return StoreAddress{StoreAddress::Kind::Sqlite,
-                      std::string(dataFolder) + "/" + kEmbeddedStoreFile};
+                      std::string(dataFolder) + "/" + kEmbeddedStoreFile, /*embedded=*/true};
 }
 
 }  // namespace quorrel

@@ -28,9 +28,11 @@ using solver::Shape;
 // needs several pieces, and counting it whole on a board of many thousand samples would cost
 // more than the search it saves.
 constexpr int kRegionReachInPieces = 1;
-// Boards of up to this many samples remember their dead ends; larger ones are the generator's,
-// whose pieces seldom fit together two ways, and keying every placement would cost more.
-constexpr std::size_t kMostRememberedSamples = 1 << 16;
+// Boards of up to this many samples remember their dead ends and count regions; larger ones are
+// the generator's of a hundred pieces and more, whose pieces seldom fit together two ways, and
+// where keying every placement and counting regions of thousands of samples cost more than the
+// nodes they save.
+constexpr std::size_t kMostPrunedSamples = 1 << 16;
 
 // The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
 // each one placed is a level deeper.
@@ -51,11 +53,12 @@ class Search {
     for (const Shape& s : shapes_) {
       if (s.positionsX == 0 || s.positionsY == 0) return result_;  // a piece larger than the board
     }
-    PrepareBoard();
     const std::size_t samples = static_cast<std::size_t>(gridSize_) *
                                 static_cast<std::size_t>(gridSize_) *
                                 static_cast<std::size_t>(kinds_);
-    if (samples <= kMostRememberedSamples) deadEnds_.emplace(samples);
+    if (samples > kMostPrunedSamples) neighbours_ = Neighbours::Off;
+    PrepareBoard();
+    if (samples <= kMostPrunedSamples) deadEnds_.emplace(samples);
     remaining_.resize(shapes_.size());
     chosen_.resize(shapes_.size());
     byKind_.assign(static_cast<std::size_t>(std::max(1, kinds_)), {});

@@ -167,6 +167,10 @@ struct GameService::State {
   Metrics metrics;
   std::unique_ptr<httplib::Server> http;
   std::mutex logMutex;
+  std::mutex runMutex;
+  bool stopRequested = false;  // guarded by runMutex
+  bool ran = false;            // guarded by runMutex
+  std::atomic<bool> listening{false};
 
   std::mutex tokensMutex;
   std::unordered_map<std::string, std::string> deviceByTokenHash;  // guarded by tokensMutex
@@ -211,7 +215,22 @@ struct GameService::State {
 GameService::GameService(ServerSettings settings, EnginePool::Factory engines)
     : state_(std::make_unique<State>(std::move(settings), std::move(engines))) {}
 
-GameService::~GameService() = default;
+GameService::~GameService() {
+  // A bound socket is let go only by a server that ran: never run, it runs and stops now.
+  if (state_->http && !state_->ran) {
+    {
+      std::lock_guard lock(state_->runMutex);
+      state_->stopRequested = true;
+    }
+    Run();
+  }
+}
+
+void GameService::StopWhenRunning(State& s) {
+  // The server takes a stop only once its loop runs, which may be a moment after Run began.
+  while (s.listening && !s.http->is_running()) std::this_thread::yield();
+  s.http->stop();
+}
 
 Result<int> GameService::Bind() {
   State& s = *state_;
@@ -251,11 +270,31 @@ Result<int> GameService::Bind() {
 }
 
 void GameService::Run() {
-  state_->http->listen_after_bind();
+  State& s = *state_;
+  bool stopAtOnce = false;
+  {
+    std::lock_guard lock(s.runMutex);
+    s.ran = true;
+    s.listening = true;
+    stopAtOnce = s.stopRequested;
+  }
+  // Asked to stop before it ran: the listening socket is closed only by a stop of a running
+  // server, so run it and stop it straight away.
+  std::thread stopper;
+  if (stopAtOnce) stopper = std::thread([&s] { StopWhenRunning(s); });
+  s.http->listen_after_bind();
+  s.listening = false;
+  if (stopper.joinable()) stopper.join();
 }
 
 void GameService::Stop() {
-  if (state_->http) state_->http->stop();
+  State& s = *state_;
+  {
+    std::lock_guard lock(s.runMutex);
+    s.stopRequested = true;
+    if (!s.listening) return;
+  }
+  StopWhenRunning(s);
 }
 
 void GameService::State::Routes() {

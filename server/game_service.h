@@ -50,6 +50,7 @@ class GameService {
 
  private:
   struct State;
+  static void StopWhenRunning(State& s);
   std::unique_ptr<State> state_;
 };
 

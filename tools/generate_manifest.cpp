@@ -36,6 +36,7 @@ JsonValue ToJson(const ManifestEntry& e) {
   if (e.solutions >= 0) {
     m.Add("solutions", static_cast<std::int64_t>(e.solutions));
     m.Add("effort", static_cast<std::uint64_t>(e.effort));
+    if (e.countedTo != 1000) m.Add("counted_to", static_cast<std::int64_t>(e.countedTo));
   }
   return m;
 }
@@ -122,6 +123,7 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
   if (node["solutions"].IsInteger() && node["effort"].IsInteger()) {
     e.solutions = node["solutions"].AsLong();
     e.effort = static_cast<std::uint64_t>(node["effort"].AsLong());
+    if (node["counted_to"].IsInteger()) e.countedTo = node["counted_to"].AsLong();
   }
   if (e.file == kManifestName) {
     error = r.Name("file") + " names the manifest itself";

@@ -27,10 +27,13 @@ struct ManifestEntry {
   int snapPasses = 1;        // "snap_passes"; absent in manifests of runs made with one pass
   bool unique = false;       // "unique": the run drew levels again until each had one solution
   int generatorVersion = 1;  // "generator_version"; absent in manifests of version 1
-  // What the solver found when the level was made: the ways its pieces fill the board (counting
-  // stops at 1,000; -1, and both left out, when not known) and the search effort.
+  // What the solver found when the level was made: the ways its pieces fill the board (-1, and
+  // both left out, when not known) and the search effort.
   std::int64_t solutions = -1;
   std::uint64_t effort = 0;
+  // "counted_to": where the count stopped, so a count that reached it means "at least"; absent in
+  // manifests counted up to 1,000.
+  std::int64_t countedTo = 1000;
 };
 
 // Entries of DIR/manifest.json; empty when there is none. The whole file is checked before any

@@ -21,7 +21,9 @@ namespace {
 constexpr int kMaxFailuresInRow = 25;
 
 // The manifest's record of how many ways a level's pieces fill its board; counting stops here.
-constexpr std::int64_t kCountedSolutions = 1000;
+// Two decides uniqueness, which is all --unique and a designer need; counting further would cost
+// the solver most of the time spent on a large level. The manifest says where the count stopped.
+constexpr std::int64_t kCountedSolutions = 2;
 // Search nodes the solver may spend on one level (about a second): levels of a hundred pieces and
 // more can take it far longer, and making levels must not wait on it.
 constexpr std::uint64_t kSolverBudget = 2'000'000;
@@ -39,8 +41,7 @@ PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLeve
                            std::string* error) {
     LevelData level(MakeTextResource("generated", text), "generated", 0);
     level.ReadParsedLevelFile(parsed);
-    const SolveResult result =
-        SolveLevel(level, SolveOptions{unique ? 2 : kCountedSolutions, kSolverBudget});
+    const SolveResult result = SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget});
     if (unique && (result.solutions != 1 || result.gaveUp)) {
       *error = result.solutions > 1 ? std::string("has more than one solution")
                : result.gaveUp      ? Format("the solver gave up after {0} nodes", result.effort)
@@ -177,6 +178,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
       if (const auto k = static_cast<std::size_t>(level.index); k < solved[j].size()) {
         entry.solutions = solved[j][k].solutions;
         entry.effort = solved[j][k].effort;
+        entry.countedTo = kCountedSolutions;
       }
     }
     for (const auto& failure : workers[j]->Failures()) {

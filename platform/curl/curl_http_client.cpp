@@ -24,10 +24,18 @@ constexpr int kMostRedirects = 3;
 
 struct Transfer {
   explicit Transfer(Promise<Result<HttpResponse>> p) : promise(std::move(p)) {}
+  ~Transfer() {
+    if (headerList != nullptr) curl_slist_free_all(headerList);
+  }
   Promise<Result<HttpResponse>> promise;
+  std::string method = "GET";
+  std::string requestBody;
+  curl_slist* headerList = nullptr;
+  std::vector<std::pair<std::string, std::string>> responseHeaders;
   std::string url;  // the hop under way
   int redirects = 0;
   Clock::time_point deadline;
+  int timeoutMilliseconds = 0;
   std::size_t cap = 0;
   std::vector<std::uint8_t> body;
   bool tooLarge = false;
@@ -48,6 +56,23 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user
   }
   transfer->body.insert(transfer->body.end(), data, data + bytes);
   return bytes;
+}
+
+// Keeps each answer header of the current hop ("Name: value"; a new status line starts over).
+std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.substr(0, 5) == "HTTP/") {
+    transfer->responseHeaders.clear();
+  } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+      value.remove_suffix(1);
+    transfer->responseHeaders.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return size * count;
 }
 
 std::string AddressText(const sockaddr& address) {
@@ -97,15 +122,35 @@ class CurlHttpClient final : public HttpClient {
   }
 
   Future<Result<HttpResponse>> Get(std::string url) override {
-    if (std::string problem = CheckWebAddress(url); !problem.empty())
+    HttpRequest request;
+    request.url = std::move(url);
+    return Send(std::move(request));
+  }
+
+  Future<Result<HttpResponse>> Send(HttpRequest request) override {
+    if (std::string problem = CheckWebAddress(request.url); !problem.empty())
       return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{problem});
+    static constexpr std::string_view kMethods[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+    if (std::find(std::begin(kMethods), std::end(kMethods), request.method) == std::end(kMethods))
+      return MakeReadyFuture<Result<HttpResponse>>(
+          queue_, Error{"the method " + request.method + " is not sent"});
     Promise<Result<HttpResponse>> promise(queue_);
     auto transfer = std::make_unique<Transfer>(promise);
-    transfer->url = std::move(url);
+    transfer->url = std::move(request.url);
+    transfer->method = std::move(request.method);
+    transfer->requestBody = std::move(request.body);
+    for (const auto& [name, value] : request.headers) {
+      // A line break would start a header of its own.
+      if ((name + value).find_first_of("\r\n") != std::string::npos) continue;
+      transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+    }
     transfer->cap = settings_.maxBodyBytes;
     transfer->isLocal = &isLocal_;
-    transfer->deadline =
-        Clock::now() + std::chrono::milliseconds(settings_.totalTimeoutMilliseconds);
+    int timeout = settings_.totalTimeoutMilliseconds;
+    if (request.totalTimeoutMilliseconds > 0)
+      timeout = std::min(timeout, request.totalTimeoutMilliseconds);
+    transfer->timeoutMilliseconds = timeout;
+    transfer->deadline = Clock::now() + std::chrono::milliseconds(timeout);
     {
       std::lock_guard lock(mutex_);
       if (stopping_) {
@@ -170,6 +215,16 @@ class CurlHttpClient final : public HttpClient {
                      static_cast<curl_off_t>(settings_.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TakeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, TakeHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    if (transfer->headerList != nullptr)
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    if (transfer->method != "GET") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer->method.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(transfer->requestBody.size()));
+    }
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
     Transfer* raw = transfer.get();
@@ -181,7 +236,7 @@ class CurlHttpClient final : public HttpClient {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(transfer.deadline - Clock::now());
     if (left.count() <= 0) {
-      Complete(transfer, Error{TimedOut()});
+      Complete(transfer, Error{TimedOut(transfer)});
       return;
     }
     transfer.body.clear();
@@ -192,8 +247,8 @@ class CurlHttpClient final : public HttpClient {
     curl_multi_add_handle(multi_, transfer.easy);
   }
 
-  std::string TimedOut() const {
-    return Format("no answer within {0} ms", settings_.totalTimeoutMilliseconds);
+  static std::string TimedOut(const Transfer& transfer) {
+    return Format("no answer within {0} ms", transfer.timeoutMilliseconds);
   }
 
   void Finish(CURL* easy, CURLcode code) {
@@ -210,7 +265,7 @@ class CurlHttpClient final : public HttpClient {
       return;
     }
     if (code == CURLE_OPERATION_TIMEDOUT) {
-      Complete(*transfer, Error{TimedOut()});
+      Complete(*transfer, Error{TimedOut(*transfer)});
       return;
     }
     if (code != CURLE_OK) {
@@ -223,7 +278,7 @@ class CurlHttpClient final : public HttpClient {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const char* location = nullptr;
     curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-    if (status >= 300 && status < 400 && location != nullptr) {
+    if (status >= 300 && status < 400 && location != nullptr && transfer->method == "GET") {
       if (transfer->redirects >= settings_.maxRedirects) {
         Complete(*transfer, Error{Format("more than {0} redirects", settings_.maxRedirects)});
         return;
@@ -241,6 +296,7 @@ class CurlHttpClient final : public HttpClient {
     response.status = status;
     response.body = std::move(transfer->body);
     response.url = transfer->url;
+    response.headers = std::move(transfer->responseHeaders);
     Complete(*transfer, std::move(response));
   }
 

@@ -14,6 +14,11 @@ Future<Result<HttpResponse>> RecordingHttpClient::Get(std::string url) {
   return MakeReadyFuture(queue_, std::move(answer));
 }
 
+Future<Result<HttpResponse>> RecordingHttpClient::Send(HttpRequest request) {
+  sent_.push_back(request);
+  return Get(std::move(request.url));
+}
+
 void RecordingHttpClient::Answer(const std::string& url, HttpResponse response) {
   answers_.insert_or_assign(url, Result<HttpResponse>(std::move(response)));
 }

@@ -22,15 +22,19 @@ class RecordingHttpClient final : public HttpClient {
 
   // Addresses without an answer fail with "nothing answers at <url>".
   Future<Result<HttpResponse>> Get(std::string url) override;
+  // Answered like a GET of its address, whatever the method; the request is kept.
+  Future<Result<HttpResponse>> Send(HttpRequest request) override;
 
   void Answer(const std::string& url, HttpResponse response);
   void Fail(const std::string& url, std::string error);
   const std::vector<std::string>& requests() const { return requests_; }
+  const std::vector<HttpRequest>& sent() const { return sent_; }
 
  private:
   MainThreadQueue& queue_;
   std::map<std::string, Result<HttpResponse>> answers_;
   std::vector<std::string> requests_;
+  std::vector<HttpRequest> sent_;
 };
 
 }  // namespace quorrel

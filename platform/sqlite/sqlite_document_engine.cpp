@@ -2,13 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/format.h"
+#include "platform/log.h"
 
 namespace quorrel {
 
 namespace {
+
+constexpr std::size_t kKeptDamagedStores = 5;  // as for saves: the newest five copies stay
 
 // Schema 2 keeps field values in a rowid table: a read can then refuse an over-long value before
 // SQLite loads it, which a WITHOUT ROWID table (schema 1) does whenever a lookup passes its row.
@@ -102,7 +107,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
 
   DependencyReport CheckDependencies() override {
     if (std::string error = Open(); !error.empty())
-      return {opened_ ? DependencyStatus::NotSetUp : DependencyStatus::Unreachable, error};
+      return {opened_ && !locked_ ? DependencyStatus::NotSetUp : DependencyStatus::Unreachable,
+              error};
     return {DependencyStatus::Available, {}};
   }
 
@@ -214,7 +220,11 @@ class SqliteDocumentEngine final : public DocumentEngine {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
-  std::string LastError(std::string_view what) const {
+  // The error of the call that just failed; notes whether the file is damaged or locked.
+  std::string LastError(std::string_view what) {
+    const int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) locked_ = true;
     return Format("{0}: {1}", what, db_ ? sqlite3_errmsg(db_) : "no database");
   }
 
@@ -226,9 +236,20 @@ class SqliteDocumentEngine final : public DocumentEngine {
   }
 
   // Opens the file and makes sure of the tables; empty text when ready. After a failure the next
-  // call starts over.
+  // call starts over. A damaged file, when the options say so, is kept aside and made afresh.
   std::string Open() {
-    if (db_ != nullptr && ready_) return {};
+    if (db_ != nullptr && ready_ && !damaged_) return {};
+    if (damaged_) Close();
+    std::string error = OpenFile();
+    if (error.empty() || !damaged_ || !options_.keepDamagedAside) return error;
+    Close();
+    if (std::string failed = KeepDamagedAside(error); !failed.empty()) return failed;
+    damaged_ = false;
+    return OpenFile();
+  }
+
+  std::string OpenFile() {
+    locked_ = false;
     if (db_ == nullptr) {
       int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
       if (options_.createIfMissing) flags |= SQLITE_OPEN_CREATE;
@@ -243,26 +264,94 @@ class SqliteDocumentEngine final : public DocumentEngine {
       sqlite3_extended_result_codes(db_, 1);
       if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA foreign_keys = ON") ||
           !Exec("PRAGMA synchronous = NORMAL")) {
-        std::string error = LastError("cannot set up the document store");
+        std::string error = Locked(LastError("cannot set up the document store"));
         Close();
         return error;
       }
+      if (options_.keepDamagedAside) {
+        if (std::string error = Locked(QuickCheck()); !error.empty()) {
+          if (!damaged_) Close();  // checked again at the next open
+          return error;
+        }
+      }
     }
-    std::string error = MakeTables();
-    if (!error.empty()) return error;
+    if (std::string error = MakeTables(); !error.empty()) return Locked(error);
     ready_ = true;
     return {};
   }
 
-  // Creates the tables (seeding them) on first use; refuses a file of a newer version.
+  // Says so when the error came from another program's lock on the file.
+  std::string Locked(std::string error) const {
+    if (!locked_) return error;
+    return Format("the document store {0} is locked by another program ({1})", options_.path,
+                  error);
+  }
+
+  // SQLite's own check of the file's structure (every page, without comparing indexes to their
+  // tables): empty text when sound.
+  std::string QuickCheck() {
+    Statement check(db_, "PRAGMA quick_check(1)");
+    if (!check.ok()) return LastError("cannot check the document store");
+    if (check.Step() != SQLITE_ROW) return LastError("cannot check the document store");
+    const std::string verdict = check.Text(0);
+    if (verdict == "ok") return {};
+    damaged_ = true;
+    return Format("the document store {0} is damaged: {1}", options_.path, verdict);
+  }
+
+  // Moves the damaged file aside as saves are (with its write-ahead log), so the next open makes
+  // a new one from the seed; empty text when done.
+  std::string KeepDamagedAside(const std::string& why) {
+    std::string error;
+    const std::optional<std::string> aside =
+        files::KeepAside(options_.path, "corrupt", kKeptDamagedStores, &error);
+    if (!aside)
+      return Format("the document store {0} is damaged ({1}) and cannot be moved aside: {2}",
+                    options_.path, why, error);
+    const std::string writeAheadLog = options_.path + "-wal";
+    if (files::Exists(writeAheadLog))
+      (void)files::KeepAside(writeAheadLog, "corrupt", kKeptDamagedStores);
+    (void)files::Remove(options_.path + "-shm");  // an index of the log, remade on open
+    log::Warning(
+        Format("[DocumentStore] The document store {0} is damaged ({1}): kept as {2}, and a new "
+               "one is made",
+               options_.path, why, *aside));
+    return {};
+  }
+
+  // The schema version in the file: 0 for a file without our tables, -1 (with `error`) when it
+  // cannot be read.
+  std::int64_t StoredSchemaVersion(std::string& error) {
+    Statement probe(db_, "SELECT value FROM store_info WHERE key = 'schema_version'");
+    if (!probe.ok()) {
+      if (sqlite3_errcode(db_) == SQLITE_ERROR) return 0;  // no such table: not made yet
+      error = LastError("cannot read the document store");
+      return -1;
+    }
+    const int step = probe.Step();
+    if (step == SQLITE_ROW) return sqlite3_column_int64(probe.get(), 0);
+    if (step == SQLITE_DONE) return 0;
+    error = LastError("cannot read the document store");
+    return -1;
+  }
+
+  // Creates the tables (seeding them) on first use and brings older ones up to date; refuses a
+  // file of a newer version. A store that is up to date is only read, so another program's
+  // write in progress does not keep it from opening.
   std::string MakeTables() {
-    Transaction write(*this, "BEGIN IMMEDIATE");
-    if (!write.ok()) return LastError("cannot start a write");
+    std::string error;
     std::int64_t version = 0;
     {
-      Statement probe(db_, "SELECT value FROM store_info WHERE key = 'schema_version'");
-      if (probe.ok() && probe.Step() == SQLITE_ROW) version = sqlite3_column_int64(probe.get(), 0);
+      Transaction read(*this, "BEGIN");
+      if (!read.ok()) return LastError("cannot start a read");
+      version = StoredSchemaVersion(error);
     }
+    if (version < 0) return error;
+    if (version == kSchemaVersion) return {};
+    Transaction write(*this, "BEGIN IMMEDIATE");
+    if (!write.ok()) return LastError("cannot start a write");
+    version = StoredSchemaVersion(error);  // another program may have made them meanwhile
+    if (version < 0) return error;
     if (version > kSchemaVersion)
       return Format("the document store {0} was made by a newer version (schema {1})",
                     options_.path, version);
@@ -441,6 +530,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
   sqlite3* db_ = nullptr;
   bool opened_ = false;  // the file opened (so a later failure means its tables are wrong)
   bool ready_ = false;
+  bool damaged_ = false;  // SQLite found the file damaged (or not a database at all)
+  bool locked_ = false;   // the last failure was another program's lock
 };
 
 }  // namespace

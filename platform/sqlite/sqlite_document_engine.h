@@ -18,9 +18,16 @@ struct SqliteStoreOptions {
   bool createIfMissing = true;         // false: a missing file is Unreachable (the tool's "show")
   std::vector<SeedDocument> seed;      // written in the transaction that first creates the tables
   int busyTimeoutMilliseconds = 2000;  // waits this long for another process's write lock
+  // A file SQLite finds damaged (or that is no database at all) is moved aside as
+  // "<path>.corrupt-<UTC time>" (with its "-wal" as "<path>-wal.corrupt-<UTC time>"; the newest
+  // five of each stay), a warning names the copy, and a new store is made from the seed. The
+  // game's own store does this; the operator tool leaves a damaged file as it is.
+  bool keepDamagedAside = false;
 };
 
 // Opens the file on the first call (and again after a failure), so making the engine never fails.
+// A file another program holds locked is an error of that call (the dependency check says
+// Unreachable, "... is locked by another program ..."); the next call tries again.
 std::unique_ptr<DocumentEngine> MakeSqliteDocumentEngine(SqliteStoreOptions options);
 
 // The plan SQLite chooses for the ordered query, one line per step (for the index test).

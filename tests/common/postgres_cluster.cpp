@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace quorrel::testing {
 
@@ -40,6 +41,18 @@ std::string FindBinaries() {
   return best;
 }
 
+// The program's path from PATH (psql may live only there), else the name itself.
+std::string FindOnPath(const std::string& tool) {
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream folders(path);
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+      if (!folder.empty() && access((folder + "/" + tool).c_str(), X_OK) == 0)
+        return folder + "/" + tool;
+  }
+  return tool;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
@@ -54,8 +67,9 @@ PostgresCluster& PostgresCluster::Shared() {
   return cluster;
 }
 
-PostgresCluster::PostgresCluster() {
-  binaries_ = FindBinaries();
+PostgresCluster::PostgresCluster() : PostgresCluster(FindBinaries()) {}
+
+PostgresCluster::PostgresCluster(std::string binaries) : binaries_(std::move(binaries)) {
   if (binaries_.empty()) {
     why_ = "PostgreSQL cannot be started here: initdb and pg_ctl not found (package postgresql)";
     return;
@@ -66,12 +80,16 @@ PostgresCluster::PostgresCluster() {
     return;
   }
   folder_ = pattern;
+  // A port of its own: the socket's name and the server's shared memory key come from it, so
+  // clusters of test programs running side by side never meet.
+  port_ = std::to_string(20000 + getpid() % 40000);
   if (geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr || chown(folder_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
       why_ = "PostgreSQL cannot be started here: running as root and no user \"nobody\" to run it";
       return;
     }
+    runAs_ = {nobody->pw_uid, nobody->pw_gid};
   }
   const std::string data = folder_ + "/data";
   const std::string log = folder_ + "/server.log";
@@ -80,8 +98,9 @@ PostgresCluster::PostgresCluster() {
     why_ = "PostgreSQL cannot be started here: initdb failed: " + ReadFile(folder_ + "/tool.log");
     return;
   }
-  const std::string serverOptions = "-k " + folder_ + " -c listen_addresses='' -F";
-  if (RunTool("pg_ctl", {"-D", data, "-o", serverOptions, "-l", log, "-w", "-t", "60", "start"}) !=
+  const std::string serverOptions = "-k " + folder_ + " -p " + port_ + " -c listen_addresses='' -F";
+  // A loaded machine (sanitizers, many test programs at once) can take its time to start it.
+  if (RunTool("pg_ctl", {"-D", data, "-o", serverOptions, "-l", log, "-w", "-t", "180", "start"}) !=
       0) {
     why_ = "PostgreSQL cannot be started here: pg_ctl start failed: " + ReadFile(log);
     return;
@@ -99,12 +118,18 @@ PostgresCluster::~PostgresCluster() {
 
 std::string PostgresCluster::ConnectionString(const std::string& database,
                                               const std::string& user) const {
-  return "host=" + folder_ + " dbname=" + database + " user=" + user;
+  return "host=" + folder_ + " port=" + port_ + " dbname=" + database + " user=" + user;
+}
+
+std::string PostgresCluster::ConnectionUri(const std::string& database,
+                                           const std::string& user) const {
+  // The socket folder goes in as the host query parameter.
+  return "postgresql:///" + database + "?host=" + folder_ + "&port=" + port_ + "&user=" + user;
 }
 
 bool PostgresCluster::RunSql(const std::string& sql, const std::string& database) const {
-  return RunTool("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", folder_, "-U", "quorrel_owner",
-                          "-d", database, "-c", sql}) == 0;
+  return RunTool("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", folder_, "-p", port_, "-U",
+                          "quorrel_owner", "-d", database, "-c", sql}) == 0;
 }
 
 std::string PostgresCluster::CreateDatabase() {
@@ -116,7 +141,7 @@ std::string PostgresCluster::CreateDatabase() {
 int PostgresCluster::RunTool(const std::string& tool,
                              const std::vector<std::string>& arguments) const {
   std::string program = binaries_ + "/" + tool;
-  if (access(program.c_str(), X_OK) != 0) program = tool;  // psql lives on PATH in Debian
+  if (access(program.c_str(), X_OK) != 0) program = FindOnPath(tool);
   std::vector<char*> argv;
   argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
@@ -124,26 +149,27 @@ int PostgresCluster::RunTool(const std::string& tool,
   argv.push_back(nullptr);
   const std::string toolLog = folder_ + "/tool.log";
 
+  const bool dropRoot = runAs_.has_value();
+  const uid_t uid = dropRoot ? runAs_->first : 0;
+  const gid_t gid = dropRoot ? runAs_->second : 0;
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    // The child: output to the tool log, drop root when we have it, run the tool.
+    // The child: output to the tool log, drop root when we have it, run the tool. Only calls
+    // that are safe between fork and exec (a sanitizer's runtime keeps threads of its own, and
+    // a lock one of them held, such as the user database's, would never be let go here).
     const int out = open(toolLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
       dup2(out, STDOUT_FILENO);
       dup2(out, STDERR_FILENO);
       close(out);
     }
-    if (geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
-          setuid(nobody->pw_uid) != 0)
-        _exit(126);
-    }
-    if (program.find('/') != std::string::npos)
-      execv(program.c_str(), argv.data());
-    else
-      execvp(program.c_str(), argv.data());
+    if (dropRoot && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+      _exit(126);
+    execv(program.c_str(), argv.data());
+    constexpr char kCannotRun[] = "cannot run ";
+    (void)!write(STDERR_FILENO, kCannotRun, sizeof kCannotRun - 1);
+    (void)!write(STDERR_FILENO, program.c_str(), program.size());
     _exit(127);
   }
   int status = 0;

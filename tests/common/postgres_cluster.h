@@ -12,8 +12,11 @@
 // a passing run.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Skips the test where PostgreSQL is not installed; fails it where the cluster cannot start.
@@ -33,6 +36,8 @@ class PostgresCluster {
   static PostgresCluster& Shared();
 
   PostgresCluster();
+  // With initdb and pg_ctl from `binaries` (none when empty).
+  explicit PostgresCluster(std::string binaries);
   ~PostgresCluster();
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
@@ -46,6 +51,9 @@ class PostgresCluster {
   // A connection as the cluster's owner role to `database`.
   std::string ConnectionString(const std::string& database = "postgres",
                                const std::string& user = "quorrel_owner") const;
+  // The same as a postgresql:// URI (what the tools take).
+  std::string ConnectionUri(const std::string& database,
+                            const std::string& user = "quorrel_owner") const;
   // Runs SQL through psql as the owner; gives whether it succeeded.
   bool RunSql(const std::string& sql, const std::string& database = "postgres") const;
   // A fresh, empty database with a unique name, so tests sharing the cluster never meet.
@@ -58,7 +66,10 @@ class PostgresCluster {
   int RunTool(const std::string& tool, const std::vector<std::string>& arguments) const;
 
   std::string folder_;
+  std::string port_;
   std::string binaries_;
+  // The unprivileged user and group the tools run as when we are root (else none).
+  std::optional<std::pair<uid_t, gid_t>> runAs_;
   bool running_ = false;
   std::string why_;
   int databases_ = 0;

@@ -56,6 +56,10 @@ class WatchedHttp : public HttpClient {
     futures.push_back(inner_.Get(std::move(url)));
     return futures.back();
   }
+  Future<Result<HttpResponse>> Send(HttpRequest request) override {
+    futures.push_back(inner_.Send(std::move(request)));
+    return futures.back();
+  }
   std::vector<Future<Result<HttpResponse>>> futures;
 
  private:

@@ -91,10 +91,20 @@ TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
       for (const JsonNode& entry : manifest.root["files"].Elements()) {
         if (entry["file"].AsText() != name) continue;
         recorded = true;
-        EXPECT_EQ(entry["solutions"].AsLong(), solved.solutions) << name;
+        // Counted as far as the manifest says: a count that reached its cap is "at least".
+        const std::int64_t countedTo =
+            entry["counted_to"].IsInteger() ? entry["counted_to"].AsLong() : 1000;
+        const std::int64_t count = entry["solutions"].AsLong();
+        if (count < countedTo) {
+          EXPECT_EQ(count, solved.solutions) << name;
+        } else {
+          EXPECT_GE(solved.solutions, count) << name;
+        }
         const auto effort = static_cast<std::uint64_t>(entry["effort"].AsLong());
         EXPECT_GE(effort, lastEffort) << name << " comes after an easier one";
-        EXPECT_GE(effort, solved.effort) << name << ": the search takes more steps than it did";
+        if (countedTo == 1000) {
+          EXPECT_GE(effort, solved.effort) << name << ": the search takes more steps than it did";
+        }
         lastEffort = effort;
       }
       EXPECT_TRUE(recorded) << name;

@@ -67,6 +67,7 @@ class EngineDocumentStore final : public DocumentStore {
   DocumentEngine& engine() { return *engine_; }
   std::vector<std::string>& calls() { return calls_; }
   void SetReport(DependencyReport report) { report_ = std::move(report); }
+  void ClearReport() { report_.reset(); }  // the engine's own answer again
   bool failWrites_ = false;
   bool failReadAll_ = false;
 

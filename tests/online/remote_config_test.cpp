@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/ads_initializer.h"
 #include "engine/game_object.h"
 #include "tests/online/online_fixture.h"
@@ -108,6 +110,47 @@ TEST_P(RemoteConfig, AnUnavailableStoreIsNeverReadOrWritten) {
   manager.LogAnalyticsEvent("level_btn");
   Frames(2);
   EXPECT_FALSE(Called("Write"));
+}
+
+TEST_P(RemoteConfig, AnUnreachableStoreIsAskedAgainLessOftenUntilItAnswers) {
+  store->SetReport({DependencyStatus::Unreachable, "the document store is locked"});
+  Put("remote_data", "android_data", Config(DocumentValue::Boolean(false), 9, 9));
+  CloudDataManager& manager = Make([](CloudDataManager& m) { m.bundleCode = 1; });
+  const auto checks = [&] {
+    return std::count(store->calls().begin(), store->calls().end(), "CheckDependencies");
+  };
+  Frames(5);
+  EXPECT_EQ(checks(), 1);
+  Frames(500);  // 10 s: the first retry
+  EXPECT_EQ(checks(), 2);
+  Frames(950);  // 19 s more: the second waits 20 s
+  EXPECT_EQ(checks(), 2);
+  Frames(60);
+  EXPECT_EQ(checks(), 3);
+  EXPECT_EQ(Count(LogLevel::Error,
+                  "Could not resolve all cloud dependencies: Unreachable (the document store is "
+                  "locked)"),
+            1)
+      << "logged as an error once, not at every retry";
+  EXPECT_FALSE(Called("Read"));
+
+  // The lock goes; the next retry (40 s later) finds the store and the start-up runs.
+  store->ClearReport();
+  Frames(2000);
+  EXPECT_EQ(checks(), 4);
+  EXPECT_EQ(manager.dependencyStatus, DependencyStatus::Available);
+  EXPECT_TRUE(Called("Read remote_data/android_data"));
+  EXPECT_TRUE(Called("QueryTop users totalStars 5"));
+  EXPECT_EQ(Count(LogLevel::Info, "Update available..."), 1);
+  Frames(20000);
+  EXPECT_EQ(checks(), 4) << "no more checks once it answered";
+}
+
+TEST_P(RemoteConfig, AStoreThatIsNotSetUpIsNotAskedAgain) {
+  store->SetReport({DependencyStatus::NotSetUp, "made by a newer version"});
+  Make();
+  Frames(20000);
+  EXPECT_EQ(store->calls(), std::vector<std::string>{"CheckDependencies"});
 }
 
 TEST_P(RemoteConfig, PushHandlersLogTheMessageButNeverTheToken) {

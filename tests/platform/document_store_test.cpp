@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "platform/null/memory_document_store.h"
@@ -98,6 +102,67 @@ TEST(ThreadedDocumentStore, ClosingTheStoreCompletesEveryFuture) {
     }
   }
   ASSERT_TRUE(check.Ready());
+}
+
+// An engine whose reads never return until the test lets them, like a server that stopped
+// answering in the middle of a query.
+class StuckEngine final : public DocumentEngine {
+ public:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> entered{false};
+  };
+  explicit StuckEngine(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  DependencyReport CheckDependencies() override { return {DependencyStatus::Available, ""}; }
+  Result<DocumentSnapshot> Read(std::string_view, std::string_view) override {
+    gate_->entered = true;
+    std::unique_lock lock(gate_->mutex);
+    gate_->opened.wait(lock, [this] { return gate_->open; });
+    return DocumentSnapshot{};
+  }
+  Result<void> Write(std::string_view, std::string_view, const DocumentFields&) override {
+    return {};
+  }
+  Result<void> Update(std::string_view, std::string_view, const DocumentFields&) override {
+    return {};
+  }
+  Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view, std::size_t) override {
+    return std::vector<DocumentSnapshot>{};
+  }
+  Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view, std::string_view,
+                                                 std::size_t) override {
+    return std::vector<DocumentSnapshot>{};
+  }
+  Result<void> Migrate() override { return {}; }
+  Result<bool> Delete(std::string_view, std::string_view) override { return false; }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+};
+
+TEST(ThreadedDocumentStore, ClosingWhileACallNeverReturnsEndsAndAnswersEveryFuture) {
+  MainThreadQueue queue;
+  auto gate = std::make_shared<StuckEngine::Gate>();
+  auto store = MakeThreadedDocumentStore(std::make_unique<StuckEngine>(gate), queue,
+                                         std::chrono::milliseconds(100));
+  auto stuck = store->Read("users", "a");
+  auto after = store->Write("users", "b", {});
+  while (!gate->entered) std::this_thread::yield();
+  auto quit = std::async(std::launch::async, [&] { store.reset(); });
+  ASSERT_EQ(quit.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  queue.RunPending();
+  ASSERT_TRUE(stuck.Ready() && after.Ready());
+  EXPECT_EQ(stuck.Get().error(), "the document store was closed");
+  EXPECT_EQ(after.Get().error(), "the document store was closed");
+  // The call left behind ends later and answers nobody.
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->opened.notify_all();
+  EXPECT_EQ(queue.OutstandingCount(), 0u);
 }
 
 TEST(RecordingDocumentStore, RecordsCallsFailsOnRequestAndAnswersOnTheNextQueueRun) {

@@ -1,8 +1,13 @@
 // What only the server store does: its connection, the expression index, the game's role.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/postgres/postgres_document_engine.h"
 #include "tests/common/postgres_cluster.h"
+#include "tests/common/temp_folder.h"
 
 namespace quorrel {
 namespace {
@@ -160,6 +165,37 @@ TEST_F(PostgresStore, TheGameRoleMayOnlyDoWhatTheGameNeeds) {
   EXPECT_FALSE(owner_->Read("native_ads_data", "p2").value().exists);
   EXPECT_TRUE(owner_->Read("users", "device").value().exists);
   EXPECT_EQ(owner_->ReadAll("analytics_events").value().size(), 1u);
+}
+
+// Where PostgreSQL is installed but cannot start (here an initdb that fails as it did on a machine
+// whose /dev/null was not a device), a test fails with the reason; only a machine without it
+// skips.
+PostgresCluster* unstartable = nullptr;
+void RequireUnstartable() {
+  QUORREL_REQUIRE_POSTGRES(*unstartable);
+}
+
+TEST(PostgresCluster, AClusterThatCannotStartFailsTheTestInsteadOfSkippingIt) {
+  testing::TempFolder tools;
+  std::filesystem::permissions(tools.path(), std::filesystem::perms::all);  // for "nobody" too
+  for (const char* tool : {"initdb", "pg_ctl"}) {
+    const std::string path = tools.File(tool);
+    std::ofstream(path) << "#!/bin/sh\necho \"" << tool
+                        << ": error: /dev/null is not a character device\" >&2\nexit 1\n";
+    std::filesystem::permissions(path, std::filesystem::perms::all);
+  }
+  PostgresCluster broken(tools.path());
+  EXPECT_TRUE(broken.installed());
+  EXPECT_FALSE(broken.running());
+  EXPECT_NE(broken.why().find("initdb failed: initdb: error: /dev/null is not a character device"),
+            std::string::npos)
+      << broken.why();
+  unstartable = &broken;
+  EXPECT_FATAL_FAILURE(RequireUnstartable(), "/dev/null is not a character device");
+
+  PostgresCluster missing("");
+  EXPECT_FALSE(missing.installed());
+  EXPECT_NE(missing.why().find("package postgresql"), std::string::npos);
 }
 
 }  // namespace

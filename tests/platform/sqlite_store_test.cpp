@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "tests/common/temp_folder.h"
 
@@ -168,6 +171,156 @@ TEST(SqliteStore, AFileThatIsNotAStoreIsLeftAlone) {
   auto missing = Open(folder.File("missing.db"), {}, /*create=*/false);
   EXPECT_EQ(missing->CheckDependencies().status, DependencyStatus::Unreachable);
   EXPECT_FALSE(std::filesystem::exists(folder.File("missing.db")));
+}
+
+// Damaged stores, each as it was found: in the game they are kept aside and made afresh.
+struct Damage {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+};
+
+void Garble(const std::string& path, std::streamoff from, std::streamoff to) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(from);
+  for (std::streamoff at = from; at < to; ++at) file.put(static_cast<char>(at * 131 % 251));
+}
+
+// A store of several pages, closed so that everything is in the main file.
+void MakeStore(const std::string& path) {
+  auto engine = Open(path);
+  for (int i = 0; i < 200; ++i)
+    ASSERT_TRUE(engine
+                    ->Write("users", "u" + std::to_string(i),
+                            {{"userName", DocumentValue::Text(std::string(100, 'n'))},
+                             {"totalStars", DocumentValue::Integer(i)}})
+                    .ok());
+}
+
+const std::vector<Damage> kDamages = {
+    {"not a database", [](const std::string& path) { std::ofstream(path) << "my notes\n"; }},
+    {"garbled pages",
+     [](const std::string& path) {
+       MakeStore(path);
+       Garble(path, 4096 + 100, 3 * 4096);  // past the header: only a full check sees it
+     }},
+    {"garbled header",
+     [](const std::string& path) {
+       MakeStore(path);
+       Garble(path, 0, 100);
+     }},
+    {"cut short",
+     [](const std::string& path) {
+       MakeStore(path);
+       std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+     }},
+};
+
+std::unique_ptr<DocumentEngine> OpenKeepingDamageAside(const std::string& path) {
+  SqliteStoreOptions options;
+  options.path = path;
+  options.seed = {
+      {"remote_data", "android_data", {{"test_flight", DocumentValue::Boolean(false)}}}};
+  options.keepDamagedAside = true;
+  return MakeSqliteDocumentEngine(std::move(options));
+}
+
+TEST(SqliteStore, ADamagedStoreIsKeptAsideAndMadeAfreshFromTheSeed) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    TempFolder folder;
+    ScopedLogCapture log;
+    const std::string path = folder.File("documents.db");
+    ASSERT_NO_FATAL_FAILURE(damage.make(path));
+    const std::string damaged = ReadBytes(path);
+
+    auto engine = OpenKeepingDamageAside(path);
+    const DependencyReport report = engine->CheckDependencies();
+    ASSERT_EQ(report.status, DependencyStatus::Available) << report.detail;
+    EXPECT_TRUE(engine->Read("remote_data", "android_data").value().exists) << "seeded anew";
+    EXPECT_TRUE(engine->ReadAll("users").value().empty());
+    EXPECT_TRUE(engine->Write("users", "me", {{"totalStars", DocumentValue::Integer(1)}}).ok());
+
+    const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadBytes(kept[0]), damaged) << "kept as it was found";
+    bool named = false;
+    for (const std::string& line : log.sink().Texts(LogLevel::Warning))
+      named = named || line.find("kept as " + kept[0]) != std::string::npos;
+    EXPECT_TRUE(named) << "the log names the copy";
+
+    // The new store is sound: the next start keeps it.
+    engine = OpenKeepingDamageAside(path);
+    EXPECT_EQ(engine->Read("users", "me").value().Field("totalStars"), DocumentValue::Integer(1));
+    EXPECT_EQ(files::KeptAside(path, "corrupt").size(), 1u);
+  }
+}
+
+TEST(SqliteStore, OnlyTheNewestFiveDamagedStoresAreKept) {
+  TempFolder folder;
+  ScopedLogCapture log;
+  const std::string path = folder.File("documents.db");
+  for (int i = 0; i < 7; ++i) {
+    std::ofstream(path) << "damaged " << i << "\n";
+    EXPECT_EQ(OpenKeepingDamageAside(path)->CheckDependencies().status,
+              DependencyStatus::Available);
+  }
+  const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(ReadBytes(kept.front()), "damaged 2\n");
+  EXPECT_EQ(ReadBytes(kept.back()), "damaged 6\n");
+}
+
+// Another program's hold on the file, through a second SQLite connection.
+class Holder {
+ public:
+  Holder(const std::string& path, const char* sql) {
+    sqlite3_open(path.c_str(), &db_);
+    ok_ = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~Holder() { sqlite3_close(db_); }
+  bool ok() const { return ok_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool ok_ = false;
+};
+
+TEST(SqliteStore, ALockedStoreIsNotDamagedAndOpensOnceTheLockIsGone) {
+  TempFolder folder;
+  const std::string path = folder.File("documents.db");
+  ASSERT_NO_FATAL_FAILURE(MakeStore(path));
+  SqliteStoreOptions options;
+  options.path = path;
+  options.keepDamagedAside = true;
+  options.busyTimeoutMilliseconds = 20;
+  auto engine = MakeSqliteDocumentEngine(options);
+  {
+    // Another program holds the whole file: nothing can be read.
+    Holder holder(path, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;");
+    ASSERT_TRUE(holder.ok());
+    const DependencyReport report = engine->CheckDependencies();
+    EXPECT_EQ(report.status, DependencyStatus::Unreachable);
+    EXPECT_NE(report.detail.find("is locked by another program"), std::string::npos)
+        << report.detail;
+    EXPECT_FALSE(engine->Read("users", "u1").ok());
+    EXPECT_TRUE(files::KeptAside(path, "corrupt").empty()) << "a locked store is not damaged";
+  }
+  EXPECT_EQ(engine->CheckDependencies().status, DependencyStatus::Available);
+  EXPECT_EQ(engine->Read("users", "u1").value().Field("totalStars"), DocumentValue::Integer(1));
+
+  {
+    // Another program writes: the store opens and reads; writes wait their turn.
+    Holder holder(path, "BEGIN IMMEDIATE; DELETE FROM fields WHERE id = 'u2';");
+    ASSERT_TRUE(holder.ok());
+    auto second = MakeSqliteDocumentEngine(options);
+    EXPECT_EQ(second->CheckDependencies().status, DependencyStatus::Available);
+    EXPECT_EQ(second->Read("users", "u2").value().Field("totalStars"), DocumentValue::Integer(2));
+    const Result<void> written = second->Write("users", "u3", {});
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("locked"), std::string::npos) << written.error();
+  }
+  EXPECT_TRUE(engine->Write("users", "u3", {}).ok());
+  EXPECT_TRUE(files::KeptAside(path, "corrupt").empty());
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class RunningService {
     settings.deviceRate = settings.addressRate = 1e6;
     settings.deviceBurst = settings.addressBurst = 1e6;
     settings.leaderboardCacheMs = 0;
+    settings.keepAliveTimeoutSeconds = 1;  // a stop waits for idle connections this long
     return settings;
   }
 

@@ -58,8 +58,10 @@ TEST(GenerateCommand, UniqueLevelsHaveOneSolutionAndTheManifestSaysSo) {
   const JsonParseResult plain =
       ParseJson(files::ReadText(folder.File("any/manifest.json")).value_or(""));
   for (const JsonNode& entry : plain.root["files"].Elements()) {
+    // Counted as far as uniqueness needs: 1, or 2 for "at least 2".
     const std::string path = folder.File("any/" + entry["file"].AsText());
-    EXPECT_EQ(entry["solutions"].AsInt(), static_cast<int>(Fills(path))) << path;
+    EXPECT_EQ(entry["counted_to"].AsInt(), 2) << path;
+    EXPECT_EQ(entry["solutions"].AsInt(), std::min(2, static_cast<int>(Fills(path)))) << path;
   }
 
   // The manifest makes the same levels again, --unique included.

@@ -38,9 +38,7 @@ class OnlineTool : public ::testing::TestWithParam<Backend> {
       QUORREL_REQUIRE_POSTGRES(cluster);
       const std::string database = cluster.CreateDatabase();
       ASSERT_FALSE(database.empty());
-      // The tool takes URIs; the socket folder goes in as the host query parameter.
-      store_ =
-          "postgresql:///" + database + "?host=" + cluster.socketFolder() + "&user=quorrel_owner";
+      store_ = cluster.ConnectionUri(database);
       PostgresStoreOptions options;
       options.connection = cluster.ConnectionString(database);
       direct_ = MakePostgresDocumentEngine(options);
