@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
@@ -260,6 +261,15 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<void> Migrate() override {
     if (std::string error = Connect(); !error.empty()) return Error{error};
+    // A store a newer version made is left as it is: bringing it "up to date" would write this
+    // build's older schema over it.
+    QueryResult stored = Run(kSchemaVersionQuery, {});
+    if (stored.ok() && stored.rows() == 1) {
+      const long version = std::strtol(stored.Text(0, 0).c_str(), nullptr, 10);
+      if (version > kSchemaVersion)
+        return Error{
+            Format("the document store was made by a newer version (schema {0})", version)};
+    }
     // One transaction: the whole migration or none of it.
     const std::string script = std::string("BEGIN;") + kMigrate + "COMMIT;";
     QueryResult done(PQexec(conn_, script.c_str()));

@@ -1,5 +1,6 @@
 // quorrel-online run as the operator runs it, against an SQLite file and a PostgreSQL cluster.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
@@ -36,8 +37,9 @@ class OnlineTool : public ::testing::TestWithParam<Backend> {
     } else {
       PostgresCluster& cluster = PostgresCluster::Shared();
       QUORREL_REQUIRE_POSTGRES(cluster);
-      const std::string database = cluster.CreateDatabase();
-      ASSERT_FALSE(database.empty());
+      database_ = cluster.CreateDatabase();
+      ASSERT_FALSE(database_.empty());
+      const std::string& database = database_;
       store_ = cluster.ConnectionUri(database);
       PostgresStoreOptions options;
       options.connection = cluster.ConnectionString(database);
@@ -51,8 +53,34 @@ class OnlineTool : public ::testing::TestWithParam<Backend> {
     return RunOnline(args);
   }
 
+  // The schema version the store says it has, set or checked by hand.
+  bool SetSchemaVersion(int version) {
+    if (GetParam() == Backend::Postgres)
+      return PostgresCluster::Shared().RunSql(
+          "UPDATE quorrel_store_info SET value = " + std::to_string(version), database_);
+    return SqliteSql("UPDATE store_info SET value = " + std::to_string(version));
+  }
+  bool SchemaVersionIs(int version) {
+    if (GetParam() == Backend::Postgres)
+      return PostgresCluster::Shared().RunSql(
+          "DO $$ BEGIN IF (SELECT value FROM quorrel_store_info) <> " + std::to_string(version) +
+              " THEN RAISE EXCEPTION 'other version'; END IF; END $$",
+          database_);
+    // abs() of the least whole number is an error: the statement fails unless the value matches.
+    return SqliteSql("SELECT CASE WHEN value = " + std::to_string(version) +
+                     " THEN 1 ELSE abs(-9223372036854775807 - 1) END FROM store_info");
+  }
+  bool SqliteSql(const std::string& sql) {
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(folder_.File("documents.db").c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+  }
+
   TempFolder folder_;
   std::string store_;
+  std::string database_;
   std::unique_ptr<DocumentEngine> direct_;
 };
 
@@ -129,6 +157,98 @@ TEST_P(OnlineTool, SetsUpAndShowsEverythingTheGameReads) {
             0);
   EXPECT_EQ(direct_->Read("remote_data", "android_data").value().Field("bundle_code"),
             DocumentValue::Integer(7));
+}
+
+TEST_P(OnlineTool, CreateLeavesAStoreOfANewerVersionAsItIs) {
+  ASSERT_EQ(Run({"create"}).exitCode, 0);
+  ASSERT_TRUE(direct_->Write("users", "d1", {{"totalStars", DocumentValue::Integer(3)}}).ok());
+  ASSERT_TRUE(SetSchemaVersion(99));
+  const ToolRun created = Run({"create"});
+  EXPECT_EQ(created.exitCode, 1);
+  EXPECT_NE(created.err.find("was made by a newer version (schema 99)"), std::string::npos)
+      << created.err;
+  EXPECT_TRUE(SchemaVersionIs(99)) << "not written down to this build's";
+}
+
+TEST_P(OnlineTool, UsersCanBeRenamedAndRemovedWithTheirEvents) {
+  ASSERT_EQ(Run({"create"}).exitCode, 0);
+  for (const char* id : {"d1", "d2"})
+    ASSERT_TRUE(direct_
+                    ->Write("users", id,
+                            {{"userName", DocumentValue::Text("Guest")},
+                             {"totalStars", DocumentValue::Integer(4)}})
+                    .ok());
+  for (const char* event : {"e1", "e2", "e3"})
+    ASSERT_TRUE(direct_
+                    ->Write(kAnalyticsCollection, event,
+                            {{"name", DocumentValue::Text("level_btn")},
+                             {"device_id", DocumentValue::Text(event[1] == '3' ? "d2" : "d1")}})
+                    .ok());
+
+  const ToolRun renamed = Run({"users", "rename", "d1", "Ada Lovelace"});
+  ASSERT_EQ(renamed.exitCode, 0) << renamed.err;
+  EXPECT_EQ(direct_->Read("users", "d1").value().fields,
+            (DocumentFields{{"userName", DocumentValue::Text("Ada Lovelace")},
+                            {"totalStars", DocumentValue::Integer(4)}}));
+  for (const std::string& bad : {std::string(""), std::string(21, 'x'), std::string("a\x1b[2J"),
+                                 std::string("evil\xe2\x80\xaeoops")}) {
+    const ToolRun refused = Run({"users", "rename", "d1", bad});
+    EXPECT_EQ(refused.exitCode, 2) << bad;
+  }
+  EXPECT_EQ(Run({"users", "rename", "nobody", "Bo"}).exitCode, 1);
+  EXPECT_EQ(direct_->Read("users", "d1").value().Field("userName"),
+            DocumentValue::Text("Ada Lovelace"));
+
+  const ToolRun removed = Run({"users", "remove", "d1"});
+  ASSERT_EQ(removed.exitCode, 0) << removed.err;
+  EXPECT_FALSE(direct_->Read("users", "d1").value().exists);
+  const auto events = direct_->ReadAll(kAnalyticsCollection);
+  ASSERT_TRUE(events.ok());
+  ASSERT_EQ(events.value().size(), 1u);
+  EXPECT_EQ(events.value()[0].id, "e3") << "another device's events stay";
+  EXPECT_TRUE(direct_->Read("users", "d2").value().exists);
+  EXPECT_EQ(Run({"users", "remove", "d1"}).exitCode, 1) << "nothing left to remove";
+}
+
+TEST_P(OnlineTool, EventsPerLevelSayHowManyStartAndFinishAndHowLongItTakes) {
+  ASSERT_EQ(Run({"create"}).exitCode, 0);
+  struct Event {
+    const char* name;
+    const char* level;
+    std::int64_t timeMs;
+    double seconds;
+  };
+  const Event events[] = {
+      {"level_start", "b1_p1_0", 1000, 0},     {"level_start", "b1_p1_0", 2000, 0},
+      {"level_start", "b1_p1_0", 3000, 0},     {"hint_used", "b1_p1_0", 3100, 0},
+      {"level_complete", "b1_p1_0", 3500, 30}, {"level_complete", "b1_p1_0", 4000, 10.5},
+      {"level_start", "b1_p1_1", 5000, 0},     {"level_btn", nullptr, 5000, 0},
+  };
+  int n = 0;
+  for (const Event& e : events) {
+    DocumentFields fields{{"name", DocumentValue::Text(e.name)},
+                          {"time_ms", DocumentValue::Integer(e.timeMs)}};
+    if (e.level != nullptr) fields["level_id"] = DocumentValue::Text(e.level);
+    if (e.seconds > 0) fields["seconds"] = DocumentValue::Float(e.seconds);
+    ASSERT_TRUE(direct_->Write(kAnalyticsCollection, "e" + std::to_string(++n), fields).ok());
+  }
+  const ToolRun byLevel = Run({"events", "--by", "level"});
+  ASSERT_EQ(byLevel.exitCode, 0) << byLevel.err;
+  EXPECT_EQ(byLevel.out, "b1_p1_0\t3\t2\t1\t20.25\t20.25\nb1_p1_1\t1\t0\t0\t\t\n");
+  EXPECT_EQ(Run({"events", "--by", "level", "--since", "3200", "--format", "csv"}).out,
+            "level,starts,completes,hints,mean_seconds,median_seconds\r\n"
+            "b1_p1_0,0,2,0,20.25,20.25\r\nb1_p1_1,1,0,0,,\r\n");
+  const JsonParseResult json = ParseJson(Run({"events", "--format", "json"}).out);
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(json.root["events"].ToJson(),
+            R"([{"name":"hint_used","count":1},{"name":"level_btn","count":1},)"
+            R"({"name":"level_complete","count":2},{"name":"level_start","count":4}])");
+  EXPECT_EQ(Run({"events", "--since", "1970-01-01T00:00:04Z"}).out,
+            "level_btn\t1\nlevel_complete\t1\nlevel_start\t1\n");
+  EXPECT_EQ(Run({"events", "--since", "yesterday"}).exitCode, 2);
+  // The store may also come before the command.
+  EXPECT_EQ(RunOnline({"--store", store_, "events", "--since", "4500"}).out,
+            "level_btn\t1\nlevel_start\t1\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, OnlineTool, ::testing::Values(Backend::Sqlite, Backend::Postgres),

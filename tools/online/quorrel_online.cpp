@@ -21,6 +21,8 @@
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "platform/version.h"
 #include "tools/command_line_errors.h"
+#include "tools/online/event_summary.h"
+#include "tools/online/report_format.h"
 
 namespace quorrel::online_tool {
 namespace {
@@ -28,23 +30,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-// Text from the store shown on a terminal: control characters could move the cursor or rewrite
-// the screen, so they are shown as \xNN.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // The whole file, or false with `why` ("cannot open F: No such file or directory"; a folder or
 // FIFO is refused without blocking on it).
@@ -58,6 +43,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& why) {
 // The store named by --store, else by QUORREL_DOCUMENT_STORE.
 struct StoreChoice {
   std::string address;
+  ReportFormat format = ReportFormat::Table;
   bool create = false;
   std::vector<SeedDocument> seed;
 };
@@ -121,6 +107,20 @@ int WithStore(const StoreChoice& choice, Work work) {
 void AddStoreOption(CLI::App& command, StoreChoice& choice) {
   command.add_option("--store", choice.address,
                      "sqlite:PATH or postgresql://... (default: $QUORREL_DOCUMENT_STORE)");
+}
+
+void AddFormatOption(CLI::App& command, StoreChoice& choice) {
+  command
+      .add_option_function<std::string>(
+          "--format",
+          [&choice](const std::string& text) { ParseReportFormat(text, choice.format); },
+          "table (the default), json or csv")
+      ->check(CLI::IsMember({"table", "json", "csv"}));
+}
+
+int PrintReport(const Report& report, const StoreChoice& choice) {
+  std::cout << RenderReport(report, choice.format);
+  return kExitOk;
 }
 
 void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
@@ -268,16 +268,19 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
 
   CLI::App* list = group->add_subcommand("list", "one line per entry: id, name, picture, link");
   AddStoreOption(*list, choice);
+  AddFormatOption(*list, choice);
   list->callback([&] {
     run = [&]() -> int {
-      return WithStore(choice, [](DocumentEngine& engine) {
+      return WithStore(choice, [&](DocumentEngine& engine) {
         const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll("native_ads_data");
         if (!all.ok()) return Failed(all.error());
+        Report report{"promotions", {"id", "game_name", "img_url", "app_url"}, {}};
         for (const DocumentSnapshot& entry : all.value())
-          std::cout << Printable(entry.id) << "\t" << Printable(entry.Field("game_name").ToText())
-                    << "\t" << Printable(entry.Field("img_url").ToText()) << "\t"
-                    << Printable(entry.Field("app_url").ToText()) << "\n";
-        return kExitOk;
+          report.rows.push_back({JsonNode::MakeString(entry.id),
+                                 JsonNode::MakeString(entry.Field("game_name").ToText()),
+                                 JsonNode::MakeString(entry.Field("img_url").ToText()),
+                                 JsonNode::MakeString(entry.Field("app_url").ToText())});
+        return PrintReport(report, choice);
       });
     };
   });
@@ -298,42 +301,95 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
   });
 }
 
+// A star total as stored: a number stays one in JSON.
+JsonNode StarsCell(const DocumentValue& stars) {
+  if (stars.kind() == DocumentValue::Kind::Integer) return JsonNode::MakeInt(stars.integer());
+  if (stars.kind() == DocumentValue::Kind::Float) return JsonNode::MakeDouble(stars.floating());
+  return JsonNode::MakeString(stars.ToText());
+}
+
 void AddLeaderboard(CLI::App& app, StoreChoice& choice, std::size_t& limit,
                     std::function<int()>& run) {
   CLI::App* board =
       app.add_subcommand("leaderboard", "the users with the most stars, as the game shows them");
   AddStoreOption(*board, choice);
   board->add_option("--limit", limit, "how many (default 5)")->check(CLI::Range(1, 1000));
+  AddFormatOption(*board, choice);
   board->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
         const Result<std::vector<DocumentSnapshot>> top =
             engine.QueryTop("users", "totalStars", limit);
         if (!top.ok()) return Failed(top.error());
-        int rank = 0;
+        Report report{"leaderboard", {"rank", "userName", "totalStars", "id"}, {}};
+        std::int64_t rank = 0;
         for (const DocumentSnapshot& user : top.value())
-          std::cout << ++rank << "\t" << Printable(user.Field("userName").ToText()) << "\t"
-                    << user.Field("totalStars").ToText() << "\t" << Printable(user.id) << "\n";
-        return kExitOk;
+          report.rows.push_back(
+              {JsonNode::MakeInt(++rank), JsonNode::MakeString(user.Field("userName").ToText()),
+               StarsCell(user.Field("totalStars")), JsonNode::MakeString(user.id)});
+        return PrintReport(report, choice);
       });
     };
   });
 }
 
-void AddUsers(CLI::App& app, StoreChoice& choice, std::function<int()>& run) {
+// A name the game would show as it is: not empty, at most 20 characters, no control or
+// direction-changing characters.
+std::string CheckUserName(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < name.size(); ++characters) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    const std::string_view character = name.substr(i, length);
+    if (lead < 0x20 || lead == 0x7f) return "the name holds a control character";
+    // U+202A to U+202E and U+2066 to U+2069 turn the text's direction.
+    if (character.size() == 3 && character.substr(0, 2) == "\xe2\x80" &&
+        static_cast<unsigned char>(character[2]) >= 0xaa &&
+        static_cast<unsigned char>(character[2]) <= 0xae)
+      return "the name holds a direction-changing character";
+    if (character.size() == 3 && character.substr(0, 2) == "\xe2\x81" &&
+        static_cast<unsigned char>(character[2]) >= 0xa6 &&
+        static_cast<unsigned char>(character[2]) <= 0xa9)
+      return "the name holds a direction-changing character";
+    i += length;
+  }
+  if (characters > 20) return "the name is longer than 20 characters";
+  return CheckDocumentFields({{"userName", DocumentValue::Text(std::string(name))}});
+}
+
+struct UserInput {
+  std::string id, name;
+};
+
+void AddUsers(CLI::App& app, StoreChoice& choice, UserInput& user, std::function<int()>& run) {
   CLI::App* users = app.add_subcommand("users", "user documents");
   users->require_subcommand(1);
-  CLI::App* exported =
-      users->add_subcommand("export", "print every user as JSON: {\"users\": {ID: {...}}}");
+  CLI::App* exported = users->add_subcommand(
+      "export", "print every user: as JSON {\"users\": {ID: {...}}} (the default), a table or CSV");
   AddStoreOption(*exported, choice);
+  exported
+      ->add_option_function<std::string>(
+          "--format",
+          [&choice](const std::string& text) { ParseReportFormat(text, choice.format); },
+          "json (the default), table or csv")
+      ->check(CLI::IsMember({"table", "json", "csv"}));
   exported->callback([&] {
     run = [&]() -> int {
-      return WithStore(choice, [](DocumentEngine& engine) {
+      return WithStore(choice, [&](DocumentEngine& engine) {
         const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll("users");
         if (!all.ok()) return Failed(all.error());
+        if (choice.format != ReportFormat::Json) {
+          Report report{"users", {"id", "userName", "totalStars"}, {}};
+          for (const DocumentSnapshot& entry : all.value())
+            report.rows.push_back({JsonNode::MakeString(entry.id),
+                                   JsonNode::MakeString(entry.Field("userName").ToText()),
+                                   StarsCell(entry.Field("totalStars"))});
+          return PrintReport(report, choice);
+        }
         std::vector<JsonNode::Member> members;
-        for (const DocumentSnapshot& user : all.value())
-          members.emplace_back(user.id, FieldsAsJson(user.fields));
+        for (const DocumentSnapshot& entry : all.value())
+          members.emplace_back(entry.id, FieldsAsJson(entry.fields));
         std::cout
             << JsonNode::MakeObject({{"users", JsonNode::MakeObject(std::move(members))}}).ToJson()
             << "\n";
@@ -341,21 +397,92 @@ void AddUsers(CLI::App& app, StoreChoice& choice, std::function<int()>& run) {
       });
     };
   });
+  // Exported as JSON unless asked otherwise.
+  exported->preparse_callback([&choice](std::size_t) { choice.format = ReportFormat::Json; });
+
+  CLI::App* remove = users->add_subcommand(
+      "remove", "remove a player's data: the user document and the device's analytics events");
+  AddStoreOption(*remove, choice);
+  remove->add_option("ID", user.id, "the device id (as the leaderboard shows it)")->required();
+  remove->callback([&] {
+    run = [&]() -> int {
+      return WithStore(choice, [&](DocumentEngine& engine) {
+        const Result<bool> removed = engine.Delete("users", user.id);
+        if (!removed.ok()) return Failed(removed.error());
+        // The device's events and service registrations name it in their fields.
+        int others = 0;
+        for (const char* collection : {kAnalyticsCollection, "service_devices"}) {
+          const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(collection);
+          if (!all.ok()) return Failed(all.error());
+          for (const DocumentSnapshot& document : all.value()) {
+            if (document.Field("device_id").ToText() != user.id) continue;
+            const Result<bool> gone = engine.Delete(collection, document.id);
+            if (!gone.ok()) return Failed(gone.error());
+            ++others;
+          }
+        }
+        if (!removed.value() && others == 0) return Failed("no user " + Printable(user.id));
+        std::cout << "user " << Printable(user.id) << " removed (" << others
+                  << " analytics events and device registrations with it)\n";
+        return kExitOk;
+      });
+    };
+  });
+
+  CLI::App* rename = users->add_subcommand("rename", "set a player's name");
+  AddStoreOption(*rename, choice);
+  rename->add_option("ID", user.id, "the device id")->required();
+  rename->add_option("NAME", user.name, "the new name (at most 20 characters)")->required();
+  rename->callback([&] {
+    run = [&]() -> int {
+      if (std::string problem = CheckUserName(user.name); !problem.empty()) {
+        std::cerr << "quorrel-online: " << problem << "\n";
+        return kExitUsage;
+      }
+      return WithStore(choice, [&](DocumentEngine& engine) {
+        const Result<void> updated =
+            engine.Update("users", user.id, {{"userName", DocumentValue::Text(user.name)}});
+        if (!updated.ok()) return Failed(updated.error());
+        std::cout << "user " << Printable(user.id) << " is now " << Printable(user.name) << "\n";
+        return kExitOk;
+      });
+    };
+  });
 }
 
-void AddEvents(CLI::App& app, StoreChoice& choice, std::function<int()>& run) {
-  CLI::App* events = app.add_subcommand("events", "analytics events counted by name");
+struct EventsInput {
+  std::string since, by = "name";
+};
+
+void AddEvents(CLI::App& app, StoreChoice& choice, EventsInput& input, std::function<int()>& run) {
+  CLI::App* events = app.add_subcommand(
+      "events", "analytics events counted by name, or per level (starts, completions, time)");
   AddStoreOption(*events, choice);
+  AddFormatOption(*events, choice);
+  events->add_option("--since", input.since,
+                     "only events from then on: 2027-01-31, 2027-01-31T18:30:00Z (UTC) or "
+                     "milliseconds since 1970");
+  events->add_option("--by", input.by, "name (the default) or level")
+      ->check(CLI::IsMember({"name", "level"}));
   events->callback([&] {
     run = [&]() -> int {
-      return WithStore(choice, [](DocumentEngine& engine) {
+      std::optional<std::int64_t> since;
+      if (!input.since.empty()) {
+        since = ParseSinceTime(input.since);
+        if (!since) {
+          std::cerr << "quorrel-online: --since: \"" << Printable(input.since)
+                    << "\" is not a date, a UTC time or milliseconds\n";
+          return kExitUsage;
+        }
+      }
+      return WithStore(choice, [&](DocumentEngine& engine) {
         const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kAnalyticsCollection);
         if (!all.ok()) return Failed(all.error());
-        std::map<std::string, int> counts;
-        for (const DocumentSnapshot& event : all.value()) ++counts[event.Field("name").ToText()];
-        for (const auto& [name, count] : counts)
-          std::cout << Printable(name) << "\t" << count << "\n";
-        return kExitOk;
+        return PrintReport(
+            SummariseEvents(all.value(),
+                            input.by == "level" ? EventGrouping::ByLevel : EventGrouping::ByName,
+                            since),
+            choice);
       });
     };
   });
@@ -370,16 +497,21 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.set_version_flag("--version", "quorrel-online " + std::string(quorrel::ProjectVersion()));
   StoreChoice choice;
+  // Before the command too (quorrel-online --store ... leaderboard); the command's own wins.
+  app.add_option("--store", choice.address,
+                 "sqlite:PATH or postgresql://... (default: $QUORREL_DOCUMENT_STORE)");
   std::string seedFile, configFile;
   PromoInput promo;
+  UserInput user;
+  EventsInput eventsInput;
   std::size_t limit = 5;
   std::function<int()> run;
   AddCreate(app, choice, seedFile, run);
   AddConfig(app, choice, configFile, run);
   AddPromo(app, choice, promo, run);
   AddLeaderboard(app, choice, limit, run);
-  AddUsers(app, choice, run);
-  AddEvents(app, choice, run);
+  AddUsers(app, choice, user, run);
+  AddEvents(app, choice, eventsInput, run);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
