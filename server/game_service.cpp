@@ -40,8 +40,9 @@ constexpr std::size_t kDeviceLocks = 64;
 
 // Set by the connection queue for a connection over the cap: its request is answered 503.
 thread_local bool tOverCap = false;
-// When the request on this thread began (set before routing).
+// When the request on this thread began (set before routing), and whether it was logged.
 thread_local Clock::time_point tStarted{};
+thread_local bool tLogged = false;
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -303,8 +304,16 @@ void GameService::State::Routes() {
     return Admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
                            : httplib::Server::HandlerResponse::Handled;
   });
-  http->set_logger(
-      [this](const httplib::Request& req, const httplib::Response& res) { Logged(req, res); });
+  // Counted before the answer goes out, so the next request sees it in the metrics; an answer
+  // given before routing (a malformed request, a body over the cap) is counted when logged.
+  http->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    Logged(req, res);
+    tLogged = true;
+  });
+  http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    if (!tLogged) Logged(req, res);
+    tLogged = false;
+  });
   http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     const char* reason = res.status == 404   ? "no such resource"

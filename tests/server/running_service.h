@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/game_service.h"
 #include "server/server_main.h"
@@ -73,6 +74,30 @@ class RunningService {
   server::ServerSettings settings_;
   std::unique_ptr<server::GameService> service_;
   std::thread thread_;
+};
+
+}  // namespace quorrel::testing
+
+namespace quorrel::testing {
+
+// The quorrel-server program as its own process, on a port it picks, for what only a process
+// shows: its exit status at SIGTERM, a SIGKILL in the middle of the load.
+class ServerProcess {
+ public:
+  // `arguments` follow the program's name; --listen 127.0.0.1:0 is added.
+  explicit ServerProcess(std::vector<std::string> arguments);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  int port() const { return port_; }  // 0 when it did not start listening
+  // Sends the signal and gives the exit status as waitpid reports it.
+  int Signal(int signal);
+
+ private:
+  TempFolder folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace quorrel::testing

@@ -201,36 +201,14 @@ TEST(ServiceProgram, SigtermFinishesAndExitsZeroAndTheHelpNamesEveryOption) {
                              "--max-stars", "--threads", "--max-connections", "Exit codes"})
     EXPECT_NE(helpText.find(option), std::string::npos) << option;
 
-  const std::string log = folder.File("stderr.txt");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::freopen(log.c_str(), "w", stderr);
-    std::freopen("/dev/null", "w", stdout);
-    execl(program.c_str(), program.c_str(), "--store", ("sqlite:" + folder.File("s.db")).c_str(),
-          "--listen", "127.0.0.1:0", "--content", (testing::SourceDir() + "/content").c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The port it took is in its first line.
-  int port = 0;
-  for (int tries = 0; port == 0 && tries < 2000; ++tries) {
-    std::FILE* file = std::fopen(log.c_str(), "r");
-    char line[512] = {};
-    if (file != nullptr && std::fgets(line, sizeof line, file) != nullptr)
-      std::sscanf(std::strstr(line, "127.0.0.1:") ? std::strstr(line, "127.0.0.1:") : "",
-                  "127.0.0.1:%d", &port);
-    if (file != nullptr) std::fclose(file);
-    if (port == 0) usleep(5000);
-  }
-  ASSERT_NE(port, 0);
-  httplib::Client client("127.0.0.1", port);
+  testing::ServerProcess server(
+      {"--store", "sqlite:" + folder.File("s.db"), "--content", testing::SourceDir() + "/content"});
+  ASSERT_NE(server.port(), 0);
+  httplib::Client client("127.0.0.1", server.port());
   const httplib::Result registered = client.Post("/v1/devices", "", "application/json");
   ASSERT_TRUE(registered);
   EXPECT_EQ(registered->status, 201);
-  kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = server.Signal(SIGTERM);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
