@@ -83,8 +83,19 @@ std::string RecordingRenderer::TextOf(TextureHandle texture) const {
 
 void RecordingRenderer::BeginFrame(Color /*clearColor*/) {
   drawCalls_.clear();
+  regions_.clear();
+  regionStarts_.clear();
   drawCallCount_ = 0;
   vertexCount_ = 0;
+  framePresented_ = false;
+}
+
+std::optional<Rect> RecordingRenderer::BeginRegion(Color clearColor, const Rect& region) {
+  if (!keepsFrames) return std::nullopt;
+  if (framePresented_) BeginFrame(clearColor);
+  regions_.push_back(region);
+  regionStarts_.push_back(drawCalls_.size());
+  return region;
 }
 
 void RecordingRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip,
@@ -98,6 +109,7 @@ void RecordingRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const 
 
 void RecordingRenderer::EndFrame() {
   ++frames_;
+  framePresented_ = true;
 }
 
 }  // namespace quorrel

@@ -19,6 +19,7 @@
 // texture": the backend then draws with plain vertex colours (as if sampling a white texel).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,14 @@ class Renderer : public TextureSource, public FontProvider {
   // reference-screen rectangle outside of which nothing is drawn. `alpha` multiplies every
   // vertex's alpha.
   virtual void DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) = 0;
+  // Redraws a part of the frame presented last, keeping its pixels everywhere else: until the next
+  // BeginRegion, BeginFrame or EndFrame, everything drawn lands only within the pixels that cover
+  // `region` (reference units), which are first filled with `clearColor`. Gives the rectangle
+  // those pixels cover, in reference units: the caller draws every mesh that reaches into it.
+  // Nothing when the backend does not keep its last frame (the caller then draws it whole).
+  virtual std::optional<Rect> BeginRegion(Color /*clearColor*/, const Rect& /*region*/) {
+    return std::nullopt;
+  }
   // Presents the frame.
   virtual void EndFrame() = 0;
 };
@@ -166,10 +175,17 @@ class RecordingRenderer : public Renderer {
 
   void BeginFrame(Color clearColor) override;
   void DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) override;
+  std::optional<Rect> BeginRegion(Color clearColor, const Rect& region) override;
   void EndFrame() override;
 
   // Keep only counts, not copies of the meshes (benchmarks).
   bool recordMeshes = true;
+  // Offer redraws of regions, as a backend that keeps its last frame does.
+  bool keepsFrames = false;
+  // The regions the last frame redrew (empty when it was drawn whole), and for each the index of
+  // its first draw call.
+  const std::vector<Rect>& regions() const { return regions_; }
+  const std::vector<std::size_t>& regionStarts() const { return regionStarts_; }
 
   const std::vector<DrawCall>& drawCalls() const { return drawCalls_; }  // of the last frame
   int frameCount() const { return frames_; }
@@ -197,6 +213,9 @@ class RecordingRenderer : public Renderer {
   std::vector<Known> loaded_;
   std::vector<Live> live_;
   std::vector<DrawCall> drawCalls_;
+  std::vector<Rect> regions_;
+  std::vector<std::size_t> regionStarts_;
+  bool framePresented_ = true;  // the next draw starts a frame
   std::uint64_t nextId_ = 1;
   int frames_ = 0;
   int drawCallCount_ = 0;

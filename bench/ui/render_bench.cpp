@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +67,9 @@ bool StartSdl() {
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  Window() {
+  explicit Window(int width = kWidth, int height = kHeight) {
     if (!StartSdl()) return;
-    window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, 0);
+    window = SDL_CreateWindow("bench", 0, 0, width, height, 0);
     if (window != nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   ~Window() {
@@ -124,6 +126,9 @@ class CapturingRenderer final : public Renderer {
     }
     inner_.DrawMesh(mesh, texture, clip, alpha);
   }
+  std::optional<Rect> BeginRegion(Color clearColor, const Rect& region) override {
+    return inner_.BeginRegion(clearColor, region);
+  }
   void EndFrame() override { inner_.EndFrame(); }
 
   bool capture = false;
@@ -140,6 +145,7 @@ class CapturingRenderer final : public Renderer {
 
 // The game scene over the shipped content, drawn by the game's SDL renderer.
 struct Game {
+  explicit Game(int width = kWidth, int height = kHeight) : window(width, height) {}
   Window window;
   std::unique_ptr<sdl::SdlRenderer> sdlRenderer;
   std::unique_ptr<CapturingRenderer> renderer;
@@ -188,6 +194,11 @@ struct Game {
     engine->Frame(kDt);
     ui->Render(kClear);
   }
+  // A frame as the game's loop draws it: only where it changed, over the frame kept on screen.
+  void ChangedFrame() {
+    engine->Frame(kDt);
+    if (ui->DrawIfChanged(kClear)) renderer->EndFrame();
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }
@@ -209,6 +220,8 @@ struct Game {
 // textures: everything that does not change between frames is done once.
 class Reference {
  public:
+  explicit Reference(int width = kWidth, int height = kHeight)
+      : window_(width, height), width_(width), height_(height) {}
   bool Build(const std::vector<RecordingRenderer::DrawCall>& calls,
              const CapturingRenderer& origins) {
     if (window_.renderer == nullptr) return false;
@@ -220,8 +233,8 @@ class Reference {
       return false;
     }
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_.window);
-    const Letterbox box = Letterbox::Fit(kWidth, kHeight, 720, 1280);
-    const SDL_Rect screen{0, 0, kWidth, kHeight};
+    const Letterbox box = Letterbox::Fit(width_, height_, 720, 1280);
+    const SDL_Rect screen{0, 0, width_, height_};
     bool first = true;
     calls_ = &calls;
     for (const RecordingRenderer::DrawCall& call : calls) {
@@ -229,7 +242,7 @@ class Reference {
       if (call.texture) {
         const CapturingRenderer::Origin* origin = origins.OriginOf(call.texture);
         if (origin == nullptr) return false;
-        texture = TextureFor(call.texture.id, *origin, windowFormat);
+        texture = TextureFor(call.texture.id, *origin, windowFormat, box.scale);
         if (texture == nullptr) return false;
       }
       SDL_Rect clip = screen;
@@ -255,8 +268,13 @@ class Reference {
         for (std::size_t k = 0; k < 3; ++k)
           opaque = opaque && vertices[call.mesh.indices[i + k]].color.a == 255;
         if (runs_.empty() || runs_.back().opaque != opaque || runs_.back().call != &call) {
-          runs_.push_back(Run{
-              &call, texture != nullptr ? texture->texture : nullptr, opaque, clip, vertices, {}});
+          runs_.push_back(Run{&call,
+                              texture != nullptr ? texture->texture : nullptr,
+                              opaque,
+                              clip,
+                              BoundsOf(vertices, clip),
+                              vertices,
+                              {}});
         }
         for (std::size_t k = 0; k < 3; ++k)
           runs_.back().indices.push_back(static_cast<int>(call.mesh.indices[i + k]));
@@ -271,7 +289,45 @@ class Reference {
     return true;
   }
 
+  // From now on each frame redraws only where `other` (the frame after the one built) differs:
+  // the bounds of the draw calls that are not alike, clipped to, over the frame kept on screen.
+  void RedrawOnlyChangesTo(const std::vector<RecordingRenderer::DrawCall>& other) {
+    const Letterbox box = Letterbox::Fit(width_, height_, 720, 1280);
+    SDL_Rect changed{0, 0, 0, 0};
+    const std::size_t count = std::min(calls_->size(), other.size());
+    for (std::size_t i = 0; i < std::max(calls_->size(), other.size()); ++i) {
+      if (i < count && (*calls_)[i] == other[i]) continue;
+      for (const auto* call :
+           {i < calls_->size() ? &(*calls_)[i] : nullptr, i < other.size() ? &other[i] : nullptr}) {
+        if (call == nullptr || call->mesh.vertices.empty()) continue;
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const UIVertex& v : call->mesh.vertices) {
+          x0 = std::min(x0, box.PixelX(v.position.x));
+          x1 = std::max(x1, box.PixelX(v.position.x));
+          y0 = std::min(y0, box.PixelY(v.position.y));
+          y1 = std::max(y1, box.PixelY(v.position.y));
+        }
+        const SDL_Rect r{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                         static_cast<int>(std::ceil(x1 - std::floor(x0))) + 1,
+                         static_cast<int>(std::ceil(y1 - std::floor(y0))) + 1};
+        if (changed.w == 0) {
+          changed = r;
+        } else {
+          SDL_UnionRect(&changed, &r, &changed);
+        }
+      }
+    }
+    const SDL_Rect screen{0, 0, width_, height_};
+    SDL_IntersectRect(&screen, &changed, &region_);
+    regionOnly_ = true;
+  }
+  int regionPixels() const { return regionOnly_ ? region_.w * region_.h : width_ * height_; }
+
   void Frame() {
+    if (regionOnly_) {
+      RegionFrame();
+      return;
+    }
     SDL_Renderer* r = window_.renderer;
     std::size_t first = 0;
     if (clearFirst_) {
@@ -288,6 +344,26 @@ class Reference {
     SDL_RenderPresent(r);
   }
   std::size_t runCount() const { return runs_.size(); }
+  // The region alone: the background copied into it, then every run that reaches into it.
+  void RegionFrame() {
+    SDL_Renderer* r = window_.renderer;
+    std::size_t first = 0;
+    SDL_RenderSetClipRect(r, &region_);
+    if (background_ != nullptr) {
+      SDL_RenderCopy(r, background_, nullptr, nullptr);
+      first = 1;
+    } else {
+      SDL_SetRenderDrawColor(r, 20, 23, 31, 255);
+      SDL_RenderFillRect(r, &region_);
+    }
+    for (std::size_t i = first; i < runs_.size(); ++i) {
+      SDL_Rect clip{};
+      if (SDL_IntersectRect(&runs_[i].clip, &region_, &clip) == SDL_FALSE) continue;
+      if (SDL_HasIntersection(&runs_[i].bounds, &region_) == SDL_FALSE) continue;
+      DrawRun(runs_[i], &clip);
+    }
+    SDL_RenderPresent(r);
+  }
   ~Reference() {
     if (background_ != nullptr) SDL_DestroyTexture(background_);
   }
@@ -295,7 +371,7 @@ class Reference {
   void KeepBackground() {
     if (clearFirst_ || runs_.empty()) return;
     background_ = SDL_CreateTexture(window_.renderer, SDL_GetWindowPixelFormat(window_.window),
-                                    SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+                                    SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (background_ == nullptr) return;
     SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(window_.renderer, background_);
@@ -342,9 +418,9 @@ class Reference {
     bool opaque = false;
   };
   struct Run;
-  void DrawRun(const Run& run) {
+  void DrawRun(const Run& run, const SDL_Rect* clip = nullptr) {
     SDL_Renderer* r = window_.renderer;
-    SDL_RenderSetClipRect(r, &run.clip);
+    SDL_RenderSetClipRect(r, clip != nullptr ? clip : &run.clip);
     const SDL_BlendMode blend = run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (run.texture != nullptr) {
       SDL_SetTextureBlendMode(run.texture, blend);
@@ -360,11 +436,13 @@ class Reference {
     SDL_Texture* texture;
     bool opaque;
     SDL_Rect clip;
+    SDL_Rect bounds;  // of the call's vertices, within the clip
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
   };
 
-  static bool CoversScreen(const std::vector<SDL_Vertex>& vertices) {
+  static SDL_Rect BoundsOf(const std::vector<SDL_Vertex>& vertices, const SDL_Rect& clip) {
+    if (vertices.empty()) return SDL_Rect{0, 0, 0, 0};
     float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
     for (const SDL_Vertex& v : vertices) {
       x0 = std::min(x0, v.position.x);
@@ -372,7 +450,24 @@ class Reference {
       y0 = std::min(y0, v.position.y);
       y1 = std::max(y1, v.position.y);
     }
-    return x0 <= 0 && y0 <= 0 && x1 >= kWidth && y1 >= kHeight;
+    const SDL_Rect box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(x1) - std::floor(x0)) + 1,
+                       static_cast<int>(std::ceil(y1) - std::floor(y0)) + 1};
+    SDL_Rect out{0, 0, 0, 0};
+    SDL_IntersectRect(&box, &clip, &out);
+    return out;
+  }
+
+  bool CoversScreen(const std::vector<SDL_Vertex>& vertices) const {
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : vertices) {
+      x0 = std::min(x0, v.position.x);
+      x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y);
+      y1 = std::max(y1, v.position.y);
+    }
+    return x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(width_) &&
+           y1 >= static_cast<float>(height_);
   }
 
   static bool Opaque(SDL_Surface* surface) {
@@ -389,7 +484,7 @@ class Reference {
   }
 
   const Texture* TextureFor(std::uint64_t id, const CapturingRenderer::Origin& origin,
-                            Uint32 windowFormat) {
+                            Uint32 windowFormat, float density) {
     if (auto it = textures_.find(id); it != textures_.end()) return &it->second;
     SDL_Surface* surface = nullptr;
     if (!origin.path.empty()) {
@@ -397,7 +492,7 @@ class Reference {
           origin.path.front() == '/' ? origin.path : resources::PathOf(origin.path);
       surface = IMG_Load(file.c_str());
     } else {
-      surface = text_.Render(origin.text, origin.fontSize, origin.face);  // one pixel per unit here
+      surface = text_.Render(origin.text, origin.fontSize * density, origin.face);
     }
     if (surface == nullptr) return nullptr;
     Texture made;
@@ -416,6 +511,10 @@ class Reference {
   }
 
   Window window_;
+  int width_;
+  int height_;
+  bool regionOnly_ = false;
+  SDL_Rect region_{0, 0, 0, 0};
   sdl::SdlText text_;
   std::map<std::uint64_t, Texture> textures_;
   std::vector<Run> runs_;
@@ -428,16 +527,27 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 // Times `game` and the reference in alternating slices within each iteration, so both see the
 // same machine; the benchmark's own time is the game's frame, and `ratio` is game / reference.
+// With `next` (the frame after the captured one), the reference redraws only where the two differ.
 template <typename GameFrame>
-void Paired(benchmark::State& state, Game& g, GameFrame gameFrame) {
+void Paired(benchmark::State& state, Game& g, GameFrame gameFrame,
+            const std::function<void()>& toNextFrame = {}) {
   const std::vector<RecordingRenderer::DrawCall> calls = g.Capture();
-  Reference replay;  // every triangle, every frame
-  Reference kept;    // the background drawn once, as the game keeps it
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(g.window.window, &width, &height);
+  Reference replay(width, height);  // every triangle, every frame
+  Reference kept(width, height);    // the background drawn once, as the game keeps it
   if (!replay.Build(calls, *g.renderer) || !kept.Build(calls, *g.renderer)) {
     state.SkipWithError("the reference could not be built");
     return;
   }
   kept.KeepBackground();
+  if (toNextFrame) {
+    toNextFrame();
+    kept.RedrawOnlyChangesTo(g.Capture());
+    state.counters["ref_region_share"] =
+        static_cast<double>(kept.regionPixels()) / (static_cast<double>(width) * height);
+  }
   if (std::getenv("QUORREL_BENCH_PROFILE") != nullptr) replay.Profile();
   for (int i = 0; i < 5; ++i) {
     gameFrame();
@@ -501,9 +611,13 @@ void BM_LevelListFrame(benchmark::State& state) {
   Paired(state, g, [&] { g.Frame(); });
 }
 
-// A piece lifted from the tray and moved a unit each frame, back and forth over the board.
+// A piece lifted from the tray and moved a unit each frame, back and forth over the board, drawn
+// as the game's loop draws it: only the regions that changed, over the frame kept on screen. The
+// reference redraws only the region that changes between two such frames. Arguments: the drawing
+// path, and the window's width (its height in proportion).
 void BM_DraggedPieceFrame(benchmark::State& state) {
-  Game g;
+  const int width = static_cast<int>(state.range(1));
+  Game g(width, width * 16 / 9);
   if (!g.Build(DrawingPathOf(state))) {
     state.SkipWithError("no SDL or no content");
     return;
@@ -523,12 +637,19 @@ void BM_DraggedPieceFrame(benchmark::State& state) {
   g.ui->events().PointerMove(-1, centre);
   g.Frames(10);
   int step = 0;
-  Paired(state, g, [&] {
+  const auto move = [&] {
     step = (step + 1) % 80;
     const float dx = static_cast<float>(step < 40 ? step : 80 - step);
     g.ui->events().PointerMove(-1, centre + Vector2(dx, 0));
-    g.Frame();
-  });
+  };
+  Paired(
+      state, g,
+      [&] {
+        move();
+        g.ChangedFrame();
+      },
+      move);
+  state.counters["drawn_in_part"] = static_cast<double>(g.ui->stats().framesDrawnInPart);
 }
 
 // A frame in which nothing changed, as the game's loop runs it: the update and the draw walk,
@@ -582,8 +703,9 @@ BENCHMARK(BM_LevelListFrame)
     ->UseManualTime()
     ->MinTime(2);
 BENCHMARK(BM_DraggedPieceFrame)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 720})
+    ->Args({1, 720})
+    ->Args({0, 1440})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2);

@@ -87,11 +87,36 @@ bool UISystem::DrawIfChanged(Color clearColor) {
     ++stats_.framesSkipped;
     return false;
   }
+  const bool whole = redrawRequested_;
   redrawRequested_ = false;
   std::swap(frame_, shown_);
+  ++stats_.framesDrawn;
+  if (!whole && DrawChangedRegions(clearColor)) {
+    ++stats_.framesDrawnInPart;
+    return true;
+  }
   renderer_->BeginFrame(clearColor);
   shown_.DrawInto(*renderer_);
-  ++stats_.framesDrawn;
+  return true;
+}
+
+bool UISystem::DrawChangedRegions(Color clearColor) {
+  // Past this share of the screen, one pass over the whole frame costs less than the regions'.
+  constexpr float kMostOfTheScreen = 0.6f;
+  DrawList::ChangedRegions(frame_, shown_, regions_);
+  // Lists that differ only where nothing is drawn still ask the backend whether it kept its frame.
+  if (regions_.empty()) regions_.push_back(Rect{});
+  float area = 0;
+  for (const Rect& r : regions_) area += r.width * r.height;
+  if (area > kMostOfTheScreen * kReferenceWidth * kReferenceHeight) return false;
+  for (std::size_t i = 0; i < regions_.size(); ++i) {
+    const std::optional<Rect> drawn = renderer_->BeginRegion(clearColor, regions_[i]);
+    if (!drawn) {
+      if (i == 0) return false;
+      continue;  // not expected: a backend keeps its frame or does not
+    }
+    shown_.DrawInto(*renderer_, &*drawn);
+  }
   return true;
 }
 

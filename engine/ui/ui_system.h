@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/renderer.h"
@@ -30,11 +31,12 @@ class Graphic;
 class Scene;
 
 struct UIStats {
-  std::int64_t meshRebuilds = 0;   // since the system was made
-  int drawCalls = 0;               // in the last Render
-  int graphicsDrawn = 0;           // in the last Render
-  std::int64_t framesDrawn = 0;    // by Render and DrawIfChanged, since the system was made
-  std::int64_t framesSkipped = 0;  // by DrawIfChanged: the same as the frame on screen
+  std::int64_t meshRebuilds = 0;       // since the system was made
+  int drawCalls = 0;                   // in the last Render
+  int graphicsDrawn = 0;               // in the last Render
+  std::int64_t framesDrawn = 0;        // by Render and DrawIfChanged, since the system was made
+  std::int64_t framesSkipped = 0;      // by DrawIfChanged: the same as the frame on screen
+  std::int64_t framesDrawnInPart = 0;  // by DrawIfChanged: only the regions that changed
 };
 
 class UISystem {
@@ -62,9 +64,10 @@ class UISystem {
   void Draw(const Scene& scene, Renderer& renderer);
 
   // The draw pass of the active scene into the renderer, only when the frame differs from the
-  // one last drawn (or a redraw was asked for): then BeginFrame and the meshes, and true; the
-  // caller presents with EndFrame. False, and nothing reaches the renderer, when the frame is
-  // the same as the one on screen.
+  // one last drawn (or a redraw was asked for): then the frame or, when the renderer keeps its
+  // last frame, only the regions where the two differ, and true; the caller presents with
+  // EndFrame. False, and nothing reaches the renderer, when the frame is the same as the one on
+  // screen.
   bool DrawIfChanged(Color clearColor);
   // BeginFrame and the meshes of the frame last drawn, again (a screenshot of a skipped frame).
   void DrawAgain();
@@ -81,6 +84,10 @@ class UISystem {
   UIStats stats_;
   // Records the draw pass over `scene` into `list`.
   void Record(const Scene& scene, DrawList& list, Color clearColor);
+  // Redraws the regions where shown_ differs from frame_ (the frame on screen until now); false
+  // when a whole frame is the better or the only way.
+  bool DrawChangedRegions(Color clearColor);
+  std::vector<Rect> regions_;
   DrawList frame_;  // the frame being made
   DrawList shown_;  // the frame last drawn
   bool redrawRequested_ = true;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/format.h"
 #include "platform/log.h"
@@ -73,6 +74,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float ref
                       SDL_RenderTargetSupported(renderer_) == SDL_TRUE &&
                       windowFormat_ != SDL_PIXELFORMAT_UNKNOWN;
   }
+  if (window != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0)
+    keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   RefreshOutputSize();
 }
 
@@ -85,6 +88,7 @@ void SdlRenderer::RefreshOutputSize() {
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+  if (w != outputWidth_ || h != outputHeight_) frameKept_ = false;
   outputWidth_ = w;
   outputHeight_ = h;
   box_ = Letterbox::Fit(w, h, referenceWidth_, referenceHeight_);
@@ -208,6 +212,7 @@ TextureHandle SdlRenderer::RenderText(std::string_view text, float fontSize, Fon
 }
 
 void SdlRenderer::BeginFrame(Color clearColor) {
+  inRegion_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Rect viewport = Viewport();
   if (path_ == DrawingPath::Blended) {
@@ -234,10 +239,29 @@ void SdlRenderer::BeginFrame(Color clearColor) {
   viewportPending_ = true;
 }
 
+std::optional<Rect> SdlRenderer::BeginRegion(Color clearColor, const Rect& region) {
+  if (!keepsFrame_ || !frameKept_) return std::nullopt;
+  FillPendingViewport();  // of the region before
+  // Whole pixels around the region, one more on each side against rounding.
+  const int x0 = static_cast<int>(std::floor(box_.PixelX(region.xMin()))) - 1;
+  const int x1 = static_cast<int>(std::ceil(box_.PixelX(region.xMax()))) + 1;
+  const int y0 = static_cast<int>(std::floor(box_.PixelY(region.yMax()))) - 1;
+  const int y1 = static_cast<int>(std::ceil(box_.PixelY(region.yMin()))) + 1;
+  region_ = Intersect(Viewport(), SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+  inRegion_ = true;
+  clearColor_ = clearColor;
+  viewportPending_ = region_.w > 0 && region_.h > 0;
+  if (!viewportPending_) return Rect{};
+  return Rect::MinMax(box_.ReferenceX(static_cast<float>(region_.x)),
+                      box_.ReferenceY(static_cast<float>(region_.y + region_.h)),
+                      box_.ReferenceX(static_cast<float>(region_.x + region_.w)),
+                      box_.ReferenceY(static_cast<float>(region_.y)));
+}
+
 void SdlRenderer::FillPendingViewport() {
   if (!viewportPending_) return;
   viewportPending_ = false;
-  const SDL_Rect viewport = Viewport();
+  const SDL_Rect viewport = DrawArea();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g),
@@ -341,7 +365,8 @@ bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) 
                        indices_.data(), static_cast<int>(indices_.size()));
     SDL_SetRenderTarget(renderer_, nullptr);
   }
-  SDL_RenderSetClipRect(renderer_, &viewport);
+  const SDL_Rect area = DrawArea();
+  SDL_RenderSetClipRect(renderer_, &area);
   SDL_RenderCopy(renderer_, background_, nullptr, &viewport);
   return true;
 }
@@ -360,8 +385,8 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     }
   }
 
-  // Nothing is drawn over the bars; a clip rectangle narrows that further.
-  SDL_Rect area = Viewport();
+  // Nothing is drawn over the bars (or outside the region redrawn); a clip narrows that further.
+  SDL_Rect area = DrawArea();
   if (clip != nullptr) {
     const int x0 = static_cast<int>(std::floor(box_.PixelX(clip->xMin())));
     const int x1 = static_cast<int>(std::ceil(box_.PixelX(clip->xMax())));
@@ -401,6 +426,17 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     // A triangle naming a vertex that does not exist is dropped rather than read out of bounds.
     if (mesh.indices[i] >= vertexCount || mesh.indices[i + 1] >= vertexCount ||
         mesh.indices[i + 2] >= vertexCount) {
+      continue;
+    }
+    // Nor does one that lies wholly outside the area drawn (a region being redrawn, a clip): the
+    // rasteriser would only clip it away, after cutting it to its limits.
+    const SplitVertex& a = pieces_[mesh.indices[i]];
+    const SplitVertex& b = pieces_[mesh.indices[i + 1]];
+    const SplitVertex& c = pieces_[mesh.indices[i + 2]];
+    if (std::max({a.x, b.x, c.x}) < static_cast<float>(area.x) - 1 ||
+        std::min({a.x, b.x, c.x}) > static_cast<float>(area.x + area.w) + 1 ||
+        std::max({a.y, b.y, c.y}) < static_cast<float>(area.y) - 1 ||
+        std::min({a.y, b.y, c.y}) > static_cast<float>(area.y + area.h) + 1) {
       continue;
     }
     for (std::size_t k = 0; k < 3; ++k) triangles_.push_back(static_cast<int>(mesh.indices[i + k]));
@@ -452,6 +488,8 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
 void SdlRenderer::EndFrame() {
   FillPendingViewport();
   SDL_RenderPresent(renderer_);
+  frameKept_ = keepsFrame_;
+  inRegion_ = false;
 }
 
 bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>* rgba, std::string* error) {

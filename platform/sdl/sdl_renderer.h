@@ -13,7 +13,9 @@
 // renderer, that first mesh (the background) is also drawn once into a texture of the screen's
 // size and copied from there while it stays the same: a gradient interpolated per pixel costs
 // more than the rest of a frame. DrawingPath::Blended draws the same frames through SDL's general
-// blended paths; the two must give the same pixels.
+// blended paths; the two must give the same pixels. A software renderer draws into a window
+// surface that keeps the frame presented last, so it also redraws regions (BeginRegion): the same
+// meshes clipped to the region's pixels, which give those pixels exactly as a whole frame would.
 
 #include <SDL.h>
 
@@ -64,6 +66,8 @@ class SdlRenderer final : public Renderer {
 
   void BeginFrame(Color clearColor) override;
   void DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) override;
+  // With the software renderer, whose window surface keeps the frame presented last.
+  std::optional<Rect> BeginRegion(Color clearColor, const Rect& region) override;
   void EndFrame() override;
 
   DrawingPath drawingPath() const { return path_; }
@@ -78,8 +82,11 @@ class SdlRenderer final : public Renderer {
   TextureHandle Adopt(SDL_Texture* texture, bool opaque);
   // The texture of an opaque picture in the window's format, when that is one the renderer takes.
   SDL_Texture* OpaqueTexture(SDL_Surface* surface);
-  // The viewport in the clear colour, when no mesh has covered it yet this frame.
+  // The viewport (or the region being redrawn) in the clear colour, when no mesh has covered it
+  // yet this frame.
   void FillPendingViewport();
+  // What this frame may draw over: the viewport, or the region being redrawn.
+  SDL_Rect DrawArea() const { return inRegion_ ? region_ : Viewport(); }
   bool CoversViewport(const Rect* clip) const;
   // Copies the background (the converted mesh over the whole viewport) from its texture, drawing
   // it there first when it changed; false when the renderer cannot keep one.
@@ -99,6 +106,12 @@ class SdlRenderer final : public Renderer {
   DrawingPath path_;
   Uint32 windowFormat_ = SDL_PIXELFORMAT_UNKNOWN;
   bool viewportPending_ = false;
+  // Redrawing regions: the window surface keeps what was presented (software renderers), and a
+  // whole frame has been presented at the current size.
+  bool keepsFrame_ = false;
+  bool frameKept_ = false;
+  bool inRegion_ = false;
+  SDL_Rect region_{};
   // The background kept as a texture (software renderers only), and what it was drawn from.
   bool keepBackground_ = false;
   SDL_Texture* background_ = nullptr;

@@ -127,6 +127,17 @@ class Drawing {
     renderer.EndFrame();
     shots.push_back({name, Picture::Load(file)});
   }
+  // One more frame as the game's loop draws it: only where it changed, over the frame kept on
+  // screen; the picture is what the screen then holds.
+  void TakeAsShown(const std::string& name) {
+    engine_->Frame(kDt);
+    const bool drawn = ui_->DrawIfChanged(kClear);
+    const std::string file = folder_.File(Format("{0}.png", shots.size()));
+    std::string error;
+    EXPECT_TRUE(video_->SaveScreenshot(file, &error)) << error;
+    if (drawn) video_->renderer().EndFrame();
+    shots.push_back({name, Picture::Load(file)});
+  }
   bool Click(const std::string& name) {
     const std::optional<ClickTarget> target = FindClickTarget(scene(), name);
     if (!target) return false;
@@ -198,6 +209,62 @@ void PlayThroughTheGame(Drawing& d) {
   d.ui().events().PointerUp(-1, centre + Vector2(13, 7));
   d.Frames(4);
   d.Take("the piece dropped");
+}
+
+// A level's board: a piece lifted from the tray and dragged across the board (its ghost following),
+// dropped, a hint pulsing, the pieces reset; a picture every frame, whole or as the loop draws it.
+void DragAcrossTheBoard(Drawing& d, bool asShown) {
+  GameSceneSetupResult setup = LoadGameSceneSetup();
+  ASSERT_TRUE(setup.ok()) << setup.error;
+  const CatalogueIndex at = setup.setup.firstLevel;
+  const std::string packName =
+      setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
+  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup), &d.audio());
+  auto shoot = [&](const std::string& name) { asShown ? d.TakeAsShown(name) : d.Take(name); };
+  d.Frames(20);
+  ASSERT_TRUE(d.Click("play_button"));
+  d.Frames(40);
+  ASSERT_TRUE(d.Click(packName));
+  d.Frames(40);
+  ASSERT_TRUE(d.Click(std::to_string(at.level + 1)));
+  for (int i = 0; i < 8; ++i) shoot(Format("the board coming in, frame {0}", i));
+  d.Frames(30);
+  GameArea* area = d.scene().FindObjectOfType<GameArea>();
+  ASSERT_NE(area, nullptr);
+  ASSERT_FALSE(area->polygonObjects.empty());
+  const Vector2 from = area->polygonObjects[0]->polygonContainerMarker->position();
+  const Vector2 centre = area->boardContainer->position();
+  d.ui().events().PointerDown(-1, from);
+  d.ui().events().PointerMove(-1, from + Vector2(0, 40));
+  shoot("lifted");
+  for (int i = 0; i <= 24; ++i) {
+    const float t = static_cast<float>(i) / 24;
+    d.ui().events().PointerMove(-1, from + (centre + Vector2(37, -23) - from) * t);
+    shoot(Format("dragged, step {0}", i));
+  }
+  d.ui().events().PointerUp(-1, centre + Vector2(37, -23));
+  for (int i = 0; i < 4; ++i) shoot(Format("dropped, frame {0}", i));
+  ASSERT_TRUE(d.Click("hint_button"));
+  for (int i = 0; i < 8; ++i) shoot(Format("hint pulsing, frame {0}", i));
+  ASSERT_TRUE(d.Click("reset_button"));
+  for (int i = 0; i < 6; ++i) shoot(Format("reset, frame {0}", i));
+}
+
+TEST(DrawingPaths, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
+  for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{500, 700}}) {
+    SCOPED_TRACE(Format("{0} x {1}", width, height));
+    Drawing whole(false, width, height);
+    ASSERT_TRUE(whole.ok());
+    DragAcrossTheBoard(whole, false);
+    Drawing parts(false, width, height);
+    ASSERT_TRUE(parts.ok());
+    DragAcrossTheBoard(parts, true);
+    ExpectSameShots(parts, whole);
+    // Most of those frames were drawn in part, and the drag did move the picture.
+    EXPECT_GT(parts.ui().stats().framesDrawnInPart, 35);
+    ASSERT_EQ(parts.shots.size(), 52u);
+    EXPECT_FALSE(SamePixels(parts.shots[8].picture, parts.shots[20].picture));
+  }
 }
 
 TEST(DrawingPaths, TheGameLooksTheSameDrawnTheCheapWay) {

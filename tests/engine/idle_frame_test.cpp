@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,12 +101,14 @@ TEST(IdleFrames, AFrameLikeTheOneOnScreenReachesTheRendererNotAtAll) {
   EXPECT_TRUE(s.ui.renderer().drawCalls() == shown);
 }
 
-TEST(IdleFrames, EveryKindOfChangeDrawsTheNextFrameWholeAndThenRestsAgain) {
-  struct Change {
-    const char* what;
-    std::function<void(Screen&)> make;
-  };
-  const Change changes[] = {
+struct Change {
+  const char* what;
+  std::function<void(Screen&)> make;
+};
+
+// Every kind of change a frame can bring.
+std::vector<Change> Changes() {
+  return {
       {"a graphic moved", [](Screen& s) { s.panel->rectTransform().anchoredPosition.x += 0.25f; }},
       {"a graphic scaled",
        [](Screen& s) {
@@ -138,7 +141,10 @@ TEST(IdleFrames, EveryKindOfChangeDrawsTheNextFrameWholeAndThenRestsAgain) {
       {"something else drawn into the renderer",
        [](Screen& s) { s.ui.ui().Draw(s.ui.scene(), s.ui.renderer()); }},
   };
-  for (const Change& change : changes) {
+}
+
+TEST(IdleFrames, EveryKindOfChangeDrawsTheNextFrameWholeAndThenRestsAgain) {
+  for (const Change& change : Changes()) {
     SCOPED_TRACE(change.what);
     Screen s;
     s.Frame();
@@ -190,6 +196,82 @@ TEST(IdleFrames, AGlidingListNeverLeavesAStaleFrame) {
   }
   EXPECT_GT(drawn, 10);
   EXPECT_GT(skipped, 100);
+}
+
+// The draw calls of `calls` whose meshes reach over point p, in order.
+std::vector<RecordingRenderer::DrawCall> Covering(
+    const std::vector<RecordingRenderer::DrawCall>& calls, Vector2 p) {
+  std::vector<RecordingRenderer::DrawCall> out;
+  for (const RecordingRenderer::DrawCall& call : calls) {
+    if (call.mesh.vertices.empty() || (call.clipped && !call.clip.Contains(p))) continue;
+    float x0 = call.mesh.vertices[0].position.x, x1 = x0;
+    float y0 = call.mesh.vertices[0].position.y, y1 = y0;
+    for (const UIVertex& v : call.mesh.vertices) {
+      x0 = std::min(x0, v.position.x);
+      x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y);
+      y1 = std::max(y1, v.position.y);
+    }
+    if (Rect::MinMax(x0, y0, x1, y1).Contains(p)) out.push_back(call);
+  }
+  return out;
+}
+
+// With a renderer that keeps its last frame, a change redraws only regions: outside them every
+// point is covered by the very same meshes before and after, and inside them every mesh that
+// reaches in is drawn again.
+TEST(IdleFrames, AKeptFrameIsRedrawnOnlyWhereTheChangeReaches) {
+  int drawnInPart = 0;
+  for (const Change& change : Changes()) {
+    SCOPED_TRACE(change.what);
+    Screen s;
+    s.ui.renderer().keepsFrames = true;
+    s.Frame();
+    ASSERT_FALSE(s.Frame());
+    RecordingRenderer before;
+    before.BeginFrame(kClear);
+    s.ui.ui().Draw(s.ui.scene(), before);
+    s.ui.ui().RequestRedraw();
+    s.Frame();  // the frame on screen is the one just recorded
+    change.make(s);
+    EXPECT_TRUE(s.Frame());
+    RecordingRenderer after;
+    after.BeginFrame(kClear);
+    s.ui.ui().Draw(s.ui.scene(), after);
+    const std::vector<Rect>& regions = s.ui.renderer().regions();
+    if (regions.empty()) {
+      EXPECT_TRUE(s.ui.renderer().drawCalls() == after.drawCalls()) << "drawn whole";
+      continue;
+    }
+    ++drawnInPart;
+    float area = 0;
+    for (const Rect& r : regions) area += r.width * r.height;
+    EXPECT_LT(area, 0.6f * 720 * 1280);
+    for (float y = 2; y < 1280; y += 8) {
+      for (float x = 2; x < 720; x += 8) {
+        const Vector2 p{x, y};
+        const auto region = std::find_if(regions.begin(), regions.end(),
+                                         [&](const Rect& r) { return r.Contains(p); });
+        if (region != regions.end()) {
+          // Every mesh over the point is drawn again in the region, in order.
+          const auto& calls = s.ui.renderer().drawCalls();
+          const auto k = static_cast<std::size_t>(region - regions.begin());
+          const std::size_t first = s.ui.renderer().regionStarts()[k];
+          const std::size_t end =
+              k + 1 < regions.size() ? s.ui.renderer().regionStarts()[k + 1] : calls.size();
+          const std::vector<RecordingRenderer::DrawCall> drawn(
+              calls.begin() + static_cast<std::ptrdiff_t>(first),
+              calls.begin() + static_cast<std::ptrdiff_t>(end));
+          ASSERT_TRUE(Covering(drawn, p) == Covering(after.drawCalls(), p))
+              << "at " << x << ", " << y;
+        } else {
+          ASSERT_TRUE(Covering(before.drawCalls(), p) == Covering(after.drawCalls(), p))
+              << "the change reaches " << x << ", " << y << " outside the regions";
+        }
+      }
+    }
+  }
+  EXPECT_GT(drawnInPart, 10) << "most changes are small";
 }
 
 }  // namespace
