@@ -73,6 +73,18 @@ bool LoadScript(const std::string& path, ScriptPlayer* player) {
 
 }  // namespace
 
+VideoConfig VideoConfigFor(const AppOptions& options) {
+  VideoConfig config;
+  config.offscreen = options.offscreen;
+  config.width = options.width;
+  config.height = options.height;
+  config.referenceWidth = kReferenceWidth;
+  config.referenceHeight = kReferenceHeight;
+  // A fixed step is for repeatable runs; waiting for the display's refresh would only slow them.
+  config.vsync = !options.fixedDt;
+  return config;
+}
+
 int RunApp(const AppOptions& options) {
   log::AddSink(MakeConsoleLogSink());
   files::TreatFileSizeLimitAsWriteError();
@@ -137,14 +149,7 @@ int RunApp(const AppOptions& options) {
   }
   InstallQuitSignals();
 
-  VideoConfig config;
-  config.offscreen = options.offscreen;
-  config.width = options.width;
-  config.height = options.height;
-  config.referenceWidth = kReferenceWidth;
-  config.referenceHeight = kReferenceHeight;
-  // A fixed step is for repeatable runs; waiting for the display's refresh would only slow them.
-  config.vsync = !options.fixedDt;
+  const VideoConfig config = VideoConfigFor(options);
   std::string error;
   std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
   if (!video) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/app_runner.h"
 #include "app/frame_loop.h"
+#include "app/quit_signal.h"
 #include "editor/level_editor.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
@@ -43,15 +45,9 @@ std::optional<LevelDraft> OpenDraft(const AppOptions& options) {
 int RunEditor(const AppOptions& options, ScriptPlayer& script) {
   std::optional<LevelDraft> draft = OpenDraft(options);
   if (!draft) return 1;
-  VideoConfig config;
-  config.offscreen = options.offscreen;
-  config.width = options.width;
-  config.height = options.height;
-  config.referenceWidth = kReferenceWidth;
-  config.referenceHeight = kReferenceHeight;
-  config.vsync = !options.fixedDt;
+  InstallQuitSignals();  // a closed terminal or SIGTERM ends the editor through its loop
   std::string error;
-  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
+  std::unique_ptr<Video> video = MakeSdlVideo(VideoConfigFor(options), &error);
   if (!video) {
     ReportFailure(error);
     return 1;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,6 +37,8 @@ struct GenerateSettings {
   std::optional<std::uint64_t> seed;
   bool quiet = false;
   bool remake = false;
+  bool resume = false;  // the levels of the manifest's runs not written yet
+  bool jobsGiven = false;
   std::optional<std::uint64_t> timestamp;  // --timestamp, in milliseconds
 };
 
@@ -91,22 +94,24 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     error = "no manifest.json with files in " + out;
     return false;
   }
-  using Key = std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int>;
+  using Key =
+      std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int, std::string>;
   std::vector<Key> order;
   std::map<Key, std::map<int, std::map<int, std::string>>> files;
   for (const ManifestEntry& e : entries) {
-    const Key key{e.seed,   e.levels,     e.jobs,   e.minShapes,       e.maxShapes,
-                  e.prefix, e.snapPasses, e.unique, e.generatorVersion};
+    const Key key{e.seed,   e.levels,     e.jobs,   e.minShapes,        e.maxShapes,
+                  e.prefix, e.snapPasses, e.unique, e.generatorVersion, e.difficulty};
     if (files.find(key) == files.end()) order.push_back(key);
     files[key][e.job][e.index] = e.file.substr(0, e.file.size() - 5);  // without ".json"
   }
   for (const Key& key : order) {
-    RunPlan plan{std::get<0>(key),
-                 {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key),
-                  std::get<5>(key), std::get<6>(key), std::get<7>(key), std::get<8>(key)},
-                 {},
-                 {},
-                 {}};
+    RunPlan plan{
+        std::get<0>(key),
+        {std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key),
+         std::get<6>(key), std::get<7>(key), std::get<8>(key), std::get<9>(key)},
+        {},
+        {},
+        {}};
     if (plan.settings.generatorVersion >= kLevelStreamsVersion) {
       // Each level comes from its own stream: those listed are made, whatever became of others.
       for (const auto& [job, byIndex] : files[key]) {
@@ -142,6 +147,74 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
   return true;
 }
 
+// The runs of the folder's manifest that did not write all their levels (an interrupted run, a
+// job that gave up), each with the levels still missing under the first free names. Only runs of
+// level streams resume: each level's stream is the seed's and its place in the run, so a level
+// made now is the one the interrupted run would have made.
+bool PlanResume(const std::string& out, std::vector<RunPlan>& plans, std::string& error) {
+  std::vector<ManifestEntry> entries;
+  if (!ReadManifest(out, entries, &error)) return false;
+  if (entries.empty()) {
+    error = "no manifest.json with files in " + out + " to resume";
+    return false;
+  }
+  using Key =
+      std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int, std::string>;
+  std::vector<Key> order;
+  std::map<Key, std::set<int>> written;
+  std::map<Key, int> jobsOf;
+  for (const ManifestEntry& e : entries) {
+    // With level streams the jobs make no difference to the levels: a run resumed with other
+    // jobs is still the one run.
+    const int jobs = e.generatorVersion >= kLevelStreamsVersion ? 0 : e.jobs;
+    const Key key{e.seed,   e.levels,     jobs,     e.minShapes,        e.maxShapes,
+                  e.prefix, e.snapPasses, e.unique, e.generatorVersion, e.difficulty};
+    if (written.find(key) == written.end()) order.push_back(key);
+    written[key].insert(e.index);
+    jobsOf.emplace(key, e.jobs);
+  }
+  for (const Key& key : order) {
+    const std::set<int>& done = written[key];
+    RunPlan plan{
+        std::get<0>(key),
+        {std::get<1>(key), jobsOf[key], std::get<3>(key), std::get<4>(key), std::get<5>(key),
+         std::get<6>(key), std::get<7>(key), std::get<8>(key), std::get<9>(key)},
+        {},
+        {},
+        {}};
+    const int levels = plan.settings.levels;
+    if (static_cast<int>(done.size()) >= levels) continue;
+    if (plan.settings.generatorVersion < kLevelStreamsVersion) {
+      error = Format(
+          "the run of seed {0} was made by an older generate, whose levels depend on "
+          "its jobs; it cannot be resumed (make it again with --remake)",
+          plan.seed);
+      return false;
+    }
+    const auto names = PuzzleCreatorWorker::PlanFilenames(plan.settings.prefix, out, false,
+                                                          levels - static_cast<int>(done.size()));
+    std::size_t next = 0;
+    for (int level = 0; level < levels; ++level)
+      if (done.count(level) == 0) plan.levels.push_back({level, names[next++]});
+    plans.push_back(std::move(plan));
+  }
+  return true;
+}
+
+// A new run with a seed the folder's manifest already used makes the same levels again.
+void WarnOfSeedUsed(const std::vector<ManifestEntry>& entries, std::uint64_t seed,
+                    const std::string& out) {
+  for (const ManifestEntry& e : entries) {
+    if (e.seed != seed) continue;
+    std::cout << Format(
+                     "warning: {0}/manifest.json already holds levels of seed {1}; the same "
+                     "seed makes the same levels again (--resume finishes an interrupted run)",
+                     out, seed)
+              << '\n';
+    return;
+  }
+}
+
 // Set by Ctrl-C, the terminal closing or a plain kill while levels are being made: the jobs end
 // after the level each is on and the manifest records what was written, so no level file is
 // left that the folder's record does not name. The handlers are one-shot: a second signal ends
@@ -171,13 +244,17 @@ int RunGenerate(GenerateSettings s) {
   std::string error;
   if (s.out.empty()) return Usage("--out must name a folder");
   if (!LevelTimestamp(s, error)) return Usage(error);
-  if (!s.remake) {
+  if (!s.remake && !s.resume) {
     const SettingNames names{"--levels", "--jobs", "--min-shapes", "--max-shapes", "--prefix"};
     if (auto problem = SettingsProblem(s.run, names)) return Usage(*problem);
   }
+  if (s.resume && s.jobsGiven && (s.run.jobs < 1 || s.run.jobs > kMaxJobsLimit))
+    return Usage(Format("--jobs must be a whole number from 1 to {0}", kMaxJobsLimit));
   // Every check that can refuse the run comes before the first file is touched.
-  if (s.remake && !files::Exists(s.out)) return Usage("no manifest.json with files in " + s.out);
-  if (!s.remake && !files::CreateFolders(s.out, &error))
+  const bool fromManifest = s.remake || s.resume;
+  if (fromManifest && !files::Exists(s.out))
+    return Usage("no manifest.json with files in " + s.out);
+  if (!fromManifest && !files::CreateFolders(s.out, &error))
     return Usage("cannot write into " + s.out + ": " + error);
   // Two runs into one folder would pick the same free names and each rewrite the manifest from
   // what it read at its start: one run at a time, for the planning as well as the writing.
@@ -189,25 +266,39 @@ int RunGenerate(GenerateSettings s) {
     return Usage("cannot write into " + s.out + ": " + lock.error());
   }
   std::vector<RunPlan> plans;
+  std::vector<ManifestEntry> earlier;
   if (s.remake) {
     if (!PlanRemake(s.out, plans, error)) return Usage(error);
     s.overwrite = true;
-  } else if (std::vector<ManifestEntry> entries; !ReadManifest(s.out, entries, &error)) {
+  } else if (s.resume) {
+    if (!PlanResume(s.out, plans, error)) return Usage(error);
+    if (plans.empty()) {
+      std::cout << "nothing to resume: every run of " << s.out << "/manifest.json wrote all its "
+                << "levels\n";
+      return kExitOk;
+    }
+  } else if (!ReadManifest(s.out, earlier, &error)) {
     return Usage(error);  // the run would end unable to record its levels
   }
   if (!FolderIsWritable(s.out, error)) return Usage("cannot write into " + s.out + ": " + error);
-  if (!s.remake) {
+  if (!fromManifest) {
     const std::uint64_t seed =
         s.seed ? *s.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
     s.run.jobs = std::min(s.run.jobs, s.run.levels);
+    WarnOfSeedUsed(earlier, seed, s.out);
     plans.push_back(PlanRun(s, seed));
   }
+  // A resumed run's levels are shared out among the jobs asked for now.
+  if (s.resume && s.jobsGiven)
+    for (RunPlan& plan : plans)
+      plan.settings.jobs = std::min(s.run.jobs, static_cast<int>(plan.levels.size()));
   for (RunPlan& plan : plans) plan.timestampMilliseconds = s.timestamp;
   const bool showProgress = !s.quiet && StandardErrorIsTerminal();
   int wanted = 0;
   int written = 0;
   std::vector<std::string> redraws;
   std::vector<std::string> jobErrors;
+  int failed = 0;  // levels a job gave up on (too many failures in a row)
   for (const RunPlan& plan : plans) {
     for (const auto& job : plan.jobPlans) wanted += static_cast<int>(job.names.size());
     wanted += static_cast<int>(plan.levels.size());
@@ -220,6 +311,7 @@ int RunGenerate(GenerateSettings s) {
     written += static_cast<int>(result.written.size());
     redraws.insert(redraws.end(), result.redraws.begin(), result.redraws.end());
     jobErrors.insert(jobErrors.end(), result.jobErrors.begin(), result.jobErrors.end());
+    failed += static_cast<int>(result.jobErrors.size());
     // The manifest names only files that a crash can no longer take away.
     if (!files::SyncBatch(s.out, &error)) {
       jobErrors.push_back("cannot make the levels durable: " + error);
@@ -239,9 +331,12 @@ int RunGenerate(GenerateSettings s) {
   if (interrupted.load()) {
     std::cout << "interrupted: the levels written so far are whole and in the manifest\n";
   }
-  std::cout << Format("{0} of {1} levels written, {2} redrawn, {3} failed, in {4} s (seed {5})",
-                      written, wanted, redraws.size(), wanted - written,
-                      static_cast<long>(seconds * 100 + 0.5) / 100.0, seeds)
+  failed = std::min(failed, wanted - written);
+  std::cout << Format(
+                   "{0} of {1} levels written, {2} redrawn, {3} failed, {4} not attempted, in {5} "
+                   "s (seed {6})",
+                   written, wanted, redraws.size(), failed, wanted - written - failed,
+                   static_cast<long>(seconds * 100 + 0.5) / 100.0, seeds)
             << '\n';
   return written == wanted && jobErrors.empty() && !interrupted.load() ? kExitOk : kExitProblems;
 }
@@ -253,7 +348,7 @@ const RegisterCommand kGenerate{ToolCommand{
       auto s = std::make_shared<GenerateSettings>();
       auto seedText = std::make_shared<std::string>();
       auto timestampText = std::make_shared<std::string>();
-      constexpr const char* kNeeded = " (required, unless --remake)";
+      constexpr const char* kNeeded = " (required, unless --remake or --resume)";
       auto* levels = sub.add_option(
           "--levels", s->run.levels,
           Format("number of level files to write, 1 to {0}{1}", kMaxLevelsLimit, kNeeded));
@@ -283,18 +378,31 @@ const RegisterCommand kGenerate{ToolCommand{
       auto* remake = sub.add_flag("--remake", s->remake,
                                   "make the files listed in DIR/manifest.json again, with the "
                                   "settings the manifest records");
+      auto* resume = sub.add_flag("--resume", s->resume,
+                                  "make the levels DIR/manifest.json's runs did not write yet (an "
+                                  "interrupted run), from the same seeds");
+      auto* difficulty =
+          sub.add_option("--difficulty", s->run.difficulty,
+                         "easy, medium or hard: draw a level again until the solver's effort "
+                         "per piece is of it (easy at most 2.5 nodes a piece, medium up to 6, "
+                         "hard above)")
+              ->check(CLI::IsMember(kDifficulties));
       auto* unique =
           sub.add_flag("--unique", s->run.unique,
                        "draw a level again until its pieces fill the board in one way only");
       for (CLI::Option* option :
-           {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs, unique}) {
+           {levels, minShapes, maxShapes, prefix, overwrite, seed, jobs, unique, difficulty}) {
         remake->excludes(option);
+        if (option != jobs) resume->excludes(option);
       }
-      return [s, seedText, seed, timestampText, timestamp, levels, minShapes, maxShapes, prefix] {
-        if (!s->remake) {
+      remake->excludes(resume);
+      return [s, seedText, seed, timestampText, timestamp, levels, minShapes, maxShapes, prefix,
+              jobs] {
+        s->jobsGiven = jobs->count() > 0;
+        if (!s->remake && !s->resume) {
           for (const CLI::Option* option : {levels, minShapes, maxShapes, prefix}) {
             if (option->count() == 0)
-              return Usage(option->get_name() + " is required (or --remake)");
+              return Usage(option->get_name() + " is required (or --remake, --resume)");
           }
         }
         if (seed->count() > 0) {

@@ -32,6 +32,7 @@ JsonValue ToJson(const ManifestEntry& e) {
   m.Add("prefix", e.prefix);
   m.Add("snap_passes", e.snapPasses);
   if (e.unique) m.Add("unique", true);
+  if (!e.difficulty.empty()) m.Add("difficulty", e.difficulty);
   if (e.generatorVersion > 1) m.Add("generator_version", e.generatorVersion);
   if (e.solutions >= 0) {
     m.Add("solutions", static_cast<std::int64_t>(e.solutions));
@@ -120,6 +121,11 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
   }
   // What the solver found is a record only: read when present, never needed to make the level.
   e.unique = node["unique"].AsBool();
+  e.difficulty = node["difficulty"].AsText();
+  if (!e.difficulty.empty() && !DifficultyOf(e.difficulty)) {
+    error = Format("{0} must be easy, medium or hard", r.Name("difficulty"));
+    return false;
+  }
   if (node["solutions"].IsInteger() && node["effort"].IsInteger()) {
     e.solutions = node["solutions"].AsLong();
     e.effort = static_cast<std::uint64_t>(node["effort"].AsLong());

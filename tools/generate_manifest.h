@@ -26,6 +26,7 @@ struct ManifestEntry {
   std::string prefix;
   int snapPasses = 1;        // "snap_passes"; absent in manifests of runs made with one pass
   bool unique = false;       // "unique": the run drew levels again until each had one solution
+  std::string difficulty{};  // "difficulty": the run drew levels again until each was of it
   int generatorVersion = 1;  // "generator_version"; absent in manifests of version 1
   // What the solver found when the level was made: the ways its pieces fill the board (-1, and
   // both left out, when not known) and the search effort.

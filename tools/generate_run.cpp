@@ -19,6 +19,9 @@ namespace {
 
 // Failed levels in a row after which a job gives up: the settings are then hopeless.
 constexpr int kMaxFailuresInRow = 25;
+// With a difficulty most levels drawn are of another one (a hard level of few pieces is rare), so
+// a job keeps drawing far longer before it calls the settings hopeless.
+constexpr int kMaxFailuresInRowForADifficulty = 400;
 
 // The manifest's record of how many ways a level's pieces fill its board; counting stops here.
 // Two decides uniqueness, which is all --unique and a designer need; counting further would cost
@@ -36,9 +39,11 @@ struct SolvedLevel {
 // The job has checked the level (the level check, run by the job itself); the solver's figures
 // go into `solved`, in the order the job writes the levels, and with `unique` a level with more
 // than one solution is drawn again.
-PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLevel>& solved) {
-  return [unique, &solved](const std::string& text, const JsonParseResult& parsed,
-                           std::string* error) {
+PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, const std::string& difficulty,
+                                             std::vector<SolvedLevel>& solved) {
+  const std::optional<DifficultyRange> range = DifficultyOf(difficulty);
+  return [unique, range, difficulty, &solved](const std::string& text,
+                                              const JsonParseResult& parsed, std::string* error) {
     LevelData level(MakeTextResource("generated", text), "generated", 0);
     level.ReadParsedLevelFile(parsed);
     const SolveResult result = SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget});
@@ -47,6 +52,15 @@ PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, std::vector<SolvedLeve
                : result.gaveUp      ? Format("the solver gave up after {0} nodes", result.effort)
                                     : "the solver finds no solution";
       return false;
+    }
+    if (range) {
+      // A search that gave up counts as the hardest.
+      const double pieces = std::max<double>(1, static_cast<double>(level.PolygonDatas().size()));
+      const double perPiece = result.gaveUp ? 1e18 : static_cast<double>(result.effort) / pieces;
+      if (perPiece <= range->moreThan || (range->atMost > 0 && perPiece > range->atMost)) {
+        *error = Format("effort {0} a piece is not {1}", ShortestText(perPiece), difficulty);
+        return false;
+      }
     }
     solved.push_back({result.gaveUp ? -1 : result.solutions, result.effort});
     return true;
@@ -130,10 +144,11 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
     }
     if (const auto stamp = plan.timestampMilliseconds)
       worker->SetClock([at = static_cast<double>(*stamp)] { return at; });
-    worker->SetMaxFailuresInRow(kMaxFailuresInRow);
+    worker->SetMaxFailuresInRow(s.difficulty.empty() ? kMaxFailuresInRow
+                                                     : kMaxFailuresInRowForADifficulty);
     worker->SetWholeCellsOnly(true);
     worker->SetSnapPasses(s.snapPasses);
-    worker->SetLevelCheck(SolvingCheck(s.unique, solved[workers.size()]));
+    worker->SetLevelCheck(SolvingCheck(s.unique, s.difficulty, solved[workers.size()]));
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));
   }
@@ -174,6 +189,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
                                 s.maxShapes, s.prefix, s.snapPasses});
       ManifestEntry& entry = result.written.back();
       entry.unique = s.unique;
+      entry.difficulty = s.difficulty;
       entry.generatorVersion = s.generatorVersion;
       if (const auto k = static_cast<std::size_t>(level.index); k < solved[j].size()) {
         entry.solutions = solved[j][k].solutions;

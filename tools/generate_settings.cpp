@@ -36,7 +36,16 @@ std::optional<std::string> SettingsProblem(const RunSettings& s, const SettingNa
     return range(names.maxShapes, Format("{0} ({1})", names.minShapes, s.minShapes),
                  kMaxShapesLimit);
   }
+  if (!s.difficulty.empty() && !DifficultyOf(s.difficulty))
+    return Format("the difficulty \"{0}\" is none of easy, medium, hard", s.difficulty);
   return PrefixProblem(s.prefix, names.prefix);
+}
+
+std::optional<DifficultyRange> DifficultyOf(const std::string& name) {
+  if (name == "easy") return DifficultyRange{0, 2.5};
+  if (name == "medium") return DifficultyRange{2.5, 6};
+  if (name == "hard") return DifficultyRange{6, 0};
+  return std::nullopt;
 }
 
 std::optional<std::uint64_t> ParseSeed(std::string_view text) {

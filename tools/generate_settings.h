@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generator/puzzle_creator.h"
 
@@ -37,7 +38,21 @@ struct RunSettings {
   int snapPasses = kSnapPassesOfNewRuns;
   bool unique = false;  // draw a level again until its pieces fill the board in one way only
   int generatorVersion = kGeneratorVersionOfNewRuns;
+  // "easy", "medium" or "hard": draw a level again until the solver's effort per piece falls in
+  // the range (DifficultyRange); empty: any effort.
+  std::string difficulty{};
 };
+
+// The solver's search effort per piece a difficulty takes. Effort grows with the pieces, so it is
+// measured per piece: the shipped levels of 3 to 14 pieces take 1 to 41 nodes a piece, 3 at the
+// median.
+struct DifficultyRange {
+  double moreThan = 0;  // effort per piece above this
+  double atMost = 0;    // and at most this (0: no upper end)
+};
+inline const std::vector<std::string> kDifficulties = {"easy", "medium", "hard"};
+// None for a name that is no difficulty.
+std::optional<DifficultyRange> DifficultyOf(const std::string& name);
 
 // What the user calls each setting where it was given: options or manifest members.
 struct SettingNames {

@@ -34,6 +34,7 @@ inline std::string KnownOtherFile(LevelData& level) {
   if (root["tool"].AsText() == "quorrel-levels generate" && root["files"].IsArray())
     return "the generator's manifest";
   if (root["packs"].IsArray()) return "the index of packs";
+  if (root["bundles"].IsArray()) return "the game's catalogue (check-content DIR checks it)";
   return "";
 }
 

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -290,6 +291,47 @@ class PostgresDocumentEngine final : public DocumentEngine {
     return step.affected() > 0;
   }
 
+  Result<void> SetUpServiceRole(const std::string& role) {
+    // The name goes into the SQL text (roles cannot be parameters), so only plain names pass.
+    const bool plain = !role.empty() && role.size() <= 63 &&
+                       (std::islower(static_cast<unsigned char>(role[0])) || role[0] == '_') &&
+                       std::all_of(role.begin(), role.end(), [](char c) {
+                         return std::islower(static_cast<unsigned char>(c)) ||
+                                std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+                       });
+    if (!plain)
+      return Error{"a service role is a plain SQL name: lower-case letters, digits and _"};
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    const std::string quoted = "\"" + role + "\"";
+    const std::string script = Format(R"sql(BEGIN;
+SELECT pg_advisory_xact_lock(7365127);
+GRANT USAGE ON SCHEMA public TO {0};
+GRANT SELECT, INSERT, UPDATE ON quorrel_documents TO {0};
+GRANT SELECT ON quorrel_store_info TO {0};
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+DO $$ BEGIN
+  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+END $$;
+DROP POLICY IF EXISTS quorrel_service_read ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_service_insert ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_service_update ON quorrel_documents;
+CREATE POLICY quorrel_service_read ON quorrel_documents FOR SELECT TO {0}
+  USING (collection IN ('analytics_events', 'service_devices'));
+CREATE POLICY quorrel_service_insert ON quorrel_documents FOR INSERT TO {0}
+  WITH CHECK (collection = 'service_devices');
+CREATE POLICY quorrel_service_update ON quorrel_documents FOR UPDATE TO {0}
+  USING (collection = 'service_devices') WITH CHECK (collection = 'service_devices');
+COMMIT;)sql",
+                                      quoted);
+    QueryResult done(PQexec(conn_, script.c_str()));
+    if (!done.ok()) {
+      std::string error = Failed("cannot set up the service role", done);
+      QueryResult rollback(PQexec(conn_, "ROLLBACK"));
+      return Error{error};
+    }
+    return Result<void>{};
+  }
+
   std::vector<std::string> QueryTopPlan(bool forbidSequentialScan) {
     std::vector<std::string> steps;
     if (!Connect().empty()) return steps;
@@ -386,6 +428,12 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
 std::unique_ptr<DocumentEngine> MakePostgresDocumentEngine(PostgresStoreOptions options) {
   return std::make_unique<PostgresDocumentEngine>(std::move(options));
+}
+
+Result<void> PostgresSetUpServiceRole(DocumentEngine& engine, const std::string& role) {
+  auto* postgres = dynamic_cast<PostgresDocumentEngine*>(&engine);
+  if (postgres == nullptr) return Error{"a service role belongs to a PostgreSQL store"};
+  return postgres->SetUpServiceRole(role);
 }
 
 std::vector<std::string> PostgresQueryTopPlan(DocumentEngine& engine, bool forbidSequentialScan) {

@@ -29,6 +29,13 @@ struct PostgresStoreOptions {
 
 std::unique_ptr<DocumentEngine> MakePostgresDocumentEngine(PostgresStoreOptions options);
 
+// Sets up the game service's role (an existing login role named by a plain lower-case SQL name):
+// SELECT, INSERT and UPDATE on the documents, row-level security that adds the service's own
+// collections ("service_devices"; reading "analytics_events" to store each event once) to what
+// every role but the owner may do, and no DDL for anyone but the owner: CREATE on the schema and
+// TEMPORARY on the database are taken from PUBLIC. Run as the owner, after Migrate.
+Result<void> PostgresSetUpServiceRole(DocumentEngine& engine, const std::string& role);
+
 // The plan PostgreSQL chooses for the ordered query on "users"/"totalStars" (for the index test),
 // one line per step; empty when the server cannot be reached.
 std::vector<std::string> PostgresQueryTopPlan(DocumentEngine& engine, bool forbidSequentialScan);

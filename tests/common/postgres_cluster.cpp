@@ -127,9 +127,10 @@ std::string PostgresCluster::ConnectionUri(const std::string& database,
   return "postgresql:///" + database + "?host=" + folder_ + "&port=" + port_ + "&user=" + user;
 }
 
-bool PostgresCluster::RunSql(const std::string& sql, const std::string& database) const {
+bool PostgresCluster::RunSql(const std::string& sql, const std::string& database,
+                             const std::string& user) const {
   return RunTool("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", folder_, "-p", port_, "-U",
-                          "quorrel_owner", "-d", database, "-c", sql}) == 0;
+                          user, "-d", database, "-c", sql}) == 0;
 }
 
 std::string PostgresCluster::CreateDatabase() {

@@ -54,8 +54,9 @@ class PostgresCluster {
   // The same as a postgresql:// URI (what the tools take).
   std::string ConnectionUri(const std::string& database,
                             const std::string& user = "quorrel_owner") const;
-  // Runs SQL through psql as the owner; gives whether it succeeded.
-  bool RunSql(const std::string& sql, const std::string& database = "postgres") const;
+  // Runs SQL through psql as the owner (or `user`); gives whether it succeeded.
+  bool RunSql(const std::string& sql, const std::string& database = "postgres",
+              const std::string& user = "quorrel_owner") const;
   // A fresh, empty database with a unique name, so tests sharing the cluster never meet.
   std::string CreateDatabase();
 

@@ -167,6 +167,42 @@ TEST_F(PostgresStore, TheGameRoleMayOnlyDoWhatTheGameNeeds) {
   EXPECT_EQ(owner_->ReadAll("analytics_events").value().size(), 1u);
 }
 
+// The game service's role as create sets it up: its collections and the game's, and no DDL.
+TEST_F(PostgresStore, TheServiceRoleCanUseItsCollectionsButCannotCreateTablesOfAnyKind) {
+  Migrate();
+  const std::string role = "service_" + database_;
+  ASSERT_TRUE(cluster_.RunSql("CREATE ROLE " + role + " LOGIN"));
+  ASSERT_TRUE(cluster_.RunSql("GRANT CONNECT ON DATABASE " + database_ + " TO " + role));
+  ASSERT_TRUE(cluster_.RunSql("CREATE TEMP TABLE scratch (x int)", database_, role))
+      << "PUBLIC may make temporary tables until the role is set up";
+  const Result<void> setUp = PostgresSetUpServiceRole(*owner_, role);
+  ASSERT_TRUE(setUp.ok()) << setUp.error();
+  ASSERT_TRUE(PostgresSetUpServiceRole(*owner_, role).ok()) << "safe to repeat";
+  ASSERT_TRUE(owner_->Write("analytics_events", "e1", {{"name", DocumentValue::Text("x")}}).ok());
+
+  for (const char* ddl : {"CREATE TABLE mine (x int)", "CREATE TEMP TABLE scratch (x int)",
+                          "CREATE TEMPORARY TABLE t AS SELECT 1", "CREATE VIEW v AS SELECT 1",
+                          "DROP TABLE quorrel_documents", "ALTER TABLE quorrel_documents ADD x int",
+                          "DROP POLICY quorrel_game_read ON quorrel_documents"})
+    EXPECT_FALSE(cluster_.RunSql(ddl, database_, role)) << ddl;
+
+  auto service = Connect(cluster_.ConnectionString(database_, role));
+  EXPECT_EQ(service->CheckDependencies().status, DependencyStatus::Available);
+  EXPECT_TRUE(
+      service->Write("service_devices", "hash", {{"device_id", DocumentValue::Text("d")}}).ok());
+  EXPECT_TRUE(service->Update("service_devices", "hash", {{"n", DocumentValue::Integer(1)}}).ok());
+  EXPECT_TRUE(service->Read("service_devices", "hash").value().exists);
+  EXPECT_TRUE(service->Read("analytics_events", "e1").value().exists);
+  EXPECT_TRUE(service->Write("users", "d", {{"totalStars", DocumentValue::Integer(1)}}).ok());
+  EXPECT_FALSE(
+      service->Write("remote_data", "android_data", {{"bundle_code", DocumentValue::Integer(9)}})
+          .ok());
+  EXPECT_FALSE(service->Delete("users", "d").ok());
+  EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "x\"; DROP TABLE quorrel_documents; --").ok());
+  EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "Upper").ok());
+  EXPECT_TRUE(owner_->Read("users", "d").value().exists);
+}
+
 // Where PostgreSQL is installed but cannot start (here an initdb that fails as it did on a machine
 // whose /dev/null was not a device), a test fails with the reason; only a machine without it
 // skips.

@@ -309,6 +309,9 @@ TEST(GenerateCommand, AnInterruptedRunRecordsWhatItWrote) {
   EXPECT_NE(text.find("interrupted: the levels written so far are whole and in the manifest\n"),
             std::string::npos)
       << text;
+  // What was never begun is told apart from what failed.
+  EXPECT_NE(text.find(" 0 failed, "), std::string::npos) << text;
+  EXPECT_NE(text.find(" not attempted, in "), std::string::npos) << text;
   std::vector<std::string> levels;
   for (const std::string& name : FilesIn(folder.path())) {
     EXPECT_FALSE(name.starts_with(".")) << "a temporary file stayed: " << name;

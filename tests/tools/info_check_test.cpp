@@ -103,8 +103,9 @@ TEST(CheckCommand, ReportsEveryProblemOnItsOwnLineAndExits1) {
   EXPECT_NE(run.out.find("\n5 levels checked, 4 with problems\n"), std::string::npos) << run.out;
 }
 
-// `check DIR/*.json` over a level folder meets the generator's manifest and the index of packs.
-TEST(CheckCommand, SkipsTheManifestAndThePackIndexButNotOtherFiles) {
+// `check DIR/*.json` over a level folder meets the generator's manifest and the index of packs;
+// `check content/*.json` meets the catalogue.
+TEST(CheckCommand, SkipsTheManifestThePackIndexAndTheCatalogueButNotOtherFiles) {
   testing::TempFolder folder;
   const std::string manifest = folder.File("manifest.json");
   const std::string packs = folder.File("packs.json");
@@ -114,10 +115,13 @@ TEST(CheckCommand, SkipsTheManifestAndThePackIndexButNotOtherFiles) {
   ASSERT_TRUE(
       files::WriteText(packs, R"({"packs":[{"id":"p","folder":"levels/p","files":["a.json"]}]})"));
   ASSERT_TRUE(files::WriteText(other, R"({"files":[]})"));
-  const auto run = RunLevelsTool({"check", manifest, packs, Level("example.json")});
+  const std::string catalogue = testing::SourceDir() + "/content/game.json";
+  const auto run = RunLevelsTool({"check", manifest, packs, catalogue, Level("example.json")});
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, manifest + ": skipped, the generator's manifest\n" + packs +
-                         ": skipped, the index of packs\n1 level checked, 0 with problems\n");
+                         ": skipped, the index of packs\n" + catalogue +
+                         ": skipped, the game's catalogue (check-content DIR checks it)\n"
+                         "1 level checked, 0 with problems\n");
   const auto notLevel = RunLevelsTool({"check", other});
   EXPECT_EQ(notLevel.exitCode, 1) << "anything else that is no level is still a problem";
   EXPECT_NE(notLevel.out.find(other + ": "), std::string::npos) << notLevel.out;

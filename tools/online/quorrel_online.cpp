@@ -44,6 +44,7 @@ bool ReadFile(const std::string& path, std::string& text, std::string& why) {
 struct StoreChoice {
   std::string address;
   ReportFormat format = ReportFormat::Table;
+  std::string serviceRole;  // create: the game service's PostgreSQL role
   bool create = false;
   std::vector<SeedDocument> seed;
 };
@@ -130,6 +131,9 @@ void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
   AddStoreOption(*create, choice);
   create->add_option("--seed", seedFile,
                      "documents to add where missing (e.g. content/online/seed.json)");
+  create->add_option("--service-role", choice.serviceRole,
+                     "PostgreSQL: the game service's login role to grant its share (no DDL, no "
+                     "temporary tables)");
   create->callback([&] {
     run = [&]() -> int {
       choice.create = true;
@@ -158,6 +162,10 @@ void AddCreate(CLI::App& app, StoreChoice& choice, std::string& seedFile,
               engine.Write(document.collection, document.id, document.fields);
           if (!written.ok()) return Failed(written.error());
           ++added;
+        }
+        if (!choice.serviceRole.empty()) {
+          const Result<void> role = PostgresSetUpServiceRole(engine, choice.serviceRole);
+          if (!role.ok()) return Failed(role.error());
         }
         std::cout << "the store is ready";
         if (added > 0) std::cout << " (" << added << " seed documents added)";
