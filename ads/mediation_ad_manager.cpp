@@ -20,16 +20,6 @@ std::string FailureLine(std::string_view head, const AdError& error) {
          error.description;
 }
 
-// The reward target is a scene object the manager does not own: it may have been destroyed
-// (and freed) since the show, so it is looked up among the live objects before it is used.
-bool IsLive(const GameObject* object) {
-  Scene* scene = Engine::Get().activeScene();
-  if (object == nullptr || scene == nullptr) return false;
-  bool found = false;
-  scene->Walk([&](GameObject& o) { found = found || &o == object; });
-  return found && !object->isDestroyed();
-}
-
 }  // namespace
 
 MediationAdManager* MediationAdManager::_instance = nullptr;
@@ -238,8 +228,10 @@ void MediationAdManager::RewardedVideoOnAdClosedEvent(const AdInfo& /*info*/) {
 }
 
 void MediationAdManager::GrantReward() {
-  if (!IsLive(rewardObj)) return;
-  if (auto* receiver = rewardObj->GetComponent<RewardAdReceiver>())
+  // The target may have been destroyed since the show: the reference then finds nothing.
+  GameObject* target = rewardObj.Get();
+  if (target == nullptr) return;
+  if (auto* receiver = target->GetComponent<RewardAdReceiver>())
     receiver->OnRewardAdGranted("", kRewardAmount);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/object_ref.h"
 #include "game/ad_requests.h"
 #include "platform/ads.h"
 
@@ -34,7 +35,7 @@ class MediationAdManager : public Behaviour, public AdRequests {
   static MediationAdManager* _instance;
 
   GameObject* adLoader = nullptr;   // the loader overlay (set in the scene)
-  GameObject* rewardObj = nullptr;  // paid when a rewarded ad closes; set by ShowRewardAd
+  ObjectRef<GameObject> rewardObj;  // paid when a rewarded ad closes; set by ShowRewardAd
 
   void Awake() override;
   void OnDestroy() override;

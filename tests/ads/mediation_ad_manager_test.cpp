@@ -108,7 +108,7 @@ TEST_F(AdFixture, AShowWithNothingReadyShowsNothingAndLoadsOne) {
     EXPECT_EQ(ads.requests().interstitialLoads, interstitialLoads + (c.rewarded ? 0 : 1));
     EXPECT_EQ(ads.requests().rewardedLoads, rewardedLoads + (c.rewarded ? 1 : 0));
     EXPECT_EQ(ads.requests().interstitialShows + ads.requests().rewardedShows, 0);
-    EXPECT_EQ(manager->rewardObj, &earlier) << "the reward target is left as it was";
+    EXPECT_EQ(manager->rewardObj.Get(), &earlier) << "the reward target is left as it was";
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(AdFixture, ARewardedCloseAfterShowRewardAdHidesTheLoaderAndPaysTheButtonO
   GrantCounter& button = Button();
   ads.rewardedAvailable = true;
   manager->ShowRewardAd(&button.gameObject());
-  EXPECT_EQ(manager->rewardObj, &button.gameObject());
+  EXPECT_EQ(manager->rewardObj.Get(), &button.gameObject());
   EXPECT_EQ(ads.requests().rewardedShows, 1);
   EXPECT_TRUE(Frozen());
   EXPECT_EQ(probe->scaleWhenShown, std::vector<float>{1})
@@ -139,7 +139,7 @@ TEST_F(AdFixture, ARewardedCloseAfterShowRewardAdHidesTheLoaderAndPaysTheButtonO
   EXPECT_EQ(button.grants[0].amount, 100);
   EXPECT_EQ(Count("ZQ:- ----> Reward Ad Closed."), 1);
   EXPECT_EQ(ads.requests().rewardedLoads, 1) << "a closed rewarded ad does not load the next one";
-  EXPECT_EQ(manager->rewardObj, &button.gameObject()) << "never cleared";
+  EXPECT_EQ(manager->rewardObj.Get(), &button.gameObject()) << "never cleared";
 }
 
 TEST_F(AdFixture, SimpleShowRewardPaysOnlyTheLastShowRewardAdTarget) {
@@ -149,7 +149,7 @@ TEST_F(AdFixture, SimpleShowRewardPaysOnlyTheLastShowRewardAdTarget) {
   ads.RewardedClosed();
   Frame();
   EXPECT_TRUE(Running());
-  EXPECT_EQ(manager->rewardObj, nullptr) << "nothing was granted: there is no target yet";
+  EXPECT_EQ(manager->rewardObj.Get(), nullptr) << "nothing was granted: there is no target yet";
 
   GrantCounter& button = Button();
   manager->ShowRewardAd(&button.gameObject());

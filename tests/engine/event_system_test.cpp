@@ -336,9 +336,19 @@ TEST(ObjectRefs, ResolveToTheLiveObjectOrNothingEverAfter) {
   ui.scene().Destroy(object);
   EXPECT_EQ(objectRef.Get(), nullptr) << "so is a destroyed object, before its memory goes";
   ui.Step();
-  const GameObject& next = ui.scene().CreateObject("second");
+  GameObject& next = ui.scene().CreateObject("second");
   EXPECT_NE(next.id(), objectRef.id());
   EXPECT_EQ(objectRef.Get(), nullptr);
+  // The freed slots are taken again by new objects, under a newer generation: the old
+  // references still find nothing, the new ones their own objects.
+  Image& nextImage = next.AddComponent<Image>();
+  EXPECT_TRUE(next.id().slot == objectRef.id().slot || nextImage.id().slot == objectRef.id().slot ||
+              next.id().slot == imageRef.id().slot || nextImage.id().slot == imageRef.id().slot)
+      << "a freed slot is used again";
+  EXPECT_EQ(objectRef.Get(), nullptr);
+  EXPECT_EQ(imageRef.Get(), nullptr);
+  EXPECT_EQ(ObjectRef<GameObject>(next).Get(), &next);
+  EXPECT_EQ(ObjectRef<Image>(nextImage).Get(), &nextImage);
   EXPECT_FALSE(ObjectRef<GameObject>().Get());
 }
 
