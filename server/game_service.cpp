@@ -1,7 +1,9 @@
 #include "server/game_service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -259,7 +261,18 @@ Result<int> GameService::Bind() {
   s.http->set_keep_alive_timeout(s.settings.keepAliveTimeoutSeconds);
   s.http->set_keep_alive_max_count(static_cast<std::size_t>(s.settings.keepAliveMaxRequests));
   s.http->set_payload_max_length(kMaxEventBatchBytes);
+  // Headers and body go out in separate writes: without this a kept-alive connection waits for
+  // the peer's delayed acknowledgement on every answer.
+  s.http->set_tcp_nodelay(true);
   s.Routes();
+  // The library listens with a backlog of 5, which drops connections that come together (the
+  // kernel then resets them after the handshake): the socket is kept here to listen again with
+  // a backlog that fits the connection cap.
+  int listening = -1;
+  s.http->set_socket_options([&listening](socket_t socket) {
+    httplib::default_socket_options(socket);
+    listening = socket;
+  });
   int port = s.settings.port;
   if (port == 0) {
     port = s.http->bind_to_any_port(s.settings.host);
@@ -267,6 +280,7 @@ Result<int> GameService::Bind() {
   } else if (!s.http->bind_to_port(s.settings.host, port)) {
     return Error{Format("cannot listen on {0}:{1}", s.settings.host, port)};
   }
+  if (listening >= 0) ::listen(listening, std::max(128, s.settings.maxConnections));
   return port;
 }
 
