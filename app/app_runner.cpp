@@ -139,6 +139,9 @@ int RunApp(const AppOptions& options) {
   const files::FolderLock lock(dataFolder);
   if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
     ReportFailure("the game is already running with the data folder " + dataFolder);
+    // Started from a desktop menu nobody reads the error output: say it where the player looks.
+    if (!options.offscreen)
+      ShowErrorMessageBox("Quorrel", "Quorrel is already running. Switch to its window to play.");
     return 1;
   }
   if (lock.status() == files::FolderLock::Status::Failed) {
@@ -172,7 +175,15 @@ int RunApp(const AppOptions& options) {
     };
   } else {
     engine.openUrlHandler = [&video](const std::string& url) { return video->OpenURL(url); };
+    video->SetLateOpenFailureHandler([&engine](const std::string& url) {
+      engine.mainThread().Post([&engine, url] { engine.ReportOpenUrlFailed(url); });
+    });
   }
+  // The late failures stop reaching the engine before it goes.
+  const struct ForgetLateOpenFailures {
+    Video& video;
+    ~ForgetLateOpenFailures() { video.SetLateOpenFailureHandler({}); }
+  } forgetLateOpenFailures{*video};
   // Work finished on another thread wakes an idle window at once. The queue goes with the engine,
   // before the video.
   engine.mainThread().SetWaker([wake = video.get()] { wake->Wake(); });

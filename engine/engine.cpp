@@ -162,11 +162,14 @@ void Engine::Pause(bool paused) {
 }
 
 bool Engine::OpenURL(const std::string& url) {
-  if (!openUrlHandler) {
-    log::Warning(Format("[Engine] No handler to open {0}", url));
-    return false;
-  }
-  return openUrlHandler(url);
+  if (!openUrlHandler) log::Warning(Format("[Engine] No handler to open {0}", url));
+  const bool opened = openUrlHandler && openUrlHandler(url);
+  if (!opened) ReportOpenUrlFailed(url);
+  return opened;
+}
+
+void Engine::ReportOpenUrlFailed(const std::string& url) {
+  if (openUrlFailed) openUrlFailed(url);
 }
 
 }  // namespace quorrel

@@ -94,9 +94,14 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Opening an address with the platform (the front end installs the real handler).
+  // Opening an address with the platform (the front end installs the real handler). False when
+  // it could not be opened (no handler, a refused address, no opener); openUrlFailed then hears
+  // of it, as it does of an opener that failed after it started (ReportOpenUrlFailed, on the
+  // main thread), so the player is told.
   std::function<bool(const std::string& url)> openUrlHandler;
+  std::function<void(const std::string& url)> openUrlFailed;
   bool OpenURL(const std::string& url);
+  void ReportOpenUrlFailed(const std::string& url);
 
  private:
   void SwitchScene(const std::string& name);

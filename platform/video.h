@@ -7,6 +7,7 @@
 // The renderer it hands out implements the engine's drawing interface (platform/renderer.h); the
 // header only names it so that this file stays free of any third-party header.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,7 +114,14 @@ class Video {
   // Opens an http or https address in the user's browser; anything else is refused (false and a
   // log line).
   virtual bool OpenURL(const std::string& url) = 0;
+  // Told, from any thread, of an address whose opener started but then failed (no browser).
+  // Cleared with an empty function before whatever it reaches goes away.
+  virtual void SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) = 0;
 };
+
+// Tells the player something that stops the game before a window exists (a second start), in a
+// message box when a display is there; false when none could be shown.
+bool ShowErrorMessageBox(const std::string& title, const std::string& text);
 
 // The SDL2 front end. Nothing and a reason in `error` when it cannot start (for instance no
 // display without `offscreen`).

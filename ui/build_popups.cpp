@@ -115,6 +115,7 @@ PurchasePackPopup& Purchase(GameObject& layer) {
   kit::Place(popup.amountText->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-20, 0},
              {200, 56});
   Button& unlock = kit::PrimaryButton(*frame.card, "unlock_button", "Unlock", {0, -92}, 360);
+  unlock.repressGuardSeconds = kSpendingButtonGuardSeconds;
   unlock.onClick.AddListener([&popup] { popup.Unlock(); });
   Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -200}, 360,
                                       palette::kRaisedSurface);

@@ -54,6 +54,7 @@ GameObject& DoubleRewardPanel(GameObject& layer, GameObject& card, LevelComplete
 
   Button& watch = kit::PrimaryButton(panel, "double_reward_button", "Watch ad", Icon::OndemandVideo,
                                      {0, -115}, 360);
+  watch.repressGuardSeconds = kSpendingButtonGuardSeconds;
   // The ad's payee lives on an object that is active from the scene's start, so its start-up
   // (which hides the panel) runs then and not when the panel first opens; the click is bound
   // here.

@@ -36,6 +36,7 @@ constexpr float kHomeButtonSize = 72;
 constexpr float kHomeButtonGap = 100;  // from centre to centre
 constexpr float kGlowPulseSeconds = 1.2f;
 constexpr int kStarCount = 5;
+constexpr char kLinkFailedText[] = "Could not open the link: no web browser answered.";
 
 // Breathes the glow's opacity while it is shown, so a due reward catches the eye without
 // blinking.
@@ -171,6 +172,26 @@ RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& set
   return manager;
 }
 
+// Tells the player when a link (the store page, a promotion, an ad) could not be opened, rather
+// than leaving the press without an answer. Holds the engine's notice while it lives.
+class LinkFailureNotice : public Behaviour {
+ public:
+  Toast* toast = nullptr;
+  void Awake() override {
+    engine_ = &Engine::Get();
+    engine_->openUrlFailed = [this](const std::string&) {
+      if (toast != nullptr) toast->Show(kLinkFailedText);
+    };
+  }
+  // The engine the notice was given to: several may live at once (tests draw two side by side).
+  void OnDestroy() override {
+    if (engine_ != nullptr) engine_->openUrlFailed = {};
+  }
+
+ private:
+  Engine* engine_ = nullptr;
+};
+
 }  // namespace
 
 EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSettings& settings,
@@ -189,6 +210,7 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
         &kit::RoundButton(holder, "daily_reward_button", Icon::CardGiftcard, {0, 0},
                           kHomeButtonSize, palette::kRaisedSurface, palette::kStar);
     built.rewardButton->SetInteractable(false);  // until the first check finds it due
+    built.rewardButton->repressGuardSeconds = kSpendingButtonGuardSeconds;
     SpaceRow(*row);
 
     // Up between the top bar and the title motif: the banner takes the bottom of the screen.
@@ -200,6 +222,10 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
     built.shareButton->share = share;
     built.shareButton->toast = built.toast;
     built.shareButton->storePageAddress = settings.storePageAddress;
+    // On an object that stays active (the toast's own is hidden between notices).
+    built.shareButton->gameObject().AddComponent<LinkFailureNotice>().toast = built.toast;
+    // Under the popups: a popup's dimming layer covers the notice as it covers the screens.
+    if (popups != nullptr) toastObject.SetSiblingIndex(popups->GetSiblingIndex());
   }
 
   // On an object that stays active, so the check runs whichever screen is shown.

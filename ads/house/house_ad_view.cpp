@@ -237,6 +237,9 @@ void HouseAdView::Refresh() {
   Engine::Get().WakeWithin(0);  // the fade and the countdown
   const float elapsed = static_cast<float>(Now() - shownAt_);
   group_->alpha = std::min(1.0f, elapsed / kFadeInSeconds);
+  // Presses that begin while the ad is still fading in were aimed at the game behind it: the ad
+  // takes them (nothing behind reacts) but they never click it.
+  group_->interactable = group_->alpha >= 1;
   const float left = secondsLeft();
   if (left > 0) {
     const int whole = static_cast<int>(std::ceil(left));

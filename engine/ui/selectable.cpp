@@ -1,5 +1,6 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/canvas_group.h"
 
@@ -14,11 +15,18 @@ void Selectable::OnPointerDown(const PointerEventData& /*eventData*/) {
 }
 
 void Selectable::OnPointerUp(const PointerEventData& /*eventData*/) {
+  // The click, if any, follows the release: it asks whether this press may click.
+  clickArmed_ = pressed_;
   pressed_ = false;
 }
 
 void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isActiveAndEnabled() || !IsInteractable() || !clickArmed()) return;
+  if (repressGuardSeconds > 0) {
+    const double now = Engine::Get().clock().realtimeSinceStartup();
+    if (now - lastClick_ < repressGuardSeconds) return;
+    lastClick_ = now;
+  }
   onClick.Invoke();
 }
 
@@ -34,7 +42,7 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Toggle::OnPointerClick(const PointerEventData& /*eventData*/) {
-  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  if (!isActiveAndEnabled() || !IsInteractable() || !clickArmed()) return;
   SetIsOn(!isOn_);
 }
 

@@ -20,18 +20,34 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
 
   void OnPointerDown(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
-  void OnDisable() override { pressed_ = false; }
+  void OnDisable() override { pressed_ = clickArmed_ = false; }
+
+ protected:
+  // The release of a press that began while the control could be used. A press that began on a
+  // control not yet usable (an ad fading in, a popup's card still opening) never clicks it.
+  bool clickArmed() const { return clickArmed_; }
 
  private:
   bool interactable_ = true;
   bool pressed_ = false;
+  bool clickArmed_ = false;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
  public:
   Signal<> onClick;
+  // Clicks within this many seconds (real time) of the last one are ignored. Set on buttons that
+  // spend something, so a double click spends once.
+  float repressGuardSeconds = 0;
   void OnPointerClick(const PointerEventData& eventData) override;
+
+ private:
+  double lastClick_ = -1e9;
 };
+
+// The guard of a button that spends something (a hint, coins, an ad): long enough to cover a
+// double click and the start of what the first click began.
+inline constexpr float kSpendingButtonGuardSeconds = 0.6f;
 
 class Toggle : public Selectable, public IPointerClickHandler {
  public:

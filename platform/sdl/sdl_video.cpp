@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "platform/format.h"
@@ -48,6 +49,7 @@ class SdlVideo final : public Video {
   bool SetClipboardText(std::string_view text) override;
   std::string GetClipboardText() override;
   bool OpenURL(const std::string& url) override;
+  void SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) override;
 
  private:
   void WindowSize(const VideoConfig& config, int* width, int* height) const;
@@ -69,6 +71,12 @@ class SdlVideo final : public Video {
   bool redrawPending_ = false;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   std::map<SDL_FingerID, int> fingers_;
+  // Shared with the threads that wait for the browser opener; guarded by its own mutex.
+  struct LateFailure {
+    std::mutex mutex;
+    std::function<void(const std::string& url)> handler;
+  };
+  std::shared_ptr<LateFailure> lateFailure_ = std::make_shared<LateFailure>();
 };
 
 SdlVideo::~SdlVideo() {
@@ -413,15 +421,31 @@ bool SdlVideo::OpenURL(const std::string& url) {
     return false;
   }
   // The opener may take a while; reap it off the main thread so it never lingers as a zombie.
-  std::thread([pid] {
+  // One that ends in failure (no browser to hand the address to) is reported.
+  std::thread([pid, url, late = lateFailure_] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    log::Warning(Format("[Video] The browser opener failed to open {0}", url));
+    const std::lock_guard<std::mutex> hold(late->mutex);
+    if (late->handler) late->handler(url);
   }).detach();
   return true;
 }
 
+void SdlVideo::SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) {
+  const std::lock_guard<std::mutex> hold(lateFailure_->mutex);
+  lateFailure_->handler = std::move(handler);
+}
+
 }  // namespace
+
+bool ShowErrorMessageBox(const std::string& title, const std::string& text) {
+  // Only where a window system can show it; a terminal run has the error output already.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
 
 std::unique_ptr<Video> MakeSdlVideo(const VideoConfig& config, std::string* error) {
   auto video = std::make_unique<SdlVideo>();

@@ -200,6 +200,11 @@ TEST_F(HouseAds, ClicksOnACreativeOpenItsLink) {
   ads->ShowInterstitial();
   ui.Step(1, kFrame);
   EXPECT_TRUE(TopRootIs("house_interstitial")) << "above the banner";
+  // A press while the ad fades in was aimed at the game: the ad takes it and opens nothing.
+  Click(*Root("house_interstitial")->Find("ad_card/ad_call_to_action"));
+  ui.Step(1, kFrame);
+  EXPECT_EQ(opened, Lines{"https://example.org/quorrel/b2_p1"}) << "clicked while fading in";
+  Seconds(0.3f);
   Click(*Root("house_interstitial")->Find("ad_card/ad_call_to_action"));
   ui.Step(1, kFrame);
   EXPECT_EQ(opened,

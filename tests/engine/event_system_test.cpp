@@ -205,6 +205,39 @@ TEST(PointerEvents, ClickNeedsReleaseOverThePressedObjectWithoutAForeignDrag) {
   ui.events().PointerDown(0, {360, 640});
   ui.events().PointerUp(0, {360, 640});
   EXPECT_EQ(clicks, 1) << "a group above is not interactable";
+
+  // Pressed while it could not be used (an ad still fading in), released once it can: the press
+  // was meant for what lay there before, and clicks nothing.
+  const Vector2 onRow = row.rectTransform().position();  // where the scroll left it
+  ASSERT_EQ(ui.events().Raycast(onRow), &row);
+  ui.events().PointerDown(0, onRow);
+  list.GetComponent<CanvasGroup>()->interactable = true;
+  ui.events().PointerUp(0, onRow);
+  EXPECT_EQ(clicks, 1) << "the press began before the button could be used";
+  ui.events().PointerDown(0, onRow);
+  ui.events().PointerUp(0, onRow);
+  EXPECT_EQ(clicks, 2) << "a press of its own";
+}
+
+TEST(PointerEvents, ASpendingButtonTakesOneClickOfADoubleClick) {
+  UIScene ui;
+  int clicks = 0;
+  GameObject& o = ui.Make("hint", nullptr, {0, 0}, {200, 100});
+  o.AddComponent<Image>();
+  Button& button = o.AddComponent<Button>();
+  button.repressGuardSeconds = kSpendingButtonGuardSeconds;
+  button.onClick.AddListener([&] { ++clicks; });
+  const auto click = [&] {
+    ui.events().PointerDown(0, {360, 640});
+    ui.events().PointerUp(0, {360, 640});
+  };
+  click();
+  ui.Step(12);  // 0.2 s later
+  click();
+  EXPECT_EQ(clicks, 1);
+  ui.Step(36);  // past the guard, counted from the first click
+  click();
+  EXPECT_EQ(clicks, 2);
 }
 
 // A handler that destroys its own object: later events of the pointer must not reach freed memory.

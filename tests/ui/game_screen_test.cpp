@@ -85,11 +85,27 @@ TEST_F(GameScreenTest, ResetReturnsThePiecesAndKeepsTheHints) {
 TEST_F(GameScreenTest, AHintTheManagerRefusesChangesNothing) {
   Start();
   Click(*screen->hintButton);
+  ui.Step(60);
   Click(*screen->hintButton);
+  ui.Step(60);
   EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
   Click(*screen->hintButton);  // every piece hinted: refused, no hint used
   EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
   EXPECT_EQ(screen->hintsLeftText->text(), "1");
+}
+
+// A double click asks once: the second press lands while the first hint's pulse is starting.
+TEST_F(GameScreenTest, ADoubleClickOnHintSpendsOneHint) {
+  Start();
+  Click(*screen->hintButton);
+  ui.Step(6);  // 0.1 s: a double click
+  Click(*screen->hintButton);
+  EXPECT_EQ(screen->hintsLeftText->text(), "2");
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
+  ui.Step(60);  // a second press of its own
+  Click(*screen->hintButton);
+  EXPECT_EQ(screen->hintsLeftText->text(), "1");
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
 }
 
 // The last hint spent, the button reads as spent (it stays pressable: the manager answers it).

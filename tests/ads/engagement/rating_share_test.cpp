@@ -252,5 +252,24 @@ TEST_F(EngagementUiTest, TheHomeScreensShareButtonSharesAndShowsTheToast) {
   EXPECT_TRUE(built.toast->showing());
 }
 
+// The notice is drawn under the popups, so a popup's dimming layer covers it, and it tells the
+// player when a link could not be opened (no browser, or the opener failed later).
+TEST_F(EngagementUiTest, TheNoticeLiesUnderThePopupsAndSaysWhenALinkCannotOpen) {
+  GameObject& toast = built.toast->gameObject();
+  const GameObject* popupLayer = toast.parent()->Find("popups");
+  ASSERT_NE(popupLayer, nullptr);
+  EXPECT_LT(toast.GetSiblingIndex(), popupLayer->GetSiblingIndex())
+      << "the toast is drawn above the popups' dimming layer";
+
+  scene.engine().openUrlHandler = [](const std::string&) { return false; };
+  EXPECT_FALSE(scene.engine().OpenURL(kStorePage));
+  EXPECT_TRUE(built.toast->showing());
+  EXPECT_EQ(built.toast->text(), "Could not open the link: no web browser answered.");
+  Seconds(3);
+  ASSERT_FALSE(built.toast->showing());
+  scene.engine().ReportOpenUrlFailed(kStorePage);  // an opener that failed after it started
+  EXPECT_TRUE(built.toast->showing());
+}
+
 }  // namespace
 }  // namespace quorrel
