@@ -31,8 +31,12 @@ Routine::~Routine() {
 bool Routine::Step() {
   if (done()) return false;
   auto& promise = handle_.promise();
-  if (promise.ready && !promise.ready()) return true;
+  if (promise.ready && !promise.ready()) {
+    if (promise.triedEveryFrame) Engine::Get().WakeWithin(0);
+    return true;
+  }
   promise.ready = nullptr;
+  promise.triedEveryFrame = false;
   promise.child.reset();
   handle_.resume();
   return !handle_.done();
@@ -82,11 +86,8 @@ void NextFrame::await_suspend(Routine::Handle h) const {
 void WaitUntil::await_suspend(Routine::Handle h) const {
   // Nothing says when the predicate will hold: it is tried on every frame.
   Engine::Get().WakeWithin(0);
-  h.promise().ready = [predicate = predicate] {
-    if (predicate()) return true;
-    Engine::Get().WakeWithin(0);
-    return false;
-  };
+  h.promise().ready = predicate;
+  h.promise().triedEveryFrame = true;
 }
 
 }  // namespace quorrel

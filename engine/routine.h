@@ -31,7 +31,8 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct promise_type {
-    std::function<bool()> ready;  // what the routine waits for; empty means "resume now"
+    std::function<bool()> ready;   // what the routine waits for; empty means "resume now"
+    bool triedEveryFrame = false;  // `ready` says nothing of when: the next frame is asked for
     std::unique_ptr<Routine> child;
     bool failed = false;
 
