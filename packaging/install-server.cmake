@@ -10,7 +10,9 @@ endif()
 set(QUORREL_SERVER ${CMAKE_INSTALL_PREFIX}/${QUORREL_BINDIR}/quorrel-server)
 set(QUORREL_SETTINGS ${etc}/quorrel/quorrel-server.json)
 set(QUORREL_SEED ${CMAKE_INSTALL_PREFIX}/${QUORREL_DATADIR}/quorrel-server/seed.json)
-set(made ${QUORREL_PACKAGING_BINARY}/made-for-install)
+# One folder per destination: a package and an install into a prefix may run at the same time.
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(made ${QUORREL_PACKAGING_BINARY}/made-for-install/${destination})
 configure_file(${QUORREL_PACKAGING_SOURCE}/quorrel-server.service.in ${made}/quorrel-server.service @ONLY)
 configure_file(${QUORREL_PACKAGING_SOURCE}/quorrel-server.json.in ${made}/quorrel-server.json @ONLY)
 file(INSTALL ${made}/quorrel-server.service DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/system

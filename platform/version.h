@@ -1,6 +1,7 @@
 #pragma once
-// The project's one version, set by `project(quorrel VERSION ...)` in the top CMakeLists.txt:
-// every program's --version, the packages and the game's version text all print this.
+// The project's identity, set in the top CMakeLists.txt: its one version (`project(quorrel
+// VERSION ...)`), which every program's --version, the packages and the game's version text
+// print, and the desktop id the desktop entry, icon and AppStream file are named by.
 
 #include <string_view>
 
@@ -8,5 +9,7 @@ namespace quorrel {
 
 // "MAJOR.MINOR": a plain decimal, because the game's update check reads it as a number.
 std::string_view ProjectVersion();
+// "org.quorrel.Quorrel": the window names itself so, and a dock finds its desktop entry.
+std::string_view DesktopId();
 
 }  // namespace quorrel

@@ -13,12 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/version.h"
+
 namespace quorrel {
 
 class Renderer;
 
 struct VideoConfig {
   std::string title = "Quorrel";
+  // The window's class (X11) and app id (Wayland): the desktop entry's name, so a dock shows the
+  // running game with that entry's icon.
+  std::string appId = std::string(DesktopId());
   // SDL's offscreen driver with a software renderer: no display needed, nothing shown.
   bool offscreen = false;
   // Output size in pixels; 0 × 0 picks one: the reference size offscreen, most of the display's

@@ -18,21 +18,17 @@ namespace {
 using solver::kAreaTolerance;
 using solver::kCoordinateTolerance;
 using solver::kTilingTolerance;
-using solver::Neighbours;
 using solver::OverlapArea;
 using solver::PieceArea;
 using solver::Sample;
 using solver::Shape;
 
-// Regions of empty samples are counted only this far past the largest piece left: a larger one
-// needs several pieces, and counting it whole on a board of many thousand samples would cost
-// more than the search it saves.
-constexpr int kRegionReachInPieces = 1;
-// Boards of up to this many samples remember their dead ends and count regions; larger ones are
-// the generator's of a hundred pieces and more, whose pieces seldom fit together two ways, and
-// where keying every placement and counting regions of thousands of samples cost more than the
-// nodes they save.
-constexpr std::size_t kMostPrunedSamples = 1 << 16;
+// Levels of small pieces (a few dozen samples each, on boards of up to 65,536 samples) remember
+// their dead ends: such pieces fill the same cells in several ways. The generator's pieces are
+// larger and seldom fit together two ways; there keying every placement costs four times the
+// search it saves (measured at 64 pieces).
+constexpr std::size_t kMostRememberedSamples = 1 << 16;
+constexpr std::size_t kMostSamplesOfARememberedPiece = 64;
 
 // The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
 // each one placed is a level deeper.
@@ -49,16 +45,17 @@ class Search {
     solver::Raster raster = solver::BuildRaster(pieces_, gridSize_);
     shapes_ = std::move(raster.shapes);
     kinds_ = raster.kinds;
-    neighbours_ = raster.neighbours;
     for (const Shape& s : shapes_) {
       if (s.positionsX == 0 || s.positionsY == 0) return result_;  // a piece larger than the board
     }
     const std::size_t samples = static_cast<std::size_t>(gridSize_) *
                                 static_cast<std::size_t>(gridSize_) *
                                 static_cast<std::size_t>(kinds_);
-    if (samples > kMostPrunedSamples) neighbours_ = Neighbours::Off;
     PrepareBoard();
-    if (samples <= kMostPrunedSamples) deadEnds_.emplace(samples);
+    const bool smallPieces = std::all_of(shapes_.begin(), shapes_.end(), [](const Shape& s) {
+      return s.samples.size() <= kMostSamplesOfARememberedPiece;
+    });
+    if (samples <= kMostRememberedSamples && smallPieces) deadEnds_.emplace(samples);
     remaining_.resize(shapes_.size());
     chosen_.resize(shapes_.size());
     byKind_.assign(static_cast<std::size_t>(std::max(1, kinds_)), {});
@@ -68,7 +65,7 @@ class Search {
         byKind_[static_cast<std::size_t>(shapes_[s].samples.front().kind)].push_back(
             static_cast<int>(s));
     }
-    Open(0, nullptr, 0, 0);
+    Open(0);
     Explore();
     return result_;
   }
@@ -99,11 +96,6 @@ class Search {
         covered_[static_cast<std::size_t>(y * boardRowWords_ + bit / 64)] |= std::uint64_t{1}
                                                                              << (bit % 64);
       }
-    }
-    if (neighbours_ != Neighbours::Off) {
-      stamps_.assign(static_cast<std::size_t>(gridSize_) * static_cast<std::size_t>(gridSize_) *
-                         static_cast<std::size_t>(kinds_),
-                     0);
     }
   }
 
@@ -163,6 +155,13 @@ class Search {
     chosen_[s].pop_back();
   }
 
+  std::size_t SampleIndex(int cx, int cy, int k) const {
+    return (static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridSize_) +
+            static_cast<std::size_t>(cx)) *
+               static_cast<std::size_t>(kinds_) +
+           static_cast<std::size_t>(k);
+  }
+
   void ToggleKey(std::size_t s, int px, int py, int leftBefore, int leftAfter) {
     for (const Sample& q : shapes_[s].samples)
       key_.Toggle(deadEnds_->Sample(SampleIndex(px + q.cellX, py + q.cellY, q.kind)));
@@ -185,16 +184,9 @@ class Search {
     });
   }
 
-  bool Covered(int cx, int cy, int kind) const {
-    const int bit = cx * kinds_ + kind;
-    return (covered_[static_cast<std::size_t>(cy * boardRowWords_ + bit / 64)] >> (bit % 64) & 1) !=
-           0;
-  }
-
-  // Visits a node: finds the first empty sample after the last placement (`placed` at px, py;
-  // none at the root) and pushes it, unless the board is full or the placement left a region
-  // no remaining pieces can fill.
-  void Open(std::size_t fromWord, const Shape* placed, int px, int py) {
+  // Visits a node: finds the first empty sample after the last placement and pushes it, unless
+  // the board is full or the state is a known dead end.
+  void Open(std::size_t fromWord) {
     if (options_.maxEffort > 0 && result_.effort >= options_.maxEffort) {
       result_.gaveUp = true;
       return;
@@ -204,8 +196,6 @@ class Search {
     while (word < words_ && covered_[word] == ~std::uint64_t{0}) ++word;
     if (word == words_) return PlaceUnseen();
     if (KnownDeadEnd()) return;
-    if (placed != nullptr && neighbours_ != Neighbours::Off && LeavesDeadRegion(*placed, px, py))
-      return;
     Frame frame;
     frame.key = key_;
     frame.fillsAtOpen = fillsMet_;
@@ -248,115 +238,7 @@ class Search {
         frames_.pop_back();
         continue;
       }
-      const Frame at = f;  // Open may push a frame and move the stack
-      Open(at.word, &shapes_[static_cast<std::size_t>(at.placed)], at.px, at.py);
-    }
-  }
-
-  // Whether some region of empty samples next to the piece just placed cannot be filled by the
-  // pieces left: smaller than every one, or of a size no set of them adds up to. Every piece's
-  // samples are connected, so a piece lies in one region, and the pieces in a region fill it.
-  bool LeavesDeadRegion(const Shape& placed, int px, int py) {
-    int smallest = 0;
-    int largest = 0;
-    for (std::size_t s = 0; s < shapes_.size(); ++s) {
-      if (remaining_[s] == 0 || shapes_[s].samples.empty()) continue;
-      const int size = static_cast<int>(shapes_[s].samples.size());
-      smallest = smallest == 0 ? size : std::min(smallest, size);
-      largest = std::max(largest, size);
-    }
-    if (smallest == 0) return false;  // only pieces too small to hold a sample are left
-    const int reach = largest * kRegionReachInPieces;
-    sumsKnown_ = false;
-    // Each count of a region stamps its samples anew; those stamped since checkStart belong to
-    // this check.
-    if (stamp_ > std::uint32_t{0xF0000000}) {
-      std::fill(stamps_.begin(), stamps_.end(), 0);
-      stamp_ = 0;
-    }
-    const std::uint32_t checkStart = stamp_ + 1;
-    const int x0 = std::max(0, px - 1);
-    const int y0 = std::max(0, py - 1);
-    const int x1 = std::min(gridSize_ - 1, px + placed.cellsWide);
-    const int y1 = std::min(gridSize_ - 1, py + placed.cellsHigh);
-    for (int cy = y0; cy <= y1; ++cy) {
-      for (int cx = x0; cx <= x1; ++cx) {
-        for (int k = 0; k < kinds_; ++k) {
-          if (Covered(cx, cy, k) || stamps_[SampleIndex(cx, cy, k)] >= checkStart) continue;
-          const int size = RegionSize(cx, cy, k, reach, checkStart);
-          if (size < 0) continue;  // larger than the reach, or joined to one that is
-          if (size < smallest || !SizeCanBeFilled(size, reach)) return true;
-        }
-      }
-    }
-    return false;
-  }
-
-  std::size_t SampleIndex(int cx, int cy, int k) const {
-    return (static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridSize_) +
-            static_cast<std::size_t>(cx)) *
-               static_cast<std::size_t>(kinds_) +
-           static_cast<std::size_t>(k);
-  }
-
-  // The number of empty samples in the region of (cx, cy, k), or -1 once it passes `reach` or
-  // meets samples an earlier count of this check stamped: a region that count found too large
-  // (a region it closed cannot be met, or it would have reached this sample).
-  int RegionSize(int cx, int cy, int k, int reach, std::uint32_t checkStart) {
-    const std::uint32_t stamp = ++stamp_;
-    queue_.clear();
-    queue_.push_back({cx, cy, k});
-    stamps_[SampleIndex(cx, cy, k)] = stamp;
-    const bool corners = neighbours_ == Neighbours::Corners;
-    for (std::size_t next = 0; next < queue_.size(); ++next) {
-      if (static_cast<int>(queue_.size()) > reach) return -1;
-      const Sample p = queue_[next];
-      for (int dy = -1; dy <= 1; ++dy) {
-        const int y = p.cellY + dy;
-        if (y < 0 || y >= gridSize_) continue;
-        for (int dx = -1; dx <= 1; ++dx) {
-          if (dx != 0 && dy != 0 && !corners) continue;
-          const int x = p.cellX + dx;
-          if (x < 0 || x >= gridSize_) continue;
-          for (int kind = 0; kind < kinds_; ++kind) {
-            if (Covered(x, y, kind)) continue;
-            std::uint32_t& mark = stamps_[SampleIndex(x, y, kind)];
-            if (mark == stamp) continue;
-            if (mark >= checkStart) return -1;
-            mark = stamp;
-            queue_.push_back({x, y, kind});
-          }
-        }
-      }
-    }
-    return static_cast<int>(queue_.size());
-  }
-
-  // Whether the sample counts of the pieces left include a set that adds up to `size` (at most
-  // `reach`). The totals are worked out once per check, up to the reach.
-  bool SizeCanBeFilled(int size, int reach) {
-    if (!sumsKnown_) {
-      sums_.assign(static_cast<std::size_t>(reach / 64 + 1), 0);
-      sums_[0] = 1;
-      for (std::size_t s = 0; s < shapes_.size(); ++s) {
-        const int n = static_cast<int>(shapes_[s].samples.size());
-        if (n == 0 || n > reach) continue;
-        for (int copy = 0; copy < remaining_[s]; ++copy) ShiftOr(n);
-      }
-      sumsKnown_ = true;
-    }
-    return (sums_[static_cast<std::size_t>(size / 64)] >> (size % 64) & 1) != 0;
-  }
-
-  // sums |= sums << n
-  void ShiftOr(int n) {
-    const auto wordShift = static_cast<std::size_t>(n / 64);
-    const int bitShift = n % 64;
-    for (std::size_t w = sums_.size(); w-- > wordShift;) {
-      const std::size_t from = w - wordShift;
-      std::uint64_t bits = sums_[from] << bitShift;
-      if (bitShift != 0 && from > 0) bits |= sums_[from - 1] >> (64 - bitShift);
-      sums_[w] |= bits;
+      Open(f.word);  // may push a frame and move the stack: f is not used after it
     }
   }
 
@@ -487,7 +369,6 @@ class Search {
   SolveResult result_;
   std::vector<Shape> shapes_;
   int kinds_ = 0;
-  Neighbours neighbours_ = Neighbours::Off;
   std::vector<std::vector<int>> byKind_;  // shapes by the kind of their first sample
   std::size_t words_ = 0;
   std::vector<std::uint64_t> covered_;
@@ -495,13 +376,6 @@ class Search {
   std::vector<int> remaining_;
   std::vector<std::vector<int>> chosen_;  // position indexes taken, per shape
   std::vector<Frame> frames_;
-  // The region count's scratch: a stamp per sample (which count met it last), the queue, and
-  // which totals the pieces left can make, worked out once per check when a region needs it.
-  std::vector<std::uint32_t> stamps_;
-  std::uint32_t stamp_ = 0;
-  std::vector<Sample> queue_;
-  std::vector<std::uint64_t> sums_;
-  bool sumsKnown_ = false;
 };
 
 }  // namespace

@@ -6,8 +6,7 @@
 //
 // The search covers a fine raster of sample points, the first empty one first; a piece can only
 // take it with the first sample point of its own raster, so each step tries at most one position
-// per shape. A placement that leaves a region of empty samples no set of the pieces left can
-// fill ends its branch at once, and a state met before that led to no fill is not searched
+// per shape. On levels of small pieces a state met before that led to no fill is not searched
 // again. The raster only narrows the search: every solution it
 // reports is confirmed with the exact placement rules and the exact area of every overlap, and a
 // raster point too near any edge to be judged safely is left out, so that no true solution is ever

@@ -133,37 +133,6 @@ void BuildRows(Shape& s, int kinds) {
   }
 }
 
-// Whether the shape's samples are one piece under the given neighbourhood.
-bool Connected(const Shape& s, int kinds, Neighbours neighbours) {
-  if (s.samples.empty()) return true;
-  const auto index = [&](int cx, int cy, int k) {
-    return static_cast<std::size_t>((cy * s.cellsWide + cx) * kinds + k);
-  };
-  std::vector<char> covered(static_cast<std::size_t>(s.cellsWide * s.cellsHigh * kinds), 0);
-  for (const Sample& p : s.samples) covered[index(p.cellX, p.cellY, p.kind)] = 1;
-  std::vector<Sample> queue = {s.samples.front()};
-  covered[index(queue[0].cellX, queue[0].cellY, queue[0].kind)] = 2;
-  const int reach = neighbours == Neighbours::Corners ? 1 : 0;
-  for (std::size_t next = 0; next < queue.size(); ++next) {
-    const Sample p = queue[next];
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        if (dx != 0 && dy != 0 && reach == 0) continue;
-        const int cx = p.cellX + dx;
-        const int cy = p.cellY + dy;
-        if (cx < 0 || cy < 0 || cx >= s.cellsWide || cy >= s.cellsHigh) continue;
-        for (int k = 0; k < kinds; ++k) {
-          char& mark = covered[index(cx, cy, k)];
-          if (mark != 1) continue;
-          mark = 2;
-          queue.push_back({cx, cy, k});
-        }
-      }
-    }
-  }
-  return queue.size() == s.samples.size();
-}
-
 }  // namespace
 
 double PieceArea(const PolygonData& piece) {
@@ -255,13 +224,6 @@ Raster BuildRaster(const std::vector<PolygonData>& pieces, std::int32_t gridSize
       }
     }
     BuildRows(s, raster.kinds);
-  }
-  for (const Neighbours n : {Neighbours::Sides, Neighbours::Corners}) {
-    if (std::all_of(raster.shapes.begin(), raster.shapes.end(),
-                    [&](const Shape& s) { return Connected(s, raster.kinds, n); })) {
-      raster.neighbours = n;
-      break;
-    }
   }
   return raster;
 }

@@ -41,16 +41,9 @@ struct Shape {
   int rowWords = 0;
 };
 
-// How samples neighbour each other for the search's count of empty regions: those of one cell
-// always, those of cells that share a side (Sides), or a side or a corner (Corners). Off when some
-// shape's own samples are not connected even through corners: a region could then hold part of a
-// piece, and its size would prove nothing.
-enum class Neighbours { Off, Sides, Corners };
-
 struct Raster {
   std::vector<Shape> shapes;
   int kinds = 0;  // samples kept per cell
-  Neighbours neighbours = Neighbours::Off;
 };
 
 // Groups the pieces by shape and places the samples. Offsets too near an edge of some piece are

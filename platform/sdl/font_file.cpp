@@ -52,6 +52,9 @@ bool RunForOutput(const char* const* argv, std::string* output) {
 
 std::string FindFontFile(std::string* error) {
   const std::string family = kFontFamily;
+  // The package's own path first: asking fontconfig starts a program, which costs more than the
+  // rest of the game's start-up.
+  if (files::Exists(kStandardFontPath)) return kStandardFontPath;
   static constexpr const char* kArgv[] = {"fc-match", "-f", "%{file}", kFontFamily, nullptr};
   std::string matched;
   // fc-match always answers with some font; only take it when it is the family we asked for.
@@ -59,7 +62,6 @@ std::string FindFontFile(std::string* error) {
       files::Exists(matched)) {
     return matched;
   }
-  if (files::Exists(kStandardFontPath)) return kStandardFontPath;
   if (error != nullptr) {
     *error = "The font " + family + " was not found (neither through fontconfig nor at " +
              kStandardFontPath + "). Install the package fonts-dejavu-core.";
@@ -69,16 +71,17 @@ std::string FindFontFile(std::string* error) {
 
 namespace {
 
-// The file fontconfig gives for `pattern` when its name holds `expected` (fc-match always
-// answers with some font), else the standard path when it exists, else empty.
+// The standard path when it exists, else the file fontconfig gives for `pattern` when its name
+// holds `expected` (fc-match always answers with some font), else empty.
 std::string FindFace(const char* pattern, const char* expected, const char* standardPath) {
+  if (files::Exists(standardPath)) return standardPath;
   const char* argv[] = {"fc-match", "-f", "%{file}", pattern, nullptr};
   std::string matched;
   if (RunForOutput(argv, &matched) && matched.find(expected) != std::string::npos &&
       files::Exists(matched)) {
     return matched;
   }
-  return files::Exists(standardPath) ? standardPath : std::string();
+  return {};
 }
 
 }  // namespace

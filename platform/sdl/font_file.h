@@ -17,8 +17,8 @@ inline constexpr const char* kInterSemiBoldPath =
 inline constexpr const char* kIconFontPath =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
-// Asks fontconfig (fc-match, run directly with a fixed argument vector) for DejaVu Sans, then
-// tries the standard path. Empty, with the reason in `error`, when neither gives a readable file.
+// DejaVu Sans at its package's path, else as fontconfig (fc-match, run directly with a fixed
+// argument vector) finds it. Empty, with the reason in `error`, when neither gives a readable file.
 std::string FindFontFile(std::string* error);
 
 struct FontFiles {
@@ -30,7 +30,7 @@ struct FontFiles {
 };
 
 // The three faces; each one missing falls back to the DejaVu Sans file `fallback`. The search
-// asks fontconfig first and then the standard paths.
+// tries the packages' paths first and asks fontconfig only for a face not there.
 FontFiles FindFontFiles(const std::string& fallback);
 // The faces of `found` left empty become `fallback`, with one warning naming them all.
 FontFiles FallBackToDejaVu(FontFiles found, const std::string& fallback);

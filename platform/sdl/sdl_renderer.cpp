@@ -80,7 +80,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, float referenceWidth, float ref
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.texture);
+  for (auto& [id, texture] : textures_) {
+    if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
+  }
   if (background_ != nullptr) SDL_DestroyTexture(background_);
 }
 
@@ -109,13 +111,13 @@ TextureHandle SdlRenderer::Adopt(SDL_Texture* texture, bool opaque) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   const TextureHandle handle{nextId_++, w, h};
-  textures_[handle.id] = Texture{texture, opaque};
+  textures_[handle.id] = Texture{texture, opaque, {}};
   return handle;
 }
 
 bool SdlRenderer::IsOpaque(TextureHandle texture) const {
-  auto it = textures_.find(texture.id);
-  return it != textures_.end() && it->second.opaque;
+  const Texture* found = const_cast<SdlRenderer*>(this)->Find(texture.id);
+  return found != nullptr && found->opaque;
 }
 
 SDL_Texture* SdlRenderer::OpaqueTexture(SDL_Surface* surface) {
@@ -134,13 +136,40 @@ SDL_Texture* SdlRenderer::OpaqueTexture(SDL_Surface* surface) {
   return texture != nullptr ? texture : SDL_CreateTextureFromSurface(renderer_, surface);
 }
 
-TextureHandle SdlRenderer::LoadTexture(const std::string& path) {
-  if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-  const std::string file = !path.empty() && path.front() == '/' ? path : resources::PathOf(path);
+namespace {
+
+// The size a PNG file gives in its header, without decoding it; false for anything else.
+bool PngSize(const std::string& file, int* width, int* height) {
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  unsigned char header[24];
+  const bool read = SDL_RWread(in, header, 1, sizeof header) == sizeof header;
+  SDL_RWclose(in);
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!read || std::memcmp(header, kSignature, sizeof kSignature) != 0 ||
+      std::memcmp(header + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  auto be32 = [&](int at) {
+    return static_cast<std::uint32_t>(header[at]) << 24 |
+           static_cast<std::uint32_t>(header[at + 1]) << 16 |
+           static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+  };
+  const std::uint32_t w = be32(16);
+  const std::uint32_t h = be32(20);
+  if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace
+
+bool SdlRenderer::Decode(const std::string& file, Texture* out) {
   SDL_Surface* surface = IMG_Load(file.c_str());
   if (surface == nullptr) {
     log::Error(Format("[Renderer] Cannot load the picture {0}: {1}", file, IMG_GetError()));
-    return {};
+    return false;
   }
   const bool opaque = IsOpaqueSurface(surface);
   SDL_Texture* texture = path_ == DrawingPath::Cheap && opaque
@@ -149,9 +178,41 @@ TextureHandle SdlRenderer::LoadTexture(const std::string& path) {
   SDL_FreeSurface(surface);
   if (texture == nullptr) {
     log::Error(Format("[Renderer] Cannot make a texture of {0}: {1}", file, SDL_GetError()));
-    return {};
+    return false;
   }
-  const TextureHandle handle = Adopt(texture, opaque);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  *out = Texture{texture, opaque, {}};
+  return true;
+}
+
+SdlRenderer::Texture* SdlRenderer::Find(std::uint64_t id) {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return nullptr;
+  if (!it->second.file.empty()) {
+    // Decoded when first needed: a start-up that loads every picture shows its first frame
+    // before it has decoded the ones that frame does not draw.
+    const std::string file = std::move(it->second.file);
+    if (!Decode(file, &it->second)) it->second = Texture{};
+  }
+  return &it->second;
+}
+
+TextureHandle SdlRenderer::LoadTexture(const std::string& path) {
+  if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
+  const std::string file = !path.empty() && path.front() == '/' ? path : resources::PathOf(path);
+  int width = 0;
+  int height = 0;
+  Texture texture;
+  if (PngSize(file, &width, &height)) {
+    texture.file = file;
+  } else {
+    // Not a PNG whose size can be read ahead: decoded now, so that a bad file fails here.
+    if (!Decode(file, &texture)) return {};
+    SDL_QueryTexture(texture.texture, nullptr, nullptr, &width, &height);
+  }
+  const TextureHandle handle{nextId_++, width, height};
+  textures_[handle.id] = std::move(texture);
   byPath_[path] = handle;
   return handle;
 }
@@ -187,7 +248,7 @@ TextureHandle SdlRenderer::CreateTexture(int width, int height, const std::uint8
 void SdlRenderer::ReleaseTexture(TextureHandle texture) {
   auto it = textures_.find(texture.id);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second.texture);
+  if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
   std::erase_if(byPath_, [&](const auto& entry) { return entry.second.id == texture.id; });
 }
@@ -378,10 +439,9 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   SDL_Texture* sdlTexture = nullptr;
   bool textureOpaque = true;  // no texture draws the vertex colours alone
   if (texture) {
-    auto it = textures_.find(texture.id);
-    if (it != textures_.end()) {
-      sdlTexture = it->second.texture;
-      textureOpaque = it->second.opaque;
+    if (const Texture* found = Find(texture.id)) {
+      sdlTexture = found->texture;
+      textureOpaque = found->opaque;
     }
   }
 

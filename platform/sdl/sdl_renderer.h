@@ -78,8 +78,13 @@ class SdlRenderer final : public Renderer {
   struct Texture {
     SDL_Texture* texture = nullptr;
     bool opaque = false;  // every texel at full alpha
+    std::string file;     // a picture not decoded yet: decoded when first drawn
   };
   TextureHandle Adopt(SDL_Texture* texture, bool opaque);
+  // Decodes the picture of `file` into a texture (nothing, and a log line, when it cannot).
+  bool Decode(const std::string& file, Texture* out);
+  // The texture of a handle, decoding its picture first when that waited; null when unknown.
+  Texture* Find(std::uint64_t id);
   // The texture of an opaque picture in the window's format, when that is one the renderer takes.
   SDL_Texture* OpaqueTexture(SDL_Surface* surface);
   // The viewport (or the region being redrawn) in the clear colour, when no mesh has covered it

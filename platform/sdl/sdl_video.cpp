@@ -111,6 +111,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   // Touches arrive as finger events only, never a second time as the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Read by SDL when it makes the window; a value the user set wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
 
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot start the video system: ") + SDL_GetError();

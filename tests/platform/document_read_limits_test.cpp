@@ -45,16 +45,22 @@ long PeakKilobytes() {
   return usage.ru_maxrss;
 }
 
-// How far the memory of a fresh child process grows while it runs `work` (its peak starts at what
-// it has at the fork, whatever earlier tests took); -1 when `work` failed or the child died.
-long ChildPeakGrowthKilobytes(const std::function<bool()>& work) {
+// How far memory grows while a fresh child process runs `work`; -1 when `work` failed or the
+// child died. For SQLite the peak of SQLite's own allocations (the page cache and every value it
+// loads), which a sanitizer's shadow memory does not blur; otherwise the process's peak, which
+// starts at what it has at the fork, whatever earlier tests took.
+long ChildPeakGrowthKilobytes(const std::function<bool()>& work, bool sqliteAllocations) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
+    sqlite3_memory_highwater(/*reset=*/1);
     const long before = PeakKilobytes();
-    const long growth = work() ? PeakKilobytes() - before : -1;
+    const bool done = work();
+    const long grown = sqliteAllocations ? static_cast<long>(sqlite3_memory_highwater(0) / 1024)
+                                         : PeakKilobytes() - before;
+    const long growth = done ? grown : -1;
     (void)!write(pipeEnds[1], &growth, sizeof growth);
     _exit(0);
   }
@@ -175,11 +181,13 @@ TEST_P(DocumentReadLimits, ADocumentOverTheLimitsIsRefusedByReadAndLeftOutOfList
 TEST_P(DocumentReadLimits, ReadsNeverTakeTheWholeDocumentIntoMemory) {
   // Reading the 50 MB name whole would take at least 50 MB more; a fresh engine in a fresh child
   // does every read the game does and stays within a few megabytes.
-  const long growth = ChildPeakGrowthKilobytes([this] {
-    std::unique_ptr<DocumentEngine> engine = make_();
-    return !engine->Read("users", "huge_name").ok() &&
-           engine->QueryTop("users", "totalStars", 5).ok() && engine->ReadAll("users").ok();
-  });
+  const long growth = ChildPeakGrowthKilobytes(
+      [this] {
+        std::unique_ptr<DocumentEngine> engine = make_();
+        return !engine->Read("users", "huge_name").ok() &&
+               engine->QueryTop("users", "totalStars", 5).ok() && engine->ReadAll("users").ok();
+      },
+      GetParam() == Backend::Sqlite);
   ASSERT_GE(growth, 0) << "the reads in the child failed";
   EXPECT_LT(growth, 16 * 1024) << growth << " KB";
 }

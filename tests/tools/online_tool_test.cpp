@@ -256,9 +256,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, OnlineTool, ::testing::Values(Backend::Sqlite, 
                            return param.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
 
-// The configuration is stored as given, but one the game will pass over is pointed out: it reads
-// the document only while "test_flight" is false.
-TEST(OnlineToolUsage, ConfigSetPointsOutADocumentTheGameWillNotRead) {
+// A configuration the game will pass over (it reads the document only while "test_flight" is
+// false) is refused unless forced, and then stored as given with a note.
+TEST(OnlineToolUsage, ConfigSetRefusesADocumentTheGameWillNotReadUnlessForced) {
   TempFolder folder;
   const std::string store = "sqlite:" + folder.File("documents.db");
   ASSERT_EQ(RunOnline({"create", "--store", store}).exitCode, 0);
@@ -273,20 +273,74 @@ TEST(OnlineToolUsage, ConfigSetPointsOutADocumentTheGameWillNotRead) {
       {R"({"bundle_code":5,"test_flight":false})", ""},
       {R"({"bundle_code":5,"test_flight":"False"})", ""},
   };
+  int bundle = 10;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    ASSERT_TRUE(files::WriteText(
+        folder.File("before.json"),
+        R"({"test_flight":false,"bundle_code":)" + std::to_string(++bundle) + "}"));
+    ASSERT_EQ(RunOnline({"config", "set", folder.File("before.json"), "--store", store}).exitCode,
+              0);
     const std::string file = folder.File("remote.json");
     ASSERT_TRUE(files::WriteText(file, c.document));
     const ToolRun run = RunOnline({"config", "set", file, "--store", store});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
     if (*c.note == '\0') {
-      EXPECT_EQ(run.err, "") << c.document;
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_NE(run.err.find(std::string("quorrel-online: note: ") + c.note), std::string::npos)
-          << c.document << ": " << run.err;
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
+      EXPECT_EQ(ParseJson(RunOnline({"config", "show", "--store", store}).out)
+                    .root["bundle_code"]
+                    .AsInt(),
+                bundle)
+          << "the configuration in place stays";
+      const ToolRun forced = RunOnline({"config", "set", file, "--force", "--store", store});
+      EXPECT_EQ(forced.exitCode, 0) << forced.err;
+      EXPECT_NE(forced.err.find(std::string("quorrel-online: note: ") + c.note), std::string::npos)
+          << forced.err;
     }
     const ToolRun shown = RunOnline({"config", "show", "--store", store});
     EXPECT_EQ(ParseJson(shown.out).root["bundle_code"].AsInt(), 5) << "stored as given";
   }
+}
+
+TEST(OnlineToolUsage, ConfigSetKeepsEveryEarlierVersionToRollBackTo) {
+  TempFolder folder;
+  const std::string store = "sqlite:" + folder.File("documents.db");
+  ASSERT_EQ(RunOnline({"create", "--store", store}).exitCode, 0);
+  EXPECT_EQ(RunOnline({"config", "rollback", "--store", store}).exitCode, 1) << "nothing to undo";
+  for (int bundle : {1, 2, 3}) {
+    const std::string file = folder.File("c" + std::to_string(bundle) + ".json");
+    ASSERT_TRUE(files::WriteText(
+        file, R"({"test_flight":false,"bundle_code":)" + std::to_string(bundle) + "}"));
+    ASSERT_EQ(RunOnline({"config", "set", file, "--store", store}).exitCode, 0);
+  }
+  const auto bundleNow = [&] {
+    return ParseJson(RunOnline({"config", "show", "--store", store}).out)
+        .root["bundle_code"]
+        .AsInt();
+  };
+  const JsonParseResult history =
+      ParseJson(RunOnline({"config", "history", "--format", "json", "--store", store}).out);
+  ASSERT_TRUE(history.ok());
+  ASSERT_EQ(history.root["history"].Elements().size(), 2u);
+  EXPECT_EQ(history.root["history"][0]["version"].AsInt(), 1);
+  EXPECT_EQ(history.root["history"][0]["json"].AsText(),
+            R"({"bundle_code":1,"test_flight":false})");
+  EXPECT_EQ(history.root["history"][1]["json"].AsText(),
+            R"({"bundle_code":2,"test_flight":false})");
+
+  ASSERT_EQ(RunOnline({"config", "rollback", "--store", store}).exitCode, 0);
+  EXPECT_EQ(bundleNow(), 2) << "the newest kept";
+  ASSERT_EQ(RunOnline({"config", "rollback", "1", "--store", store}).exitCode, 0);
+  EXPECT_EQ(bundleNow(), 1);
+  // Each rollback kept what it replaced, so it can be undone in turn.
+  ASSERT_EQ(RunOnline({"config", "rollback", "3", "--store", store}).exitCode, 0);
+  EXPECT_EQ(bundleNow(), 3);
+  EXPECT_EQ(RunOnline({"config", "rollback", "99", "--store", store}).exitCode, 1);
+  EXPECT_EQ(bundleNow(), 3);
 }
 
 TEST(OnlineToolUsage, ExitCodesSayWhatWentWrong) {

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/document_seed.h"
 #include "platform/document_store.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/http.h"
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
@@ -188,17 +190,54 @@ std::string TestFlightNote(const DocumentFields& fields) {
   return "\"test_flight\" is neither true nor false, so the game will not read it";
 }
 
-void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::function<int()>& run) {
+// Earlier configurations, one document each ("json": the fields as JSON text, "replaced_ms":
+// when a newer one took its place), numbered from 1 with ids that sort in order.
+constexpr const char* kConfigHistory = "remote_data_history";
+
+std::string HistoryId(std::int64_t number) {
+  std::string digits = std::to_string(number);
+  return std::string(digits.size() < 8 ? 8 - digits.size() : 0, '0') + digits;
+}
+
+// Keeps the configuration in place (if any) as the next version of the history, then writes
+// `fields` in its place.
+Result<void> ReplaceConfig(DocumentEngine& engine, const DocumentFields& fields) {
+  const Result<DocumentSnapshot> current = engine.Read("remote_data", "android_data");
+  if (!current.ok()) return Error{current.error()};
+  if (current.value().exists) {
+    const Result<std::vector<DocumentSnapshot>> history = engine.ReadAll(kConfigHistory);
+    if (!history.ok()) return Error{history.error()};
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const Result<void> kept = engine.Write(
+        kConfigHistory, HistoryId(static_cast<std::int64_t>(history.value().size()) + 1),
+        {{"json", DocumentValue::Text(DocumentFieldsToJson(current.value().fields))},
+         {"replaced_ms", DocumentValue::Integer(now)}});
+    if (!kept.ok()) return kept;
+  }
+  return engine.Write("remote_data", "android_data", fields);
+}
+
+struct ConfigInput {
+  std::string file;
+  bool force = false;
+  std::int64_t version = 0;  // rollback: 0 for the newest kept
+};
+
+void AddConfig(CLI::App& app, StoreChoice& choice, ConfigInput& input, std::function<int()>& run) {
   CLI::App* config =
       app.add_subcommand("config", "the remote configuration (remote_data/android_data)");
   config->require_subcommand(1);
-  CLI::App* set = config->add_subcommand("set", "replace it with the JSON object of FILE");
+  CLI::App* set = config->add_subcommand(
+      "set", "replace it with the JSON object of FILE (the one it replaces is kept)");
   AddStoreOption(*set, choice);
-  set->add_option("FILE", file, "a JSON object of fields")->required();
+  set->add_option("FILE", input.file, "a JSON object of fields")->required();
+  set->add_flag("--force", input.force, "store a configuration the game would pass over");
   set->callback([&] {
     run = [&]() -> int {
       std::string text;
-      if (std::string why; !ReadFile(file, text, why)) {
+      if (std::string why; !ReadFile(input.file, text, why)) {
         std::cerr << "quorrel-online: " << why << "\n";
         return kExitUsage;
       }
@@ -206,14 +245,20 @@ void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::funct
       Result<DocumentFields> fields = parsed.ok() ? DocumentFieldsFromJson(parsed.root)
                                                   : Result<DocumentFields>(Error{parsed.error});
       if (!fields.ok()) {
-        std::cerr << "quorrel-online: " << file << ": " << fields.error() << "\n";
+        std::cerr << "quorrel-online: " << input.file << ": " << fields.error() << "\n";
+        return kExitUsage;
+      }
+      const std::string note = TestFlightNote(fields.value());
+      if (!note.empty() && !input.force) {
+        std::cerr << "quorrel-online: " << input.file << ": " << note
+                  << "; set \"test_flight\": false, or give --force to store it all the same\n";
         return kExitUsage;
       }
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<void> written = engine.Write("remote_data", "android_data", fields.value());
+        const Result<void> written = ReplaceConfig(engine, fields.value());
         if (!written.ok()) return Failed(written.error());
         std::cout << "remote configuration set (" << fields.value().size() << " fields)\n";
-        if (const std::string note = TestFlightNote(fields.value()); !note.empty())
+        if (!note.empty())
           std::cerr << "quorrel-online: note: " << note << " (set \"test_flight\": false)\n";
         return kExitOk;
       });
@@ -228,6 +273,60 @@ void AddConfig(CLI::App& app, StoreChoice& choice, std::string& file, std::funct
         if (!read.ok()) return Failed(read.error());
         if (!read.value().exists) return Failed("there is no remote configuration");
         std::cout << FieldsAsJson(read.value().fields).ToJson() << "\n";
+        return kExitOk;
+      });
+    };
+  });
+  CLI::App* history = config->add_subcommand(
+      "history", "the configurations it replaced: version, when replaced (ms since 1970), JSON");
+  AddStoreOption(*history, choice);
+  AddFormatOption(*history, choice);
+  history->callback([&] {
+    run = [&]() -> int {
+      return WithStore(choice, [&](DocumentEngine& engine) {
+        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kConfigHistory);
+        if (!all.ok()) return Failed(all.error());
+        Report report{"history", {"version", "replaced_ms", "json"}, {}};
+        for (const DocumentSnapshot& version : all.value())
+          report.rows.push_back({JsonNode::MakeInt(std::strtoll(version.id.c_str(), nullptr, 10)),
+                                 JsonNode::MakeInt(version.Field("replaced_ms").integer()),
+                                 JsonNode::MakeString(version.Field("json").ToText())});
+        return PrintReport(report, choice);
+      });
+    };
+  });
+  CLI::App* rollback = config->add_subcommand(
+      "rollback",
+      "put back version N of the history (default: the newest); the one in place is "
+      "kept in turn");
+  AddStoreOption(*rollback, choice);
+  rollback->add_option("N", input.version, "a version that config history lists")
+      ->check(CLI::PositiveNumber);
+  rollback->add_flag("--force", input.force, "put back a configuration the game would pass over");
+  rollback->callback([&] {
+    run = [&]() -> int {
+      return WithStore(choice, [&](DocumentEngine& engine) {
+        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kConfigHistory);
+        if (!all.ok()) return Failed(all.error());
+        if (all.value().empty()) return Failed("the configuration has no earlier versions");
+        const std::int64_t wanted =
+            input.version > 0 ? input.version : static_cast<std::int64_t>(all.value().size());
+        const Result<DocumentSnapshot> kept = engine.Read(kConfigHistory, HistoryId(wanted));
+        if (!kept.ok()) return Failed(kept.error());
+        if (!kept.value().exists) return Failed(Format("no version {0} in the history", wanted));
+        const JsonParseResult parsed = ParseJson(kept.value().Field("json").ToText());
+        Result<DocumentFields> fields = parsed.ok() ? DocumentFieldsFromJson(parsed.root)
+                                                    : Result<DocumentFields>(Error{parsed.error});
+        if (!fields.ok()) return Failed(Format("version {0}: {1}", wanted, fields.error()));
+        if (const std::string note = TestFlightNote(fields.value());
+            !note.empty() && !input.force) {
+          std::cerr << "quorrel-online: version " << wanted << ": " << note
+                    << "; give --force to put it back all the same\n";
+          return kExitUsage;
+        }
+        const Result<void> written = ReplaceConfig(engine, fields.value());
+        if (!written.ok()) return Failed(written.error());
+        std::cout << "remote configuration rolled back to version " << wanted << "\n";
         return kExitOk;
       });
     };
@@ -508,14 +607,15 @@ int main(int argc, char** argv) {
   // Before the command too (quorrel-online --store ... leaderboard); the command's own wins.
   app.add_option("--store", choice.address,
                  "sqlite:PATH or postgresql://... (default: $QUORREL_DOCUMENT_STORE)");
-  std::string seedFile, configFile;
+  std::string seedFile;
+  ConfigInput configInput;
   PromoInput promo;
   UserInput user;
   EventsInput eventsInput;
   std::size_t limit = 5;
   std::function<int()> run;
   AddCreate(app, choice, seedFile, run);
-  AddConfig(app, choice, configFile, run);
+  AddConfig(app, choice, configInput, run);
   AddPromo(app, choice, promo, run);
   AddLeaderboard(app, choice, limit, run);
   AddUsers(app, choice, user, run);
