@@ -9,12 +9,12 @@
 #include "app/quit_signal.h"
 #include "app/screen_dump.h"
 #include "engine/engine.h"
-#include "engine/renderer.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/renderer.h"
 #include "platform/video.h"
 
 namespace quorrel {

@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_walk.h"
-#include "framework/json_value.h"
+#include "platform/json_value.h"
 #include "ui/screen_manager.h"
 
 namespace quorrel {

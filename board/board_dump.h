@@ -4,7 +4,7 @@
 // "solution", "size_cells", "center", "slot_center"}...]}, every rectangle and point in
 // reference-screen units (origin lower-left, y up).
 
-#include "framework/json_value.h"
+#include "platform/json_value.h"
 
 namespace quorrel {
 

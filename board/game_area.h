@@ -19,12 +19,12 @@
 
 #include "board/polygon_object.h"
 #include "engine/component.h"
-#include "engine/math.h"
-#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/ui/event_system.h"
 #include "framework/object_pool.h"
 #include "game/model/board_listener.h"
+#include "platform/math.h"
+#include "platform/renderer.h"
 #include "puzzle/level_data.h"
 #include "puzzle/placement.h"
 

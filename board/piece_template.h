@@ -2,8 +2,8 @@
 // The template of the board's piece images: the textured piece, a drop shadow under it, an
 // opacity group (so the ghost can hide without a rebuild) and a dark outline over it.
 
-#include "engine/math.h"
 #include "engine/scene.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

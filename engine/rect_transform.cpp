@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/game_object.h"
-#include "engine/renderer.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 

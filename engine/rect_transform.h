@@ -12,7 +12,7 @@
 // is the anchor box's size plus sizeDelta; the pivot sits at the anchor box's pivot point plus
 // anchoredPosition.
 
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

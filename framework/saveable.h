@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/json_value.h"
+#include "platform/json_value.h"
 
 namespace quorrel {
 

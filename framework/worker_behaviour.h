@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/component.h"
-#include "framework/worker.h"
+#include "worker/worker.h"
 
 namespace quorrel {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/json_value.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // A save file: unscrambled and parsed, its level states read, and what they write read back the
 // same.
 #include "framework/encrypt_decrypt.h"
-#include "framework/json_value.h"
 #include "framework/save_file.h"
 #include "fuzz/fuzz_target.h"
+#include "platform/json_value.h"
 #include "puzzle/level_save_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
 #include "engine/routine.h"
 #include "framework/currency_manager.h"
 #include "framework/saveable.h"
@@ -22,6 +21,7 @@
 #include "game/model/game_model.h"
 #include "game/popup_payloads.h"
 #include "platform/http.h"
+#include "platform/math.h"
 #include "puzzle/bundle_info.h"
 #include "puzzle/level_data.h"
 #include "puzzle/level_save_data.h"

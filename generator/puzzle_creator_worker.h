@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/worker.h"
+#include "worker/worker.h"
 #include "generator/puzzle.h"
 #include "generator/random_source.h"
 #include "platform/json.h"

@@ -4,10 +4,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "framework/json_value.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
 #include "tools/generate_settings.h"
 
 namespace quorrel::tools {

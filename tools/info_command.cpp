@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "framework/json_value.h"
 #include "platform/format.h"
+#include "platform/json_value.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"
 

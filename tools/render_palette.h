@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel::tools {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "tools/render_layout.h"
 
 namespace quorrel {

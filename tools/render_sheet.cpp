@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "engine/renderer.h"
 #include "engine/ui/ui_system.h"
+#include "platform/renderer.h"
 #include "platform/video.h"
 #include "tools/render_palette.h"
 

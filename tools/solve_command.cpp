@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/json_value.h"
 #include "platform/format.h"
+#include "platform/json_value.h"
 #include "tools/command_line_errors.h"
 #include "tools/command_registry.h"
 #include "tools/level_file.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

@@ -3,7 +3,7 @@
 // (with a check), playable (with a play mark), locked (with a lock) or broken (a level file the
 // game cannot play: a warning mark, and the button cannot be pressed).
 
-#include "engine/math.h"
+#include "platform/math.h"
 #include "ui/clickable_list_item.h"
 
 namespace quorrel {

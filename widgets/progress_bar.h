@@ -3,7 +3,7 @@
 // success colour, the fill's width the shown fraction.
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

@@ -4,7 +4,7 @@
 // changes, and writes only when the value changed.
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

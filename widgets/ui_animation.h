@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

@@ -11,12 +11,12 @@
 #include "board/grid_image.h"
 #include "board/polygon_image.h"
 #include "engine/engine.h"
-#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/ui_system.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

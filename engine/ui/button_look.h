@@ -4,7 +4,7 @@
 // It only writes when the state changes, so an idle control rebuilds nothing.
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

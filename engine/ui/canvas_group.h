@@ -3,7 +3,7 @@
 // them draws and takes pointer hits.
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/math.h"
 #include "engine/rect_transform.h"
-#include "engine/renderer.h"
+#include "platform/math.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Pointer events. The front end calls PointerDown/PointerMove/PointerUp/Scroll with positions in
-// reference-screen units (origin lower-left, y up; see engine/renderer.h); the event system
+// reference-screen units (origin lower-left, y up; see platform/renderer.h); the event system
 // finds the top-most object under the pointer that takes hits (a graphic with raycastTarget, its
 // rectangle containing the point, inside every clip of its ancestors, not under an opacity group
 // that blocks no hits) and sends the events to the handlers on it or its nearest ancestors.
@@ -13,8 +13,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/math.h"
 #include "engine/object_ref.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

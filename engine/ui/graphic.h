@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/math.h"
-#include "engine/renderer.h"
+#include "platform/math.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 

@@ -5,8 +5,8 @@
 // The UI system lays out every frame; LayoutNow() does it at once.
 
 #include "engine/component.h"
-#include "engine/math.h"
 #include "engine/ui/text.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

@@ -2,7 +2,7 @@
 // The game's colours, in one place: every screen, popup and widget takes its colours from here.
 // Dark ink background, raised surfaces, one accent colour per meaning.
 
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel::palette {
 

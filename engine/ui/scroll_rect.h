@@ -4,8 +4,8 @@
 // (it carries a RectMask2D, added when missing).
 
 #include "engine/component.h"
-#include "engine/math.h"
 #include "engine/ui/event_system.h"
+#include "platform/math.h"
 #include "platform/signal.h"
 
 namespace quorrel {

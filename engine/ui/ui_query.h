@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel {
 

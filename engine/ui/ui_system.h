@@ -18,10 +18,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/renderer.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/event_system.h"
+#include "platform/math.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
-#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 

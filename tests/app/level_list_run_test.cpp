@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/math.h"
 #include "tests/app/run_game.h"
 #include "tests/common/temp_folder.h"
 

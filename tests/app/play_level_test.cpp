@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "board/placement.h"
 #include "framework/encrypt_decrypt.h"
 #include "framework/save_file.h"
 #include "platform/files.h"
@@ -13,6 +12,7 @@
 #include "platform/json.h"
 #include "platform/resources.h"
 #include "puzzle/level_data.h"
+#include "puzzle/placement.h"
 #include "tests/app/board_script.h"
 #include "tests/app/run_game.h"
 #include "tests/common/temp_folder.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
+#include "platform/math.h"
 
 namespace quorrel::testing {
 

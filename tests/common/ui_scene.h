@@ -6,9 +6,9 @@
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
-#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
+#include "platform/renderer.h"
 
 namespace quorrel {
 

@@ -1,4 +1,4 @@
-#include "framework/worker.h"
+#include "worker/worker.h"
 
 #include <gtest/gtest.h>
 

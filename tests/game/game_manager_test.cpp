@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/json_value.h"
 #include "game/game_event_manager.h"
+#include "platform/json_value.h"
 #include "tests/game/game_fixture.h"
 
 namespace quorrel::testing {

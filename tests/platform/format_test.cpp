@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "engine/math.h"
 #include "platform/json.h"
+#include "platform/math.h"
 
 namespace quorrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/math.h"
+#include "platform/math.h"
 
 #include <gtest/gtest.h>
 

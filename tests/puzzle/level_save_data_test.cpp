@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/json_value.h"
 #include "platform/json.h"
+#include "platform/json_value.h"
 #include "puzzle/level_data.h"
 
 namespace quorrel {

@@ -1,10 +1,10 @@
-#include "framework/worker.h"
+#include "worker/worker.h"
 
 #include <exception>
 #include <memory>
 #include <semaphore>
 
-#include "framework/stack_trace.h"
+#include "worker/stack_trace.h"
 
 namespace quorrel {
 

@@ -1,4 +1,4 @@
-#include "framework/stack_trace.h"
+#include "worker/stack_trace.h"
 
 #include <cxxabi.h>
 #include <execinfo.h>

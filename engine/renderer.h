@@ -1,4 +1,0 @@
-#pragma once
-// Moved below the engine to platform/renderer.h; this path stays for code that still includes it.
-
-#include "platform/renderer.h"
