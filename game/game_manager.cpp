@@ -30,6 +30,9 @@ void GameManager::Awake() {
   modelConnections_.Add(model_.screenWanted.Connect([this](const ScreenId& screen) {
     if (showScreenHook) showScreenHook(screen);
   }));
+  // The first drop ends the first level's guide for good: written at once, so a crash cannot
+  // bring the guide back.
+  modelConnections_.Add(model_.firstDropMade.Connect([] { SaveManager::SaveProgress(); }));
   modelConnections_.Add(model_.levelCompleted.Connect([this](const LevelOutcome& outcome) {
     analytics_.Completed(Engine::Get().clock().time());
     OnLevelCompleted(outcome);
@@ -97,6 +100,24 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
   prefs.SetInt(kTotalHintsKey, hints - 1);
   ShowTotalHints();
   return true;
+}
+
+bool GameManager::HasNothingLeftToHint() const {
+  const LevelSession& session = model_.session();
+  return session.HasLevel() && !session.IsSolved() && session.HintCandidates().empty();
+}
+
+bool GameManager::IsFirstLevelGuideDue() {
+  const LevelSession& session = model_.session();
+  if (!session.HasLevel() || session.IsSolved()) return false;
+  return quorrel::IsFirstLevelGuideDue(model_.progress(), bundleInfos, *session.Level(),
+                                       session.State());
+}
+
+std::optional<ContinueTarget> GameManager::ContinueLevel() {
+  std::optional<ContinueTarget> target = FindLastPlayed(model_.progress(), bundleInfos);
+  if (!target || IsPackLocked(*target->pack) || IsLevelLocked(*target->level)) return std::nullopt;
+  return target;
 }
 
 void GameManager::PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition) {

@@ -132,9 +132,10 @@ void BuildPackRow(GameObject& row) {
     GameObject& group = kit::Child(locked, name, {0, -26}, {170, 36});
     Text& glyph = kit::IconLabel(group, "icon", icon, 28, color);
     glyph.rectTransform().anchoredPosition = {-30, 0};
+    // "held / needed"
     *amount = &kit::Label(group, "amount", "", palette::kBodySize, FontFace::SemiBold, color,
                           TextAnchor::MiddleLeft);
-    kit::Place((*amount)->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-10, 0}, {90, 30});
+    kit::Place((*amount)->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-10, 0}, {110, 30});
     return &group;
   };
   item.starsLockedContainer =

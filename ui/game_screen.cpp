@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 
@@ -79,6 +80,11 @@ void GameScreen::OnUndoClicked() {
 void GameScreen::OnHintClicked() {
   GameManager* manager = Manager();
   if (manager == nullptr || gameArea == nullptr) return;
+  // Nothing is spent then, but the press is answered.
+  if (manager->HasNothingLeftToHint()) {
+    if (notice != nullptr) notice->Show(kNothingLeftToHintText);
+    return;
+  }
   std::int32_t polygonIndex = -1;
   if (manager->TryUseHint(polygonIndex)) gameArea->DisplayHint(polygonIndex);
 }

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "ui/game_screen.h"
 #include "ui/ui_kit.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 
@@ -150,6 +151,10 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   pill.pill()->SetShadow(true);
   pill.SetText("0");
   screen.hintsLeftText = pill.label();
+  // Just above the buttons, over the foot of the tray.
+  GameObject& notice = Child(scene, "game_notice", root);
+  PlaceBottom(notice.rectTransform(), {0, kBannerSpace + kButtonsBand + 36}, {600, 60});
+  screen.notice = &Toast::Create(notice, kRaised, palette::kText, palette::kBodySize);
   screen.Initialize();
   return screen;
 }

@@ -12,6 +12,7 @@ enum class Icon : char32_t {
   PlayArrow = 0xE037,
   Check = 0xE5CA,
   ArrowBack = 0xE5C4,
+  ArrowForward = 0xE5C8,
   ChevronLeft = 0xE5CB,
   ChevronRight = 0xE5CC,
   Lightbulb = 0xE0F0,

@@ -1,0 +1,92 @@
+#include "ui/continue_button.h"
+
+#include "engine/connect_for.h"
+#include "engine/ui/selectable.h"
+#include "game/game_event_manager.h"
+#include "game/game_manager.h"
+#include "game/online_requests.h"
+#include "platform/format.h"
+#include "ui/bundle_screen.h"
+#include "ui/screen_manager.h"
+#include "ui/ui_kit.h"
+
+namespace quorrel {
+
+namespace {
+constexpr float kButtonWidth = 360;
+constexpr float kCaptionGap = 62;  // from the button's centre to its caption's
+}  // namespace
+
+void ContinueButton::Start() {
+  if (button != nullptr) button->onClick.AddListener([this] { Continue(); });
+  if (!listening_ && ScreenManager::Exists()) {
+    listening_ = true;
+    ConnectFor(*this, ScreenManager::Instance()->OnShowingScreen, [this](const std::string& id) {
+      if (ScreenManager::Exists() && id == ScreenManager::Instance()->HomeScreenId()) Refresh();
+    });
+  }
+  Refresh();
+}
+
+void ContinueButton::Refresh() {
+  GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
+  const std::optional<ContinueTarget> target =
+      game != nullptr ? game->ContinueLevel() : std::nullopt;
+  shown_ = target.has_value();
+  if (button != nullptr) button->gameObject().SetActive(shown_);
+  if (caption != nullptr) {
+    caption->gameObject().SetActive(shown_);
+    if (shown_) {
+      caption->SetText(
+          Format("{0}, level {1}", target->pack->packName, target->level->LevelIndex() + 1));
+    }
+  }
+  if (homeButtons != nullptr)
+    homeButtons->anchoredPosition.y = shown_ ? homeButtonsYWithContinue : homeButtonsY;
+}
+
+void ContinueButton::Continue() {
+  GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
+  const std::optional<ContinueTarget> target =
+      game != nullptr ? game->ContinueLevel() : std::nullopt;
+  if (!target) {
+    Refresh();
+    return;
+  }
+  // The way back is the way a player would have come: the level list of the pack, then the
+  // bundle that holds it, then home.
+  if (bundleScreen != nullptr) bundleScreen->SetBundleIndex(target->bundleIndex);
+  if (GameEventManager::Exists())
+    GameEventManager::Instance()->SendEvent(event_id::kPackSelected, {EventArg(*target->pack)});
+  if (OnlineRequests* online = OnlineRequests::Current())
+    StartCoroutine(online->LoadImageFromURL(false));
+  if (ScreenManager::Exists()) {
+    ScreenManager& screens = *ScreenManager::Instance();
+    screens.Show(screen_id::kBundles, false, true);
+    screens.Show(screen_id::kPackLevels, false, true);
+  }
+  game->StartLevel(*target->pack, *target->level);
+}
+
+ContinueButton& AddContinueButton(GameObject& home, float y, RectTransform* homeButtons,
+                                  BundleScreen* bundleScreen) {
+  GameObject& holder = kit::Child(home, "continue", {0, 0}, {kButtonWidth, 0});
+  ContinueButton& component = holder.AddComponent<ContinueButton>();
+  component.button = &kit::PrimaryButton(holder, "continue_button", "Continue", Icon::ArrowForward,
+                                         {0, y}, kButtonWidth, palette::kRaisedSurface);
+  component.caption = &kit::Label(holder, "continue_caption", "", palette::kCaptionSize,
+                                  FontFace::Regular, palette::kMutedText);
+  component.caption->rectTransform().anchoredPosition = {0, y - kCaptionGap};
+  component.caption->rectTransform().sizeDelta = {kButtonWidth + 160, 30};
+  component.bundleScreen = bundleScreen;
+  component.homeButtons = homeButtons;
+  if (homeButtons != nullptr) {
+    component.homeButtonsY = homeButtons->anchoredPosition.y;
+    component.homeButtonsYWithContinue = y - kCaptionGap - 90;
+  }
+  component.button->gameObject().SetActive(false);
+  component.caption->gameObject().SetActive(false);
+  return component;
+}
+
+}  // namespace quorrel
