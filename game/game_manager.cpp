@@ -30,9 +30,6 @@ void GameManager::Awake() {
   modelConnections_.Add(model_.screenWanted.Connect([this](const ScreenId& screen) {
     if (showScreenHook) showScreenHook(screen);
   }));
-  // The first drop ends the first level's guide for good: written at once, so a crash cannot
-  // bring the guide back.
-  modelConnections_.Add(model_.firstDropMade.Connect([] { SaveManager::SaveProgress(); }));
   modelConnections_.Add(model_.levelCompleted.Connect([this](const LevelOutcome& outcome) {
     analytics_.Completed(Engine::Get().clock().time());
     OnLevelCompleted(outcome);
