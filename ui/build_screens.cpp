@@ -219,6 +219,7 @@ MainScreen& Main(GameObject& screens) {
   subtitle.rectTransform().anchoredPosition = {0, -8};
   subtitle.rectTransform().sizeDelta = {600, 30};
   Button& play = kit::PrimaryButton(root, "play_button", "Play", Icon::PlayArrow, {0, -160}, 360);
+  screen.playButton = &play;
   play.onClick.AddListener([] {
     if (ScreenManager::Exists()) ScreenManager::Instance()->Show(screen_id::kBundles);
   });

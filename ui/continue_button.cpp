@@ -13,8 +13,9 @@
 namespace quorrel {
 
 namespace {
-constexpr float kButtonWidth = 360;
-constexpr float kCaptionGap = 62;  // from the button's centre to its caption's
+constexpr float kGap = 20;         // between Play and Continue
+constexpr float kPairWidth = 520;  // of the two together, a little wider than Play alone
+constexpr float kCaptionGap = 64;  // from the button's centre to its caption's
 }  // namespace
 
 void ContinueButton::Start() {
@@ -41,8 +42,12 @@ void ContinueButton::Refresh() {
           Format("{0}, level {1}", target->pack->packName, target->level->LevelIndex() + 1));
     }
   }
-  if (homeButtons != nullptr)
-    homeButtons->anchoredPosition.y = shown_ ? homeButtonsYWithContinue : homeButtonsY;
+  if (play != nullptr) {
+    const float half = (kPairWidth - kGap) / 2;
+    play->sizeDelta = shown_ ? Vector2{half, playSize.y} : playSize;
+    play->anchoredPosition =
+        shown_ ? Vector2{playPosition.x - (half + kGap) / 2, playPosition.y} : playPosition;
+  }
 }
 
 void ContinueButton::Continue() {
@@ -68,22 +73,22 @@ void ContinueButton::Continue() {
   game->StartLevel(*target->pack, *target->level);
 }
 
-ContinueButton& AddContinueButton(GameObject& home, float y, RectTransform* homeButtons,
+ContinueButton& AddContinueButton(GameObject& home, RectTransform& play,
                                   BundleScreen* bundleScreen) {
-  GameObject& holder = kit::Child(home, "continue", {0, 0}, {kButtonWidth, 0});
+  GameObject& holder = kit::Child(home, "continue", {0, 0}, {0, 0});
   ContinueButton& component = holder.AddComponent<ContinueButton>();
+  component.play = &play;
+  component.playPosition = play.anchoredPosition;
+  component.playSize = play.sizeDelta;
+  const float half = (kPairWidth - kGap) / 2;
+  const Vector2 at{play.anchoredPosition.x + (half + kGap) / 2, play.anchoredPosition.y};
   component.button = &kit::PrimaryButton(holder, "continue_button", "Continue", Icon::ArrowForward,
-                                         {0, y}, kButtonWidth, palette::kRaisedSurface);
+                                         at, half, palette::kRaisedSurface);
   component.caption = &kit::Label(holder, "continue_caption", "", palette::kCaptionSize,
                                   FontFace::Regular, palette::kMutedText);
-  component.caption->rectTransform().anchoredPosition = {0, y - kCaptionGap};
-  component.caption->rectTransform().sizeDelta = {kButtonWidth + 160, 30};
+  component.caption->rectTransform().anchoredPosition = {at.x, at.y - kCaptionGap};
+  component.caption->rectTransform().sizeDelta = {half + 80, 28};
   component.bundleScreen = bundleScreen;
-  component.homeButtons = homeButtons;
-  if (homeButtons != nullptr) {
-    component.homeButtonsY = homeButtons->anchoredPosition.y;
-    component.homeButtonsYWithContinue = y - kCaptionGap - 90;
-  }
   component.button->gameObject().SetActive(false);
   component.caption->gameObject().SetActive(false);
   return component;

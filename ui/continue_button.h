@@ -1,11 +1,12 @@
 #pragma once
 // "Continue" on the home screen: the level last played, opened in one press with its pack's level
 // list behind it (Back leads there, then to the bundles). Shown only while that level is in the
-// catalogue and open; the home screen's round buttons move down to make room for it.
+// catalogue and open; Play then shares its row with it, each taking half.
 
 #include <string>
 
 #include "engine/component.h"
+#include "platform/math.h"
 
 namespace quorrel {
 
@@ -20,9 +21,9 @@ class ContinueButton : public Behaviour {
   Button* button = nullptr;
   Text* caption = nullptr;               // "Pack name, level n"
   BundleScreen* bundleScreen = nullptr;  // shows the level's bundle when the player goes back
-  RectTransform* homeButtons = nullptr;  // the row under it, moved as it shows or hides
-  float homeButtonsY = 0;                // the row's place without Continue
-  float homeButtonsYWithContinue = 0;    // and with it
+  RectTransform* play = nullptr;         // the Play button beside it
+  Vector2 playPosition;                  // Play's place and size alone in its row
+  Vector2 playSize;
 
   void Start() override;
   // Shows or hides the button for the level last played as things stand now.
@@ -36,8 +37,8 @@ class ContinueButton : public Behaviour {
   bool listening_ = false;
 };
 
-// Builds the button and its caption on the home screen `home`, under Play at `y`.
-ContinueButton& AddContinueButton(GameObject& home, float y, RectTransform* homeButtons,
+// Builds the button and its caption on the home screen `home`, in Play's row.
+ContinueButton& AddContinueButton(GameObject& home, RectTransform& play,
                                   BundleScreen* bundleScreen);
 
 }  // namespace quorrel

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
+#include "engine/ui/selectable.h"
 #include "game/game_manager.h"
 #include "ui/bundle_screen.h"
 #include "ui/continue_button.h"
@@ -62,9 +63,9 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ui.gameScreen = &build::Game(screens, board);
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
-  if (ui.mainScreen->homeButtons != nullptr) {
-    ui.continueButton = &AddContinueButton(ui.mainScreen->gameObject(), build::kContinueButtonY,
-                                           &ui.mainScreen->homeButtons->rectTransform(), &bundles);
+  if (ui.mainScreen->playButton != nullptr) {
+    ui.continueButton = &AddContinueButton(ui.mainScreen->gameObject(),
+                                           ui.mainScreen->playButton->rectTransform(), &bundles);
   }
 
   GameObject& celebration = kit::Cover(canvas, "celebration");

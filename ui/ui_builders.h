@@ -25,8 +25,6 @@ template <typename T>
 T& ScreenObject(GameObject& screens, const char* name, const char* id);
 
 MainScreen& Main(GameObject& screens);
-// Where Continue stands on the home screen: under Play.
-inline constexpr float kContinueButtonY = -270;
 BundleScreen& Bundles(GameObject& screens);
 LevelListScreen& LevelList(GameObject& screens);
 GameScreen& Game(GameObject& screens, const GameScreenSettings& board);

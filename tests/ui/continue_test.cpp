@@ -23,7 +23,7 @@ class Continue : public testing::UiTest {
     return button().shown() && button().button->gameObject().activeInHierarchy() &&
            button().caption->gameObject().activeInHierarchy();
   }
-  float RowY() { return ui.mainScreen->homeButtons->rectTransform().anchoredPosition.y; }
+  float PlayWidth() { return ui.mainScreen->playButton->rectTransform().sizeDelta.x; }
   void GoHome() {
     screens().Home();
     Seconds(0.5f);
@@ -42,14 +42,14 @@ TEST_F(Continue, ANewPlayerHasNoContinue) {
 }
 
 TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
-  const float rowWithout = RowY();
+  const float playAlone = PlayWidth();
   game().packLastCompletedLevel["b1"] = 3;
   Play("a1", 0);
   Play("b1", 4);
   GoHome();
   ASSERT_TRUE(Shown());
   EXPECT_EQ(button().caption->text(), "Long, level 5");
-  EXPECT_LT(RowY(), rowWithout) << "the round buttons make room";
+  EXPECT_LT(PlayWidth(), playAlone) << "Play makes room in its row";
 
   ASSERT_TRUE(Click("continue_button"));
   Seconds(0.5f);
@@ -71,7 +71,7 @@ TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
 }
 
 TEST_F(Continue, IsGoneWhenTheLevelLastPlayedCannotBeOpened) {
-  const float rowWithout = RowY();
+  const float playAlone = PlayWidth();
   struct Case {
     const char* name;
     std::string pack;
@@ -90,7 +90,7 @@ TEST_F(Continue, IsGoneWhenTheLevelLastPlayedCannotBeOpened) {
     game().Model().progress().lastPlayed = Progress::LevelRef{c.pack, c.level};
     GoHome();
     EXPECT_FALSE(Shown());
-    EXPECT_FLOAT_EQ(RowY(), rowWithout);
+    EXPECT_FLOAT_EQ(PlayWidth(), playAlone);
   }
 }
 
