@@ -2,6 +2,7 @@
 
 #include "engine/connect_for.h"
 #include "engine/ui/selectable.h"
+#include "game/game_context.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "game/online_requests.h"
@@ -63,8 +64,9 @@ void ContinueButton::Continue() {
   if (bundleScreen != nullptr) bundleScreen->SetBundleIndex(target->bundleIndex);
   if (GameEventManager::Exists())
     GameEventManager::Instance()->SendEvent(event_id::kPackSelected, {EventArg(*target->pack)});
-  if (OnlineRequests* online = OnlineRequests::Current())
-    StartCoroutine(online->LoadImageFromURL(false));
+  // As a press on the pack's row does: the level list's promotions.
+  if (const GameContext* context = GameContext::Of(*this); context && context->online)
+    StartCoroutine(context->online->LoadImageFromURL(false));
   if (ScreenManager::Exists()) {
     ScreenManager& screens = *ScreenManager::Instance();
     screens.Show(screen_id::kBundles, false, true);

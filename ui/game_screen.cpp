@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "framework/sound_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 #include "widgets/toast.h"
@@ -86,7 +87,9 @@ void GameScreen::OnHintClicked() {
     return;
   }
   std::int32_t polygonIndex = -1;
-  if (manager->TryUseHint(polygonIndex)) gameArea->DisplayHint(polygonIndex);
+  if (!manager->TryUseHint(polygonIndex)) return;
+  gameArea->DisplayHint(polygonIndex);
+  if (SoundManager::Exists()) SoundManager::Instance()->Play("hint");
 }
 
 void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {
