@@ -26,6 +26,7 @@
 #include "game/model/board_listener.h"
 #include "platform/math.h"
 #include "platform/renderer.h"
+#include "platform/signal.h"
 #include "puzzle/level_data.h"
 #include "puzzle/placement.h"
 
@@ -63,6 +64,12 @@ struct GameAreaSettings {
   float outlineThickness = 3;
   // Seconds a refused piece takes to slide back to its slot; 0 jumps at once.
   float returnToSlotDuration = 0.15f;
+  // A held piece reads as lifted: a little larger, over a deeper and softer shadow.
+  float liftedScale = 1.04f;
+  Color liftedShadowColor{0, 0, 0, 0.3f};
+  Vector2 liftedShadowDistance{0, -10};
+  Color liftedSoftShadowColor{0, 0, 0, 0.12f};
+  Vector2 liftedSoftShadowDistance{0, -16};
 };
 
 class GameArea : public Behaviour,
@@ -99,6 +106,13 @@ class GameArea : public Behaviour,
   // The level on the board: unlike activeLevelData it stays set once the level is completed,
   // while its pieces are still shown.
   LevelData* shownLevelData = nullptr;
+
+  // What the player feels under the fingers (the board's sounds and the solved glow listen): a
+  // piece lifted, a drop that snapped onto the board (true) or went back to the tray (false),
+  // and the drop that solved the level, raised after that drop's own.
+  Signal<std::int32_t> onPieceLifted;
+  Signal<std::int32_t, bool> onPieceDropped;
+  Signal<> onSolved;
 
   // Once, when the game screen is set up.
   void Initialize();
@@ -170,6 +184,15 @@ class GameArea : public Behaviour,
   static void SetShadow(PolygonImage& polygonImage, bool on);
   void SetOutlineWidth(PolygonImage& polygonImage, float totalScale) const;
   static void ShowImage(PolygonImage& polygonImage, bool shown);
+  static void StopMoves(GameObject& image);
+
+  // The lifted look (game_area_lift.cpp): on while a piece is held, off (the resting shadow
+  // back, the shadow itself left as the caller sets it) once it is put down.
+  void SetLiftedLook(PolygonImage& polygonImage, bool lifted);
+  // Where the held piece's centre rides from the pointer, in the play area's frame: a mouse keeps
+  // the point it grabbed under the cursor; a finger holds the piece half its height above
+  // itself, so the finger hides none of it.
+  Vector2 GrabOffset() const;
 
   // Pointer handling (game_area_pointer.cpp).
   bool TryStartDraggingPolygonOnBoard(Vector2 screenPosition);
@@ -185,6 +208,12 @@ class GameArea : public Behaviour,
   static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
                                        const PolygonObject& object);
 
+  // The grab: by a mouse (else a finger), and then the centre's offset from the pointer.
+  bool grabbedByMouse_ = false;
+  Vector2 mouseGrabOffset_;
+  Color restShadowColor_;
+  Vector2 restShadowDistance_;
+  bool restShadowKnown_ = false;
   std::uint64_t levelCompletedHandler_ = 0;
   bool initialized_ = false;
 };

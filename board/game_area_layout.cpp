@@ -37,15 +37,15 @@ void CentreIn(RectTransform& t) {
   t.pivot = {0.5f, 0.5f};
 }
 
+}  // namespace
+
 // A piece image that slid or was lifted keeps no tween of its own once it is placed elsewhere.
-void StopMoves(GameObject& image) {
+void GameArea::StopMoves(GameObject& image) {
   for (UIAnimation::Type type : {UIAnimation::Type::PositionX, UIAnimation::Type::PositionY,
                                  UIAnimation::Type::ScaleX, UIAnimation::Type::ScaleY}) {
     if (UIAnimation* a = UIAnimation::GetAnimation(image, type)) a->Stop();
   }
 }
-
-}  // namespace
 
 GameArea::TrayGrid GameArea::TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow) {
   TrayGrid grid{std::max<std::int32_t>(1, polygonsInRow), 1};
@@ -335,12 +335,13 @@ void GameArea::MoveToPolygonMarker(PolygonObject& polygonObject, bool slide) {
   RectTransform& slot = *polygonObject.polygonContainerMarker;
   StopMoves(image.gameObject());
   const Vector2 liftedAt = t.position();
-  const Vector2 liftedScale = t.lossyScale();
+  const Vector2 scaleWhenLifted = t.lossyScale();
   t.SetParent(&slot.gameObject());
   CentreIn(t);
   t.anchoredPosition = {0, 0};
   const float scale = polygonsFitCell ? 1.0f : polygonContainerScale;
   t.localScale = {scale, scale};
+  SetLiftedLook(image, false);
   SetShadow(image, true);
   const Vector2 slotScale = slot.lossyScale();
   SetOutlineWidth(image, scale * slotScale.y);
@@ -348,7 +349,7 @@ void GameArea::MoveToPolygonMarker(PolygonObject& polygonObject, bool slide) {
   // The logical move is done; the picture eases from where the piece was let go.
   t.SetPosition(liftedAt);
   const Vector2 from = t.anchoredPosition;
-  const Vector2 fromScale{liftedScale.x / slotScale.x, liftedScale.y / slotScale.y};
+  const Vector2 fromScale{scaleWhenLifted.x / slotScale.x, scaleWhenLifted.y / slotScale.y};
   t.anchoredPosition = {0, 0};
   for (UIAnimation* a : {&UIAnimation::PositionX(t, from.x, 0, returnToSlotDuration),
                          &UIAnimation::PositionY(t, from.y, 0, returnToSlotDuration),
@@ -369,6 +370,9 @@ void GameArea::MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosi
   t.SetParent(&container->gameObject());
   CentreIn(t);
   t.localScale = {1, 1};
+  // Flat on the board: no shadow across its neighbours.
+  SetLiftedLook(image, false);
+  SetShadow(image, false);
   const Vector2 size = t.sizeDelta;
   t.anchoredPosition = {gridPosition.x * polygonScale + size.x / 2 - boardSide / 2,
                         gridPosition.y * polygonScale + size.y / 2 - boardSide / 2};

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "framework/save_manager.h"
+#include "game/game_context.h"
 #include "game/game_event_bridge.h"
 #include "platform/log.h"
 
@@ -19,6 +20,10 @@ GameManager::GameManager(GameManagerSettings settings) : GameManagerSettings(std
 void GameManager::Awake() {
   SingletonComponent<GameManager>::Awake();
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
+  if (const GameContext* context = GameContext::Of(*this)) {
+    analytics_.SetContext(context);
+    if (http == nullptr) http = context->http;
+  }
   unlockedPacks.clear();
   packLastCompletedLevel.clear();
   levelSaveDatas.clear();

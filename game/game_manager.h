@@ -170,7 +170,7 @@ class GameManager : public SingletonComponent<GameManager>,
   GameObject* retryLoader = nullptr;
   GameObject* retryText = nullptr;
   Button* retryBtn = nullptr;
-  // The probe's client; without one the probe does not run.
+  // The probe's client (the scene context's unless set); without one the probe does not run.
   HttpClient* http = nullptr;
 
  private:

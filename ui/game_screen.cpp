@@ -5,6 +5,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "framework/sound_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
 
@@ -80,7 +81,9 @@ void GameScreen::OnHintClicked() {
   GameManager* manager = Manager();
   if (manager == nullptr || gameArea == nullptr) return;
   std::int32_t polygonIndex = -1;
-  if (manager->TryUseHint(polygonIndex)) gameArea->DisplayHint(polygonIndex);
+  if (!manager->TryUseHint(polygonIndex)) return;
+  gameArea->DisplayHint(polygonIndex);
+  if (SoundManager::Exists()) SoundManager::Instance()->Play("hint");
 }
 
 void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {

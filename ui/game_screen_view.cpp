@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/board_feedback.h"
 #include "board/game_area.h"
 #include "board/piece_template.h"
 #include "engine/scene.h"
@@ -123,6 +124,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   // Ease in and out, so the pulse breathes rather than bounces between its ends.
   boardSettings.hintAnimCurve = [](float p) { return p * p * (3 - 2 * p); };
   GameArea& gameArea = areaObject.AddComponent<GameArea>(std::move(boardSettings));
+  areaObject.AddComponent<BoardFeedback>();
 
   GameScreen& screen = root.AddComponent<GameScreen>();
   screen.gameArea = &gameArea;

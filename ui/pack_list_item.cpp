@@ -2,6 +2,7 @@
 
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/game_context.h"
 #include "game/game_manager.h"
 #include "game/online_requests.h"
 #include "platform/format.h"
@@ -54,13 +55,14 @@ void PackListItem::Setup(PackInfo& pack) {
 }
 
 void PackListItem::LogThisBtnEvent() {
-  if (OnlineRequests* online = OnlineRequests::Current()) online->LogAnalyticsEvent("category_btn");
+  if (const GameContext* context = GameContext::Of(*this); context && context->online)
+    context->online->LogAnalyticsEvent("category_btn");
 }
 
 void PackListItem::ActivateLevelScreen() {
   log::Info("Activate Level Screen Called....");
-  if (OnlineRequests* online = OnlineRequests::Current())
-    StartCoroutine(online->LoadImageFromURL(false));
+  if (const GameContext* context = GameContext::Of(*this); context && context->online)
+    StartCoroutine(context->online->LoadImageFromURL(false));
 }
 
 }  // namespace quorrel
