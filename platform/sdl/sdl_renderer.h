@@ -101,6 +101,10 @@ class SdlRenderer final : public Renderer {
   // Copies the background (the converted mesh over the whole viewport) from its texture, drawing
   // it there first when it changed; false when the renderer cannot keep one.
   bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture);
+  // Into the current target: an untextured rectangle (four corners, as CoversViewport found them)
+  // whose colour changes only from top to bottom, as one column stretched across; false, having
+  // drawn nothing, for any other.
+  bool DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int height);
   // Pixels per reference unit that text is rendered at: the current scale, in quarter steps so
   // that a window being resized does not open a font for every pixel.
   float TextDensity() const;
@@ -131,6 +135,8 @@ class SdlRenderer final : public Renderer {
   std::uint64_t backgroundTextureId_ = 0;
   std::vector<SDL_Vertex> backgroundVertices_;
   std::vector<int> backgroundIndices_;
+  SDL_Texture* gradientColumn_ = nullptr;  // one pixel wide, the background's height
+  int gradientHeight_ = 0;
   Color clearColor_;
   std::map<std::uint64_t, Texture> textures_;
   std::map<std::string, TextureHandle> byPath_;
