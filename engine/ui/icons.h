@@ -33,6 +33,8 @@ enum class Icon : char32_t {
   Warning = 0xE002,
   Undo = 0xE166,
   Redo = 0xE15A,
+  ContentCut = 0xE14E,
+  MergeType = 0xE252,
 };
 
 // The UTF-8 text of one code point.
