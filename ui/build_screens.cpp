@@ -24,6 +24,7 @@
 #include "ui/top_bar.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_kit.h"
+#include "ui/wide_screens.h"
 #include "widgets/progress_bar.h"
 
 namespace quorrel::build {
@@ -266,12 +267,17 @@ BundleScreen& Bundles(GameObject& screens) {
   screen.packListScrollRect = &ListView(root, "pack_list");
   // The two containers that take turns sit side by side in the view.
   GameObject& view = screen.packListScrollRect->gameObject();
-  screen.containerTemplate = ObjectTemplate{"pack_list_container_clone", SetUpListContainer};
+  screen.containerTemplate =
+      ObjectTemplate{"pack_list_container_clone", [](GameObject& container) {
+                       SetUpListContainer(container);
+                       LayOutPackContainer(container, Engine::CurrentScreenSize());
+                     }};
   GameObject& first = view.scene().CreateObject("pack_list_container", &view);
   SetUpListContainer(first);
   screen.packListContainer = &first.rectTransform();
   screen.packListScrollRect->content = &first.rectTransform();
   screen.rowTemplates["pack_list_item"] = ObjectTemplate{"pack_row", BuildPackRow};
+  FollowScreenShape(screen);
   return screen;
 }
 
@@ -297,6 +303,7 @@ LevelListScreen& LevelList(GameObject& screens) {
   screen.listLayout.cellSize = {108, 108};
   screen.listLayout.spacing = {22, 26};
   screen.listLayout.padding = {0, 0, 20, 30};
+  FollowScreenShape(screen);
   return screen;
 }
 

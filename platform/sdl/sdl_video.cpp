@@ -172,6 +172,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   renderer_ = std::make_unique<sdl::SdlRenderer>(
       sdlRenderer_, config.referenceWidth, config.referenceHeight,
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
+  renderer_->WidenForWideOutputs(config.widenForWideWindows);
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
