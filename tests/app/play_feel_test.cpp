@@ -52,7 +52,8 @@ class FeelGame : public ::testing::Test {
     GameSceneSetupResult setup = LoadGameSceneSetup();
     ASSERT_TRUE(setup.ok()) << setup.error;
     const CatalogueIndex at = setup.setup.firstLevel;
-    BuildGameScene(engine_->LoadEmptyScene(kGameSceneName), std::move(setup.setup), &audio_);
+    BuildGameScene(engine_->LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+                   SceneServices{.audio = &audio_});
     Frames(30);
     GameManager& game = *GameManager::Instance();
     PackInfo& pack = game.bundleInfos[at.bundle].packInfos[at.pack];
