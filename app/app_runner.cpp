@@ -79,6 +79,8 @@ VideoConfig VideoConfigFor(const AppOptions& options) {
   config.height = options.height;
   config.referenceWidth = kReferenceWidth;
   config.referenceHeight = kReferenceHeight;
+  // The game lays itself out for a wide window; the editor keeps its portrait screen.
+  config.widenForWideWindows = options.editPath.empty();
   // A fixed step is for repeatable runs; waiting for the display's refresh would only slow them.
   config.vsync = !options.fixedDt;
   return config;
@@ -187,6 +189,8 @@ int RunApp(const AppOptions& options) {
   // before the video.
   engine.mainThread().SetWaker([wake = video.get()] { wake->Wake(); });
   UISystem ui(engine, &video->renderer());
+  // The scene is built for the window's shape from the start.
+  FitScreenToWindow(*video, engine, ui);
   // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
   // with it, is unloaded first.
   AdNetworkResult ads = MakeAdNetwork(adsSection, engine);

@@ -1,11 +1,12 @@
 #pragma once
 // The board: a square grid at the top of the play area and, below it, a tray with one slot per
-// piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
-// to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
-// a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
-// their solution positions. Every drop is reported to the listener (the level in play),
-// which counts the pieces and announces completion; the board itself never decides it.
-// Once the listener says the level is solved, the board lifts no piece.
+// piece (in a play area wider than tall, the grid at the left and the tray beside it). The player
+// presses a piece in the tray or on the board, drags it, and lets go; it snaps to a free whole-cell
+// position (the rules of puzzle/placement.h) or goes back to its slot. While a piece is dragged its
+// ghost shows where it would land; hints are pulsing copies of pieces at their solution positions.
+// Every drop is reported to the listener (the level in play), which counts the pieces and announces
+// completion; the board itself never decides it. Once the listener says the level is solved, the
+// board lifts no piece.
 //
 // The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
 // they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
@@ -45,6 +46,9 @@ struct GameAreaSettings {
   RectTransform* boardContainer = nullptr;
   RectTransform* polygonContainer = nullptr;  // carries a GridLayoutGroup (spacing, padding)
   float spaceBetweenContainers = 25;
+  // A play area wider than tall puts the tray beside the board, on its right, instead of below
+  // it; this much of its height under the tray is left free (for the screen's buttons).
+  float spaceBelowTrayBeside = 0;
   bool showGridLines = true;
   Color gridLineColor{1, 1, 1, 1};
   float gridLineThickness = 4;
@@ -130,6 +134,11 @@ class GameArea : public Behaviour,
     std::int32_t rows = 0;
   };
   static TrayGrid TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow);
+  // The grid for a tray beside the board: the columns and rows whose cells are the largest
+  // squares a tray of `traySize` holds for n pieces (fewer columns on a tie).
+  static TrayGrid TrayGridBeside(std::int32_t numPolygons, Vector2 traySize);
+  // Whether the tray stands beside the board (the play area is wider than tall).
+  bool TrayBesideBoard() const;
   // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the largest at which
   // it fits the cell.
   static float TrayScale(Vector2 cellSize, Vector2 pieceSize);

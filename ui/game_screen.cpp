@@ -8,6 +8,7 @@
 #include "framework/sound_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 
@@ -80,6 +81,11 @@ void GameScreen::OnUndoClicked() {
 void GameScreen::OnHintClicked() {
   GameManager* manager = Manager();
   if (manager == nullptr || gameArea == nullptr) return;
+  // Nothing is spent then, but the press is answered.
+  if (manager->HasNothingLeftToHint()) {
+    if (notice != nullptr) notice->Show(kNothingLeftToHintText);
+    return;
+  }
   std::int32_t polygonIndex = -1;
   if (!manager->TryUseHint(polygonIndex)) return;
   gameArea->DisplayHint(polygonIndex);
