@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/version.h"
 #include "platform/window_placement.h"
 
@@ -52,11 +53,12 @@ enum class VideoEventType {
   PointerDown,  // mouse button or finger down
   PointerMove,
   PointerUp,
-  Scroll,   // mouse wheel; `scroll` is in lines, positive away from the user
-  BackKey,  // Escape
-  Paused,   // focus lost or minimised
-  Resumed,  // focus regained or restored
-  Redraw,   // the window's pixels were lost or its size changed: the next frame draws whole
+  Scroll,        // mouse wheel; `scroll` is in lines, positive away from the user
+  BackKey,       // Escape
+  Paused,        // focus lost or minimised
+  Resumed,       // focus regained or restored
+  Redraw,        // the window's pixels were lost or its size changed: the next frame draws whole
+  PointerLeave,  // the mouse left the window: nothing is under it any more
 };
 
 struct VideoEvent {
@@ -127,6 +129,11 @@ class Video {
   // Writes what has been drawn since the renderer's BeginFrame as a PNG of the whole output.
   // Call before the renderer's EndFrame.
   virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+
+  // The mouse pointer's shape over the window, set only when it changes. Offscreen there is no
+  // pointer to shape: the shape asked for is only kept, for cursor() to tell.
+  virtual void SetCursor(CursorShape shape) = 0;
+  virtual CursorShape cursor() const = 0;
 
   virtual void ToggleFullscreen() = 0;
   // Where the window stands now, to be restored at the next start (its size and position out of
