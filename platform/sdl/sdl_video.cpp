@@ -69,7 +69,6 @@ class SdlVideo final : public Video {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<sdl::SdlRenderer> renderer_;
-  bool offscreen_ = false;
   bool fullscreenPending_ = false;
   WindowPlacement windowed_;  // the last size and position out of fullscreen
   bool focused_ = true;
@@ -196,7 +195,6 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   WindowSize(config, &width, &height);
   const Uint32 windowFlags =
       config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  offscreen_ = config.offscreen;
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
   if (!config.offscreen && config.placement) {
