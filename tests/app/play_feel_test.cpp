@@ -277,6 +277,10 @@ TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
       EXPECT_EQ(OutlineOf(piece).r, lit ? area_->hoverOutlineColor.r : rest.r) << i;
       EXPECT_EQ(OutlineOf(piece).a, rest.a) << "the opacity stays";
     }
+    // In its slot the hovered piece grows a little; back to its size once the mouse moves on.
+    EXPECT_FLOAT_EQ(inTray.polygonImage->rectTransform().localScale.x,
+                    c.hovered == 1 ? GameArea::kHoverGrow : 1.0f);
+    EXPECT_FLOAT_EQ(placed.polygonImage->rectTransform().localScale.x, 1.0f);
   }
 
   // Held, the piece shows lifted rather than hovered, and the hand stays while it is dragged.
