@@ -49,6 +49,7 @@ enum class VideoEventType {
   Paused,   // focus lost or minimised
   Resumed,  // focus regained or restored
   Redraw,   // the window's pixels were lost or its size changed: the next frame draws whole
+  Key,      // any other key, or a game controller button as the key it stands for
 };
 
 struct VideoEvent {
@@ -57,6 +58,10 @@ struct VideoEvent {
   float y = 0;
   int pointerId = -1;  // -1 for the mouse; touch fingers from 0
   float scroll = 0;
+  // Key events: the SDL key name ("Return", "Tab", "Left", "Z") and the modifiers held.
+  std::string key{};
+  bool ctrl = false;
+  bool shift = false;
 };
 
 // Maps the reference screen onto an output of whole pixels: uniformly scaled to fit, centred,

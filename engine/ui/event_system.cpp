@@ -100,7 +100,13 @@ GameObject* EventSystem::Raycast(Vector2 screenPosition) const {
   return hits.empty() ? nullptr : hits.front();
 }
 
+// The keyboard's focus ring gives way to the pointer, hovering included.
+void EventSystem::NotePointerUsed() {
+  if (Engine* engine = Engine::TryGet()) engine->input().NotePointerUsed();
+}
+
 void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
+  NotePointerUsed();
   // A second press of a held pointer (a lost release) ends the first one.
   if (pointers_.contains(pointerId)) PointerUp(pointerId, screenPosition);
   Scene* s = scene();
@@ -121,6 +127,7 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
+  NotePointerUsed();
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;  // no hover events
   Scene* s = scene();

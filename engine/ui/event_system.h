@@ -108,6 +108,8 @@ class EventSystem {
   };
   Scene* scene() const;
 
+  static void NotePointerUsed();
+
   std::map<int, Pressed> pointers_;
 };
 
