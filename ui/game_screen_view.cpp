@@ -138,6 +138,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   Button& hint = MakeButton(scene, root, "hint_button", "Hint", Icon::Lightbulb,
                             kButtonWidth / 2 + 16, kPrimary);
   screen.hintButton = &hint;
+  screen.undoButton = &AddUndoButton(*screen.resetButton);
   hint.repressGuardSeconds = kSpendingButtonGuardSeconds;  // one hint per press
   GameObject& badge = Child(scene, "hints_left", hint.gameObject());
   RectTransform& b = badge.rectTransform();
