@@ -42,6 +42,17 @@ void ReportFailure(const std::string& text) {
   std::fprintf(stderr, "quorrel: %s\n", text.c_str());
 }
 
+bool FitScreenToWindow(const Video& video, Engine& engine, UISystem& ui) {
+  const Letterbox box = video.letterbox();
+  const Vector2 size{box.referenceWidth, box.referenceHeight};
+  const bool changed = size != engine.screenSize();
+  ui.SetPixelsPerUnit(box.scale);
+  // A piece or button held across a change of layout would be let go somewhere else.
+  if (changed) ui.events().CancelAll();
+  engine.SetScreenSize(size);
+  return changed;
+}
+
 void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
   const Vector2 at{event.x, event.y};
   switch (event.type) {
@@ -49,6 +60,7 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
       quit_ = true;
       break;
     case VideoEventType::Redraw:
+      FitScreenToWindow(video_, engine_, ui_);
       ui_.RequestRedraw();
       break;
     case VideoEventType::PointerDown:

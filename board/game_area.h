@@ -1,11 +1,12 @@
 #pragma once
 // The board: a square grid at the top of the play area and, below it, a tray with one slot per
-// piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
-// to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
-// a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
-// their solution positions. Every drop is reported to the listener (the level in play),
-// which counts the pieces and announces completion; the board itself never decides it.
-// Once the listener says the level is solved, the board lifts no piece.
+// piece (in a play area wider than tall, the grid at the left and the tray beside it). The player
+// presses a piece in the tray or on the board, drags it, and lets go; it snaps to a free whole-cell
+// position (the rules of puzzle/placement.h) or goes back to its slot. While a piece is dragged its
+// ghost shows where it would land; hints are pulsing copies of pieces at their solution positions.
+// Every drop is reported to the listener (the level in play), which counts the pieces and announces
+// completion; the board itself never decides it. Once the listener says the level is solved, the
+// board lifts no piece.
 //
 // The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
 // they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
@@ -26,6 +27,7 @@
 #include "game/model/board_listener.h"
 #include "platform/math.h"
 #include "platform/renderer.h"
+#include "platform/signal.h"
 #include "puzzle/level_data.h"
 #include "puzzle/placement.h"
 
@@ -45,6 +47,9 @@ struct GameAreaSettings {
   RectTransform* boardContainer = nullptr;
   RectTransform* polygonContainer = nullptr;  // carries a GridLayoutGroup (spacing, padding)
   float spaceBetweenContainers = 25;
+  // A play area wider than tall puts the tray beside the board, on its right, instead of below
+  // it; this much of its height under the tray is left free (for the screen's buttons).
+  float spaceBelowTrayBeside = 0;
   bool showGridLines = true;
   Color gridLineColor{1, 1, 1, 1};
   float gridLineThickness = 4;
@@ -60,6 +65,12 @@ struct GameAreaSettings {
   float outlineThickness = 3;
   // Seconds a refused piece takes to slide back to its slot; 0 jumps at once.
   float returnToSlotDuration = 0.15f;
+  // A held piece reads as lifted: a little larger, over a deeper and softer shadow.
+  float liftedScale = 1.04f;
+  Color liftedShadowColor{0, 0, 0, 0.3f};
+  Vector2 liftedShadowDistance{0, -10};
+  Color liftedSoftShadowColor{0, 0, 0, 0.12f};
+  Vector2 liftedSoftShadowDistance{0, -16};
 };
 
 class GameArea : public Behaviour,
@@ -97,6 +108,13 @@ class GameArea : public Behaviour,
   // while its pieces are still shown.
   LevelData* shownLevelData = nullptr;
 
+  // What the player feels under the fingers (the board's sounds and the solved glow listen): a
+  // piece lifted, a drop that snapped onto the board (true) or went back to the tray (false),
+  // and the drop that solved the level, raised after that drop's own.
+  Signal<std::int32_t> onPieceLifted;
+  Signal<std::int32_t, bool> onPieceDropped;
+  Signal<> onSolved;
+
   // Once, when the game screen is set up.
   void Initialize();
   // Builds board and tray for the level and puts back the saved placements and hints (without
@@ -130,6 +148,11 @@ class GameArea : public Behaviour,
     std::int32_t rows = 0;
   };
   static TrayGrid TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow);
+  // The grid for a tray beside the board: the columns and rows whose cells are the largest
+  // squares a tray of `traySize` holds for n pieces (fewer columns on a tie).
+  static TrayGrid TrayGridBeside(std::int32_t numPolygons, Vector2 traySize);
+  // Whether the tray stands beside the board (the play area is wider than tall).
+  bool TrayBesideBoard() const;
   // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the largest at which
   // it fits the cell.
   static float TrayScale(Vector2 cellSize, Vector2 pieceSize);
@@ -175,6 +198,15 @@ class GameArea : public Behaviour,
   static void SetShadow(PolygonImage& polygonImage, bool on);
   void SetOutlineWidth(PolygonImage& polygonImage, float totalScale) const;
   static void ShowImage(PolygonImage& polygonImage, bool shown);
+  static void StopMoves(GameObject& image);
+
+  // The lifted look (game_area_lift.cpp): on while a piece is held, off (the resting shadow
+  // back, the shadow itself left as the caller sets it) once it is put down.
+  void SetLiftedLook(PolygonImage& polygonImage, bool lifted);
+  // Where the held piece's centre rides from the pointer, in the play area's frame: a mouse keeps
+  // the point it grabbed under the cursor; a finger holds the piece half its height above
+  // itself, so the finger hides none of it.
+  Vector2 GrabOffset() const;
 
   // Pointer handling (game_area_pointer.cpp).
   bool TryStartDraggingPolygonOnBoard(Vector2 screenPosition);
@@ -201,6 +233,12 @@ class GameArea : public Behaviour,
 
   bool keyLifted_ = false;
   Vector2 keyGrid_;
+  // The grab: by a mouse (else a finger), and then the centre's offset from the pointer.
+  bool grabbedByMouse_ = false;
+  Vector2 mouseGrabOffset_;
+  Color restShadowColor_;
+  Vector2 restShadowDistance_;
+  bool restShadowKnown_ = false;
   std::uint64_t levelCompletedHandler_ = 0;
   bool initialized_ = false;
 };

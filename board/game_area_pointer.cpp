@@ -29,6 +29,7 @@ void GameArea::OnPointerDown(const PointerEventData& eventData) {
   ShowImage(ghost, false);
   SetPolygonAlpha(ghost, polygonGhostAlpha);
   SetShadow(ghost, false);
+  onPieceLifted.Invoke(activePolygonObject->index);
 }
 
 bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
@@ -71,12 +72,27 @@ bool GameArea::TryStartDraggingPolygonInContainer(Vector2 screenPosition) {
 void GameArea::SetPolygonObjectAsActive(PolygonObject& polygonObject,
                                         Vector2 initialScreenPosition) {
   activePolygonObject = &polygonObject;
-  RectTransform& t = polygonObject.polygonImage->rectTransform();
+  PolygonImage& image = *polygonObject.polygonImage;
+  RectTransform& t = image.rectTransform();
+  // A piece still sliding back to its slot stops where it is.
+  StopMoves(t.gameObject());
+  const Vector2 centreBefore = t.TransformPoint(t.rect().center());
+  const float scaleBefore = t.lossyScale().y;
   // Lifted out of board and tray into the play area itself, last, so it is drawn above all.
   t.SetParent(&gameObject(), true);
   t.gameObject().SetAsLastSibling();
-  t.localScale = {1, 1};
-  SetOutlineWidth(*polygonObject.polygonImage, t.lossyScale().y);
+  t.localScale = {liftedScale, liftedScale};
+  SetOutlineWidth(image, t.lossyScale().y);
+  SetLiftedLook(image, true);
+  grabbedByMouse_ = activePointerId < 0;
+  mouseGrabOffset_ = {};
+  Vector2 pointer;
+  if (grabbedByMouse_ && scaleBefore > 0 &&
+      ScreenPointToLocalPointInRectangle(rectTransform(), initialScreenPosition, &pointer)) {
+    // The grabbed point of the piece, grown from its tray size to its lifted one, stays put.
+    const Vector2 centre = rectTransform().InverseTransformPoint(centreBefore);
+    mouseGrabOffset_ = (centre - pointer) * (t.lossyScale().y / scaleBefore);
+  }
   UpdateActivePolygonObjectPosition(initialScreenPosition);
 }
 
@@ -86,11 +102,8 @@ void GameArea::UpdateActivePolygonObjectPosition(Vector2 screenPosition) {
   RectTransform& t = image.rectTransform();
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rectTransform(), screenPosition, &local)) return;
-  // The piece rides above the finger: its lower edge at the pointer, so the finger hides none of
-  // it.
-  const Vector2 target{local.x, local.y + t.sizeDelta.y * t.localScale.y / 2};
+  const Vector2 target = local + GrabOffset();
   t.anchoredPosition += target - t.localPosition();
-  SetShadow(image, false);
   const Vector2 centreOnScreen = t.TransformPoint(t.rect().center());
   activePolygonCenter = boardContainer->InverseTransformPoint(centreOnScreen);
 }
@@ -146,11 +159,16 @@ void GameArea::ReleaseGhost() {
 }
 
 void GameArea::ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition) {
+  const bool wasLocked = listener != nullptr && listener->IsBoardLocked();
   if (listener != nullptr) listener->PolygonPlacedOnBoard(polygonIndex, gridPosition);
+  onPieceDropped.Invoke(polygonIndex, true);
+  // The level locks the board the moment this drop solves it.
+  if (!wasLocked && listener != nullptr && listener->IsBoardLocked()) onSolved.Invoke();
 }
 
 void GameArea::ReportRemoved(std::int32_t polygonIndex) {
   if (listener != nullptr) listener->PolygonRemovedFromBoard(polygonIndex);
+  onPieceDropped.Invoke(polygonIndex, false);
 }
 
 }  // namespace quorrel

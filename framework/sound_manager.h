@@ -58,8 +58,6 @@ class SoundManager : public SingletonComponent<SoundManager>, public ISaveable {
   explicit SoundManager(std::vector<SoundInfo> infos, Audio* audio = nullptr)
       : soundInfos(std::move(infos)), audio_(audio) {}
 
-  // The device used by sound services made without one (the app sets it once at start-up).
-  static void SetDefaultAudio(Audio* audio);
   Audio* audio() const { return audio_; }
 
   void Awake() override;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop front end: one window (or an offscreen surface for automation) that shows the
-// portrait reference screen scaled to fit with letterboxing, the renderer that draws into it,
+// portrait reference screen scaled to fit with letterboxing (or, for a wide window, a wider
+// reference screen that fills it), the renderer that draws into it,
 // and the input it receives, already turned into reference-screen coordinates (origin at the
 // lower-left corner, y upward). Also the clipboard and opening web addresses.
 //
@@ -33,6 +34,9 @@ struct VideoConfig {
   int height = 0;
   float referenceWidth = 720;
   float referenceHeight = 1280;
+  // A window wider than tall gets a wider reference screen (WideReferenceFor) instead of bars on
+  // both sides; off, the reference screen is always the one above.
+  bool widenForWideWindows = false;
   bool vsync = true;
   // Draws every triangle blended, through the renderer's general paths: the picture that the
   // cheap paths (blending only what is translucent) are checked against.
@@ -90,6 +94,18 @@ struct Letterbox {
   float ReferenceX(float pixelX) const { return (pixelX - offsetX) / scale; }
   float ReferenceY(float pixelY) const { return referenceHeight - (pixelY - offsetY) / scale; }
 };
+
+// The reference screen for an output of that size: `portrait` (the designed screen) for an output
+// as tall as wide or taller; for a wider one, as high as `portrait` and as wide as the output's
+// shape, so the screen fills the window edge to edge.
+inline Letterbox WideReferenceFor(int outputWidth, int outputHeight, float portraitWidth,
+                                  float portraitHeight) {
+  if (outputWidth <= outputHeight || outputHeight <= 0)
+    return Letterbox::Fit(outputWidth, outputHeight, portraitWidth, portraitHeight);
+  const float width =
+      portraitHeight * static_cast<float>(outputWidth) / static_cast<float>(outputHeight);
+  return Letterbox::Fit(outputWidth, outputHeight, width, portraitHeight);
+}
 
 class Video {
  public:

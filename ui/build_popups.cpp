@@ -122,8 +122,13 @@ PurchasePackPopup& Purchase(GameObject& layer) {
                                  TextAnchor::MiddleLeft);
   kit::Place(popup.amountText->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-20, 0},
              {200, 56});
+  popup.balanceText = &kit::Label(*frame.card, "balance", "", palette::kCaptionSize,
+                                  FontFace::Regular, palette::kMutedText);
+  popup.balanceText->rectTransform().anchoredPosition = {0, -30};
+  popup.balanceText->rectTransform().sizeDelta = {420, 28};
   Button& unlock = kit::PrimaryButton(*frame.card, "unlock_button", "Unlock", {0, -92}, 360);
   unlock.repressGuardSeconds = kSpendingButtonGuardSeconds;
+  popup.unlockButton = &unlock;
   unlock.onClick.AddListener([&popup] { popup.Unlock(); });
   Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -200}, 360,
                                       palette::kRaisedSurface);

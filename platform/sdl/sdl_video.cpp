@@ -1,7 +1,6 @@
 // The SDL2 window (or offscreen surface), its renderer and its input.
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -106,7 +105,6 @@ class SdlVideo final : public Video {
 
   bool sdlStarted_ = false;
   bool ttfStarted_ = false;
-  bool imageStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<sdl::SdlRenderer> renderer_;
@@ -129,7 +127,6 @@ SdlVideo::~SdlVideo() {
   renderer_.reset();  // textures and fonts before their renderer and the font library
   if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (imageStarted_) IMG_Quit();
   if (ttfStarted_) TTF_Quit();
   if (sdlStarted_) SDL_Quit();
 }
@@ -195,11 +192,6 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     return false;
   }
   ttfStarted_ = true;
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-    *error = std::string("cannot start the picture library: ") + IMG_GetError();
-    return false;
-  }
-  imageStarted_ = true;
 
   int width = 0;
   int height = 0;
@@ -231,6 +223,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   renderer_ = std::make_unique<sdl::SdlRenderer>(
       sdlRenderer_, config.referenceWidth, config.referenceHeight,
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
+  renderer_->WidenForWideOutputs(config.widenForWideWindows);
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);

@@ -174,7 +174,8 @@ void PlayThroughTheGame(Drawing& d) {
   const CatalogueIndex at = setup.setup.firstLevel;
   const std::string packName =
       setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
-  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup), &d.audio());
+  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+                 SceneServices{.audio = &d.audio()});
   d.Frames(30);
   d.Take("home");
   ASSERT_TRUE(d.Click("settings_button"));
@@ -219,7 +220,8 @@ void DragAcrossTheBoard(Drawing& d, bool asShown) {
   const CatalogueIndex at = setup.setup.firstLevel;
   const std::string packName =
       setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
-  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup), &d.audio());
+  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+                 SceneServices{.audio = &d.audio()});
   auto shoot = [&](const std::string& name) { asShown ? d.TakeAsShown(name) : d.Take(name); };
   d.Frames(20);
   ASSERT_TRUE(d.Click("play_button"));
