@@ -147,9 +147,10 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   pill.pill()->SetShadow(true);
   pill.SetText("0");
   screen.hintsLeftText = pill.label();
-  // Just above the buttons, over the foot of the tray.
+  // Over the foot of the play area, above the buttons' band in the tall layout.
   GameObject& notice = Child(scene, "game_notice", root);
-  PlaceBottom(notice.rectTransform(), {0, kBannerSpace + kButtonsBand + 36}, {600, 60});
+  PlaceBottom(notice.rectTransform(), {0, kMeasures.bannerSpace + kMeasures.buttonsBand + 36},
+              {600, 60});
   screen.notice = &Toast::Create(notice, kRaised, palette::kText, palette::kBodySize);
   screen.Initialize();
 
