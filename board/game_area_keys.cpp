@@ -13,7 +13,7 @@ namespace quorrel {
 namespace {
 
 // Units the lifted piece rides above the cells it would land on, so the ghost shows below it.
-constexpr float kKeyLiftHeight = 12;
+constexpr float kKeyLiftHeight = 20;
 
 bool IsDropKey(const KeyPress& key) {
   return key.name == "Return" || key.name == "Space" || key.name == "Keypad Enter";
@@ -64,12 +64,16 @@ void GameArea::LiftForKeys(PolygonObject& piece) {
   activePolygonObject = &piece;
   keyLifted_ = true;
   keyGrid_ = {0, 0};
-  RectTransform& t = piece.polygonImage->rectTransform();
-  // Lifted out of the tray into the play area itself, last, so it is drawn above all.
+  PolygonImage& image = *piece.polygonImage;
+  RectTransform& t = image.rectTransform();
+  StopMoves(t.gameObject());  // a piece still sliding back to its slot
+  // Lifted out of the tray into the play area itself, last, so it is drawn above all, with the
+  // look of a piece held by the pointer.
   t.SetParent(&gameObject(), true);
   t.gameObject().SetAsLastSibling();
-  t.localScale = {1, 1};
-  SetOutlineWidth(*piece.polygonImage, t.lossyScale().y);
+  t.localScale = {liftedScale, liftedScale};
+  SetOutlineWidth(image, t.lossyScale().y);
+  SetLiftedLook(image, true);
   activePolygonObjectGhost = CreatePolygonObject(*activeLevelData, piece.index);
   PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
   ShowImage(ghost, false);
@@ -78,6 +82,7 @@ void GameArea::LiftForKeys(PolygonObject& piece) {
   // Escape is the board's while it holds the piece, not the screen's back.
   Engine::Get().input().TakeBackKey(this);
   PlaceKeyPiece();
+  onPieceLifted.Invoke(piece.index);
 }
 
 void GameArea::MoveKeyPiece(Vector2 step) {
@@ -104,7 +109,6 @@ void GameArea::PlaceKeyPiece() {
   const Vector2 onScreen = boardContainer->TransformPoint(activePolygonCenter);
   const Vector2 local = rectTransform().InverseTransformPoint(onScreen);
   t.anchoredPosition += Vector2{local.x, local.y + kKeyLiftHeight} - t.localPosition();
-  SetShadow(image, true);
   if (activePolygonObjectGhost == nullptr) return;
   PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
   Vector2 gridPosition;
