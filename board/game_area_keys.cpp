@@ -146,7 +146,7 @@ void GameArea::ForgetKeyLift() {
   if (Engine* engine = Engine::TryGet()) engine->input().ReleaseBackKey(this);
 }
 
-void GameArea::Update() {
+void GameArea::UpdateKeyPiece() {
   if (!keyLifted_) return;
   Input& input = Engine::Get().input();
   if (!input.GetBackKeyDown(this)) return;

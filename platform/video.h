@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/version.h"
 
 namespace quorrel {
@@ -48,12 +49,13 @@ enum class VideoEventType {
   PointerDown,  // mouse button or finger down
   PointerMove,
   PointerUp,
-  Scroll,   // mouse wheel; `scroll` is in lines, positive away from the user
-  BackKey,  // Escape
-  Paused,   // focus lost or minimised
-  Resumed,  // focus regained or restored
-  Redraw,   // the window's pixels were lost or its size changed: the next frame draws whole
-  Key,      // any other key, or a game controller button as the key it stands for
+  Scroll,        // mouse wheel; `scroll` is in lines, positive away from the user
+  BackKey,       // Escape
+  Paused,        // focus lost or minimised
+  Resumed,       // focus regained or restored
+  Redraw,        // the window's pixels were lost or its size changed: the next frame draws whole
+  PointerLeave,  // the mouse left the window: nothing is under it any more
+  Key,           // any other key, or a game controller button as the key it stands for
 };
 
 struct VideoEvent {
@@ -128,6 +130,11 @@ class Video {
   // Writes what has been drawn since the renderer's BeginFrame as a PNG of the whole output.
   // Call before the renderer's EndFrame.
   virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+
+  // The mouse pointer's shape over the window, set only when it changes. Offscreen there is no
+  // pointer to shape: the shape asked for is only kept, for cursor() to tell.
+  virtual void SetCursor(CursorShape shape) = 0;
+  virtual CursorShape cursor() const = 0;
 
   virtual void ToggleFullscreen() = 0;
   virtual bool SetClipboardText(std::string_view text) = 0;

@@ -85,6 +85,8 @@ class SdlVideo final : public Video {
   int outputWidth() const override { return renderer_->outputWidth(); }
   int outputHeight() const override { return renderer_->outputHeight(); }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
+  void SetCursor(CursorShape shape) override;
+  CursorShape cursor() const override { return cursor_; }
   void ToggleFullscreen() override;
   bool SetClipboardText(std::string_view text) override;
   std::string GetClipboardText() override;
@@ -114,6 +116,10 @@ class SdlVideo final : public Video {
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   std::map<SDL_FingerID, int> fingers_;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  bool offscreen_ = false;
+  CursorShape cursor_ = CursorShape::Arrow;
+  SDL_Cursor* handCursor_ = nullptr;  // made at the first need
+  SDL_Cursor* arrowCursor_ = nullptr;
   // Shared with the threads that wait for the browser opener; guarded by its own mutex.
   struct LateFailure {
     std::mutex mutex;
@@ -124,6 +130,8 @@ class SdlVideo final : public Video {
 
 SdlVideo::~SdlVideo() {
   for (const auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (handCursor_ != nullptr) SDL_FreeCursor(handCursor_);
+  if (arrowCursor_ != nullptr) SDL_FreeCursor(arrowCursor_);
   renderer_.reset();  // textures and fonts before their renderer and the font library
   if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -151,6 +159,7 @@ void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) co
 }
 
 bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
+  offscreen_ = config.offscreen;
   if (config.offscreen) {
     // No display needed, and no software OpenGL stack loaded behind the window surface.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -323,6 +332,9 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
     case SDL_WINDOWEVENT_CLOSE:
       out->push_back(VideoEvent{VideoEventType::Quit});
       break;
+    case SDL_WINDOWEVENT_LEAVE:
+      out->push_back(VideoEvent{VideoEventType::PointerLeave});
+      break;
     default:
       break;
   }
@@ -425,6 +437,18 @@ void SdlVideo::RefreshOutputSize() {
   renderer_->RefreshOutputSize();
   if (renderer_->outputWidth() != width || renderer_->outputHeight() != height)
     redrawPending_ = true;
+}
+
+void SdlVideo::SetCursor(CursorShape shape) {
+  if (shape == cursor_) return;
+  cursor_ = shape;
+  if (offscreen_) return;
+  SDL_Cursor*& made = shape == CursorShape::Hand ? handCursor_ : arrowCursor_;
+  if (made == nullptr)
+    made = SDL_CreateSystemCursor(shape == CursorShape::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                             : SDL_SYSTEM_CURSOR_ARROW);
+  // A system without that shape keeps the pointer it has.
+  if (made != nullptr) SDL_SetCursor(made);
 }
 
 void SdlVideo::Wake() {
