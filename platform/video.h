@@ -17,6 +17,7 @@
 
 #include "platform/cursor.h"
 #include "platform/version.h"
+#include "platform/window_placement.h"
 
 namespace quorrel {
 
@@ -38,6 +39,9 @@ struct VideoConfig {
   // A window wider than tall gets a wider reference screen (WideReferenceFor) instead of bars on
   // both sides; off, the reference screen is always the one above.
   bool widenForWideWindows = false;
+  // A window (not offscreen) opens where it last was: this size unless `width` and `height` are
+  // given, this position when it still lies on a display, fullscreen when it was.
+  std::optional<WindowPlacement> placement;
   bool vsync = true;
   // Draws every triangle blended, through the renderer's general paths: the picture that the
   // cheap paths (blending only what is translucent) are checked against.
@@ -137,6 +141,9 @@ class Video {
   virtual CursorShape cursor() const = 0;
 
   virtual void ToggleFullscreen() = 0;
+  // Where the window stands now, to be restored at the next start (its size and position out of
+  // fullscreen, and whether it is fullscreen); nothing offscreen.
+  virtual std::optional<WindowPlacement> placement() const = 0;
   virtual bool SetClipboardText(std::string_view text) = 0;
   virtual std::string GetClipboardText() = 0;
   // Opens an http or https address in the user's browser; anything else is refused (false and a
