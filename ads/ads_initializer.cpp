@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "game/game_context.h"
 #include "platform/ads.h"
 #include "platform/log.h"
 
@@ -25,15 +26,19 @@ void HideLoader(GameObject* loader) {
 
 }  // namespace
 
-AdsInitializer* AdsInitializer::_instance = nullptr;
 AdsManager* AdsManager::instance = nullptr;
 
+AdsInitializer* AdsInitializer::_instance() {
+  const GameContext* context = GameContext::Active();
+  return context != nullptr ? context->Instance<AdsInitializer>() : nullptr;
+}
+
 void AdsInitializer::Awake() {
-  _instance = this;
+  if (GameContext* context = GameContext::Of(*this)) context->TakeInstance(*this);
 }
 
 void AdsInitializer::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (GameContext* context = GameContext::Of(*this)) context->LeaveInstance(*this);
 }
 
 void AdsInitializer::GetData(const std::string& /*bannerID*/, const std::string& /*interID*/,
@@ -69,8 +74,8 @@ void RewardAdHandler::HideAdLoaderUI() {
 }
 
 void RewardAdHandler::OnPlacementLoaded(const std::string& placementId) {
-  if (AdsInitializer::_instance == nullptr || placementId != AdsInitializer::_instance->rewardAdID)
-    return;
+  const AdsInitializer* initializer = AdsInitializer::_instance();
+  if (initializer == nullptr || placementId != initializer->rewardAdID) return;
   for (GameObject* button : rewardAdBtns) {
     if (button != nullptr) button->SetActive(true);
   }

@@ -18,7 +18,8 @@ class RewardAdHandler;
 
 class AdsInitializer : public Behaviour {
  public:
-  static AdsInitializer* _instance;  // the latest created (cleared when it is destroyed)
+  // The latest created in the active scene (none once it is destroyed).
+  static AdsInitializer* _instance();
 
   std::string gameID;
   bool isTestingMode = true;

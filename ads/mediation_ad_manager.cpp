@@ -3,14 +3,13 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "game/game_context.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
 namespace quorrel {
 
 namespace {
-
-AdService* g_defaultService = nullptr;
 
 constexpr float kRewardReloadDelaySeconds = 3;
 constexpr double kRewardAmount = 100;
@@ -22,18 +21,20 @@ std::string FailureLine(std::string_view head, const AdError& error) {
 
 }  // namespace
 
-MediationAdManager* MediationAdManager::_instance = nullptr;
-
-void MediationAdManager::SetDefaultService(AdService* service) {
-  g_defaultService = service;
+MediationAdManager* MediationAdManager::_instance() {
+  const GameContext* context = GameContext::Active();
+  return context != nullptr ? context->Instance<MediationAdManager>() : nullptr;
 }
 
 MediationAdManager::MediationAdManager(MediationAdSettings settings, AdService* service)
-    : settings_(std::move(settings)), service_(service != nullptr ? service : g_defaultService) {}
+    : settings_(std::move(settings)), service_(service) {}
 
 void MediationAdManager::Awake() {
-  _instance = this;
-  AdRequests::SetCurrent(this);
+  if (GameContext* context = GameContext::Of(*this)) {
+    context->TakeInstance(*this);
+    context->ads = this;
+    if (service_ == nullptr) service_ = context->adService;
+  }
   if (service_ == nullptr) {
     log::Error("[MediationAdManager] No ad service: ads are off.");
     return;
@@ -48,8 +49,10 @@ void MediationAdManager::OnDestroy() {
   // The clock outlives the scene: a manager that goes while its loader froze the game must not
   // leave the next scene frozen.
   if (frozen_) Engine::Get().clock().SetTimeScale(1);
-  if (_instance == this) _instance = nullptr;
-  AdRequests::ClearCurrent(this);
+  if (GameContext* context = GameContext::Of(*this)) {
+    context->LeaveInstance(*this);
+    if (context->ads == this) context->ads = nullptr;
+  }
 }
 
 // --- Show requests -------------------------------------------------------------------------

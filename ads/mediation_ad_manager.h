@@ -26,13 +26,12 @@ struct MediationAdSettings {
 
 class MediationAdManager : public Behaviour, public AdRequests {
  public:
-  // The service used by managers made without one (the app sets it once at start-up).
-  static void SetDefaultService(AdService* service);
-
+  // Without a service of its own the manager drives its scene context's (`adService`).
   explicit MediationAdManager(MediationAdSettings settings, AdService* service = nullptr);
 
-  // The manager other parts call: the latest one created (cleared when it is destroyed).
-  static MediationAdManager* _instance;
+  // The manager other parts call: the latest one created in the active scene (none once it is
+  // destroyed).
+  static MediationAdManager* _instance();
 
   GameObject* adLoader = nullptr;   // the loader overlay (set in the scene)
   ObjectRef<GameObject> rewardObj;  // paid when a rewarded ad closes; set by ShowRewardAd

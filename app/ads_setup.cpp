@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
+#include "game/game_context.h"
 #include "platform/ads_none/no_fill_ad_service.h"
 #include "platform/format.h"
 #include "platform/log.h"
@@ -137,8 +138,9 @@ void BuildAdObjects(Scene& scene, const JsonNode& adsSection) {
   manager.adLoader = &loader;
   // The "next_level" pacing of the popups asks for its interstitials here.
   if (PopupManager::Exists()) {
-    PopupManager::Instance()->showInterstitialAd = [] {
-      if (AdRequests* requests = AdRequests::Current()) requests->ShowInterstitialAd();
+    PopupManager::Instance()->showInterstitialAd = [&scene] {
+      if (const GameContext* context = GameContext::Of(scene); context && context->ads)
+        context->ads->ShowInterstitialAd();
     };
   }
 

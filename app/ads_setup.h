@@ -24,8 +24,8 @@ struct AdNetworkResult {
 // network. Creatives the catalogue leaves out are logged as warnings.
 AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine);
 
-// Adds the ad objects to the scene; the ad manager uses the default service
-// (MediationAdManager::SetDefaultService). Call it after the popups are built: it hooks their
+// Adds the ad objects to the scene; the ad manager drives the scene context's ad service
+// (GameContext::adService). Call it after the popups are built: it hooks their
 // interstitial pacing to the ad manager, and the loader then draws above them.
 void BuildAdObjects(Scene& scene, const JsonNode& adsSection);
 

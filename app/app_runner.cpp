@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "ads/mediation_ad_manager.h"
 #include "app/ads_setup.h"
 #include "app/editor_app.h"
 #include "app/frame_loop.h"
@@ -15,6 +14,7 @@
 #include "app/online_setup.h"
 #include "app/quit_signal.h"
 #include "app/script.h"
+#include "app/window_settings.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
@@ -80,6 +80,8 @@ VideoConfig VideoConfigFor(const AppOptions& options) {
   config.height = options.height;
   config.referenceWidth = kReferenceWidth;
   config.referenceHeight = kReferenceHeight;
+  // The game lays itself out for a wide window; the editor keeps its portrait screen.
+  config.widenForWideWindows = options.editPath.empty();
   // A fixed step is for repeatable runs; waiting for the display's refresh would only slow them.
   config.vsync = !options.fixedDt;
   return config;
@@ -149,7 +151,9 @@ int RunApp(const AppOptions& options) {
   }
   InstallQuitSignals();
 
-  const VideoConfig config = VideoConfigFor(options);
+  VideoConfig config = VideoConfigFor(options);
+  // A window opens where it last closed; automation always opens the same way.
+  if (!options.offscreen) config.placement = LoadWindowSettings(dataFolder);
   std::string error;
   std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
   if (!video) {
@@ -188,6 +192,8 @@ int RunApp(const AppOptions& options) {
   // before the video.
   engine.mainThread().SetWaker([wake = video.get()] { wake->Wake(); });
   UISystem ui(engine, &video->renderer());
+  // The scene is built for the window's shape from the start.
+  FitScreenToWindow(*video, engine, ui);
   // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
   // with it, is unloaded first.
   AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
@@ -195,7 +201,6 @@ int RunApp(const AppOptions& options) {
     ReportFailure(Format("{0}: {1}", resources::PathOf("game.json"), ads.error));
     return 1;
   }
-  MediationAdManager::SetDefaultService(ads.service.get());
   // After the engine, so it goes first: it completes through the engine's main-thread queue.
   const std::unique_ptr<HttpClient> http =
       MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
@@ -208,8 +213,9 @@ int RunApp(const AppOptions& options) {
 
   const std::unique_ptr<Share> share = MakeClipboardShare();
   setup.setup.share = share.get();
-  WarmUpStep warmUp =
-      RegisterGameScene(engine, std::move(setup.setup), audio.get(), http.get(), &online.backends);
+  WarmUpStep warmUp = RegisterGameScene(
+      engine, std::move(setup.setup),
+      SceneServices{audio.get(), http.get(), ads.service.get(), &online.backends});
   RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
   const bool preview = !options.levelPath.empty();
   engine.LoadScene(options.skipLoading || preview ? kGameSceneName : kLoadingSceneName);
@@ -221,10 +227,11 @@ int RunApp(const AppOptions& options) {
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();
+  if (const std::optional<WindowPlacement> placement = video->placement())
+    SaveWindowSettings(dataFolder, *placement);
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();
-  MediationAdManager::SetDefaultService(nullptr);
   if (loop.scriptFailed()) return 2;
   return ok ? 0 : 1;
 }

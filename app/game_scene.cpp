@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
 #include "game/content_check.h"
+#include "game/game_context.h"
 #include "game/game_manager.h"
 #include "game/game_services.h"
 #include "platform/format.h"
@@ -78,15 +79,20 @@ void WarnOfBrokenContent() {
     log::Warning("[GameContent] " + problem.ToString());
 }
 
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http,
-                    OnlineBackends* online) {
+void BuildGameScene(Scene& scene, GameSceneSetup setup, const SceneServices& services) {
   const GameScreenSettings screenSettings = ReadGameScreenSettings(setup.content.document["board"]);
   const JsonNode adsSection = setup.content.document["ads"];
   const CoinFlightSettings coinFlight =
       ReadCoinFlightSettings(setup.content.document["coin_flight"]);
+  OnlineBackends* online = services.online;
+  GameContext context;
+  context.audio = services.audio;
+  context.http = services.http;
+  context.adService = services.ads;
+  context.store = online != nullptr ? online->store.get() : nullptr;
+  GameContext::Install(scene, std::move(context));
   // The services first, in the order they wake up: each restores its save section on waking.
-  GameServices services = CreateGameServices(scene, std::move(setup.content), audio);
-  if (services.gameManager != nullptr) services.gameManager->http = http;
+  CreateGameServices(scene, std::move(setup.content));
   // The interface over them: the screens (opening on "main"), the top bar, the popups; then the
   // daily reward, the share and the rating panel on it; then the ad objects.
   GameUi ui = BuildGameUi(scene, screenSettings, coinFlight);
@@ -96,7 +102,7 @@ void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient
   if (online != nullptr) {
     CloudServices cloud;
     cloud.store = online->store.get();
-    cloud.http = http;
+    cloud.http = services.http;
     cloud.messaging = online->messaging.get();
     cloud.crashReports = online->crashReports.get();
     cloud.pictures = online->pictures.get();
@@ -144,15 +150,14 @@ class GameSceneWarmUp {
 
 }  // namespace
 
-WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio, HttpClient* http,
-                             OnlineBackends* online) {
+WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, SceneServices services) {
   Share* share = setup.share;
   auto first = std::make_shared<std::optional<GameSceneSetup>>(std::move(setup));
-  engine.RegisterScene(kGameSceneName, [first, audio, share, http, online](Scene& scene) {
+  engine.RegisterScene(kGameSceneName, [first, services, share](Scene& scene) {
     if (first->has_value()) {
       GameSceneSetup taken = std::move(**first);
       first->reset();
-      BuildGameScene(scene, std::move(taken), audio, http, online);
+      BuildGameScene(scene, std::move(taken), services);
       return;
     }
     GameSceneSetupResult again = LoadGameSceneSetup();
@@ -161,7 +166,7 @@ WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio,
       return;
     }
     again.setup.share = share;
-    BuildGameScene(scene, std::move(again.setup), audio, http, online);
+    BuildGameScene(scene, std::move(again.setup), services);
   });
   return GameSceneWarmUp(first);
 }

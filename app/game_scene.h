@@ -13,6 +13,7 @@
 
 namespace quorrel {
 
+class AdService;
 class Audio;
 class Engine;
 class GameManager;
@@ -52,17 +53,24 @@ void WarnOfBrokenContent();
 // The same over game.json's text (tests); level files come from the content folder.
 GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
 
-// Builds the scene from `setup`; `audio` is the sound service's device (null: its default one);
-// `http` the web client of the connectivity probe (null: no probe).
-void BuildGameScene(Scene& scene, GameSceneSetup setup, Audio* audio, HttpClient* http = nullptr,
-                    OnlineBackends* online = nullptr);
+// The app's outside services a game scene is built over; the app owns them and keeps them until
+// the scene is gone. Any may be null: no sound, no connectivity probe, no ads, no online services.
+struct SceneServices {
+  Audio* audio = nullptr;            // the sound service's device
+  HttpClient* http = nullptr;        // the web client of the probe and the promotion pictures
+  AdService* ads = nullptr;          // the ad-mediation service
+  OnlineBackends* online = nullptr;  // the document store, messaging, crash reports, pictures
+};
+
+// Builds the scene from `setup` over `services`: makes the scene's GameContext from them and
+// hands it down to everything built.
+void BuildGameScene(Scene& scene, GameSceneSetup setup, const SceneServices& services = {});
 
 // Registers the scene under kGameSceneName. Its first build uses `setup`; a later one (the scene
 // loaded again) reads game.json afresh, and logs an error and shows an empty scene when it has
 // become unreadable meanwhile. The step it returns does the first build's work that can be done
 // ahead (a loading screen calls it): each call parses one pack's level files or loads one piece
 // picture, until the scene is built.
-WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, Audio* audio,
-                             HttpClient* http = nullptr, OnlineBackends* online = nullptr);
+WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, SceneServices services = {});
 
 }  // namespace quorrel

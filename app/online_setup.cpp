@@ -6,6 +6,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/document_seed.h"
 #include "platform/files.h"
+#include "platform/libdw/libdw_symbolizer.h"
 #include "platform/log.h"
 #include "platform/online_settings.h"
 #include "platform/pictures/picture_formats.h"
@@ -100,7 +101,7 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     made.backends.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
   }
   made.backends.messaging = MakeNullPushMessaging();
-  made.backends.crashReports = MakeCrashReporter(files::DataFolder());
+  made.backends.crashReports = MakeCrashReporter(files::DataFolder(), MakeLibdwSymbolizer());
   return made;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The board: a square grid at the top of the play area and, below it, a tray with one slot per
-// piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
-// to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
-// a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
-// their solution positions. Every drop is reported to the listener (the level in play),
-// which counts the pieces and announces completion; the board itself never decides it.
-// Once the listener says the level is solved, the board lifts no piece.
+// piece (in a play area wider than tall, the grid at the left and the tray beside it). The player
+// presses a piece in the tray or on the board, drags it, and lets go; it snaps to a free whole-cell
+// position (the rules of puzzle/placement.h) or goes back to its slot. While a piece is dragged its
+// ghost shows where it would land; hints are pulsing copies of pieces at their solution positions.
+// Every drop is reported to the listener (the level in play), which counts the pieces and announces
+// completion; the board itself never decides it. Once the listener says the level is solved, the
+// board lifts no piece.
 //
 // The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
 // they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
@@ -25,6 +26,7 @@
 #include "game/model/board_listener.h"
 #include "platform/math.h"
 #include "platform/renderer.h"
+#include "platform/signal.h"
 #include "puzzle/level_data.h"
 #include "puzzle/placement.h"
 
@@ -44,6 +46,9 @@ struct GameAreaSettings {
   RectTransform* boardContainer = nullptr;
   RectTransform* polygonContainer = nullptr;  // carries a GridLayoutGroup (spacing, padding)
   float spaceBetweenContainers = 25;
+  // A play area wider than tall puts the tray beside the board, on its right, instead of below
+  // it; this much of its height under the tray is left free (for the screen's buttons).
+  float spaceBelowTrayBeside = 0;
   bool showGridLines = true;
   Color gridLineColor{1, 1, 1, 1};
   float gridLineThickness = 4;
@@ -59,12 +64,20 @@ struct GameAreaSettings {
   float outlineThickness = 3;
   // Seconds a refused piece takes to slide back to its slot; 0 jumps at once.
   float returnToSlotDuration = 0.15f;
+  // A held piece reads as lifted: a little larger, over a deeper and softer shadow.
+  float liftedScale = 1.04f;
+  // Deep enough to read on the dark board.
+  Color liftedShadowColor{0, 0, 0, 0.45f};
+  Vector2 liftedShadowDistance{0, -12};
+  Color liftedSoftShadowColor{0, 0, 0, 0.2f};
+  Vector2 liftedSoftShadowDistance{0, -22};
 };
 
 class GameArea : public Behaviour,
                  public IPointerDownHandler,
                  public IDragHandler,
                  public IPointerUpHandler,
+                 public ICursorHandler,
                  public GameAreaSettings {
  public:
   GameArea() = default;
@@ -96,6 +109,13 @@ class GameArea : public Behaviour,
   // while its pieces are still shown.
   LevelData* shownLevelData = nullptr;
 
+  // What the player feels under the fingers (the board's sounds and the solved glow listen): a
+  // piece lifted, a drop that snapped onto the board (true) or went back to the tray (false),
+  // and the drop that solved the level, raised after that drop's own.
+  Signal<std::int32_t> onPieceLifted;
+  Signal<std::int32_t, bool> onPieceDropped;
+  Signal<> onSolved;
+
   // Once, when the game screen is set up.
   void Initialize();
   // Builds board and tray for the level and puts back the saved placements and hints (without
@@ -109,6 +129,17 @@ class GameArea : public Behaviour,
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDestroy() override;
 
+  // Hover (game_area_hover.cpp): the piece a press of the mouse would lift shows it, with a light
+  // outline, and the cursor is the hand over it and while a piece is held.
+  void Update() override;
+  CursorShape CursorAt(Vector2 screenPosition) const override;
+  // The piece a press at the screen point would lift now: a placed piece under it, or the piece
+  // of the tray slot nearest to it while that piece is in the tray; none once the level is solved.
+  PolygonObject* LiftablePieceAt(Vector2 screenPosition) const;
+  // The index of the piece shown hovered; -1 for none.
+  std::int32_t hoveredPiece() const { return hoveredPiece_; }
+  Color hoverOutlineColor = Color::FromHex("#F4F1EA");
+
   // The tray's columns and rows for n pieces: from polygonsInRow × 1, a row is added, then a
   // column, alternately, until every piece has a slot.
   struct TrayGrid {
@@ -116,6 +147,11 @@ class GameArea : public Behaviour,
     std::int32_t rows = 0;
   };
   static TrayGrid TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow);
+  // The grid for a tray beside the board: the columns and rows whose cells are the largest
+  // squares a tray of `traySize` holds for n pieces (fewer columns on a tie).
+  static TrayGrid TrayGridBeside(std::int32_t numPolygons, Vector2 traySize);
+  // Whether the tray stands beside the board (the play area is wider than tall).
+  bool TrayBesideBoard() const;
   // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the largest at which
   // it fits the cell.
   static float TrayScale(Vector2 cellSize, Vector2 pieceSize);
@@ -161,6 +197,15 @@ class GameArea : public Behaviour,
   static void SetShadow(PolygonImage& polygonImage, bool on);
   void SetOutlineWidth(PolygonImage& polygonImage, float totalScale) const;
   static void ShowImage(PolygonImage& polygonImage, bool shown);
+  static void StopMoves(GameObject& image);
+
+  // The lifted look (game_area_lift.cpp): on while a piece is held, off (the resting shadow
+  // back, the shadow itself left as the caller sets it) once it is put down.
+  void SetLiftedLook(PolygonImage& polygonImage, bool lifted);
+  // Where the held piece's centre rides from the pointer, in the play area's frame: a mouse keeps
+  // the point it grabbed under the cursor; a finger holds the piece half its height above
+  // itself, so the finger hides none of it.
+  Vector2 GrabOffset() const;
 
   // Pointer handling (game_area_pointer.cpp).
   bool TryStartDraggingPolygonOnBoard(Vector2 screenPosition);
@@ -176,6 +221,21 @@ class GameArea : public Behaviour,
   static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
                                        const PolygonObject& object);
 
+  PolygonObject* BoardPieceAt(Vector2 screenPosition) const;
+  PolygonObject* TrayPieceAt(Vector2 screenPosition) const;
+  void SetHoverLook(PolygonObject& piece, bool hovered);
+  // Takes the hover look off the piece that has it (before its image goes back to the pool).
+  void ClearHover();
+
+  std::int32_t hoveredPiece_ = -1;
+  Color restOutlineColor_;
+  bool restOutlineKnown_ = false;
+  // The grab: by a mouse (else a finger), and then the centre's offset from the pointer.
+  bool grabbedByMouse_ = false;
+  Vector2 mouseGrabOffset_;
+  Color restShadowColor_;
+  Vector2 restShadowDistance_;
+  bool restShadowKnown_ = false;
   std::uint64_t levelCompletedHandler_ = 0;
   bool initialized_ = false;
 };

@@ -37,15 +37,15 @@ void CentreIn(RectTransform& t) {
   t.pivot = {0.5f, 0.5f};
 }
 
+}  // namespace
+
 // A piece image that slid or was lifted keeps no tween of its own once it is placed elsewhere.
-void StopMoves(GameObject& image) {
+void GameArea::StopMoves(GameObject& image) {
   for (UIAnimation::Type type : {UIAnimation::Type::PositionX, UIAnimation::Type::PositionY,
                                  UIAnimation::Type::ScaleX, UIAnimation::Type::ScaleY}) {
     if (UIAnimation* a = UIAnimation::GetAnimation(image, type)) a->Stop();
   }
 }
-
-}  // namespace
 
 GameArea::TrayGrid GameArea::TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow) {
   TrayGrid grid{std::max<std::int32_t>(1, polygonsInRow), 1};
@@ -59,6 +59,27 @@ GameArea::TrayGrid GameArea::TrayGridSize(std::int32_t numPolygons, std::int32_t
     addRow = !addRow;
   }
   return grid;
+}
+
+GameArea::TrayGrid GameArea::TrayGridBeside(std::int32_t numPolygons, Vector2 traySize) {
+  const std::int32_t n = std::max<std::int32_t>(1, numPolygons);
+  TrayGrid best{1, n};
+  float bestSide = -1;
+  for (std::int32_t columns = 1; columns <= n; ++columns) {
+    const std::int32_t rows = (n + columns - 1) / columns;
+    const float side =
+        std::min(traySize.x / static_cast<float>(columns), traySize.y / static_cast<float>(rows));
+    if (side > bestSide) {
+      bestSide = side;
+      best = {columns, rows};
+    }
+  }
+  return best;
+}
+
+bool GameArea::TrayBesideBoard() const {
+  const Rect area = rectTransform().rect();
+  return area.width > area.height;
 }
 
 float GameArea::TrayScale(Vector2 cellSize, Vector2 pieceSize) {
@@ -118,6 +139,19 @@ void GameArea::SizeAndPositionContainers() {
   const Rect area = rectTransform().rect();
   const float w = area.width;
   const float h = area.height;
+  if (TrayBesideBoard()) {
+    // The board fills the height at the left; the tray takes the rest of the width, from the top
+    // down to the space kept below it.
+    const float trayWidth = std::max(0.0f, w - spaceBetweenContainers - h);
+    const float trayHeight = std::max(0.0f, h - spaceBelowTrayBeside);
+    CentreIn(*boardContainer);
+    boardContainer->sizeDelta = {h, h};
+    boardContainer->anchoredPosition = {h / 2 - w / 2, 0};
+    CentreIn(*polygonContainer);
+    polygonContainer->sizeDelta = {trayWidth, trayHeight};
+    polygonContainer->anchoredPosition = {w / 2 - trayWidth / 2, h / 2 - trayHeight / 2};
+    return;
+  }
   const float trayHeight = std::max(0.0f, h - spaceBetweenContainers - w);
   CentreIn(*boardContainer);
   boardContainer->sizeDelta = {w, w};
@@ -162,6 +196,7 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
 }
 
 void GameArea::Clear() {
+  ClearHover();
   // A piece held while the level is set up again (a reset pressed by another finger) is let go:
   // its image goes back to the pool with the rest.
   activePolygonObject = nullptr;
@@ -181,9 +216,15 @@ void GameArea::Clear() {
 }
 
 void GameArea::SetupPolygonContainer(std::int32_t numPolygons) {
-  const TrayGrid grid = TrayGridSize(numPolygons, polygonsInRow);
   GridLayoutGroup* layout = polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
   if (layout == nullptr) layout = &polygonContainer->gameObject().AddComponent<GridLayoutGroup>();
+  const Rect trayRect = polygonContainer->rect();
+  const TrayGrid grid =
+      TrayBesideBoard()
+          ? TrayGridBeside(numPolygons,
+                           {trayRect.width - layout->padding.left - layout->padding.right,
+                            trayRect.height - layout->padding.top - layout->padding.bottom})
+          : TrayGridSize(numPolygons, polygonsInRow);
   layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   layout->constraintCount = grid.columns;
   const Rect tray = polygonContainer->rect();
@@ -201,11 +242,14 @@ void GameArea::CreatePolygonImages(LevelData& levelData) {
   polygonContainerScale = std::numeric_limits<float>::max();
   GridLayoutGroup& layout = *polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
   const auto count = static_cast<std::int32_t>(levelData.PolygonDatas().size());
+  const bool beside = TrayBesideBoard();
   for (std::int32_t i = 0; i < count; ++i) {
     std::unique_ptr<PolygonObject> piece = CreatePolygonObject(levelData, i);
     GameObject& slot = scene().CreateObject("polygon_marker", &polygonContainer->gameObject());
     piece->polygonContainerMarker = &slot.rectTransform();
-    const float scale = TrayScale(layout.cellSize, piece->polygonImage->rectTransform().sizeDelta);
+    float scale = TrayScale(layout.cellSize, piece->polygonImage->rectTransform().sizeDelta);
+    // A roomy tray beside the board shows a piece no larger than it is on the board.
+    if (beside) scale = std::min(scale, 1.0f);
     if (polygonsFitCell) {
       slot.rectTransform().localScale = {scale, scale};
     } else {
@@ -292,12 +336,13 @@ void GameArea::MoveToPolygonMarker(PolygonObject& polygonObject, bool slide) {
   RectTransform& slot = *polygonObject.polygonContainerMarker;
   StopMoves(image.gameObject());
   const Vector2 liftedAt = t.position();
-  const Vector2 liftedScale = t.lossyScale();
+  const Vector2 scaleWhenLifted = t.lossyScale();
   t.SetParent(&slot.gameObject());
   CentreIn(t);
   t.anchoredPosition = {0, 0};
   const float scale = polygonsFitCell ? 1.0f : polygonContainerScale;
   t.localScale = {scale, scale};
+  SetLiftedLook(image, false);
   SetShadow(image, true);
   const Vector2 slotScale = slot.lossyScale();
   SetOutlineWidth(image, scale * slotScale.y);
@@ -305,7 +350,7 @@ void GameArea::MoveToPolygonMarker(PolygonObject& polygonObject, bool slide) {
   // The logical move is done; the picture eases from where the piece was let go.
   t.SetPosition(liftedAt);
   const Vector2 from = t.anchoredPosition;
-  const Vector2 fromScale{liftedScale.x / slotScale.x, liftedScale.y / slotScale.y};
+  const Vector2 fromScale{scaleWhenLifted.x / slotScale.x, scaleWhenLifted.y / slotScale.y};
   t.anchoredPosition = {0, 0};
   for (UIAnimation* a : {&UIAnimation::PositionX(t, from.x, 0, returnToSlotDuration),
                          &UIAnimation::PositionY(t, from.y, 0, returnToSlotDuration),
@@ -326,6 +371,9 @@ void GameArea::MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosi
   t.SetParent(&container->gameObject());
   CentreIn(t);
   t.localScale = {1, 1};
+  // Flat on the board: no shadow across its neighbours.
+  SetLiftedLook(image, false);
+  SetShadow(image, false);
   const Vector2 size = t.sizeDelta;
   t.anchoredPosition = {gridPosition.x * polygonScale + size.x / 2 - boardSide / 2,
                         gridPosition.y * polygonScale + size.y / 2 - boardSide / 2};

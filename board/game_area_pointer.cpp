@@ -1,7 +1,5 @@
 // The board's pointer handling: one pointer at a time lifts a piece, drags it with its ghost
 // showing where it would land, and drops it.
-#include <limits>
-
 #include "board/game_area.h"
 #include "board/polygon_image.h"
 #include "engine/game_object.h"
@@ -28,17 +26,11 @@ void GameArea::OnPointerDown(const PointerEventData& eventData) {
   ShowImage(ghost, false);
   SetPolygonAlpha(ghost, polygonGhostAlpha);
   SetShadow(ghost, false);
+  onPieceLifted.Invoke(activePolygonObject->index);
 }
 
 bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
-  Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(*boardContainer, screenPosition, &local) ||
-      polygonScale <= 0) {
-    return false;
-  }
-  const Vector2 q{(local.x + boardSide / 2) / polygonScale,
-                  (local.y + boardSide / 2) / polygonScale};
-  PolygonObject* piece = GetSelectedPolygonOnBoard(q);
+  PolygonObject* piece = BoardPieceAt(screenPosition);
   if (piece == nullptr) return false;
   piece->isOnBoard = false;  // it no longer blocks positions while it is dragged
   SetPolygonObjectAsActive(*piece, screenPosition);
@@ -46,36 +38,36 @@ bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
 }
 
 bool GameArea::TryStartDraggingPolygonInContainer(Vector2 screenPosition) {
-  Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(*polygonContainer, screenPosition, &local)) return false;
-  const Rect tray = polygonContainer->rect();
-  const Vector2 fromTopLeft{local.x - tray.xMin(), local.y - tray.yMax()};
-  PolygonObject* nearest = nullptr;
-  float best = std::numeric_limits<float>::infinity();
-  for (const auto& piece : polygonObjects) {
-    if (piece->polygonContainerMarker == nullptr) continue;
-    const Vector2 centre =
-        piece->polygonContainerMarker->localPosition() - Vector2{tray.xMin(), tray.yMax()};
-    const float distance = (centre - fromTopLeft).Magnitude();
-    if (distance < best) {  // strictly nearer: on a tie the lower index stays
-      best = distance;
-      nearest = piece.get();
-    }
-  }
-  if (nearest == nullptr || nearest->isOnBoard) return false;
-  SetPolygonObjectAsActive(*nearest, screenPosition);
+  PolygonObject* piece = TrayPieceAt(screenPosition);
+  if (piece == nullptr) return false;
+  SetPolygonObjectAsActive(*piece, screenPosition);
   return true;
 }
 
 void GameArea::SetPolygonObjectAsActive(PolygonObject& polygonObject,
                                         Vector2 initialScreenPosition) {
   activePolygonObject = &polygonObject;
-  RectTransform& t = polygonObject.polygonImage->rectTransform();
+  PolygonImage& image = *polygonObject.polygonImage;
+  RectTransform& t = image.rectTransform();
+  // A piece still sliding back to its slot stops where it is.
+  StopMoves(t.gameObject());
+  const Vector2 centreBefore = t.TransformPoint(t.rect().center());
+  const float scaleBefore = t.lossyScale().y;
   // Lifted out of board and tray into the play area itself, last, so it is drawn above all.
   t.SetParent(&gameObject(), true);
   t.gameObject().SetAsLastSibling();
-  t.localScale = {1, 1};
-  SetOutlineWidth(*polygonObject.polygonImage, t.lossyScale().y);
+  t.localScale = {liftedScale, liftedScale};
+  SetOutlineWidth(image, t.lossyScale().y);
+  SetLiftedLook(image, true);
+  grabbedByMouse_ = activePointerId < 0;
+  mouseGrabOffset_ = {};
+  Vector2 pointer;
+  if (grabbedByMouse_ && scaleBefore > 0 &&
+      ScreenPointToLocalPointInRectangle(rectTransform(), initialScreenPosition, &pointer)) {
+    // The grabbed point of the piece, grown from its tray size to its lifted one, stays put.
+    const Vector2 centre = rectTransform().InverseTransformPoint(centreBefore);
+    mouseGrabOffset_ = (centre - pointer) * (t.lossyScale().y / scaleBefore);
+  }
   UpdateActivePolygonObjectPosition(initialScreenPosition);
 }
 
@@ -85,11 +77,8 @@ void GameArea::UpdateActivePolygonObjectPosition(Vector2 screenPosition) {
   RectTransform& t = image.rectTransform();
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rectTransform(), screenPosition, &local)) return;
-  // The piece rides above the finger: its lower edge at the pointer, so the finger hides none of
-  // it.
-  const Vector2 target{local.x, local.y + t.sizeDelta.y * t.localScale.y / 2};
+  const Vector2 target = local + GrabOffset();
   t.anchoredPosition += target - t.localPosition();
-  SetShadow(image, false);
   const Vector2 centreOnScreen = t.TransformPoint(t.rect().center());
   activePolygonCenter = boardContainer->InverseTransformPoint(centreOnScreen);
 }
@@ -145,11 +134,16 @@ void GameArea::ReleaseGhost() {
 }
 
 void GameArea::ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition) {
+  const bool wasLocked = listener != nullptr && listener->IsBoardLocked();
   if (listener != nullptr) listener->PolygonPlacedOnBoard(polygonIndex, gridPosition);
+  onPieceDropped.Invoke(polygonIndex, true);
+  // The level locks the board the moment this drop solves it.
+  if (!wasLocked && listener != nullptr && listener->IsBoardLocked()) onSolved.Invoke();
 }
 
 void GameArea::ReportRemoved(std::int32_t polygonIndex) {
   if (listener != nullptr) listener->PolygonRemovedFromBoard(polygonIndex);
+  onPieceDropped.Invoke(polygonIndex, false);
 }
 
 }  // namespace quorrel

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -73,6 +75,22 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> ReleaseKeptRoots();
   void AdoptRoot(std::unique_ptr<GameObject> root);
 
+  // The services the scene was built with, handed to it by whoever builds it. It outlives every
+  // object of the scene, so a component may still reach it in its OnDestroy.
+  template <typename T>
+  T& SetContext(std::shared_ptr<T> context) {
+    T& held = *context;
+    context_ = std::move(context);
+    contextType_ = typeid(T);
+    return held;
+  }
+  // The context when one of type T was set; null otherwise.
+  template <typename T>
+  T* context() const {
+    return context_ != nullptr && contextType_ == typeid(T) ? static_cast<T*>(context_.get())
+                                                            : nullptr;
+  }
+
  private:
   friend class GameObject;
   bool WalkUntil(const std::function<bool(GameObject&)>& visit) const;
@@ -80,6 +98,9 @@ class Scene {
   std::unique_ptr<GameObject> Detach(GameObject& object);
 
   std::string name_;
+  // Declared before the objects so it goes after them.
+  std::shared_ptr<void> context_;
+  std::type_index contextType_ = typeid(void);
   std::vector<std::unique_ptr<GameObject>> roots_;
   bool hasGarbage_ = false;
 };

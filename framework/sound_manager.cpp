@@ -7,9 +7,6 @@
 #include "platform/log.h"
 
 namespace quorrel {
-namespace {
-Audio* gDefaultAudio = nullptr;
-}  // namespace
 
 void AudioSource::Play(float delaySeconds) {
   Stop();
@@ -22,13 +19,8 @@ void AudioSource::Stop() {
   voice_ = 0;
 }
 
-void SoundManager::SetDefaultAudio(Audio* audio) {
-  gDefaultAudio = audio;
-}
-
 void SoundManager::Awake() {
   SingletonComponent<SoundManager>::Awake();
-  if (audio_ == nullptr) audio_ = gDefaultAudio;
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
   playingAudioSources.clear();
   loopingAudioSources.clear();

@@ -58,9 +58,9 @@ class SoundManager : public SingletonComponent<SoundManager>, public ISaveable {
   explicit SoundManager(std::vector<SoundInfo> infos, Audio* audio = nullptr)
       : soundInfos(std::move(infos)), audio_(audio) {}
 
-  // The device used by sound services made without one (the app sets it once at start-up).
-  static void SetDefaultAudio(Audio* audio);
   Audio* audio() const { return audio_; }
+  // Whether the sounds can be heard at all: false without a device (or without any audio).
+  bool HasAudioDevice() const { return audio_ != nullptr && audio_->HasDevice(); }
 
   void Awake() override;
   void Start() override;

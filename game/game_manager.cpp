@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "framework/save_manager.h"
+#include "game/game_context.h"
 #include "game/game_event_bridge.h"
 #include "platform/log.h"
 
@@ -19,6 +20,10 @@ GameManager::GameManager(GameManagerSettings settings) : GameManagerSettings(std
 void GameManager::Awake() {
   SingletonComponent<GameManager>::Awake();
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
+  if (const GameContext* context = GameContext::Of(*this)) {
+    analytics_.SetContext(context);
+    if (http == nullptr) http = context->http;
+  }
   unlockedPacks.clear();
   packLastCompletedLevel.clear();
   levelSaveDatas.clear();
@@ -97,6 +102,24 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
   prefs.SetInt(kTotalHintsKey, hints - 1);
   ShowTotalHints();
   return true;
+}
+
+bool GameManager::HasNothingLeftToHint() const {
+  const LevelSession& session = model_.session();
+  return session.HasLevel() && !session.IsSolved() && session.HintCandidates().empty();
+}
+
+bool GameManager::IsFirstLevelGuideDue() {
+  const LevelSession& session = model_.session();
+  if (!session.HasLevel() || session.IsSolved()) return false;
+  return quorrel::IsFirstLevelGuideDue(model_.progress(), bundleInfos, *session.Level(),
+                                       session.State());
+}
+
+std::optional<ContinueTarget> GameManager::ContinueLevel() {
+  std::optional<ContinueTarget> target = FindLastPlayed(model_.progress(), bundleInfos);
+  if (!target || IsPackLocked(*target->pack) || IsLevelLocked(*target->level)) return std::nullopt;
+  return target;
 }
 
 void GameManager::PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition) {

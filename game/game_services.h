@@ -20,7 +20,9 @@ struct GameServices {
   GameManager* gameManager = nullptr;
 };
 
-// `audio` may be null: the sound service then uses its default device.
+// The services reach the outside through the scene's GameContext; a scene that has none (a test
+// building it piecemeal) is given a blank one. `audio`, when given, becomes the context's sound
+// device; with none the sound service is silent.
 GameServices CreateGameServices(Scene& scene, GameContent content, Audio* audio = nullptr);
 
 }  // namespace quorrel

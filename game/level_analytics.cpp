@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/game_context.h"
 #include "game/online_requests.h"
 
 namespace quorrel {
 
-namespace {
-
-void Log(const std::string& name, DocumentFields parameters) {
-  if (OnlineRequests* online = OnlineRequests::Current())
-    online->LogAnalyticsEvent(name, parameters);
+void LevelAnalytics::Log(const std::string& name, const DocumentFields& parameters) const {
+  if (context_ != nullptr && context_->online != nullptr)
+    context_->online->LogAnalyticsEvent(name, parameters);
 }
-
-}  // namespace
 
 void LevelAnalytics::Started(const std::string& levelId, double now) {
   levelId_ = levelId;

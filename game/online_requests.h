@@ -1,7 +1,8 @@
 #pragma once
 // How the lists below the online layer reach the cloud data manager: analytics events for their
-// buttons and the cross-promotion pictures of the level list. The manager in charge registers
-// itself here; with none (tests, a scene without online services) the calls do nothing.
+// buttons and the cross-promotion pictures of the level list. The manager in charge puts itself
+// in its scene's GameContext (`online`); with none (tests, a scene without online services) the
+// callers skip the calls.
 
 #include <string>
 
@@ -19,19 +20,6 @@ class OnlineRequests {
   // The routine that puts the promotion pictures on the home screen (`isSingle`) or among the
   // level list's items; the caller starts it on itself, so it ends with the caller.
   virtual Routine LoadImageFromURL(bool isSingle) = 0;
-
-  static OnlineRequests* Current() { return current(); }
-  static void SetCurrent(OnlineRequests* requests) { current() = requests; }
-  // Clears the slot only if `requests` still holds it.
-  static void ClearCurrent(const OnlineRequests* requests) {
-    if (current() == requests) current() = nullptr;
-  }
-
- private:
-  static OnlineRequests*& current() {
-    static OnlineRequests* slot = nullptr;
-    return slot;
-  }
 };
 
 }  // namespace quorrel

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "framework/currency_manager.h"
+#include "game/game_context.h"
 #include "game/game_event_manager.h"
 #include "platform/crash_reports.h"
 #include "platform/format.h"
@@ -16,13 +17,18 @@
 
 namespace quorrel {
 
-CloudDataManager* CloudDataManager::_instance = nullptr;
+CloudDataManager* CloudDataManager::_instance() {
+  const GameContext* context = GameContext::Active();
+  return context != nullptr ? context->Instance<CloudDataManager>() : nullptr;
+}
 
 CloudDataManager::CloudDataManager(CloudServices services) : services_(services) {}
 
 void CloudDataManager::Awake() {
-  _instance = this;
-  OnlineRequests::SetCurrent(this);
+  if (GameContext* context = GameContext::Of(*this)) {
+    context->TakeInstance(*this);
+    context->online = this;
+  }
   userID = Engine::Get().DeviceUniqueIdentifier();
   if (GameEventManager::Exists()) {
     completedHandler_ = GameEventManager::Instance()->RegisterEventHandler(
@@ -49,8 +55,10 @@ Routine CloudDataManager::CheckStoreAgain(float seconds) {
 }
 
 void CloudDataManager::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
-  OnlineRequests::ClearCurrent(this);
+  if (GameContext* context = GameContext::Of(*this)) {
+    context->LeaveInstance(*this);
+    if (context->online == this) context->online = nullptr;
+  }
   if (completedHandler_ != 0 && GameEventManager::Exists()) {
     GameEventManager::Instance()->UnRegisterEventHandler(
         GameEventManager::ActiveLevelCompletedEventId, completedHandler_);
@@ -133,7 +141,7 @@ void CloudDataManager::GetVersionCode() {
         }
         if (*testFlight) return;
         manager->remoteData = ReadCloudDataValidation(document);
-        if (AdsInitializer* ads = AdsInitializer::_instance) {
+        if (AdsInitializer* ads = AdsInitializer::_instance()) {
           const CloudDataValidation& data = manager->remoteData;
           ads->GetData(data.bannerAd_ID, data.interAd_ID, data.rewardAd_ID, data.isShowAds);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's gateway to its online services: the document store (remote configuration, the
 // player's document and the leaderboard, the cross-promotion entries, analytics events), push
-// messaging and crash reports. It lives in the game scene and is reached through `_instance`.
+// messaging and crash reports. It lives in the game scene and is reached through `_instance()`.
 //
 // Start-up: the store's dependency check; when available, the crash-report switch, the push
 // handlers, then two chains side by side: the remote configuration with its update check, and
@@ -76,7 +76,8 @@ std::string CleanLeaderboardName(std::string_view name);
 
 class CloudDataManager : public Behaviour, public OnlineRequests {
  public:
-  static CloudDataManager* _instance;  // the latest created (cleared when it is destroyed)
+  // The latest created in the active scene (none once it is destroyed).
+  static CloudDataManager* _instance();
 
   explicit CloudDataManager(CloudServices services = {});
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/symbolizer.h"
+
 namespace quorrel {
 
 inline constexpr const char* kCrashReportFile = "crash_report.txt";
@@ -23,8 +25,10 @@ class CrashReporter {
   virtual std::optional<std::string> ReportUncaughtExceptionsAsFatal() = 0;
 };
 
-// The POSIX handler (platform/posix/), writing into `folder`.
-std::unique_ptr<CrashReporter> MakeCrashReporter(std::string folder);
+// The POSIX handler (platform/posix/), writing into `folder`; with a symbolizer, the report names
+// the functions and lines of its frames after their raw addresses.
+std::unique_ptr<CrashReporter> MakeCrashReporter(std::string folder,
+                                                 std::unique_ptr<Symbolizer> symbolizer = nullptr);
 // Installs nothing (tests): records that it was switched on.
 class NullCrashReporter final : public CrashReporter {
  public:

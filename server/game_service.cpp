@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/document.h"
 #include "platform/document_seed.h"
 #include "platform/format.h"
 #include "platform/json_value.h"
@@ -36,6 +37,10 @@ constexpr const char* kUsers = "users";
 constexpr const char* kLastChange = "last_change";
 constexpr const char* kChangeHeader = "Quorrel-Change";
 constexpr std::size_t kMaxLeaderboard = 100;
+// The promotions a device is sent: the first by id, as many as fit both caps. The game shows ten;
+// a catalogue grown past these must not make every device read all of it.
+constexpr std::size_t kMaxPromotionsServed = 100;
+constexpr std::size_t kMaxPromotionsBytes = kMaxDocumentBytes;
 constexpr std::size_t kDefaultLeaderboard = 5;
 constexpr std::size_t kMaxCachedTokens = 200000;
 constexpr std::size_t kDeviceLocks = 64;
@@ -480,16 +485,19 @@ void GameService::State::GetConfig(httplib::Response& res) {
 void GameService::State::GetPromotions(httplib::Response& res) {
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
-  const Result<std::vector<DocumentSnapshot>> all = engine->ReadAll("native_ads_data");
+  const Result<std::vector<DocumentSnapshot>> all =
+      engine->ReadAll("native_ads_data", kMaxPromotionsServed);
   if (!all.ok()) return Failed(res, all.error());
   std::string body = "{\"promotions\":[";
   bool first = true;
   for (const DocumentSnapshot& entry : all.value()) {
-    if (!first) body += ',';
-    first = false;
     DocumentFields fields = entry.fields;
     fields["id"] = DocumentValue::Text(entry.id);
-    body += DocumentFieldsToJson(fields);
+    const std::string text = DocumentFieldsToJson(fields);
+    if (body.size() + text.size() + 3 > kMaxPromotionsBytes) break;
+    if (!first) body += ',';
+    first = false;
+    body += text;
   }
   body += "]}";
   Answer(res, 200, std::move(body));

@@ -2,28 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/game_object.h"
+#include "game/game_context.h"
+
 namespace quorrel {
 
-std::vector<BackKeyPanel*>& BackKeyPanel::shown() {
-  static std::vector<BackKeyPanel*> panels;
-  return panels;
-}
-
-bool BackKeyPanel::HandleBackKey() {
-  if (shown().empty()) return false;
+bool BackKeyPanel::HandleBackKey(const Scene& scene) {
+  const GameContext* context = GameContext::Of(scene);
+  if (context == nullptr || context->backKeyCloses.empty()) return false;
   // Copied: the close switches the panel off, which takes it out of the list.
-  const std::function<void()> close = shown().back()->onBack;
+  const std::function<void()> close = *context->backKeyCloses.back();
   if (close) close();
   return true;
 }
 
 void BackKeyPanel::OnEnable() {
-  shown().push_back(this);
+  if (GameContext* context = GameContext::Of(*this)) context->backKeyCloses.push_back(&onBack);
 }
 
 void BackKeyPanel::OnDisable() {
-  std::vector<BackKeyPanel*>& panels = shown();
-  panels.erase(std::remove(panels.begin(), panels.end(), this), panels.end());
+  if (GameContext* context = GameContext::Of(*this)) {
+    auto& closes = context->backKeyCloses;
+    closes.erase(std::remove(closes.begin(), closes.end(), &onBack), closes.end());
+  }
 }
 
 }  // namespace quorrel

@@ -97,6 +97,12 @@ Popup& Settings(GameObject& layer) {
   switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64, switches.musicIcon);
   switches.soundToggle =
       row("sound_toggle", "Sound effects", Icon::VolumeUp, -34, switches.soundIcon);
+  // Under the switches, only on a machine without sound: why they change nothing heard.
+  Text& noDevice = kit::Label(*frame.card, "no_audio_device", SoundSwitches::kNoDeviceText,
+                              palette::kCaptionSize, FontFace::Regular, palette::kMutedText);
+  kit::Place(noDevice.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -88},
+             {kCardWidth - 80, 30});
+  switches.noDeviceNotice = &noDevice.gameObject();
   Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -150}, 280);
   done.onClick.AddListener([&popup] { popup.Hide(true); });
   return popup;
@@ -114,8 +120,13 @@ PurchasePackPopup& Purchase(GameObject& layer) {
                                  TextAnchor::MiddleLeft);
   kit::Place(popup.amountText->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-20, 0},
              {200, 56});
+  popup.balanceText = &kit::Label(*frame.card, "balance", "", palette::kCaptionSize,
+                                  FontFace::Regular, palette::kMutedText);
+  popup.balanceText->rectTransform().anchoredPosition = {0, -30};
+  popup.balanceText->rectTransform().sizeDelta = {420, 28};
   Button& unlock = kit::PrimaryButton(*frame.card, "unlock_button", "Unlock", {0, -92}, 360);
   unlock.repressGuardSeconds = kSpendingButtonGuardSeconds;
+  popup.unlockButton = &unlock;
   unlock.onClick.AddListener([&popup] { popup.Unlock(); });
   Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -200}, 360,
                                       palette::kRaisedSurface);

@@ -5,8 +5,10 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "framework/sound_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 
@@ -79,8 +81,15 @@ void GameScreen::OnUndoClicked() {
 void GameScreen::OnHintClicked() {
   GameManager* manager = Manager();
   if (manager == nullptr || gameArea == nullptr) return;
+  // Nothing is spent then, but the press is answered.
+  if (manager->HasNothingLeftToHint()) {
+    if (notice != nullptr) notice->Show(kNothingLeftToHintText);
+    return;
+  }
   std::int32_t polygonIndex = -1;
-  if (manager->TryUseHint(polygonIndex)) gameArea->DisplayHint(polygonIndex);
+  if (!manager->TryUseHint(polygonIndex)) return;
+  gameArea->DisplayHint(polygonIndex);
+  if (SoundManager::Exists()) SoundManager::Instance()->Play("hint");
 }
 
 void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {

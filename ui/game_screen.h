@@ -13,6 +13,10 @@ class Button;
 class GameArea;
 class GameManager;
 class Text;
+class Toast;
+
+// What a hint press says when every piece is in place or hinted already.
+inline constexpr const char* kNothingLeftToHintText = "Every piece is in place or already hinted";
 
 class GameScreen : public Screen {
  public:
@@ -20,6 +24,7 @@ class GameScreen : public Screen {
   Button* resetButton = nullptr;
   Button* hintButton = nullptr;
   Text* hintsLeftText = nullptr;  // the badge on the hint button
+  Toast* notice = nullptr;        // a short line over the board's foot: what a press could not do
 
   // Once, when the screen is set up: the board's Initialize, the buttons, and "LevelStarted".
   void Initialize() override;

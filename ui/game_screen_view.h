@@ -1,7 +1,7 @@
 #pragma once
 // Builds the game screen's objects: the board and the tray filling the width below the top bar's
-// place, and under them the reset button and the hint button with its badge. The board's scene
-// values come from the "board" section of game.json.
+// place (side by side in a wide window), and under them the reset button and the hint button with
+// its badge. The board's scene values come from the "board" section of game.json.
 
 #include <string>
 #include <vector>

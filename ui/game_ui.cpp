@@ -5,8 +5,10 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
+#include "engine/ui/selectable.h"
 #include "game/game_manager.h"
 #include "ui/bundle_screen.h"
+#include "ui/continue_button.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
@@ -54,12 +56,17 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   std::vector<Screen*> list;
   ui.mainScreen = &build::Main(screens);
   list.push_back(ui.mainScreen);
-  list.push_back(&build::Bundles(screens));
+  BundleScreen& bundles = build::Bundles(screens);
+  list.push_back(&bundles);
   ui.levelListScreen = &build::LevelList(screens);
   list.push_back(ui.levelListScreen);
   ui.gameScreen = &build::Game(screens, board);
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
+  if (ui.mainScreen->playButton != nullptr) {
+    ui.continueButton = &AddContinueButton(ui.mainScreen->gameObject(),
+                                           ui.mainScreen->playButton->rectTransform(), &bundles);
+  }
 
   GameObject& celebration = kit::Cover(canvas, "celebration");
   ParticleBurst& burst = build::StarBurst(celebration);

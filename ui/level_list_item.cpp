@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/game_context.h"
 #include "game/game_manager.h"
 #include "game/online_requests.h"
 #include "puzzle/level_check.h"
@@ -46,7 +47,8 @@ void LevelListItem::Setup(LevelData& level) {
 }
 
 void LevelListItem::LogThisBtnEvent() {
-  if (OnlineRequests* online = OnlineRequests::Current()) online->LogAnalyticsEvent("level_btn");
+  if (const GameContext* context = GameContext::Of(*this); context && context->online)
+    context->online->LogAnalyticsEvent("level_btn");
 }
 
 }  // namespace quorrel

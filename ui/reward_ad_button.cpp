@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/ui/selectable.h"
+#include "game/game_context.h"
 #include "platform/log.h"
 #include "ui/popup_manager.h"
 
@@ -39,7 +40,8 @@ void RewardAdButton::UpdateUI() {
 
 void RewardAdButton::OnClicked() {
   log::Info("reward ad method called...");
-  if (AdRequests* ads = AdRequests::Current()) ads->ShowRewardAd(&gameObject());
+  if (const GameContext* context = GameContext::Of(*this); context && context->ads)
+    context->ads->ShowRewardAd(&gameObject());
   if (uiContainer != nullptr) uiContainer->SetActive(false);
 }
 

@@ -115,7 +115,7 @@ void ScreenManager::Update() {
 
 void ScreenManager::OnBackKey() {
   // A panel shows above the popups: it takes the key first.
-  if (BackKeyPanel::HandleBackKey()) return;
+  if (BackKeyPanel::HandleBackKey(gameObject().scene())) return;
   if (PopupManager::Exists() && PopupManager::Instance()->CloseActivePopup()) return;
   if (CurrentScreenId() == homeScreenId) {
     Engine::Get().Quit();

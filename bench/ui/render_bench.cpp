@@ -177,7 +177,7 @@ struct Game {
     engine = std::make_unique<Engine>(std::move(options));
     ui = std::make_unique<UISystem>(*engine, renderer.get());
     Scene& scene = engine->LoadEmptyScene("game");
-    BuildGameScene(scene, std::move(setup.setup), nullptr);
+    BuildGameScene(scene, std::move(setup.setup));
     Frames(2);
     return true;
   }

@@ -109,7 +109,7 @@ struct Game {
     }
     renderer.recordMeshes = false;
     Scene& scene = engine.LoadEmptyScene("game");
-    BuildGameScene(scene, std::move(setup.setup), nullptr);
+    BuildGameScene(scene, std::move(setup.setup));
     Frames(2);
     return true;
   }

@@ -27,6 +27,40 @@ def tone(freq, seconds, volume=0.5, attack=0.005, release=0.05, shape="sine"):
     return samples
 
 
+def struck(partials, seconds, decay, volume=0.3, noise=0.0, glide=0.0):
+    """A struck sound: sines (frequency, weight) that die away exponentially, `decay` seconds to
+    fall by e; `noise` adds a click of seeded noise at the onset, `glide` bends the pitch down
+    by that share over the sound (a thud's drop)."""
+    count = int(RATE * seconds)
+    seed = 12345
+    phases = [0.0] * len(partials)
+    samples = []
+    for i in range(count):
+        t = i / RATE
+        bend = 1.0 - glide * t / seconds
+        value = 0.0
+        for k, (freq, weight) in enumerate(partials):
+            phases[k] += freq * bend / RATE
+            value += weight * math.sin(2 * math.pi * phases[k])
+        seed = (seed * 1103515245 + 12345) % 2**31
+        value += noise * (seed / 2**30 - 1.0) * math.exp(-t / 0.004)
+        attack = min(1.0, t / 0.002)
+        release = min(1.0, (seconds - t) / 0.01)
+        samples.append(value * math.exp(-t / decay) * attack * release * volume)
+    return samples
+
+
+def mix(*parts):
+    """Sounds laid over each other, each (start seconds, samples)."""
+    length = max(int(RATE * start) + len(samples) for start, samples in parts)
+    out = [0.0] * length
+    for start, samples in parts:
+        offset = int(RATE * start)
+        for i, s in enumerate(samples):
+            out[offset + i] += s
+    return out
+
+
 def sequence(*parts):
     out = []
     for part in parts:
@@ -57,3 +91,14 @@ write("level_completed.wav",
       sequence(tone(523.25, 0.15, 0.4), tone(659.25, 0.15, 0.4), tone(783.99, 0.15, 0.4),
                tone(1046.5, 0.45, 0.4, release=0.3)))
 write("music.wav", music())
+
+# Under the fingers: soft and short, well under the music.
+write("piece_pick_up.wav", struck([(2200, 0.6), (3300, 0.3)], 0.04, 0.008, 0.25, noise=0.3))
+write("piece_snap.wav",
+      struck([(520, 0.6), (1150, 0.3), (1900, 0.15)], 0.08, 0.018, 0.35, noise=0.4))
+write("piece_refused.wav", struck([(110, 0.8), (165, 0.3)], 0.06, 0.03, 0.4, glide=0.3))
+write("hint.wav", sequence(tone(659.25, 0.12, 0.18, attack=0.01, release=0.06),
+                           tone(880.0, 0.2, 0.18, attack=0.01, release=0.12)))
+write("solved.wav", mix((0.0, struck([(523.25, 0.7), (1046.5, 0.15)], 0.6, 0.25, 0.22)),
+                        (0.1, struck([(659.25, 0.7), (1318.5, 0.15)], 0.5, 0.22, 0.22)),
+                        (0.2, struck([(783.99, 0.7), (1568.0, 0.15)], 0.4, 0.2, 0.22))))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "platform/shared_library.h"
 
 namespace quorrel {
 
@@ -22,14 +24,67 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kClosedError = "the HTTP client was closed";
 constexpr int kMostRedirects = 3;
 
+// libcurl, opened when the first request is sent: the game starts without it (and the thirty
+// libraries it brings).
+struct CurlLibrary {
+  CurlLibrary() {
+    library.Bind(globalInit, "curl_global_init");
+    library.Bind(easyInit, "curl_easy_init");
+    library.Bind(easySetopt, "curl_easy_setopt");
+    library.Bind(easyGetinfo, "curl_easy_getinfo");
+    library.Bind(easyCleanup, "curl_easy_cleanup");
+    library.Bind(easyStrerror, "curl_easy_strerror");
+    library.Bind(slistAppend, "curl_slist_append");
+    library.Bind(slistFreeAll, "curl_slist_free_all");
+    library.Bind(multiInit, "curl_multi_init");
+    library.Bind(multiCleanup, "curl_multi_cleanup");
+    library.Bind(multiAddHandle, "curl_multi_add_handle");
+    library.Bind(multiRemoveHandle, "curl_multi_remove_handle");
+    library.Bind(multiPerform, "curl_multi_perform");
+    library.Bind(multiPoll, "curl_multi_poll");
+    library.Bind(multiInfoRead, "curl_multi_info_read");
+    library.Bind(multiWakeup, "curl_multi_wakeup");
+    if (library.ok() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      initError = "libcurl could not be started";
+  }
+  // Empty when every function was found and the library started.
+  std::string Error() const { return !library.ok() ? library.error() : initError; }
+
+  SharedLibrary library{"libcurl.so.4"};
+  std::string initError;
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_easy_strerror) easyStrerror = nullptr;
+  decltype(&curl_slist_append) slistAppend = nullptr;
+  decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+  decltype(&curl_multi_init) multiInit = nullptr;
+  decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+  decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+  decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+  decltype(&curl_multi_perform) multiPerform = nullptr;
+  decltype(&curl_multi_poll) multiPoll = nullptr;
+  decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+  decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+};
+
+// Opened by the first caller, on whichever thread that is; the same for every client.
+const CurlLibrary& Curl() {
+  static const CurlLibrary library;
+  return library;
+}
+
 struct Transfer {
   explicit Transfer(Promise<Result<HttpResponse>> p) : promise(std::move(p)) {}
   ~Transfer() {
-    if (headerList != nullptr) curl_slist_free_all(headerList);
+    if (headerList != nullptr) Curl().slistFreeAll(headerList);
   }
   Promise<Result<HttpResponse>> promise;
   std::string method = "GET";
   std::string requestBody;
+  std::vector<std::string> headerLines;  // "Name: value", made into headerList by the worker
   curl_slist* headerList = nullptr;
   std::vector<std::pair<std::string, std::string>> responseHeaders;
   std::string url;  // the hop under way
@@ -104,10 +159,7 @@ class CurlHttpClient final : public HttpClient {
  public:
   CurlHttpClient(HttpSettings settings, MainThreadQueue& queue, LocalAddressTest isLocal)
       : settings_(settings), queue_(queue), isLocal_(std::move(isLocal)) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     settings_.maxRedirects = std::clamp(settings_.maxRedirects, 0, kMostRedirects);
-    multi_ = curl_multi_init();
     worker_ = std::thread([this] { Work(); });
   }
 
@@ -115,10 +167,10 @@ class CurlHttpClient final : public HttpClient {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      WakeWorker();
     }
-    curl_multi_wakeup(multi_);
     worker_.join();
-    curl_multi_cleanup(multi_);
+    if (multi_ != nullptr) Curl().multiCleanup(multi_);
   }
 
   Future<Result<HttpResponse>> Get(std::string url) override {
@@ -142,7 +194,7 @@ class CurlHttpClient final : public HttpClient {
     for (const auto& [name, value] : request.headers) {
       // A line break would start a header of its own.
       if ((name + value).find_first_of("\r\n") != std::string::npos) continue;
-      transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).c_str());
+      transfer->headerLines.push_back(name + ": " + value);
     }
     transfer->cap = settings_.maxBodyBytes;
     transfer->isLocal = &isLocal_;
@@ -158,13 +210,53 @@ class CurlHttpClient final : public HttpClient {
         return promise.GetFuture();
       }
       waiting_.push_back(std::move(transfer));
+      WakeWorker();
     }
-    curl_multi_wakeup(multi_);
     return promise.GetFuture();
   }
 
  private:
+  // With mutex_ held: the worker waits for the first request on started_, then in curl's poll.
+  void WakeWorker() {
+    if (multi_ != nullptr) {
+      Curl().multiWakeup(multi_);
+    } else {
+      started_.notify_one();
+    }
+  }
+
+  // Until the first request nothing of curl is loaded. When it cannot be, every request fails
+  // with the reason.
+  bool StartCurl() {
+    {
+      std::unique_lock lock(mutex_);
+      started_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return false;
+    }
+    std::string problem = Curl().Error();
+    CURLM* multi = problem.empty() ? Curl().multiInit() : nullptr;
+    if (problem.empty() && multi == nullptr) problem = "libcurl could not be started";
+    std::unique_lock lock(mutex_);
+    if (multi != nullptr) {
+      multi_ = multi;
+      return true;
+    }
+    for (;;) {
+      for (auto& transfer : waiting_)
+        transfer->promise.Set(Error{"HTTP is not available: " + problem});
+      waiting_.clear();
+      if (stopping_) return false;
+      started_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    }
+  }
+
   void Work() {
+    if (!StartCurl()) {
+      std::lock_guard lock(mutex_);
+      for (auto& transfer : waiting_) transfer->promise.Set(Error{kClosedError});
+      waiting_.clear();
+      return;
+    }
     for (;;) {
       std::vector<std::unique_ptr<Transfer>> arrived;
       {
@@ -174,16 +266,16 @@ class CurlHttpClient final : public HttpClient {
       }
       for (auto& transfer : arrived) Start(std::move(transfer));
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      Curl().multiPerform(multi_, &running);
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+      while (CURLMsg* message = Curl().multiInfoRead(multi_, &left))
         if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      Curl().multiPoll(multi_, nullptr, 0, 1000, nullptr);
     }
     // Closing: nothing may be left waiting.
     for (auto& [easy, transfer] : active_) {
-      curl_multi_remove_handle(multi_, easy);
-      curl_easy_cleanup(easy);
+      Curl().multiRemoveHandle(multi_, easy);
+      Curl().easyCleanup(easy);
       transfer->promise.Set(Error{kClosedError});
     }
     active_.clear();
@@ -193,40 +285,42 @@ class CurlHttpClient final : public HttpClient {
   }
 
   void Start(std::unique_ptr<Transfer> transfer) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().easyInit();
     if (easy == nullptr) {
       transfer->promise.Set(Error{"the request could not be made"});
       return;
     }
     transfer->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, checked first
-    curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "quorrel");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(settings_.connectTimeoutMilliseconds));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(settings_.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, TakeBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, TakeHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    for (const std::string& line : transfer->headerLines)
+      transfer->headerList = Curl().slistAppend(transfer->headerList, line.c_str());
+    Curl().easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
+    Curl().easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // followed here, checked first
+    Curl().easySetopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    Curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easySetopt(easy, CURLOPT_USERAGENT, "quorrel");
+    Curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                      static_cast<long>(settings_.connectTimeoutMilliseconds));
+    Curl().easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                      static_cast<curl_off_t>(settings_.maxBodyBytes));
+    Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, TakeBody);
+    Curl().easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    Curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, TakeHeader);
+    Curl().easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
     if (transfer->headerList != nullptr)
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+      Curl().easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
     if (transfer->method != "GET") {
-      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer->method.c_str());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                       static_cast<curl_off_t>(transfer->requestBody.size()));
+      Curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, transfer->method.c_str());
+      Curl().easySetopt(easy, CURLOPT_POSTFIELDS, transfer->requestBody.c_str());
+      Curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(transfer->requestBody.size()));
     }
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
-    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
+    Curl().easySetopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    Curl().easySetopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
     Transfer* raw = transfer.get();
     active_[easy] = std::move(transfer);
     StartHop(*raw);
@@ -242,9 +336,9 @@ class CurlHttpClient final : public HttpClient {
     transfer.body.clear();
     transfer.tooLarge = false;
     transfer.errorText[0] = '\0';
-    curl_easy_setopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
-    curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_multi_add_handle(multi_, transfer.easy);
+    Curl().easySetopt(transfer.easy, CURLOPT_URL, transfer.url.c_str());
+    Curl().easySetopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    Curl().multiAddHandle(multi_, transfer.easy);
   }
 
   static std::string TimedOut(const Transfer& transfer) {
@@ -253,8 +347,8 @@ class CurlHttpClient final : public HttpClient {
 
   void Finish(CURL* easy, CURLcode code) {
     Transfer* transfer = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-    curl_multi_remove_handle(multi_, easy);
+    Curl().easyGetinfo(easy, CURLINFO_PRIVATE, &transfer);
+    Curl().multiRemoveHandle(multi_, easy);
     if (transfer->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       Complete(*transfer, Error{Format("the body is larger than {0} bytes", transfer->cap)});
       return;
@@ -270,14 +364,14 @@ class CurlHttpClient final : public HttpClient {
     }
     if (code != CURLE_OK) {
       const std::string detail =
-          transfer->errorText[0] != '\0' ? transfer->errorText : curl_easy_strerror(code);
+          transfer->errorText[0] != '\0' ? transfer->errorText : Curl().easyStrerror(code);
       Complete(*transfer, Error{"the request failed: " + detail});
       return;
     }
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const char* location = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    Curl().easyGetinfo(easy, CURLINFO_REDIRECT_URL, &location);
     if (status >= 300 && status < 400 && location != nullptr && transfer->method == "GET") {
       if (transfer->redirects >= settings_.maxRedirects) {
         Complete(*transfer, Error{Format("more than {0} redirects", settings_.maxRedirects)});
@@ -304,15 +398,16 @@ class CurlHttpClient final : public HttpClient {
   void Complete(Transfer& transfer, Result<HttpResponse> result) {
     CURL* easy = transfer.easy;
     transfer.promise.Set(std::move(result));
-    curl_easy_cleanup(easy);
+    Curl().easyCleanup(easy);
     active_.erase(easy);
   }
 
   HttpSettings settings_;
   MainThreadQueue& queue_;
   const LocalAddressTest isLocal_;
-  CURLM* multi_ = nullptr;
   std::mutex mutex_;
+  std::condition_variable started_;  // the first request arrived, or the client closes
+  CURLM* multi_ = nullptr;           // set once by the worker, guarded by mutex_ until then
   std::vector<std::unique_ptr<Transfer>> waiting_;     // guarded by mutex_
   bool stopping_ = false;                              // guarded by mutex_
   std::map<CURL*, std::unique_ptr<Transfer>> active_;  // the worker's own

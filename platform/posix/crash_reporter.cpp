@@ -1,7 +1,10 @@
 // The crash handler: on a crash signal or an uncaught exception it writes the report file with
-// what happened and the stack trace, then lets the process end as it would have. The signal path
-// uses only async-signal-safe calls (open, write, backtrace_symbols_fd, raise); the path is made
-// when the handler is installed.
+// what happened and the stack trace, then lets the process end as it would have. The report's
+// first part uses only async-signal-safe calls (open, write, backtrace_symbols_fd, fsync); the
+// path is made when the handler is installed. Then, where a symbolizer was given, the same frames
+// are named with functions and lines: that part allocates, so it runs only once the raw report is
+// on disk, under an alarm that ends the process should a lock held by the crashed code stall it.
+// The handler runs on a stack of its own, so a stack overflow is reported too.
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -13,8 +16,10 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/crash_reports.h"
+#include "platform/symbolizer.h"
 
 namespace quorrel {
 
@@ -24,6 +29,9 @@ constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 char reportPath[4096];
 std::atomic<bool> installed{false};
 std::atomic<bool> writing{false};
+// Installed once per process with the handler, and kept for the process's life.
+Symbolizer* symbolizer = nullptr;
+constexpr unsigned kSymbolizeSeconds = 5;
 
 void WriteText(int fd, const char* text) {
   std::size_t left = std::strlen(text);
@@ -75,11 +83,34 @@ void WriteReport(const char* what, const char* detail, int signalNumber) {
   const int count = ::backtrace(frames, 64);
   ::backtrace_symbols_fd(frames, count, fd);
   ::fsync(fd);
+  if (symbolizer != nullptr) {
+    ::alarm(kSymbolizeSeconds);
+    WriteText(fd, "where:\n");
+    const std::vector<std::string> names =
+        symbolizer->Describe(std::vector<void*>(frames, frames + count));
+    for (const std::string& name : names) {
+      WriteText(fd, "  ");
+      WriteText(fd, name.c_str());
+      WriteText(fd, "\n");
+    }
+    ::fsync(fd);
+    ::alarm(0);
+  }
   ::close(fd);
 }
 
 void RestoreDefaults() {
   for (int s : kSignals) std::signal(s, SIG_DFL);
+}
+
+// A stack of the handler's own for the thread that installs it (the main thread), so that a
+// stack overflow there still gets its report.
+void UseOwnSignalStack() {
+  static std::vector<char> stack(256 * 1024);
+  stack_t own{};
+  own.ss_sp = stack.data();
+  own.ss_size = stack.size();
+  ::sigaltstack(&own, nullptr);
 }
 
 void OnSignal(int signalNumber) {
@@ -120,7 +151,8 @@ std::string KeepEarlierReport(const std::filesystem::path& folder) {
 
 class PosixCrashReporter final : public CrashReporter {
  public:
-  explicit PosixCrashReporter(std::string folder) : folder_(std::move(folder)) {}
+  PosixCrashReporter(std::string folder, std::unique_ptr<Symbolizer> names)
+      : folder_(std::move(folder)), names_(std::move(names)) {}
 
   std::optional<std::string> ReportUncaughtExceptionsAsFatal() override {
     if (switched_) return std::nullopt;
@@ -129,8 +161,16 @@ class PosixCrashReporter final : public CrashReporter {
     const std::string path = (std::filesystem::path(folder_) / kCrashReportFile).string();
     if (path.size() < sizeof(reportPath) && !installed.exchange(true)) {
       std::memcpy(reportPath, path.c_str(), path.size() + 1);
+      symbolizer = names_.release();  // the handler's for the rest of the process
       std::set_terminate(OnTerminate);
-      for (int s : kSignals) std::signal(s, OnSignal);
+      UseOwnSignalStack();
+      for (int s : kSignals) {
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        action.sa_flags = SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(s, &action, nullptr);
+      }
     }
     if (earlier.empty()) return std::nullopt;
     return earlier;
@@ -138,13 +178,15 @@ class PosixCrashReporter final : public CrashReporter {
 
  private:
   std::string folder_;
+  std::unique_ptr<Symbolizer> names_;
   bool switched_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<CrashReporter> MakeCrashReporter(std::string folder) {
-  return std::make_unique<PosixCrashReporter>(std::move(folder));
+std::unique_ptr<CrashReporter> MakeCrashReporter(std::string folder,
+                                                 std::unique_ptr<Symbolizer> symbolizer) {
+  return std::make_unique<PosixCrashReporter>(std::move(folder), std::move(symbolizer));
 }
 
 }  // namespace quorrel

@@ -12,10 +12,62 @@
 #include "platform/document_seed.h"
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/shared_library.h"
 
 namespace quorrel {
 
 namespace {
+
+// libpq, opened when the store first connects: a game or tool that never talks to a document
+// server starts without it (and the libraries it brings).
+struct PqLibrary {
+  PqLibrary() {
+    library.Bind(clear, "PQclear");
+    library.Bind(cmdTuples, "PQcmdTuples");
+    library.Bind(connectdbParams, "PQconnectdbParams");
+    library.Bind(conninfoFree, "PQconninfoFree");
+    library.Bind(conninfoParse, "PQconninfoParse");
+    library.Bind(errorMessage, "PQerrorMessage");
+    library.Bind(exec, "PQexec");
+    library.Bind(execParams, "PQexecParams");
+    library.Bind(finish, "PQfinish");
+    library.Bind(freemem, "PQfreemem");
+    library.Bind(getisnull, "PQgetisnull");
+    library.Bind(getlength, "PQgetlength");
+    library.Bind(getvalue, "PQgetvalue");
+    library.Bind(ntuples, "PQntuples");
+    library.Bind(resultErrorField, "PQresultErrorField");
+    library.Bind(resultErrorMessage, "PQresultErrorMessage");
+    library.Bind(resultStatus, "PQresultStatus");
+    library.Bind(setNoticeProcessor, "PQsetNoticeProcessor");
+    library.Bind(status, "PQstatus");
+  }
+  SharedLibrary library{"libpq.so.5"};
+  decltype(&PQclear) clear = nullptr;
+  decltype(&PQcmdTuples) cmdTuples = nullptr;
+  decltype(&PQconnectdbParams) connectdbParams = nullptr;
+  decltype(&PQconninfoFree) conninfoFree = nullptr;
+  decltype(&PQconninfoParse) conninfoParse = nullptr;
+  decltype(&PQerrorMessage) errorMessage = nullptr;
+  decltype(&PQexec) exec = nullptr;
+  decltype(&PQexecParams) execParams = nullptr;
+  decltype(&PQfinish) finish = nullptr;
+  decltype(&PQfreemem) freemem = nullptr;
+  decltype(&PQgetisnull) getisnull = nullptr;
+  decltype(&PQgetlength) getlength = nullptr;
+  decltype(&PQgetvalue) getvalue = nullptr;
+  decltype(&PQntuples) ntuples = nullptr;
+  decltype(&PQresultErrorField) resultErrorField = nullptr;
+  decltype(&PQresultErrorMessage) resultErrorMessage = nullptr;
+  decltype(&PQresultStatus) resultStatus = nullptr;
+  decltype(&PQsetNoticeProcessor) setNoticeProcessor = nullptr;
+  decltype(&PQstatus) status = nullptr;
+};
+
+const PqLibrary& Pq() {
+  static const PqLibrary library;
+  return library;
+}
 
 constexpr int kSchemaVersion = 1;
 
@@ -111,31 +163,33 @@ constexpr const char* kDelete = "DELETE FROM quorrel_documents WHERE collection 
 class QueryResult {
  public:
   explicit QueryResult(PGresult* result) : result_(result) {}
-  ~QueryResult() { PQclear(result_); }
+  ~QueryResult() {
+    if (result_ != nullptr) Pq().clear(result_);
+  }
   QueryResult(QueryResult&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
   QueryResult(const QueryResult&) = delete;
   QueryResult& operator=(const QueryResult&) = delete;
 
   bool ok() const {
-    const ExecStatusType status = PQresultStatus(result_);
+    const ExecStatusType status = Pq().resultStatus(result_);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   }
-  int rows() const { return PQntuples(result_); }
-  bool IsNull(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
+  int rows() const { return Pq().ntuples(result_); }
+  bool IsNull(int row, int column) const { return Pq().getisnull(result_, row, column) != 0; }
   std::string Text(int row, int column) const {
-    return std::string(PQgetvalue(result_, row, column),
-                       static_cast<std::size_t>(PQgetlength(result_, row, column)));
+    return std::string(Pq().getvalue(result_, row, column),
+                       static_cast<std::size_t>(Pq().getlength(result_, row, column)));
   }
   long affected() const {
-    const char* count = PQcmdTuples(result_);
+    const char* count = Pq().cmdTuples(result_);
     return count && *count ? std::stol(count) : 0;
   }
   std::string sqlState() const {
-    const char* state = result_ ? PQresultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+    const char* state = result_ ? Pq().resultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
     return state ? state : "";
   }
   std::string error() const {
-    std::string text = result_ ? PQresultErrorMessage(result_) : "no result";
+    std::string text = result_ ? Pq().resultErrorMessage(result_) : "no result";
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
   }
@@ -273,10 +327,10 @@ class PostgresDocumentEngine final : public DocumentEngine {
     }
     // One transaction: the whole migration or none of it.
     const std::string script = std::string("BEGIN;") + kMigrate + "COMMIT;";
-    QueryResult done(PQexec(conn_, script.c_str()));
+    QueryResult done(Pq().exec(conn_, script.c_str()));
     if (!done.ok()) {
       std::string error = Failed("cannot create the document tables", done);
-      QueryResult rollback(PQexec(conn_, "ROLLBACK"));
+      QueryResult rollback(Pq().exec(conn_, "ROLLBACK"));
       return Error{error};
     }
     return Result<void>{};
@@ -323,10 +377,10 @@ CREATE POLICY quorrel_service_update ON quorrel_documents FOR UPDATE TO {0}
   USING (collection = 'service_devices') WITH CHECK (collection = 'service_devices');
 COMMIT;)sql",
                                       quoted);
-    QueryResult done(PQexec(conn_, script.c_str()));
+    QueryResult done(Pq().exec(conn_, script.c_str()));
     if (!done.ok()) {
       std::string error = Failed("cannot set up the service role", done);
-      QueryResult rollback(PQexec(conn_, "ROLLBACK"));
+      QueryResult rollback(Pq().exec(conn_, "ROLLBACK"));
       return Error{error};
     }
     return Result<void>{};
@@ -335,12 +389,12 @@ COMMIT;)sql",
   std::vector<std::string> QueryTopPlan(bool forbidSequentialScan) {
     std::vector<std::string> steps;
     if (!Connect().empty()) return steps;
-    QueryResult mode(PQexec(
+    QueryResult mode(Pq().exec(
         conn_, forbidSequentialScan ? "SET enable_seqscan = off" : "SET enable_seqscan = on"));
     const std::string explain = "EXPLAIN " + QueryTopTotalStarsSql();
     QueryResult plan = Run(explain.c_str(), {"users", "5"});
     for (int row = 0; plan.ok() && row < plan.rows(); ++row) steps.push_back(plan.Text(row, 0));
-    QueryResult reset(PQexec(conn_, "RESET enable_seqscan"));
+    QueryResult reset(Pq().exec(conn_, "RESET enable_seqscan"));
     return steps;
   }
 
@@ -355,15 +409,16 @@ COMMIT;)sql",
 
   // Empty text once connected; otherwise why not, with the connection string left out.
   std::string Connect() {
-    if (conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) return {};
+    if (conn_ != nullptr && Pq().status(conn_) == CONNECTION_OK) return {};
     Disconnect();
+    if (!Pq().library.ok()) return "cannot connect to the document server: " + Pq().library.error();
     // Parse errors quote pieces of the string, which may hold a password: say only that it failed.
     char* parseError = nullptr;
-    PQconninfoOption* parsed = PQconninfoParse(options_.connection.c_str(), &parseError);
-    PQfreemem(parseError);
+    PQconninfoOption* parsed = Pq().conninfoParse(options_.connection.c_str(), &parseError);
+    Pq().freemem(parseError);
     if (parsed == nullptr)
       return "cannot connect to the document server: the connection string cannot be read";
-    PQconninfoFree(parsed);
+    Pq().conninfoFree(parsed);
     const std::string timeout = std::to_string(options_.connectTimeoutSeconds);
     const std::string serverOptions =
         Format("-c statement_timeout={0}", options_.statementTimeoutMilliseconds);
@@ -372,22 +427,22 @@ COMMIT;)sql",
                           nullptr};
     const char* values[] = {timeout.c_str(), serverOptions.c_str(), "quorrel",
                             options_.connection.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
+    conn_ = Pq().connectdbParams(keys, values, /*expand_dbname=*/1);
     if (conn_ == nullptr) return "cannot connect to the document server: out of memory";
-    if (PQstatus(conn_) != CONNECTION_OK) {
-      std::string error = PQerrorMessage(conn_);
+    if (Pq().status(conn_) != CONNECTION_OK) {
+      std::string error = Pq().errorMessage(conn_);
       while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
       Disconnect();
       return "cannot connect to the document server: " + error;
     }
     // Server notices ("relation already exists, skipping") are not errors; keep them off stderr.
-    PQsetNoticeProcessor(
+    Pq().setNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
     return {};
   }
 
   void Disconnect() {
-    PQfinish(conn_);
+    if (conn_ != nullptr) Pq().finish(conn_);
     conn_ = nullptr;
   }
 
@@ -395,15 +450,15 @@ COMMIT;)sql",
     std::vector<std::string> texts(parameters.begin(), parameters.end());
     std::vector<const char*> values;
     for (const std::string& text : texts) values.push_back(text.c_str());
-    QueryResult result(PQexecParams(conn_, sql, static_cast<int>(values.size()), nullptr,
-                                    values.data(), nullptr, nullptr, /*resultFormat=*/0));
+    QueryResult result(Pq().execParams(conn_, sql, static_cast<int>(values.size()), nullptr,
+                                       values.data(), nullptr, nullptr, /*resultFormat=*/0));
     return result;
   }
 
   // The error of a failed statement; a broken connection is dropped so the next call reconnects.
   std::string Failed(std::string_view what, const QueryResult& result) {
     std::string error = Format("{0}: {1}", what, result.error());
-    if (conn_ != nullptr && PQstatus(conn_) != CONNECTION_OK) {
+    if (conn_ != nullptr && Pq().status(conn_) != CONNECTION_OK) {
       if (result.error().empty() || result.error() == "no result")
         error = Format("{0}: the connection to the document server was lost", what);
       Disconnect();

@@ -11,10 +11,34 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/shared_library.h"
 
 namespace quorrel::sdl {
 
 namespace {
+
+// SDL_image, opened when the first picture is decoded: a start-up that draws none starts without
+// it (and the image codecs it brings).
+struct ImageLibrary {
+  ImageLibrary() {
+    library.Bind(load, "IMG_Load");
+    library.Bind(init, "IMG_Init");
+    if (library.ok() && (init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+      initError = std::string("it cannot read PNG files: ") + SDL_GetError();
+  }
+  // Empty when the library can decode.
+  std::string Error() const { return !library.ok() ? library.error() : initError; }
+
+  SharedLibrary library{"libSDL2_image-2.0.so.0"};
+  std::string initError;
+  decltype(&IMG_Load) load = nullptr;
+  decltype(&IMG_Init) init = nullptr;
+};
+
+const ImageLibrary& Image() {
+  static const ImageLibrary library;
+  return library;
+}
 
 // Within 0 to 1; anything not a number is taken as 0.
 float TextureCoordinate(float c) {
@@ -84,6 +108,7 @@ SdlRenderer::~SdlRenderer() {
     if (texture.texture != nullptr) SDL_DestroyTexture(texture.texture);
   }
   if (background_ != nullptr) SDL_DestroyTexture(background_);
+  if (gradientColumn_ != nullptr) SDL_DestroyTexture(gradientColumn_);
 }
 
 void SdlRenderer::RefreshOutputSize() {
@@ -93,13 +118,14 @@ void SdlRenderer::RefreshOutputSize() {
   if (w != outputWidth_ || h != outputHeight_) frameKept_ = false;
   outputWidth_ = w;
   outputHeight_ = h;
-  box_ = Letterbox::Fit(w, h, referenceWidth_, referenceHeight_);
+  box_ = widen_ ? WideReferenceFor(w, h, referenceWidth_, referenceHeight_)
+                : Letterbox::Fit(w, h, referenceWidth_, referenceHeight_);
 }
 
 SDL_Rect SdlRenderer::Viewport() const {
   const int x0 = static_cast<int>(std::lround(box_.PixelX(0)));
-  const int y0 = static_cast<int>(std::lround(box_.PixelY(referenceHeight_)));
-  const int x1 = static_cast<int>(std::lround(box_.PixelX(referenceWidth_)));
+  const int y0 = static_cast<int>(std::lround(box_.PixelY(box_.referenceHeight)));
+  const int x1 = static_cast<int>(std::lround(box_.PixelX(box_.referenceWidth)));
   const int y1 = static_cast<int>(std::lround(box_.PixelY(0)));
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
@@ -166,9 +192,15 @@ bool PngSize(const std::string& file, int* width, int* height) {
 }  // namespace
 
 bool SdlRenderer::Decode(const std::string& file, Texture* out) {
-  SDL_Surface* surface = IMG_Load(file.c_str());
+  if (const std::string problem = Image().Error(); !problem.empty()) {
+    log::Error(
+        Format("[Renderer] Cannot load the picture {0}: the picture library is missing ({1})", file,
+               problem));
+    return false;
+  }
+  SDL_Surface* surface = Image().load(file.c_str());
   if (surface == nullptr) {
-    log::Error(Format("[Renderer] Cannot load the picture {0}: {1}", file, IMG_GetError()));
+    log::Error(Format("[Renderer] Cannot load the picture {0}: {1}", file, SDL_GetError()));
     return false;
   }
   const bool opaque = IsOpaqueSurface(surface);
@@ -422,14 +454,54 @@ bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) 
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     }
-    SDL_RenderGeometry(renderer_, texture, shifted.data(), static_cast<int>(shifted.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    if (texture != nullptr || !DrawVerticalGradient(shifted, viewport.h)) {
+      SDL_RenderGeometry(renderer_, texture, shifted.data(), static_cast<int>(shifted.size()),
+                         indices_.data(), static_cast<int>(indices_.size()));
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
   }
   const SDL_Rect area = DrawArea();
   SDL_RenderSetClipRect(renderer_, &area);
   SDL_RenderCopy(renderer_, background_, nullptr, &viewport);
   return true;
+}
+
+bool SdlRenderer::DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int height) {
+  // Only a rectangle whose colour changes from top to bottom alone: each corner's colour is that
+  // of the corner beside it. Its colour then does not depend on x (the weight of each corner is
+  // its edge function, and those of the horizontal edges depend on y alone): the same triangles
+  // one pixel wide give every row's colour, exactly, at a fraction of the cost of filling the
+  // whole screen with interpolated colours.
+  const auto colour = [](const SDL_Vertex& v) {
+    return std::uint32_t{v.color.r} | std::uint32_t{v.color.g} << 8 |
+           std::uint32_t{v.color.b} << 16 | std::uint32_t{v.color.a} << 24;
+  };
+  float x0 = rectangle[0].position.x;
+  for (const SDL_Vertex& v : rectangle) x0 = std::min(x0, v.position.x);
+  for (const SDL_Vertex& v : rectangle) {
+    for (const SDL_Vertex& w : rectangle) {
+      if (v.position.y == w.position.y && colour(v) != colour(w)) return false;
+    }
+  }
+  if (gradientColumn_ == nullptr || gradientHeight_ != height) {
+    if (gradientColumn_ != nullptr) SDL_DestroyTexture(gradientColumn_);
+    gradientColumn_ =
+        SDL_CreateTexture(renderer_, windowFormat_, SDL_TEXTUREACCESS_TARGET, 1, height);
+    gradientHeight_ = height;
+    if (gradientColumn_ == nullptr) return false;
+    SDL_SetTextureBlendMode(gradientColumn_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(gradientColumn_, SDL_ScaleModeNearest);
+  }
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  for (SDL_Vertex& v : rectangle) v.position.x = v.position.x == x0 ? 0.0f : 1.0f;
+  if (SDL_SetRenderTarget(renderer_, gradientColumn_) != 0) return false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderGeometry(renderer_, nullptr, rectangle.data(), static_cast<int>(rectangle.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  // Stretched by whole copies of the column.
+  return SDL_RenderCopy(renderer_, gradientColumn_, nullptr, nullptr) == 0;
 }
 
 void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) {

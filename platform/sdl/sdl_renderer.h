@@ -50,6 +50,11 @@ class SdlRenderer final : public Renderer {
   }
   // Reads the output size again (after a resize or a change of display density).
   void RefreshOutputSize();
+  // A wide output gets a wide reference screen from the next RefreshOutputSize on.
+  void WidenForWideOutputs(bool widen) {
+    widen_ = widen;
+    RefreshOutputSize();
+  }
   const Letterbox& letterbox() const { return box_; }
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
@@ -96,6 +101,10 @@ class SdlRenderer final : public Renderer {
   // Copies the background (the converted mesh over the whole viewport) from its texture, drawing
   // it there first when it changed; false when the renderer cannot keep one.
   bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture);
+  // Into the current target: an untextured rectangle (four corners, as CoversViewport found them)
+  // whose colour changes only from top to bottom, as one column stretched across; false, having
+  // drawn nothing, for any other.
+  bool DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int height);
   // Pixels per reference unit that text is rendered at: the current scale, in quarter steps so
   // that a window being resized does not open a font for every pixel.
   float TextDensity() const;
@@ -104,6 +113,7 @@ class SdlRenderer final : public Renderer {
   SDL_Renderer* renderer_;
   float referenceWidth_;
   float referenceHeight_;
+  bool widen_ = false;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   Letterbox box_;
@@ -125,6 +135,8 @@ class SdlRenderer final : public Renderer {
   std::uint64_t backgroundTextureId_ = 0;
   std::vector<SDL_Vertex> backgroundVertices_;
   std::vector<int> backgroundIndices_;
+  SDL_Texture* gradientColumn_ = nullptr;  // one pixel wide, the background's height
+  int gradientHeight_ = 0;
   Color clearColor_;
   std::map<std::uint64_t, Texture> textures_;
   std::map<std::string, TextureHandle> byPath_;

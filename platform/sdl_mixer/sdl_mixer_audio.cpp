@@ -12,21 +12,53 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/shared_library.h"
 
 namespace quorrel {
 namespace {
 
 constexpr int kInitialChannels = 16;
 
+// SDL_mixer, opened with the audio device: a run that never plays a sound starts without it and
+// its codecs (a few dozen libraries).
+struct MixerLibrary {
+  MixerLibrary() {
+    library.Bind(allocateChannels, "Mix_AllocateChannels");
+    library.Bind(closeAudio, "Mix_CloseAudio");
+    library.Bind(freeChunk, "Mix_FreeChunk");
+    library.Bind(haltChannel, "Mix_HaltChannel");
+    library.Bind(loadWAV, "Mix_LoadWAV");
+    library.Bind(openAudio, "Mix_OpenAudio");
+    library.Bind(playChannel, "Mix_PlayChannel");
+    library.Bind(playing, "Mix_Playing");
+    library.Bind(volume, "Mix_Volume");
+  }
+  SharedLibrary library{"libSDL2_mixer-2.0.so.0"};
+  decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+  decltype(&Mix_CloseAudio) closeAudio = nullptr;
+  decltype(&Mix_FreeChunk) freeChunk = nullptr;
+  decltype(&Mix_HaltChannel) haltChannel = nullptr;
+  decltype(&Mix_LoadWAV) loadWAV = nullptr;
+  decltype(&Mix_OpenAudio) openAudio = nullptr;
+  decltype(&Mix_PlayChannel) playChannel = nullptr;
+  decltype(&Mix_Playing) playing = nullptr;
+  decltype(&Mix_Volume) volume = nullptr;
+};
+
+const MixerLibrary& Mixer() {
+  static const MixerLibrary library;
+  return library;
+}
+
 class SdlMixerAudio : public Audio {
  public:
   ~SdlMixerAudio() override {
     if (!opened_) return;
-    Mix_HaltChannel(-1);
+    mixer_->haltChannel(-1);
     for (Mix_Chunk* chunk : chunks_) {
-      if (chunk != nullptr) Mix_FreeChunk(chunk);
+      if (chunk != nullptr) mixer_->freeChunk(chunk);
     }
-    Mix_CloseAudio();
+    mixer_->closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -35,9 +67,9 @@ class SdlMixerAudio : public Audio {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (EnsureOpen()) {
-      chunk = Mix_LoadWAV(resources::PathOf(name).c_str());
+      chunk = mixer_->loadWAV(resources::PathOf(name).c_str());
       if (chunk == nullptr) {
-        log::Error(Format("[Audio] Could not load the sound {0}: {1}", name, Mix_GetError()));
+        log::Error(Format("[Audio] Could not load the sound {0}: {1}", name, SDL_GetError()));
       }
     }
     // Without a device the clip still gets an id, so callers treat it as a silent sound.
@@ -67,7 +99,7 @@ class SdlMixerAudio : public Audio {
   void Stop(VoiceId id) override {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
-    if (OwnsChannel(id, it->second)) Mix_HaltChannel(it->second.channel);
+    if (OwnsChannel(id, it->second)) mixer_->haltChannel(it->second.channel);
     voices_.erase(it);
   }
 
@@ -76,7 +108,7 @@ class SdlMixerAudio : public Audio {
     if (it == voices_.end()) return false;
     const Voice& voice = it->second;
     if (voice.channel < 0) return voice.delayLeft > 0;
-    return OwnsChannel(id, voice) && Mix_Playing(voice.channel) != 0;
+    return OwnsChannel(id, voice) && mixer_->playing(voice.channel) != 0;
   }
 
   float SecondsUntilNextStart() const override {
@@ -87,6 +119,8 @@ class SdlMixerAudio : public Audio {
     }
     return next;
   }
+
+  bool HasDevice() override { return EnsureOpen(); }
 
   void Update(float realDeltaSeconds) override {
     for (auto it = voices_.begin(); it != voices_.end();) {
@@ -114,8 +148,15 @@ class SdlMixerAudio : public Audio {
 
   bool EnsureOpen() {
     if (opened_ || failed_) return opened_;
+    if (!Mixer().library.ok()) {
+      failed_ = true;
+      log::Warning(Format("[Audio] No sound library ({0}); the game plays without sound.",
+                          Mixer().library.error()));
+      return false;
+    }
+    mixer_ = &Mixer();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        mixer_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
       failed_ = true;
       log::Warning(
           Format("[Audio] No audio device ({0}); the game plays without sound.", SDL_GetError()));
@@ -123,7 +164,7 @@ class SdlMixerAudio : public Audio {
       return false;
     }
     opened_ = true;
-    channelOwners_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
+    channelOwners_.assign(static_cast<std::size_t>(mixer_->allocateChannels(kInitialChannels)), 0);
     return true;
   }
 
@@ -133,21 +174,22 @@ class SdlMixerAudio : public Audio {
   }
 
   void Start(VoiceId id, Voice& voice) {
-    int channel = Mix_PlayChannel(-1, voice.chunk, voice.options.loop ? -1 : 0);
+    int channel = mixer_->playChannel(-1, voice.chunk, voice.options.loop ? -1 : 0);
     if (channel < 0) {
       // Every channel is busy: double them and try once more.
-      const int count = Mix_AllocateChannels(static_cast<int>(channelOwners_.size()) * 2);
+      const int count = mixer_->allocateChannels(static_cast<int>(channelOwners_.size()) * 2);
       channelOwners_.resize(static_cast<std::size_t>(count), 0);
-      channel = Mix_PlayChannel(-1, voice.chunk, voice.options.loop ? -1 : 0);
+      channel = mixer_->playChannel(-1, voice.chunk, voice.options.loop ? -1 : 0);
     }
     voice.delayLeft = 0;
     if (channel < 0) return;  // still nothing free: this voice stays silent
     const float volume = std::clamp(voice.options.volume, 0.0f, 1.0f);
-    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    mixer_->volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
     channelOwners_[static_cast<std::size_t>(channel)] = id;
     voice.channel = channel;
   }
 
+  const MixerLibrary* mixer_ = nullptr;  // once the device is opened
   bool opened_ = false;
   bool failed_ = false;
   std::map<std::string, ClipId> clips_;

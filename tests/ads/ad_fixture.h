@@ -12,6 +12,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "game/ad_requests.h"
+#include "game/game_context.h"
 #include "platform/ads_scripted/scripted_ad_service.h"
 #include "platform/log.h"
 
@@ -55,6 +56,7 @@ class AdFixture : public ::testing::Test {
   // Builds the scene; with `start` the network's start-up is delivered (one frame).
   void Build(bool start = true, float timeoutSeconds = 10) {
     scene = &engine.LoadEmptyScene("ads");
+    GameContext::Install(*scene);
     loader = &scene->CreateObject("ad_loader");
     loader->SetActive(false);
     probe = &loader->AddComponent<LoaderProbe>();

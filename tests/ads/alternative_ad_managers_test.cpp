@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ads/ads_initializer.h"
+#include "game/game_context.h"
 #include "tests/ads/ad_fixture.h"
 
 namespace quorrel {
@@ -21,6 +22,7 @@ class AlternativeAds : public ::testing::Test {
   ScriptedAdService ads{engine.mainThread()};
   ScopedLogCapture capture;
   Scene* scene = &engine.LoadEmptyScene("first");
+  GameContext& context = GameContext::Install(*scene);
 
   AdsInitializer& Initializer() {
     auto& init = scene->CreateObject("ads_initializer").AddComponent<AdsInitializer>();
@@ -41,7 +43,7 @@ TEST_F(AlternativeAds, GetDataOnlyMarksTheDataFetched) {
       {"", "", "", false}, {"b2", "i2", "r2", true}, {"Banner_Android", "x", "", true}};
   for (const Case& c : cases) {
     AdsInitializer& init = Initializer();
-    EXPECT_EQ(AdsInitializer::_instance, &init) << "the latest one created";
+    EXPECT_EQ(AdsInitializer::_instance(), &init) << "the latest one created";
     EXPECT_FALSE(init.isDataFetched);
     init.GetData(c.banner, c.inter, c.reward, c.adPerm);
     EXPECT_TRUE(init.isDataFetched);

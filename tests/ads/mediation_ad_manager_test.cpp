@@ -44,8 +44,8 @@ class StartUp : public AdFixture {
 };
 
 TEST_F(StartUp, InitialisesWithTheKeyThenLoadsOneOfEachFormatOnceTheNetworkIsReady) {
-  EXPECT_EQ(MediationAdManager::_instance, manager);
-  EXPECT_EQ(AdRequests::Current(), manager);
+  EXPECT_EQ(MediationAdManager::_instance(), manager);
+  EXPECT_EQ(GameContext::Of(*scene)->ads, manager);
   EXPECT_EQ(ads.requests().initKeys, Lines{"q7r2x9k4m"});
   EXPECT_EQ(ads.requests().interstitialLoads, 0) << "nothing loads before the network is ready";
 
@@ -68,10 +68,10 @@ TEST_F(StartUp, TheLatestManagerWinsAndADestroyedOneLetsGoOfTheNetwork) {
   Frame();
   MediationAdManager& second = scene->CreateObject("second").AddComponent<MediationAdManager>(
       MediationAdSettings{"q7r2x9k4m", 10}, &ads);
-  EXPECT_EQ(MediationAdManager::_instance, &second);
+  EXPECT_EQ(MediationAdManager::_instance(), &second);
   scene->Destroy(second.gameObject());
-  EXPECT_EQ(MediationAdManager::_instance, nullptr);
-  EXPECT_EQ(AdRequests::Current(), nullptr);
+  EXPECT_EQ(MediationAdManager::_instance(), nullptr);
+  EXPECT_EQ(GameContext::Of(*scene)->ads, nullptr);
   engine.UnloadScene();
   EXPECT_EQ(InterstitialSubscribers(ads) + RewardedSubscribers(ads) + BannerSubscribers(ads), 0u)
       << "no handler may outlive its manager";
@@ -301,7 +301,7 @@ TEST_F(AdFixture, ASceneThatEndsWhileAnAdFreezesItLeavesTheNextSceneRunning) {
   ASSERT_TRUE(Frozen());
   engine.LoadEmptyScene("next");
   EXPECT_EQ(engine.clock().timeScale(), 1);
-  EXPECT_EQ(MediationAdManager::_instance, nullptr);
+  EXPECT_EQ(MediationAdManager::_instance(), nullptr);
   ads.InterstitialClosed();  // the answer reaches no one
   Frame();
 }

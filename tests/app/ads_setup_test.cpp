@@ -11,6 +11,7 @@
 #include "ads/mediation_ad_manager.h"
 #include "app/game_scene.h"
 #include "engine/ui/text.h"
+#include "game/game_context.h"
 #include "platform/ads_scripted/scripted_ad_service.h"
 #include "platform/files.h"
 #include "platform/null/recording_audio.h"
@@ -28,27 +29,28 @@ TEST(GameSceneAds, TheSceneStartsTheNetworkWithTheKeyOfGameJsonAndKeepsItsLoader
   ASSERT_TRUE(setup.ok()) << setup.error;
   UIScene ui;
   ScriptedAdService ads(ui.engine().mainThread());
-  MediationAdManager::SetDefaultService(&ads);
   RecordingAudio audio;
-  BuildGameScene(ui.scene(), std::move(setup.setup), &audio);
+  BuildGameScene(ui.scene(), std::move(setup.setup), SceneServices{.audio = &audio, .ads = &ads});
   ui.Step(2);
   EXPECT_EQ(ads.requests().initKeys, std::vector<std::string>{"q7r2x9k4m"});
   EXPECT_EQ(ads.requests().interstitialLoads, 1);
   GameObject* loader = ui.scene().Find("ad_loader");
   ASSERT_NE(loader, nullptr);
   EXPECT_FALSE(loader->activeSelf());
-  ASSERT_NE(MediationAdManager::_instance, nullptr);
-  EXPECT_EQ(MediationAdManager::_instance->adLoader, loader);
-  EXPECT_EQ(AdRequests::Current(), MediationAdManager::_instance);
-  ASSERT_NE(AdsInitializer::_instance, nullptr);
-  EXPECT_FALSE(AdsInitializer::_instance->rewardAdID.empty());
+  ASSERT_NE(MediationAdManager::_instance(), nullptr);
+  EXPECT_EQ(MediationAdManager::_instance()->adLoader, loader);
+  const GameContext* context = GameContext::Of(ui.scene());
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->ads, MediationAdManager::_instance());
+  ASSERT_NE(AdsInitializer::_instance(), nullptr);
+  EXPECT_FALSE(AdsInitializer::_instance()->rewardAdID.empty());
   ASSERT_NE(AdsManager::instance, nullptr);
   EXPECT_EQ(AdsManager::instance->gameObject().parent(), nullptr)
       << "a root, so it can outlive the scene";
 
   // A show freezes the game behind the loader until the network answers.
   ads.interstitialReady = true;
-  AdRequests::Current()->ShowInterstitialAd();
+  context->ads->ShowInterstitialAd();
   EXPECT_TRUE(loader->activeSelf());
   EXPECT_EQ(ui.engine().clock().timeScale(), 0);
   ads.InterstitialClosed();
@@ -56,7 +58,6 @@ TEST(GameSceneAds, TheSceneStartsTheNetworkWithTheKeyOfGameJsonAndKeepsItsLoader
   EXPECT_FALSE(loader->activeSelf());
   EXPECT_EQ(ui.engine().clock().timeScale(), 1);
   ui.engine().UnloadScene();
-  MediationAdManager::SetDefaultService(nullptr);
 }
 
 TEST(GameSceneAds, GameJsonChoosesTheNetworkAndABrokenSectionIsAnError) {

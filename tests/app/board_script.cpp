@@ -38,9 +38,10 @@ std::optional<DumpedBoard> ReadBoardDump(const std::string& json) {
 }
 
 Vector2 ReleasePoint(const DumpedBoard& board, const DumpedPiece& piece, Vector2 grid) {
-  const Vector2 centre{board.rect.x + (grid.x + piece.sizeCells.x / 2) * board.cell,
-                       board.rect.y + (grid.y + piece.sizeCells.y / 2) * board.cell};
-  return {centre.x, centre.y - piece.sizeCells.y * board.cell / 2};
+  // A script's pointer is a mouse: the point it grabbed, the slot's centre and so the piece's,
+  // stays under it.
+  return {board.rect.x + (grid.x + piece.sizeCells.x / 2) * board.cell,
+          board.rect.y + (grid.y + piece.sizeCells.y / 2) * board.cell};
 }
 
 std::string DragLines(const DumpedBoard& board, const DumpedPiece& piece, Vector2 grid,

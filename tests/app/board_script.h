@@ -1,7 +1,7 @@
 #pragma once
 // Scripted play from a dump: reads the "board" of a `dump` file and turns "piece i to grid
-// position g" into down/move/up lines. The press is at the piece's slot centre; the release is
-// where the lifted piece's centre, which rides half its height above the pointer, lies over the
+// position g" into down/move/up lines. The press is at the piece's slot centre; a script's
+// pointer is a mouse, which keeps the point it grabbed under it, so the release is at the
 // target's centre.
 
 #include <optional>

@@ -42,7 +42,7 @@ class WindowedGame {
     ASSERT_NE(video, nullptr) << error;
     engine = std::make_unique<Engine>();
     ui = std::make_unique<UISystem>(*engine, &video->renderer());
-    RegisterGameScene(*engine, std::move(setup.setup), &audio);
+    RegisterGameScene(*engine, std::move(setup.setup), SceneServices{.audio = &audio});
     ASSERT_TRUE(engine->LoadScene(kGameSceneName));
     video->PollEvents();  // what the new window reported about itself
   }

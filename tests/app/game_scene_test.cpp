@@ -82,7 +82,7 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
 
   UIScene ui;
   RecordingAudio audio;
-  BuildGameScene(ui.scene(), std::move(setup.setup), &audio);
+  BuildGameScene(ui.scene(), std::move(setup.setup), SceneServices{.audio = &audio});
   ui.Step(2);
   ASSERT_NE(ScreenManager::Instance(), nullptr);
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "main");

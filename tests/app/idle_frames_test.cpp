@@ -94,7 +94,8 @@ TEST(IdleFrames, TheGameNeverShowsAStaleFrameAndRestsWhenNothingMoves) {
   const CatalogueIndex at = setup.setup.firstLevel;
   const std::string packName =
       setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
-  BuildGameScene(g.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup), &g.audio());
+  BuildGameScene(g.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+                 SceneServices{.audio = &g.audio()});
   g.Frames(60);
   // Once the home screen has settled, its frames rest.
   const int drawnAtHome = g.drawn;

@@ -61,7 +61,7 @@ TEST(LevelPreview, OpensTheLevelOnTheBoardAndFollowsTheFile) {
   AddPreviewPack(setup.setup.content.game.bundleInfos, path, ReadPreviewLevel(path).value());
   UIScene ui;
   RecordingAudio audio;
-  BuildGameScene(ui.scene(), std::move(setup.setup), &audio);
+  BuildGameScene(ui.scene(), std::move(setup.setup), SceneServices{.audio = &audio});
   ui.scene().CreateObject("level_preview").AddComponent<LevelPreview>(path, true);
   ui.Step(30);
   GameManager& game = *GameManager::Instance();

@@ -93,11 +93,12 @@ class BoardPlay : public ::testing::Test {
     return area->boardContainer->TransformPoint(grid * kCell -
                                                 Vector2(kAreaWidth / 2, kAreaWidth / 2));
   }
-  // Where to let go of piece i so that it lands at grid position g: its centre, which rides half
-  // its height above the pointer, over the target.
-  Vector2 ReleasePoint(int i, Vector2 g) {
+  // Where to let go of piece i, pressed at its slot's centre, so that it lands at grid position
+  // g: a mouse keeps the point it grabbed (the centre) under it; a finger holds the piece's
+  // centre half its height above itself.
+  Vector2 ReleasePoint(int i, Vector2 g, int pointer = kMouse) {
     const Vector2 centre = OnBoard(g + Size(i) / 2);
-    return centre - Vector2(0, Size(i).y * kCell / 2);
+    return pointer == kMouse ? centre : centre - Vector2(0, Size(i).y * kCell / 2);
   }
   void Down(Vector2 at, int pointer = kMouse) { ui.events().PointerDown(pointer, at); }
   void Move(Vector2 at, int pointer = kMouse) { ui.events().PointerMove(pointer, at); }
@@ -145,6 +146,25 @@ TEST(TrayGrid, GrowsARowThenAColumnUntilEveryPieceHasASlot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Format("{0} pieces, {1} in a row", c.pieces, c.inRow));
     const GameArea::TrayGrid grid = GameArea::TrayGridSize(c.pieces, c.inRow);
+    EXPECT_EQ(grid.columns, c.columns);
+    EXPECT_EQ(grid.rows, c.rows);
+  }
+}
+
+// Beside the board the tray is tall and roomy: its grid gives each piece the largest square cell
+// that tray holds, fewer columns on a tie.
+TEST(TrayGrid, BesideTheBoardTheCellsAreTheLargestSquaresTheTrayHolds) {
+  struct Case {
+    int pieces;
+    Vector2 tray;
+    int columns, rows;
+  };
+  const Case cases[] = {{3, {800, 876}, 2, 2},  {7, {800, 876}, 3, 3},  {1, {800, 876}, 1, 1},
+                        {4, {300, 1000}, 1, 4}, {4, {1000, 300}, 4, 1}, {2, {500, 500}, 1, 2},
+                        {0, {800, 876}, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("{0} pieces in {1} x {2}", c.pieces, c.tray.x, c.tray.y));
+    const GameArea::TrayGrid grid = GameArea::TrayGridBeside(c.pieces, c.tray);
     EXPECT_EQ(grid.columns, c.columns);
     EXPECT_EQ(grid.rows, c.rows);
   }
@@ -242,18 +262,62 @@ TEST_F(BoardPlay, ADropOnAFreePlaceSnapsThereAndIsReported) {
   EXPECT_EQ(area->activePolygonObject, nullptr);
 }
 
-TEST_F(BoardPlay, TheLiftedPieceRidesHalfItsHeightAboveThePointerAboveEverything) {
+TEST_F(BoardPlay, TheLiftedPieceRidesAboveEverythingLargerOverADeeperShadow) {
   Build();
   SetUpLevel();
-  const Vector2 at = OnBoard({2, 3});
-  DragTo(SlotCentre(2), at);
-  ASSERT_EQ(area->activePolygonObject, &Piece(2));
-  const RectTransform& t = Piece(2).polygonImage->rectTransform();
-  EXPECT_EQ(ParentOf(2), &area->gameObject());
-  EXPECT_EQ(ParentOf(2)->children().back().get(), &t.gameObject());  // drawn last
-  EXPECT_EQ(t.lossyScale(), Vector2(1, 1));
-  EXPECT_EQ(t.position(), at + Vector2(0, kCell / 2));
-  EXPECT_FALSE(t.gameObject().GetComponent<Shadow>()->enabled());
+  const Vector2 restingShadow =
+      Piece(2).polygonImage->gameObject().GetComponent<Shadow>()->effectDistance();
+  // A mouse keeps the grabbed point under the cursor, wherever in the piece it pressed and at
+  // the lifted size; a finger holds the piece's centre half its height above itself.
+  struct Case {
+    const char* name;
+    int pointer;
+    Vector2 pressFromSlotCentre;  // on screen, in tray size
+    Vector2 centreFromPointer;    // when lifted
+  };
+  const float trayScale = Piece(2).polygonContainerMarker->lossyScale().y;
+  const float lifted = area->liftedScale;
+  const Case cases[] = {
+      {"mouse at the centre", kMouse, {0, 0}, {0, 0}},
+      {"mouse off the centre", kMouse, {12, -6}, Vector2{-12, 6} * (lifted / trayScale)},
+      {"finger", kFinger, {12, -6}, {0, kCell / 2 * lifted}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vector2 press = SlotCentre(2) + c.pressFromSlotCentre;
+    Down(press, c.pointer);
+    Move(press + Vector2(0, 30), c.pointer);
+    const Vector2 at = OnBoard({2, 3});
+    Move(at, c.pointer);
+    ASSERT_EQ(area->activePolygonObject, &Piece(2));
+    const RectTransform& t = Piece(2).polygonImage->rectTransform();
+    EXPECT_EQ(ParentOf(2), &area->gameObject());
+    EXPECT_EQ(ParentOf(2)->children().back().get(), &t.gameObject());  // drawn last
+    EXPECT_FLOAT_EQ(t.lossyScale().x, lifted);
+    EXPECT_FLOAT_EQ(t.lossyScale().y, lifted);
+    EXPECT_NEAR(t.position().x, at.x + c.centreFromPointer.x, 1e-3);
+    EXPECT_NEAR(t.position().y, at.y + c.centreFromPointer.y, 1e-3);
+    const Shadow& shadow = *t.gameObject().GetComponent<Shadow>();
+    EXPECT_TRUE(shadow.enabled());
+    EXPECT_EQ(shadow.effectDistance(), area->liftedShadowDistance);
+    EXPECT_GT(shadow.secondColor().a, 0) << "a second, softer layer";
+    Up(at, c.pointer);
+    // Put down it settles: back to its resting size, flat on the board without a shadow.
+    EXPECT_TRUE(Piece(2).isOnBoard);
+    EXPECT_EQ(t.lossyScale(), Vector2(1, 1));
+    EXPECT_FALSE(shadow.enabled());
+    EXPECT_EQ(shadow.effectDistance(), restingShadow);
+    EXPECT_EQ(shadow.secondColor().a, 0);
+    save->placedPositions.clear();
+    SetUpLevel();
+  }
+  // Back in the tray a piece has its resting shadow again.
+  DragTo(SlotCentre(2), SlotCentre(2) + Vector2(0, 40));
+  Up(SlotCentre(2) + Vector2(0, 40));
+  const Shadow& shadow = *Piece(2).polygonImage->gameObject().GetComponent<Shadow>();
+  EXPECT_FALSE(Piece(2).isOnBoard);
+  EXPECT_TRUE(shadow.enabled());
+  EXPECT_EQ(shadow.effectDistance(), restingShadow);
 }
 
 TEST_F(BoardPlay, TheGhostShowsWhereAPieceWouldLandAndHidesOverATakenPlace) {
@@ -327,25 +391,33 @@ TEST_F(BoardPlay, PressAndReleaseWithoutMoving) {
   Build();
   SetUpLevel();
   // A tray piece: its lifted centre is over the tray, so it goes back with a removal.
-  Down(SlotCentre(3));
-  Up(SlotCentre(3));
-  EXPECT_EQ(recorder.calls, std::vector<std::string>{"removed 3"});
-  EXPECT_FALSE(Piece(3).isOnBoard);
+  for (const int pointer : {kMouse, kFinger}) {
+    SCOPED_TRACE(pointer);
+    recorder.calls.clear();
+    Down(SlotCentre(3), pointer);
+    Up(SlotCentre(3), pointer);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"removed 3"});
+    EXPECT_FALSE(Piece(3).isOnBoard);
+  }
 
-  // A placed piece re-snaps from its lifted position, its lower edge at the pointer, and is
-  // reported with its new place (an exact half rounds to even).
+  // A placed piece re-snaps from its lifted position and is reported with its new place: under
+  // a mouse the very place it lay; under a finger, whose lift puts its (slightly grown) lower
+  // edge at the pointer, up to half its height higher.
   struct Case {
+    int pointer;
     float pressY;
     Vector2 landed;
   };
-  for (const Case c : {Case{0.25f, {0, 0}}, Case{0.5f, {0, 0}}, Case{0.75f, {0, 1}}}) {
-    SCOPED_TRACE(c.pressY);
+  for (const Case c :
+       {Case{kFinger, 0.25f, {0, 0}}, Case{kFinger, 0.45f, {0, 0}}, Case{kFinger, 0.75f, {0, 1}},
+        Case{kMouse, 0.25f, {0, 0}}, Case{kMouse, 1.75f, {0, 0}}}) {
+    SCOPED_TRACE(Format("pointer {0} at {1}", c.pointer, c.pressY));
     save->placedPositions = {{0, Vector2(0, 0)}};
     SetUpLevel();
     recorder.calls.clear();
     const Vector2 at = OnBoard({1, c.pressY});
-    Down(at);
-    Up(at);
+    Down(at, c.pointer);
+    Up(at, c.pointer);
     EXPECT_EQ(recorder.calls,
               std::vector<std::string>{Format("placed 0 ({0}, {1})", c.landed.x, c.landed.y)});
     EXPECT_EQ(Piece(0).gridPosition, c.landed);

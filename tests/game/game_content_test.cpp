@@ -30,7 +30,8 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
     soundIds.push_back(s.id);
     EXPECT_TRUE(files::Exists(SourceDir() + "/content/" + s.audioClip)) << s.audioClip;
   }
-  for (const char* id : {"level-completed", "coins_rewarded", "coin"}) {
+  for (const char* id : {"level-completed", "coins_rewarded", "coin", "piece_pick_up", "piece_snap",
+                         "piece_refused", "hint", "solved"}) {
     EXPECT_NE(std::find(soundIds.begin(), soundIds.end(), id), soundIds.end()) << id;
   }
   resources::SetContentFolder(SourceDir() + "/content");

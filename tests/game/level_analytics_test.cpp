@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_context.h"
 #include "game/online_requests.h"
 #include "tests/game/game_fixture.h"
 
@@ -17,8 +18,6 @@ class RecordingOnlineRequests final : public OnlineRequests {
     std::string name;
     DocumentFields parameters;
   };
-  RecordingOnlineRequests() { SetCurrent(this); }
-  ~RecordingOnlineRequests() override { ClearCurrent(this); }
   void LogAnalyticsEvent(const std::string& eventName, const DocumentFields& parameters) override {
     events.push_back({eventName, parameters});
   }
@@ -37,6 +36,7 @@ using Names = std::vector<std::string>;
 TEST_F(GameFixture, ALevelPlayedToTheEndLogsItsStartHintsAndCompletion) {
   RecordingOnlineRequests online;
   NewScene();
+  GameContext::Of(game())->online = &online;
   engine.prefs().SetInt("TotalHints", 5);
   engine.Step(10, 0.1f);
   StartLevel("free", 1);
@@ -77,6 +77,7 @@ TEST_F(GameFixture, ALevelPlayedToTheEndLogsItsStartHintsAndCompletion) {
 TEST_F(GameFixture, AHintThatIsNotGivenIsNotLogged) {
   RecordingOnlineRequests online;
   NewScene();
+  GameContext::Of(game())->online = &online;
   engine.prefs().SetInt("TotalHints", 0);
   StartLevel("free", 1);
   std::int32_t piece = -1;

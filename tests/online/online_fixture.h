@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/ui_system.h"
+#include "game/game_context.h"
 #include "online/cloud_data_manager.h"
 #include "platform/crash_reports.h"
 #include "platform/log.h"
@@ -145,6 +146,7 @@ class OnlineTest : public ::testing::TestWithParam<Backend> {
   Engine engine;
   RecordingRenderer renderer;
   Scene* scene = &engine.LoadEmptyScene("online");
+  GameContext& context = GameContext::Install(*scene);
   std::unique_ptr<EngineDocumentStore> store;
   RecordingHttpClient http{engine.mainThread()};
   RecordingPushMessaging messaging{engine.mainThread()};

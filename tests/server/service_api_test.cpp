@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/document.h"
+#include "platform/files.h"
 #include "platform/json.h"
 #include "server/request_rules.h"
 #include "tests/server/running_service.h"
@@ -21,6 +23,7 @@ namespace quorrel {
 namespace {
 
 using testing::RunningService;
+using testing::TempFolder;
 
 httplib::Headers Register(httplib::Client& client) {
   const httplib::Result answer = client.Post("/v1/devices", "", "application/json");
@@ -68,6 +71,47 @@ TEST(ServiceApi, TheSharedDocumentsAndTheLeaderboardAsTheGameReadsThem) {
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->status, 404);
   EXPECT_NE(unknown->body.find("\"error\""), std::string::npos);
+}
+
+// A catalogue of `count` promotions whose names are `nameBytes` long, as a seed file.
+std::string PromotionsSeed(const TempFolder& folder, int count, std::size_t nameBytes) {
+  std::string seed = R"({"collections":{"native_ads_data":{)";
+  for (int i = 0; i < count; ++i) {
+    char id[24];
+    std::snprintf(id, sizeof id, "promo_%03d", i);
+    seed += std::string(i == 0 ? "" : ",") + "\"" + id + "\":{\"game_name\":\"" +
+            std::string(nameBytes, 'n') + "\",\"img_url\":\"x.png\",\"app_url\":\"https://a.b\"}";
+  }
+  seed += "}}}";
+  const std::string path = folder.File("seed.json");
+  EXPECT_TRUE(files::WriteText(path, seed));
+  return path;
+}
+
+TEST(ServiceApi, APromotionsCatalogueIsServedOnlyAsFarAsItsCaps) {
+  struct Case {
+    const char* name;
+    int entries;
+    std::size_t nameBytes;
+    std::size_t servedAtMost;
+  };
+  for (const Case& c :
+       {Case{"many small entries", 150, 10, 100}, Case{"a few large ones", 20, 600 * 1024, 6}}) {
+    TempFolder folder;
+    server::ServerSettings settings = RunningService::Defaults();
+    settings.seed = PromotionsSeed(folder, c.entries, c.nameBytes);
+    RunningService service(settings);
+    const httplib::Result answer = service.Client().Get("/v1/promotions");
+    ASSERT_TRUE(answer) << c.name;
+    EXPECT_EQ(answer->status, 200) << c.name;
+    EXPECT_LE(answer->body.size(), kMaxDocumentBytes) << c.name;
+    const JsonParseResult parsed = ParseJson(answer->body);
+    const JsonNode& served = parsed.root["promotions"];
+    ASSERT_TRUE(served.IsArray()) << c.name;
+    EXPECT_GE(served.Count(), 1u) << c.name;
+    EXPECT_LE(served.Count(), c.servedAtMost) << c.name;
+    EXPECT_EQ(served[0]["id"].AsText(), "promo_000") << c.name << ": the first by id";
+  }
 }
 
 TEST(ServiceApi, TheLeaderboardIsServedFromItsCacheUntilItIsOld) {

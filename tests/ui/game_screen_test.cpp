@@ -14,6 +14,7 @@
 #include "tests/common/temp_folder.h"
 #include "tests/common/ui_scene.h"
 #include "ui/game_screen_view.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 namespace {
@@ -82,16 +83,32 @@ TEST_F(GameScreenTest, ResetReturnsThePiecesAndKeepsTheHints) {
   EXPECT_EQ(screen->gameArea->hintPolygonObjects[0]->index, 1);
 }
 
-TEST_F(GameScreenTest, AHintTheManagerRefusesChangesNothing) {
+// A press that can show nothing more spends nothing and says why, rather than doing nothing.
+TEST_F(GameScreenTest, AHintPressWithNothingLeftToShowSaysSoAndSpendsNothing) {
   Start();
+  ASSERT_NE(screen->notice, nullptr);
   Click(*screen->hintButton);
   ui.Step(60);
+  EXPECT_FALSE(screen->notice->showing()) << "a hint given needs no word";
   Click(*screen->hintButton);
   ui.Step(60);
   EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
   Click(*screen->hintButton);  // every piece hinted: refused, no hint used
   EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
   EXPECT_EQ(screen->hintsLeftText->text(), "1");
+  EXPECT_TRUE(screen->notice->showing());
+  EXPECT_EQ(screen->notice->text(), kNothingLeftToHintText);
+}
+
+TEST_F(GameScreenTest, APieceAtItsPlaceCountsAsNothingLeftToHint) {
+  Start();
+  game->PolygonPlacedOnBoard(1, {1, 0});  // at its solution
+  Click(*screen->hintButton);
+  ui.Step(60);
+  EXPECT_FALSE(screen->notice->showing());
+  Click(*screen->hintButton);
+  EXPECT_EQ(screen->hintsLeftText->text(), "2");
+  EXPECT_TRUE(screen->notice->showing());
 }
 
 // A double click asks once: the second press lands while the first hint's pulse is starting.

@@ -15,6 +15,7 @@
 #include "framework/currency_manager.h"
 #include "framework/sound_manager.h"
 #include "game/ad_requests.h"
+#include "game/game_context.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/coin_animation_controller.h"
 #include "ui/level_complete_popup.h"
@@ -30,8 +31,6 @@ constexpr float kFrame = 1.0f / 60;
 // An ad manager that records what it is asked and pays the receiver when told to.
 class FakeAds : public AdRequests {
  public:
-  FakeAds() { AdRequests::SetCurrent(this); }
-  ~FakeAds() override { AdRequests::ClearCurrent(this); }
   void ShowInterstitialAd() override {}
   void ShowRewardAd(GameObject* rewardObject) override { asked.push_back(rewardObject); }
   // The rewarded ad closed: the payee is told what the ad service reported.
@@ -323,6 +322,7 @@ TEST_F(CompletionTest, TheCoinCounterClimbsAsTheCoinsLand) {
 // the coins fly as the announcement closes.
 TEST_F(CompletionTest, ARewardedAdGrantsTheButtonsAmount) {
   FakeAds ads;
+  GameContext::Of(scene.scene())->ads = &ads;
   game().numLevelsForReward = 1;
   Solve("a1", 0);
   Seconds(11);
