@@ -21,6 +21,7 @@ namespace quorrel {
 
 class Button;
 class ContinueButton;
+class FirstLevelGuide;
 class GameObject;
 class LevelListScreen;
 class MainScreen;
@@ -44,6 +45,8 @@ struct GameUi {
   PopupManager* popupManager = nullptr;
   TopBar* topBar = nullptr;
   GameScreen* gameScreen = nullptr;
+  FirstLevelGuide* firstLevelGuide =
+      nullptr;  // over the game screen, on a new player's first level
   GameObject* ratingPanel = nullptr;
   // The leaderboard panel (shown by the game manager) and its five rows, best first, for the
   // online services to fill; the home screen's button that opens it.
