@@ -83,10 +83,14 @@ bool FirstLevelGuide::Prepare() {
   piece_ = chosen->index;
   preparedLevel_ = &level;
   preparedScale_ = area.polygonScale;
-  copy->SetTexture(chosen->polygonImage->texture());
-  copy->Setup(level.SharedPolygonDatas(), static_cast<std::size_t>(piece_), area.polygonScale,
-              area.boardSide);
-  copy->SetColor(Color::White());
+  for (PolygonImage* image : {copy, place}) {
+    image->SetTexture(chosen->polygonImage->texture());
+    image->Setup(level.SharedPolygonDatas(), static_cast<std::size_t>(piece_), area.polygonScale,
+                 area.boardSide);
+    image->SetColor(Color::White());
+  }
+  copy->SetDrawAlpha(kCopyAlpha);
+  place->SetDrawAlpha(kPlaceAlpha);
   return true;
 }
 
@@ -165,7 +169,8 @@ void FirstLevelGuide::Pose() {
   c.SetPosition(at);
   const float scale = fromScale + (toScale - fromScale) * carry;
   c.localScale = {scale, scale};
-  copy->SetDrawAlpha(kCopyAlpha);
+  place->rectTransform().SetPosition(to_);
+  place->rectTransform().localScale = {toScale, toScale};
   hand->SetPosition(at);
   const float handScale = 1 - (1 - kPressedScale) * pressed;
   hand->localScale = {handScale, handScale};
@@ -197,6 +202,9 @@ FirstLevelGuide& AddFirstLevelGuide(GameScreen& screen) {
   GameObject& motion = kit::Cover(layer, "guide_motion");
   CanvasGroup& fade = motion.AddComponent<CanvasGroup>();
   fade.blocksRaycasts = false;
+  GameObject& placeObject = kit::Child(motion, "guide_place", {0, 0}, {0, 0});
+  PolygonImage& place = placeObject.AddComponent<PolygonImage>();
+  place.raycastTarget = false;
   GameObject& copyObject = kit::Child(motion, "guide_piece", {0, 0}, {0, 0});
   PolygonImage& copy = copyObject.AddComponent<PolygonImage>();
   copy.raycastTarget = false;
@@ -209,6 +217,7 @@ FirstLevelGuide& AddFirstLevelGuide(GameScreen& screen) {
   guide.layer = &layer;
   guide.motion = &fade;
   guide.copy = &copy;
+  guide.place = &place;
   guide.hand = &handObject.rectTransform();
   guide.linePill = &pill;
   guide.line = &line;

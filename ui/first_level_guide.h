@@ -32,11 +32,13 @@ class FirstLevelGuide : public Behaviour {
   static constexpr float kPause = 0.55f;
   static constexpr float kRound = kAppear + kPress + kCarry + kRest + kFade + kPause;
   static constexpr float kCopyAlpha = 0.7f;
+  static constexpr float kPlaceAlpha = 0.22f;
 
   GameScreen* gameScreen = nullptr;
   GameObject* layer = nullptr;     // all of it; active only while the guide shows
   CanvasGroup* motion = nullptr;   // the copy and the hand, faded together
   PolygonImage* copy = nullptr;    // the piece being carried
+  PolygonImage* place = nullptr;   // a faint mark of where it goes
   RectTransform* hand = nullptr;   // pivot at the fingertip
   GameObject* linePill = nullptr;  // the line and its pill
   Text* line = nullptr;
