@@ -72,6 +72,9 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
     case VideoEventType::PointerUp:
       ui_.events().PointerUp(event.pointerId, at);
       break;
+    case VideoEventType::PointerLeave:
+      ui_.events().PointerLeave();
+      break;
     case VideoEventType::Scroll:
       ui_.events().Scroll(at, Vector2{0, event.scroll});
       break;
@@ -248,6 +251,8 @@ bool FrameLoop::Run() {
     SettleBackgroundWork();
     engine_.Frame(NextDelta());
     ++frames_;
+    // The hand over what the mouse can press or drag.
+    video_.SetCursor(ui_.events().WantedCursor());
     Draw();
     PlayAfterDraw(now);
     const bool last = ShouldStopAfterFrame() || QuitSignalled();

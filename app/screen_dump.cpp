@@ -9,6 +9,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_walk.h"
 #include "platform/json_value.h"
 #include "ui/screen_manager.h"
@@ -42,6 +43,8 @@ std::string DumpScreen(const Scene& scene) {
     return true;
   });
   JsonMap dump{{"screen", CurrentScreenId(scene)}, {"objects", std::move(objects)}};
+  if (const UISystem* ui = UISystem::TryGet())
+    dump.Add("cursor", std::string(CursorName(ui->events().WantedCursor())));
   if (const GameArea* area = scene.FindObjectOfType<GameArea>()) {
     JsonMap board = DescribeBoard(*area);
     if (!board.empty()) dump.Add("board", std::move(board));

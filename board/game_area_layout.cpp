@@ -196,6 +196,7 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
 }
 
 void GameArea::Clear() {
+  ClearHover();
   // A piece held while the level is set up again (a reset pressed by another finger) is let go:
   // its image goes back to the pool with the rest.
   activePolygonObject = nullptr;

@@ -97,6 +97,12 @@ Popup& Settings(GameObject& layer) {
   switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64, switches.musicIcon);
   switches.soundToggle =
       row("sound_toggle", "Sound effects", Icon::VolumeUp, -34, switches.soundIcon);
+  // Under the switches, only on a machine without sound: why they change nothing heard.
+  Text& noDevice = kit::Label(*frame.card, "no_audio_device", SoundSwitches::kNoDeviceText,
+                              palette::kCaptionSize, FontFace::Regular, palette::kMutedText);
+  kit::Place(noDevice.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -88},
+             {kCardWidth - 80, 30});
+  switches.noDeviceNotice = &noDevice.gameObject();
   Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -150}, 280);
   done.onClick.AddListener([&popup] { popup.Hide(true); });
   return popup;

@@ -25,8 +25,6 @@ namespace quorrel {
 
 namespace {
 
-constexpr int kMinimumWindowWidth = 180;
-constexpr int kMinimumWindowHeight = 320;
 constexpr const char* kNoDisplayAdvice =
     "To run without a display, use the offscreen mode, for example:\n"
     "  quorrel --offscreen --frames 120 --screenshot out.png";
@@ -44,7 +42,10 @@ class SdlVideo final : public Video {
   int outputWidth() const override { return renderer_->outputWidth(); }
   int outputHeight() const override { return renderer_->outputHeight(); }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
+  void SetCursor(CursorShape shape) override;
+  CursorShape cursor() const override { return cursor_; }
   void ToggleFullscreen() override;
+  std::optional<WindowPlacement> placement() const override;
   bool SetClipboardText(std::string_view text) override;
   std::string GetClipboardText() override;
   bool OpenURL(const std::string& url) override;
@@ -52,6 +53,10 @@ class SdlVideo final : public Video {
 
  private:
   void WindowSize(const VideoConfig& config, int* width, int* height) const;
+  // The stored placement fitted to the displays there are now.
+  static WindowPlacement FittedPlacement(const WindowPlacement& stored);
+  // Remembers the window's geometry out of fullscreen, for placement().
+  void RememberWindowedGeometry();
   void HandleWindowEvent(const SDL_WindowEvent& event, std::vector<VideoEvent>* out);
   VideoEvent PointerAtWindowPoint(VideoEventType type, float x, float y, int pointerId) const;
   VideoEvent PointerAtNormalized(VideoEventType type, float x, float y, int pointerId) const;
@@ -64,11 +69,17 @@ class SdlVideo final : public Video {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<sdl::SdlRenderer> renderer_;
+  bool fullscreenPending_ = false;
+  WindowPlacement windowed_;  // the last size and position out of fullscreen
   bool focused_ = true;
   bool minimised_ = false;
   bool redrawPending_ = false;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   std::map<SDL_FingerID, int> fingers_;
+  bool offscreen_ = false;
+  CursorShape cursor_ = CursorShape::Arrow;
+  SDL_Cursor* handCursor_ = nullptr;  // made at the first need
+  SDL_Cursor* arrowCursor_ = nullptr;
   // Shared with the threads that wait for the browser opener; guarded by its own mutex.
   struct LateFailure {
     std::mutex mutex;
@@ -78,6 +89,8 @@ class SdlVideo final : public Video {
 };
 
 SdlVideo::~SdlVideo() {
+  if (handCursor_ != nullptr) SDL_FreeCursor(handCursor_);
+  if (arrowCursor_ != nullptr) SDL_FreeCursor(arrowCursor_);
   renderer_.reset();  // textures and fonts before their renderer and the font library
   if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -85,10 +98,44 @@ SdlVideo::~SdlVideo() {
   if (sdlStarted_) SDL_Quit();
 }
 
+WindowPlacement SdlVideo::FittedPlacement(const WindowPlacement& stored) {
+  std::vector<DisplayBounds> displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return FitToDisplays(stored, displays);
+}
+
+void SdlVideo::RememberWindowedGeometry() {
+  if (window_ == nullptr || offscreen_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) != 0)
+    return;
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  windowed_.hasPosition = true;
+}
+
+std::optional<WindowPlacement> SdlVideo::placement() const {
+  if (window_ == nullptr || offscreen_) return std::nullopt;
+  WindowPlacement now = windowed_;
+  now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return now;
+}
+
 void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) const {
   if (config.width > 0 && config.height > 0) {
     *width = config.width;
     *height = config.height;
+    return;
+  }
+  if (!config.offscreen && config.placement) {
+    const WindowPlacement fitted = FittedPlacement(*config.placement);
+    *width = fitted.width;
+    *height = fitted.height;
     return;
   }
   const float aspect = config.referenceWidth / config.referenceHeight;
@@ -105,6 +152,7 @@ void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) co
 }
 
 bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
+  offscreen_ = config.offscreen;
   if (config.offscreen) {
     // No display needed, and no software OpenGL stack loaded behind the window surface.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -147,14 +195,25 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   WindowSize(config, &width, &height);
   const Uint32 windowFlags =
       config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, windowFlags);
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (!config.offscreen && config.placement) {
+    const WindowPlacement fitted = FittedPlacement(*config.placement);
+    if (fitted.hasPosition) {
+      x = fitted.x;
+      y = fitted.y;
+    }
+  }
+  window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height, windowFlags);
   if (window_ == nullptr) {
     *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  if (!config.offscreen)
+  if (!config.offscreen) {
+    // The window manager keeps the window no smaller than every screen needs.
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+    RememberWindowedGeometry();
+  }
 
   if (config.offscreen) {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -173,6 +232,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
       sdlRenderer_, config.referenceWidth, config.referenceHeight,
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
   renderer_->WidenForWideOutputs(config.widenForWideWindows);
+  // Fullscreen once the window is shown: a window made fullscreen before it is mapped keeps
+  // the size it was made with on some window systems.
+  fullscreenPending_ = !config.offscreen && config.placement && config.placement->fullscreen;
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
@@ -260,9 +322,13 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
     case SDL_WINDOWEVENT_SHOWN:
       minimised_ = false;
       break;
+    case SDL_WINDOWEVENT_MOVED:
+      RememberWindowedGeometry();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      RememberWindowedGeometry();
       RefreshOutputSize();
       out->push_back(VideoEvent{VideoEventType::Redraw});
       break;
@@ -271,6 +337,9 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
       break;
     case SDL_WINDOWEVENT_CLOSE:
       out->push_back(VideoEvent{VideoEventType::Quit});
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      out->push_back(VideoEvent{VideoEventType::PointerLeave});
       break;
     default:
       break;
@@ -290,6 +359,10 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window, &out);
+        if (fullscreenPending_ && e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          fullscreenPending_ = false;
+          ToggleFullscreen();
+        }
         break;
       // Some renderers lose their textures or their target's pixels with the device.
       case SDL_RENDER_TARGETS_RESET:
@@ -360,6 +433,18 @@ void SdlVideo::RefreshOutputSize() {
     redrawPending_ = true;
 }
 
+void SdlVideo::SetCursor(CursorShape shape) {
+  if (shape == cursor_) return;
+  cursor_ = shape;
+  if (offscreen_) return;
+  SDL_Cursor*& made = shape == CursorShape::Hand ? handCursor_ : arrowCursor_;
+  if (made == nullptr)
+    made = SDL_CreateSystemCursor(shape == CursorShape::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                             : SDL_SYSTEM_CURSOR_ARROW);
+  // A system without that shape keeps the pointer it has.
+  if (made != nullptr) SDL_SetCursor(made);
+}
+
 void SdlVideo::Wake() {
   // An event of our own, which PollEvents passes over.
   SDL_Event event{};
@@ -376,6 +461,7 @@ bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
 
 void SdlVideo::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!fullscreen) RememberWindowedGeometry();
   SDL_SetWindowFullscreen(window_,
                           fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
   // Size events may follow, or not at all (no window manager): the new size is read now, and
