@@ -12,7 +12,6 @@ namespace quorrel {
 
 namespace {
 constexpr double kMinute = 60;
-constexpr double kHour = 3600;
 }  // namespace
 
 std::string RewardCountdownText(double seconds) {
