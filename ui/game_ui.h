@@ -23,6 +23,7 @@ class Button;
 class ContinueButton;
 class FirstLevelGuide;
 class GameObject;
+class FocusNavigator;
 class LevelListScreen;
 class MainScreen;
 class GameScreen;
@@ -45,8 +46,10 @@ struct GameUi {
   PopupManager* popupManager = nullptr;
   TopBar* topBar = nullptr;
   GameScreen* gameScreen = nullptr;
-  FirstLevelGuide* firstLevelGuide =
-      nullptr;  // over the game screen, on a new player's first level
+  // Over the game screen, on a new player's first level.
+  FirstLevelGuide* firstLevelGuide = nullptr;
+  // The keyboard's and controller's focus, over everything.
+  FocusNavigator* focus = nullptr;
   GameObject* ratingPanel = nullptr;
   // The leaderboard panel (shown by the game manager) and its five rows, best first, for the
   // online services to fill; the home screen's button that opens it.
