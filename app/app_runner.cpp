@@ -14,6 +14,7 @@
 #include "app/online_setup.h"
 #include "app/quit_signal.h"
 #include "app/script.h"
+#include "app/window_settings.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
@@ -79,6 +80,8 @@ VideoConfig VideoConfigFor(const AppOptions& options) {
   config.height = options.height;
   config.referenceWidth = kReferenceWidth;
   config.referenceHeight = kReferenceHeight;
+  // The game lays itself out for a wide window; the editor keeps its portrait screen.
+  config.widenForWideWindows = options.editPath.empty();
   // A fixed step is for repeatable runs; waiting for the display's refresh would only slow them.
   config.vsync = !options.fixedDt;
   return config;
@@ -148,7 +151,9 @@ int RunApp(const AppOptions& options) {
   }
   InstallQuitSignals();
 
-  const VideoConfig config = VideoConfigFor(options);
+  VideoConfig config = VideoConfigFor(options);
+  // A window opens where it last closed; automation always opens the same way.
+  if (!options.offscreen) config.placement = LoadWindowSettings(dataFolder);
   std::string error;
   std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
   if (!video) {
@@ -187,6 +192,8 @@ int RunApp(const AppOptions& options) {
   // before the video.
   engine.mainThread().SetWaker([wake = video.get()] { wake->Wake(); });
   UISystem ui(engine, &video->renderer());
+  // The scene is built for the window's shape from the start.
+  FitScreenToWindow(*video, engine, ui);
   // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
   // with it, is unloaded first.
   AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
@@ -220,6 +227,8 @@ int RunApp(const AppOptions& options) {
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();
+  if (const std::optional<WindowPlacement> placement = video->placement())
+    SaveWindowSettings(dataFolder, *placement);
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();

@@ -42,6 +42,17 @@ void ReportFailure(const std::string& text) {
   std::fprintf(stderr, "quorrel: %s\n", text.c_str());
 }
 
+bool FitScreenToWindow(const Video& video, Engine& engine, UISystem& ui) {
+  const Letterbox box = video.letterbox();
+  const Vector2 size{box.referenceWidth, box.referenceHeight};
+  const bool changed = size != engine.screenSize();
+  ui.SetPixelsPerUnit(box.scale);
+  // A piece or button held across a change of layout would be let go somewhere else.
+  if (changed) ui.events().CancelAll();
+  engine.SetScreenSize(size);
+  return changed;
+}
+
 void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
   const Vector2 at{event.x, event.y};
   switch (event.type) {
@@ -49,6 +60,7 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
       quit_ = true;
       break;
     case VideoEventType::Redraw:
+      FitScreenToWindow(video_, engine_, ui_);
       ui_.RequestRedraw();
       break;
     case VideoEventType::PointerDown:
@@ -57,8 +69,14 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
     case VideoEventType::PointerMove:
       ui_.events().PointerMove(event.pointerId, at);
       break;
+    case VideoEventType::Key:
+      engine_.input().PressKey(KeyPress{event.key, event.ctrl, event.shift});
+      break;
     case VideoEventType::PointerUp:
       ui_.events().PointerUp(event.pointerId, at);
+      break;
+    case VideoEventType::PointerLeave:
+      ui_.events().PointerLeave();
       break;
     case VideoEventType::Scroll:
       ui_.events().Scroll(at, Vector2{0, event.scroll});
@@ -99,7 +117,11 @@ void FrameLoop::PlayInput(double now) {
         ui_.events().Scroll(at, Vector2{0, command->scroll});
         break;
       case ScriptAction::Key:
-        engine_.input().PressBackKey();
+        if (command->argument == "escape") {
+          engine_.input().PressBackKey();
+        } else {
+          engine_.input().PressKey(ScriptKey(command->argument));
+        }
         break;
       case ScriptAction::Click:
         if (!Click(*command)) return;
@@ -236,6 +258,8 @@ bool FrameLoop::Run() {
     SettleBackgroundWork();
     engine_.Frame(NextDelta());
     ++frames_;
+    // The hand over what the mouse can press or drag.
+    video_.SetCursor(ui_.events().WantedCursor());
     Draw();
     PlayAfterDraw(now);
     const bool last = ShouldStopAfterFrame() || QuitSignalled();

@@ -20,6 +20,10 @@ struct VideoEvent;
 // Writes "quorrel: TEXT" to the error output, where every message to the player's shell goes.
 void ReportFailure(const std::string& text);
 
+// Gives the engine the reference screen the window now shows (wide or portrait) and the UI its
+// scale; what lays itself out by the shape hears of a change. True when the shape changed.
+bool FitScreenToWindow(const Video& video, Engine& engine, UISystem& ui);
+
 class FrameLoop {
  public:
   FrameLoop(const AppOptions& options, Video& video, Engine& engine, UISystem& ui,

@@ -1,11 +1,12 @@
 #pragma once
 // The board: a square grid at the top of the play area and, below it, a tray with one slot per
-// piece. The player presses a piece in the tray or on the board, drags it, and lets go; it snaps
-// to a free whole-cell position (the rules of puzzle/placement.h) or goes back to its slot. While
-// a piece is dragged its ghost shows where it would land; hints are pulsing copies of pieces at
-// their solution positions. Every drop is reported to the listener (the level in play),
-// which counts the pieces and announces completion; the board itself never decides it.
-// Once the listener says the level is solved, the board lifts no piece.
+// piece (in a play area wider than tall, the grid at the left and the tray beside it). The player
+// presses a piece in the tray or on the board, drags it, and lets go; it snaps to a free whole-cell
+// position (the rules of puzzle/placement.h) or goes back to its slot. While a piece is dragged its
+// ghost shows where it would land; hints are pulsing copies of pieces at their solution positions.
+// Every drop is reported to the listener (the level in play), which counts the pieces and announces
+// completion; the board itself never decides it. Once the listener says the level is solved, the
+// board lifts no piece.
 //
 // The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
 // they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
@@ -19,6 +20,7 @@
 
 #include "board/polygon_object.h"
 #include "engine/component.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/ui/event_system.h"
 #include "framework/object_pool.h"
@@ -45,6 +47,9 @@ struct GameAreaSettings {
   RectTransform* boardContainer = nullptr;
   RectTransform* polygonContainer = nullptr;  // carries a GridLayoutGroup (spacing, padding)
   float spaceBetweenContainers = 25;
+  // A play area wider than tall puts the tray beside the board, on its right, instead of below
+  // it; this much of its height under the tray is left free (for the screen's buttons).
+  float spaceBelowTrayBeside = 0;
   bool showGridLines = true;
   Color gridLineColor{1, 1, 1, 1};
   float gridLineThickness = 4;
@@ -62,16 +67,18 @@ struct GameAreaSettings {
   float returnToSlotDuration = 0.15f;
   // A held piece reads as lifted: a little larger, over a deeper and softer shadow.
   float liftedScale = 1.04f;
-  Color liftedShadowColor{0, 0, 0, 0.3f};
-  Vector2 liftedShadowDistance{0, -10};
-  Color liftedSoftShadowColor{0, 0, 0, 0.12f};
-  Vector2 liftedSoftShadowDistance{0, -16};
+  // Deep enough to read on the dark board.
+  Color liftedShadowColor{0, 0, 0, 0.45f};
+  Vector2 liftedShadowDistance{0, -12};
+  Color liftedSoftShadowColor{0, 0, 0, 0.2f};
+  Vector2 liftedSoftShadowDistance{0, -22};
 };
 
 class GameArea : public Behaviour,
                  public IPointerDownHandler,
                  public IDragHandler,
                  public IPointerUpHandler,
+                 public ICursorHandler,
                  public GameAreaSettings {
  public:
   GameArea() = default;
@@ -123,6 +130,28 @@ class GameArea : public Behaviour,
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDestroy() override;
 
+  // Play by keys (or a controller's buttons as keys): Tab lifts the next piece still in the tray
+  // (Shift+Tab the one before), lowest index first, onto the board with its lower-left corner at
+  // grid (0, 0); the arrows move it a cell, its ghost showing where it would land; Return or
+  // Space drops it by the rules of a drag (a refused drop keeps it lifted); Escape puts it back
+  // in the tray. True when the board used the key.
+  bool OnKey(const KeyPress& key);
+  // A piece lifted by keys, and where it would be dropped.
+  bool HoldsKeyPiece() const { return keyLifted_; }
+  Vector2 keyPiecePosition() const { return keyGrid_; }
+  void PutBackKeyPiece();
+  // Hover (game_area_hover.cpp): the piece a press of the mouse would lift shows it, with a light
+  // outline, and the cursor is the hand over it and while a piece is held.
+  void Update() override;
+  CursorShape CursorAt(Vector2 screenPosition) const override;
+  // The piece a press at the screen point would lift now: a placed piece under it, or the piece
+  // of the tray slot nearest to it while that piece is in the tray; none once the level is solved.
+  PolygonObject* LiftablePieceAt(Vector2 screenPosition) const;
+  // The index of the piece shown hovered; -1 for none.
+  std::int32_t hoveredPiece() const { return hoveredPiece_; }
+  Color hoverOutlineColor = Color::FromHex("#F4F1EA");
+  static constexpr float kHoverGrow = 1.06f;  // a hovered tray piece's size in its slot
+
   // The tray's columns and rows for n pieces: from polygonsInRow × 1, a row is added, then a
   // column, alternately, until every piece has a slot.
   struct TrayGrid {
@@ -130,6 +159,11 @@ class GameArea : public Behaviour,
     std::int32_t rows = 0;
   };
   static TrayGrid TrayGridSize(std::int32_t numPolygons, std::int32_t polygonsInRow);
+  // The grid for a tray beside the board: the columns and rows whose cells are the largest
+  // squares a tray of `traySize` holds for n pieces (fewer columns on a tie).
+  static TrayGrid TrayGridBeside(std::int32_t numPolygons, Vector2 traySize);
+  // Whether the tray stands beside the board (the play area is wider than tall).
+  bool TrayBesideBoard() const;
   // The scale of a piece image of `pieceSize` in a tray cell of `cellSize`: the largest at which
   // it fits the cell.
   static float TrayScale(Vector2 cellSize, Vector2 pieceSize);
@@ -194,11 +228,33 @@ class GameArea : public Behaviour,
   void ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition);
   void ReportRemoved(std::int32_t polygonIndex);
 
+  // Keys (game_area_keys.cpp).
+  bool LiftNextForKeys(bool backwards);
+  void LiftForKeys(PolygonObject& piece);
+  void MoveKeyPiece(Vector2 step);
+  void PlaceKeyPiece();
+  void DropKeyPiece();
+  // Escape puts the lifted piece back (the back key is the board's while it holds one).
+  void UpdateKeyPiece();
+  // Ends the lift without touching the images (they go back to the pool with the board's).
+  void ForgetKeyLift();
+
   // The level's pieces when it can be played; null otherwise, and every rule then refuses.
   const std::vector<PolygonData>* PlayablePolygons() const;
   static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
                                        const PolygonObject& object);
 
+  bool keyLifted_ = false;
+  Vector2 keyGrid_;
+  PolygonObject* BoardPieceAt(Vector2 screenPosition) const;
+  PolygonObject* TrayPieceAt(Vector2 screenPosition) const;
+  void SetHoverLook(PolygonObject& piece, bool hovered);
+  // Takes the hover look off the piece that has it (before its image goes back to the pool).
+  void ClearHover();
+
+  std::int32_t hoveredPiece_ = -1;
+  Color restOutlineColor_;
+  bool restOutlineKnown_ = false;
   // The grab: by a mouse (else a finger), and then the centre's offset from the pointer.
   bool grabbedByMouse_ = false;
   Vector2 mouseGrabOffset_;

@@ -61,6 +61,27 @@ GameArea::TrayGrid GameArea::TrayGridSize(std::int32_t numPolygons, std::int32_t
   return grid;
 }
 
+GameArea::TrayGrid GameArea::TrayGridBeside(std::int32_t numPolygons, Vector2 traySize) {
+  const std::int32_t n = std::max<std::int32_t>(1, numPolygons);
+  TrayGrid best{1, n};
+  float bestSide = -1;
+  for (std::int32_t columns = 1; columns <= n; ++columns) {
+    const std::int32_t rows = (n + columns - 1) / columns;
+    const float side =
+        std::min(traySize.x / static_cast<float>(columns), traySize.y / static_cast<float>(rows));
+    if (side > bestSide) {
+      bestSide = side;
+      best = {columns, rows};
+    }
+  }
+  return best;
+}
+
+bool GameArea::TrayBesideBoard() const {
+  const Rect area = rectTransform().rect();
+  return area.width > area.height;
+}
+
 float GameArea::TrayScale(Vector2 cellSize, Vector2 pieceSize) {
   if (pieceSize.x <= 0 || pieceSize.y <= 0) return 1;
   // The tighter side decides, so the piece fits its cell both ways. (Letting the side that
@@ -118,6 +139,19 @@ void GameArea::SizeAndPositionContainers() {
   const Rect area = rectTransform().rect();
   const float w = area.width;
   const float h = area.height;
+  if (TrayBesideBoard()) {
+    // The board fills the height at the left; the tray takes the rest of the width, from the top
+    // down to the space kept below it.
+    const float trayWidth = std::max(0.0f, w - spaceBetweenContainers - h);
+    const float trayHeight = std::max(0.0f, h - spaceBelowTrayBeside);
+    CentreIn(*boardContainer);
+    boardContainer->sizeDelta = {h, h};
+    boardContainer->anchoredPosition = {h / 2 - w / 2, 0};
+    CentreIn(*polygonContainer);
+    polygonContainer->sizeDelta = {trayWidth, trayHeight};
+    polygonContainer->anchoredPosition = {w / 2 - trayWidth / 2, h / 2 - trayHeight / 2};
+    return;
+  }
   const float trayHeight = std::max(0.0f, h - spaceBetweenContainers - w);
   CentreIn(*boardContainer);
   boardContainer->sizeDelta = {w, w};
@@ -162,8 +196,10 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
 }
 
 void GameArea::Clear() {
+  ClearHover();
   // A piece held while the level is set up again (a reset pressed by another finger) is let go:
   // its image goes back to the pool with the rest.
+  ForgetKeyLift();
   activePolygonObject = nullptr;
   activePolygonObjectGhost.reset();
   if (polygonImagePool != nullptr) polygonImagePool->ReturnAllObjectsToPool();
@@ -181,9 +217,15 @@ void GameArea::Clear() {
 }
 
 void GameArea::SetupPolygonContainer(std::int32_t numPolygons) {
-  const TrayGrid grid = TrayGridSize(numPolygons, polygonsInRow);
   GridLayoutGroup* layout = polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
   if (layout == nullptr) layout = &polygonContainer->gameObject().AddComponent<GridLayoutGroup>();
+  const Rect trayRect = polygonContainer->rect();
+  const TrayGrid grid =
+      TrayBesideBoard()
+          ? TrayGridBeside(numPolygons,
+                           {trayRect.width - layout->padding.left - layout->padding.right,
+                            trayRect.height - layout->padding.top - layout->padding.bottom})
+          : TrayGridSize(numPolygons, polygonsInRow);
   layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   layout->constraintCount = grid.columns;
   const Rect tray = polygonContainer->rect();
@@ -201,11 +243,14 @@ void GameArea::CreatePolygonImages(LevelData& levelData) {
   polygonContainerScale = std::numeric_limits<float>::max();
   GridLayoutGroup& layout = *polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
   const auto count = static_cast<std::int32_t>(levelData.PolygonDatas().size());
+  const bool beside = TrayBesideBoard();
   for (std::int32_t i = 0; i < count; ++i) {
     std::unique_ptr<PolygonObject> piece = CreatePolygonObject(levelData, i);
     GameObject& slot = scene().CreateObject("polygon_marker", &polygonContainer->gameObject());
     piece->polygonContainerMarker = &slot.rectTransform();
-    const float scale = TrayScale(layout.cellSize, piece->polygonImage->rectTransform().sizeDelta);
+    float scale = TrayScale(layout.cellSize, piece->polygonImage->rectTransform().sizeDelta);
+    // A roomy tray beside the board shows a piece no larger than it is on the board.
+    if (beside) scale = std::min(scale, 1.0f);
     if (polygonsFitCell) {
       slot.rectTransform().localScale = {scale, scale};
     } else {

@@ -11,8 +11,11 @@
 
 namespace quorrel {
 
-void DraftImage::Show(const LevelDraft& draft) {
+void DraftImage::Show(const LevelDraft& draft, std::optional<GridPoint> cutFrom,
+                      std::optional<std::size_t> joinFirst) {
   draft_ = &draft;
+  cutFrom_ = cutFrom;
+  joinFirst_ = joinFirst;
   SetVerticesDirty();
 }
 
@@ -79,6 +82,12 @@ void DraftImage::OnPopulateMesh(VertexHelper& vh) {
     for (std::size_t c = 0; c < piece.size(); ++c)
       AddLine(vh, At(piece[c]), At(piece[(c + 1) % piece.size()]), 5, outline);
   }
+  if (joinFirst_ && *joinFirst_ < draft_->pieces().size()) {
+    const auto& piece = draft_->pieces()[*joinFirst_];
+    const Color32 chosen = Color32::FromColor(palette::kStar);
+    for (std::size_t c = 0; c < piece.size(); ++c)
+      AddLine(vh, At(piece[c]), At(piece[(c + 1) % piece.size()]), 8, chosen);
+  }
   const float dot = std::clamp(cell() / 8, 6.0f, 14.0f);
   const Color32 point = Color32::FromColor(palette::kMutedText);
   for (int y = 0; y <= n; ++y)
@@ -91,6 +100,7 @@ void DraftImage::OnPopulateMesh(VertexHelper& vh) {
     AddLine(vh, At(drawing[c]), At(drawing[c + 1]), 6, ink);
   for (std::size_t c = 0; c < drawing.size(); ++c)
     AddDot(vh, At(drawing[c]), c == 0 ? dot * 2.2f : dot * 1.6f, ink);
+  if (cutFrom_) AddDot(vh, At(*cutFrom_), dot * 2.2f, ink);
 }
 
 }  // namespace quorrel

@@ -3,6 +3,8 @@
 // colour with its outline, and the outline being drawn with its corners. Rebuilt only when the
 // draft changes.
 
+#include <optional>
+
 #include "editor/level_draft.h"
 #include "engine/ui/graphic.h"
 
@@ -10,8 +12,10 @@ namespace quorrel {
 
 class DraftImage : public Graphic {
  public:
-  // The draft to show; kept by reference, so it lives as long as the image shows it.
-  void Show(const LevelDraft& draft);
+  // The draft to show; kept by reference, so it lives as long as the image shows it. A tool's
+  // first press is marked: the point a cut starts from, the piece a join starts with.
+  void Show(const LevelDraft& draft, std::optional<GridPoint> cutFrom = std::nullopt,
+            std::optional<std::size_t> joinFirst = std::nullopt);
   // Pixels per grid unit, from the rectangle and the draft's grid.
   float cell() const;
 
@@ -23,6 +27,8 @@ class DraftImage : public Graphic {
   Vector2 At(GridPoint p) const;
 
   const LevelDraft* draft_ = nullptr;
+  std::optional<GridPoint> cutFrom_;
+  std::optional<std::size_t> joinFirst_;
 };
 
 }  // namespace quorrel

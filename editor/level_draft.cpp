@@ -132,6 +132,38 @@ bool LevelDraft::MoveCorner(std::size_t piece, std::size_t corner, GridPoint to)
   return true;
 }
 
+bool LevelDraft::SplitPiece(GridPoint a, GridPoint b) {
+  for (std::size_t i = state_.pieces.size(); i-- > 0;) {
+    auto parts = SplitOutline(state_.pieces[i], a, b);
+    if (!parts) continue;
+    State next = state_;
+    next.pieces[i] = std::move(parts->first);
+    next.pieces.insert(next.pieces.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                       std::move(parts->second));
+    Change(std::move(next));
+    return true;
+  }
+  return false;
+}
+
+bool LevelDraft::MergePieces(std::size_t first, std::size_t second) {
+  if (first == second || first >= state_.pieces.size() || second >= state_.pieces.size())
+    return false;
+  std::optional<Outline> merged = MergeOutlines(state_.pieces[first], state_.pieces[second]);
+  if (!merged) return false;
+  State next = state_;
+  next.pieces[first] = std::move(*merged);
+  next.pieces.erase(next.pieces.begin() + static_cast<std::ptrdiff_t>(second));
+  Change(std::move(next));
+  return true;
+}
+
+std::optional<std::size_t> LevelDraft::PieceAt(Vector2 gridPoint) const {
+  for (std::size_t i = state_.pieces.size(); i-- > 0;)
+    if (Inside(state_.pieces[i], gridPoint)) return i;
+  return std::nullopt;
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> LevelDraft::CornerAt(GridPoint p) const {
   for (std::size_t i = state_.pieces.size(); i-- > 0;) {
     const auto& outline = state_.pieces[i];

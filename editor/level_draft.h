@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/outline_edit.h"
 #include "generator/outline_level.h"
 #include "platform/math.h"
 #include "platform/result.h"
 #include "puzzle/level_data.h"
 
 namespace quorrel {
-
-struct GridPoint {
-  int x = 0;
-  int y = 0;
-  bool operator==(const GridPoint&) const = default;
-};
 
 // What the level check and the solver say of the draft as it stands.
 struct DraftAnalysis {
@@ -50,6 +45,13 @@ class LevelDraft {
   bool CancelDrawing();     // drops the outline being drawn
   bool DeletePiece(std::size_t index);
   bool MoveCorner(std::size_t piece, std::size_t corner, GridPoint to);
+  // Cuts the piece whose outline holds both points in two along the straight line between them;
+  // false when no piece can be cut there.
+  bool SplitPiece(GridPoint a, GridPoint b);
+  // Joins two pieces that share a stretch of outline into one (in the first one's place).
+  bool MergePieces(std::size_t first, std::size_t second);
+  // The piece a point of the grid's plane lies inside, the one drawn last where several do.
+  std::optional<std::size_t> PieceAt(Vector2 gridPoint) const;
   // The piece whose outline has a corner at p, with the corner's index.
   std::optional<std::pair<std::size_t, std::size_t>> CornerAt(GridPoint p) const;
 

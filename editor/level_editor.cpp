@@ -1,13 +1,16 @@
 #include "editor/level_editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "board/board_dump.h"
 #include "editor/draft_image.h"
+#include "editor/tray_preview.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "platform/files.h"
@@ -20,7 +23,9 @@ namespace {
 
 constexpr float kBoardSide = 660;
 // Problems listed at once; the rest are counted.
-constexpr std::size_t kProblemsShown = 6;
+constexpr std::size_t kProblemsShown = 5;
+constexpr const char* kDrawHint =
+    "Press grid points to draw a piece; its first point again closes it. Drag a corner to move it.";
 
 std::string SolutionsText(const DraftAnalysis& a) {
   if (a.solutions < 0) return "";
@@ -33,7 +38,7 @@ std::string SolutionsText(const DraftAnalysis& a) {
 
 }  // namespace
 
-std::optional<GridPoint> LevelEditor::PointAt(Vector2 screenPoint) const {
+std::optional<Vector2> LevelEditor::GridPositionAt(Vector2 screenPoint) const {
   if (image == nullptr) return std::nullopt;
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(image->rectTransform(), screenPoint, &local))
@@ -41,7 +46,13 @@ std::optional<GridPoint> LevelEditor::PointAt(Vector2 screenPoint) const {
   const Rect r = image->rectTransform().rect();
   const float cell = image->cell();
   if (cell <= 0) return std::nullopt;
-  const float gx = (local.x - r.x) / cell, gy = (local.y - r.y) / cell;
+  return Vector2{(local.x - r.x) / cell, (local.y - r.y) / cell};
+}
+
+std::optional<GridPoint> LevelEditor::PointAt(Vector2 screenPoint) const {
+  const std::optional<Vector2> at = GridPositionAt(screenPoint);
+  if (!at) return std::nullopt;
+  const float gx = at->x, gy = at->y;
   const GridPoint p{static_cast<int>(std::lround(gx)), static_cast<int>(std::lround(gy))};
   if (std::fabs(gx - static_cast<float>(p.x)) > 0.5f ||
       std::fabs(gy - static_cast<float>(p.y)) > 0.5f)
@@ -59,6 +70,10 @@ void LevelEditor::OnPointerUp(const PointerEventData& eventData) {
   pressed_.reset();
   const std::optional<GridPoint> to = PointAt(eventData.position);
   if (!from || !to) return;
+  if (tool_ != EditorTool::Draw) {
+    if (*from == *to) PressWithTool(*to, GridPositionAt(eventData.position).value_or(Vector2{}));
+    return;
+  }
   bool changed = false;
   if (!(*from == *to) && draft_.drawing().empty()) {
     // A corner dragged to another point moves; a drag from anywhere else is no press.
@@ -68,6 +83,51 @@ void LevelEditor::OnPointerUp(const PointerEventData& eventData) {
     changed = draft_.Press(*to);
   }
   if (changed) Refresh();
+}
+
+void LevelEditor::PressWithTool(GridPoint point, Vector2 position) {
+  toolSays_.clear();
+  if (tool_ == EditorTool::Cut) {
+    const bool onAPiece = std::any_of(draft_.pieces().begin(), draft_.pieces().end(),
+                                      [point](const Outline& o) { return OnOutline(o, point); });
+    if (!cutFrom_) {
+      if (onAPiece) {
+        cutFrom_ = point;
+      } else {
+        toolSays_ = "A cut starts on a piece's outline";
+      }
+    } else if (point == *cutFrom_) {
+      cutFrom_.reset();
+    } else if (draft_.SplitPiece(*cutFrom_, point)) {
+      cutFrom_.reset();
+      tool_ = EditorTool::Draw;
+    } else {
+      toolSays_ = "No piece can be cut along that line: it must run inside one piece";
+      cutFrom_.reset();
+    }
+  } else if (tool_ == EditorTool::Join) {
+    const std::optional<std::size_t> piece = draft_.PieceAt(position);
+    if (!piece) {
+      toolSays_ = "Press inside a piece";
+    } else if (!joinFirst_ || *joinFirst_ == *piece) {
+      joinFirst_ = joinFirst_ ? std::nullopt : piece;
+    } else if (draft_.MergePieces(std::min(*joinFirst_, *piece), std::max(*joinFirst_, *piece))) {
+      joinFirst_.reset();
+      tool_ = EditorTool::Draw;
+    } else {
+      toolSays_ = "Only pieces that share a stretch of outline can be joined";
+      joinFirst_.reset();
+    }
+  }
+  Refresh();
+}
+
+void LevelEditor::ChooseTool(EditorTool tool) {
+  tool_ = tool_ == tool ? EditorTool::Draw : tool;
+  cutFrom_.reset();
+  joinFirst_.reset();
+  toolSays_.clear();
+  Refresh();
 }
 
 void LevelEditor::Undo() {
@@ -104,7 +164,24 @@ void LevelEditor::Refresh() {
   const std::string saved = std::move(saved_);
   saved_.clear();
   analysis_ = draft_.Analyse();
-  if (image != nullptr) image->Show(draft_);
+  if (joinFirst_ && *joinFirst_ >= draft_.pieces().size()) joinFirst_.reset();
+  if (image != nullptr) image->Show(draft_, cutFrom_, joinFirst_);
+  if (hintText != nullptr) {
+    switch (tool_) {
+      case EditorTool::Draw:
+        hintText->SetText(kDrawHint);
+        break;
+      case EditorTool::Cut:
+        hintText->SetText(cutFrom_
+                              ? "Press where the cut ends, on the same piece's outline"
+                              : "Cut: press a point on a piece's outline where the cut starts");
+        break;
+      case EditorTool::Join:
+        hintText->SetText(joinFirst_ ? "Press inside a neighbouring piece to join it"
+                                     : "Join: press inside the first of two neighbouring pieces");
+        break;
+    }
+  }
   if (statusText != nullptr) {
     std::string status = analysis_.problems.empty()
                              ? SolutionsText(analysis_)
@@ -114,6 +191,7 @@ void LevelEditor::Refresh() {
       status += Format("{0}drawing a piece: {1} corner{2}", status.empty() ? "" : " · ",
                        draft_.drawing().size(), draft_.drawing().size() == 1 ? "" : "s");
     if (!saved.empty()) status = saved + " · " + status;
+    if (!toolSays_.empty()) status = toolSays_;
     statusText->SetText(status);
   }
   if (problemsText != nullptr) {
@@ -124,10 +202,28 @@ void LevelEditor::Refresh() {
       lines += Format("\n… and {0} more", analysis_.problems.size() - kProblemsShown);
     problemsText->SetText(lines);
   }
+  if (tray != nullptr) {
+    const bool playable = analysis_.problems.empty();
+    tray->gameObject().SetActive(playable);
+    if (playable) tray->Show(draft_);
+  }
   if (undoButton != nullptr) undoButton->SetInteractable(draft_.CanUndo());
   if (redoButton != nullptr) redoButton->SetInteractable(draft_.CanRedo());
   if (deleteButton != nullptr)
     deleteButton->SetInteractable(!draft_.drawing().empty() || !draft_.pieces().empty());
+  // A tool needs closed pieces, and cannot be taken up halfway through drawing one.
+  const bool toolsUsable = draft_.drawing().empty() && !draft_.pieces().empty();
+  if (cutButton != nullptr) cutButton->SetInteractable(toolsUsable || tool_ == EditorTool::Cut);
+  if (joinButton != nullptr)
+    joinButton->SetInteractable((toolsUsable && draft_.pieces().size() >= 2) ||
+                                tool_ == EditorTool::Join);
+  // The tool in hand is ringed.
+  for (auto [button, itsTool] :
+       {std::pair{cutButton, EditorTool::Cut}, {joinButton, EditorTool::Join}}) {
+    if (button == nullptr) continue;
+    if (auto* background = button->gameObject().GetComponent<RoundedRect>())
+      background->SetBorder(tool_ == itsTool ? palette::kStar : Color::Clear(), 4);
+  }
   saved_.clear();
 }
 
@@ -154,6 +250,7 @@ JsonMap LevelEditor::Describe() const {
   out.Add("problems", std::move(problems));
   out.Add("solutions", analysis_.solutions);
   out.Add("effort", analysis_.effort);
+  out.Add("tool", tool_ == EditorTool::Draw ? "draw" : tool_ == EditorTool::Cut ? "cut" : "join");
   return out;
 }
 
@@ -168,10 +265,9 @@ LevelEditor& BuildEditorScene(Scene& scene, LevelDraft draft, const std::string&
   Text& title = kit::Label(root, "editor_title", "", 34, FontFace::SemiBold);
   kit::Place(title.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -36}, {680, 48});
   title.SetText(Format("{0} · {1} × {1}", std::filesystem::path(path).filename().string(), grid));
-  Text& hint = kit::Label(root, "editor_hint",
-                          "Press grid points to draw a piece; its first point again closes it. "
-                          "Drag a corner to move it.",
-                          20, FontFace::Regular, palette::kMutedText);
+  Text& hint =
+      kit::Label(root, "editor_hint", kDrawHint, 20, FontFace::Regular, palette::kMutedText);
+  editor.hintText = &hint;
   kit::Place(hint.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -88}, {680, 56});
 
   GameObject& board = kit::Child(root, "editor_board", {0, 150}, {kBoardSide, kBoardSide});
@@ -183,9 +279,18 @@ LevelEditor& BuildEditorScene(Scene& scene, LevelDraft draft, const std::string&
   editor.statusText = &status;
   Text& problems = kit::Label(root, "editor_problems", "", 20, FontFace::Regular, palette::kDanger,
                               TextAnchor::UpperLeft);
-  kit::Place(problems.gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, 380}, {680, 200});
+  kit::Place(problems.gameObject(), {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, 380}, {680, 150});
   editor.problemsText = &problems;
+  GameObject& trayObject = kit::Child(root, "editor_tray", {0, 0}, {680, 150});
+  kit::Place(trayObject, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, 380}, {680, 150});
+  editor.tray = &trayObject.AddComponent<TrayPreview>();
 
+  editor.cutButton = &kit::PrimaryButton(root, "cut_button", "Cut", Icon::ContentCut, {-85, -485},
+                                         160, palette::kRaisedSurface);
+  editor.joinButton = &kit::PrimaryButton(root, "join_button", "Join", Icon::MergeType, {85, -485},
+                                          160, palette::kRaisedSurface);
+  editor.cutButton->onClick.AddListener([&editor] { editor.ChooseTool(EditorTool::Cut); });
+  editor.joinButton->onClick.AddListener([&editor] { editor.ChooseTool(EditorTool::Join); });
   const float y = -580;
   editor.undoButton = &kit::PrimaryButton(root, "undo_button", "Undo", Icon::Undo, {-255, y}, 160,
                                           palette::kRaisedSurface);

@@ -1,8 +1,10 @@
 #pragma once
 // The level editor's screen: the board of grid points to draw pieces on, what the level check and
-// the solver say of the level as it stands, and the buttons (undo, redo, delete, save). Press grid
-// points one after another to draw a piece's outline and its first point again to close it; drag
-// a corner of a piece to another grid point to move it.
+// the solver say of the level as it stands, and the buttons (undo, redo, delete, save, and the
+// cut and join tools). Press grid points one after another to draw a piece's outline and its first
+// point again to close it; drag a corner of a piece to another grid point to move it. With Cut,
+// two points of a piece's outline cut it in two along the line between them; with Join, a press
+// in each of two neighbouring pieces makes them one.
 
 #include <string>
 
@@ -14,10 +16,14 @@
 namespace quorrel {
 
 class DraftImage;
+class TrayPreview;
 class GameObject;
 class Scene;
 class Text;
 class Button;
+
+// What a press on the board does.
+enum class EditorTool { Draw, Cut, Join };
 
 class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
  public:
@@ -31,6 +37,10 @@ class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointe
   Button* undoButton = nullptr;
   Button* redoButton = nullptr;
   Button* deleteButton = nullptr;
+  Button* cutButton = nullptr;
+  Button* joinButton = nullptr;
+  Text* hintText = nullptr;
+  TrayPreview* tray = nullptr;  // in the problems' place while there are none
 
   void Start() override { Refresh(); }
   void OnPointerDown(const PointerEventData& eventData) override;
@@ -40,6 +50,9 @@ class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointe
   void Redo();
   // Drops the outline being drawn, or else the piece drawn last.
   void Delete();
+  // Takes up a tool; the tool in hand again puts it down (back to drawing).
+  void ChooseTool(EditorTool tool);
+  EditorTool tool() const { return tool_; }
   // Writes the level file; false (and the status says why) when it cannot be written.
   bool Save();
 
@@ -51,9 +64,17 @@ class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointe
   JsonMap Describe() const;
   // The grid point nearest a screen point over the board, if any lies within half a cell.
   std::optional<GridPoint> PointAt(Vector2 screenPoint) const;
+  // The screen point in the grid's units (0 to the grid size across the board), if over it.
+  std::optional<Vector2> GridPositionAt(Vector2 screenPoint) const;
 
  private:
   void Refresh();
+  void PressWithTool(GridPoint point, Vector2 position);
+
+  EditorTool tool_ = EditorTool::Draw;
+  std::optional<GridPoint> cutFrom_;      // the cut's first point, once pressed
+  std::optional<std::size_t> joinFirst_;  // the first piece to join, once pressed
+  std::string toolSays_;                  // why the last press with a tool did nothing
 
   LevelDraft draft_;
   std::string path_;

@@ -39,6 +39,16 @@ Engine* Engine::TryGet() {
   return current;
 }
 
+void Engine::SetScreenSize(Vector2 size) {
+  if (!(size.x > 0 && size.y > 0) || size == screenSize_) return;
+  screenSize_ = size;
+  screenChanged.Invoke();
+}
+
+Vector2 Engine::CurrentScreenSize() {
+  return current != nullptr ? current->screenSize_ : Vector2{kReferenceWidth, kReferenceHeight};
+}
+
 std::string Engine::DeviceUniqueIdentifier() {
   std::string id = prefs_->GetString(kDeviceIdKey);
   if (!id.empty()) return id;

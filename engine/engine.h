@@ -16,6 +16,8 @@
 #include "platform/main_thread_queue.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/renderer.h"
+#include "platform/signal.h"
 #include "platform/version.h"
 
 namespace quorrel {
@@ -91,6 +93,17 @@ class Engine {
   void Pause(bool paused);
   bool paused() const { return paused_; }
 
+  // The reference screen the UI is laid out on, in units: the portrait 720 × 1280 unless the
+  // front end says the window is wider than tall, when it is 1280 high and as wide as the
+  // window's shape. Root objects stretch over it; screensChanged is raised after it changes, so
+  // what lays itself out by the shape (the game screen's board beside its tray) does so again.
+  Vector2 screenSize() const { return screenSize_; }
+  bool wideScreen() const { return screenSize_.x > screenSize_.y; }
+  void SetScreenSize(Vector2 size);
+  Signal<> screenChanged;
+  // The reference screen of the engine there is, else the portrait one (scenes made alone).
+  static Vector2 CurrentScreenSize();
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -123,6 +136,7 @@ class Engine {
   bool paused_ = false;
   bool quitRequested_ = false;
   double wakeWithin_ = 0;
+  Vector2 screenSize_{kReferenceWidth, kReferenceHeight};
   std::vector<Component*> frameComponents_;
 };
 

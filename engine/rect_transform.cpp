@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "platform/renderer.h"
 
@@ -41,7 +42,10 @@ Affine2 Affine2::Inverse(bool* invertible) const {
 
 Rect RectTransform::parentRect() const {
   const GameObject* parent = owner_->parent();
-  if (parent == nullptr) return {0, 0, kReferenceWidth, kReferenceHeight};
+  if (parent == nullptr) {
+    const Vector2 screen = Engine::CurrentScreenSize();
+    return {0, 0, screen.x, screen.y};
+  }
   return parent->rectTransform().rect();
 }
 

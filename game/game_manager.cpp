@@ -104,6 +104,24 @@ bool GameManager::TryUseHint(std::int32_t& polygonIndex) {
   return true;
 }
 
+bool GameManager::HasNothingLeftToHint() const {
+  const LevelSession& session = model_.session();
+  return session.HasLevel() && !session.IsSolved() && session.HintCandidates().empty();
+}
+
+bool GameManager::IsFirstLevelGuideDue() {
+  const LevelSession& session = model_.session();
+  if (!session.HasLevel() || session.IsSolved()) return false;
+  return quorrel::IsFirstLevelGuideDue(model_.progress(), bundleInfos, *session.Level(),
+                                       session.State());
+}
+
+std::optional<ContinueTarget> GameManager::ContinueLevel() {
+  std::optional<ContinueTarget> target = FindLastPlayed(model_.progress(), bundleInfos);
+  if (!target || IsPackLocked(*target->pack) || IsLevelLocked(*target->level)) return std::nullopt;
+  return target;
+}
+
 void GameManager::PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition) {
   Session().PolygonPlacedOnBoard(polygonIndex, gridPosition);
 }

@@ -19,6 +19,7 @@
 #include "framework/singleton_component.h"
 #include "game/level_analytics.h"
 #include "game/model/game_model.h"
+#include "game/model/player_start.h"
 #include "game/popup_payloads.h"
 #include "platform/http.h"
 #include "platform/math.h"
@@ -84,6 +85,9 @@ class GameManager : public SingletonComponent<GameManager>,
   bool StartLevel(PackInfo& packInfo, LevelData& levelData);
   void NextLevel();
   bool TryUseHint(std::int32_t& polygonIndex);
+  // True when a level is in play and every piece of it is hinted or lies at its solution: a hint
+  // press can show nothing more.
+  bool HasNothingLeftToHint() const;
   void PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridPosition);
   void PolygonRemovedFromBoard(std::int32_t polygonIndex);
   // False when nothing was reset: no active level, or it is solved (the board is locked).
@@ -97,6 +101,12 @@ class GameManager : public SingletonComponent<GameManager>,
   std::shared_ptr<LevelSaveData> GetLevelSaveData(LevelData& levelData);
   std::shared_ptr<LevelSaveData> CreateLevelSaveData(LevelData& levelData);
   std::int32_t GetRandomNumber(std::int32_t startVal, std::int32_t endVal);
+
+  // Where a player picks up. The guide of the player's first level shows on the level in play
+  // until the first piece is dropped; Continue opens the level last played while it is in the
+  // catalogue and open.
+  bool IsFirstLevelGuideDue();
+  std::optional<ContinueTarget> ContinueLevel();
 
   // Progress and unlocking.
   bool IsPackLocked(const PackInfo& pack) const;

@@ -2,7 +2,8 @@
 // What the UI toolkit hands to a drawing backend, and what it needs from one.
 //
 // Coordinates. Everything the toolkit gives a Renderer is in reference-screen units: a portrait
-// screen of kReferenceWidth × kReferenceHeight (720 × 1280) with its origin at the LOWER-LEFT
+// screen of kReferenceWidth × kReferenceHeight (720 × 1280; a wide window gets a wider one, 1280
+// high: Engine::screenSize) with its origin at the LOWER-LEFT
 // corner, x to the right and y UPWARD (the same frame as Rect and the UI layout). A backend
 // scales this to its window and flips y itself. Pointer positions given to the EventSystem use
 // the same frame.

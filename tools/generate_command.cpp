@@ -234,7 +234,7 @@ void CatchInterrupts() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-int Usage(const std::string& problem) {
+int GenerateUsage(const std::string& problem) {
   std::cerr << "generate: " << problem << '\n';
   return kExitUsage;
 }
@@ -242,45 +242,45 @@ int Usage(const std::string& problem) {
 int RunGenerate(GenerateSettings s) {
   const auto started = std::chrono::steady_clock::now();
   std::string error;
-  if (s.out.empty()) return Usage("--out must name a folder");
-  if (!LevelTimestamp(s, error)) return Usage(error);
+  if (s.out.empty()) return GenerateUsage("--out must name a folder");
+  if (!LevelTimestamp(s, error)) return GenerateUsage(error);
   if (!s.remake && !s.resume) {
     const SettingNames names{"--levels", "--jobs", "--min-shapes", "--max-shapes", "--prefix"};
-    if (auto problem = SettingsProblem(s.run, names)) return Usage(*problem);
+    if (auto problem = SettingsProblem(s.run, names)) return GenerateUsage(*problem);
   }
   if (s.resume && s.jobsGiven && (s.run.jobs < 1 || s.run.jobs > kMaxJobsLimit))
-    return Usage(Format("--jobs must be a whole number from 1 to {0}", kMaxJobsLimit));
+    return GenerateUsage(Format("--jobs must be a whole number from 1 to {0}", kMaxJobsLimit));
   // Every check that can refuse the run comes before the first file is touched.
   const bool fromManifest = s.remake || s.resume;
   if (fromManifest && !files::Exists(s.out))
-    return Usage("no manifest.json with files in " + s.out);
+    return GenerateUsage("no manifest.json with files in " + s.out);
   if (!fromManifest && !files::CreateFolders(s.out, &error))
-    return Usage("cannot write into " + s.out + ": " + error);
+    return GenerateUsage("cannot write into " + s.out + ": " + error);
   // Two runs into one folder would pick the same free names and each rewrite the manifest from
   // what it read at its start: one run at a time, for the planning as well as the writing.
   const files::FolderLock lock(s.out, files::FolderLock::On::FolderItself);
   if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
-    return Usage("another generate is writing into " + s.out + "; wait for it to end");
+    return GenerateUsage("another generate is writing into " + s.out + "; wait for it to end");
   }
   if (lock.status() == files::FolderLock::Status::Failed) {
-    return Usage("cannot write into " + s.out + ": " + lock.error());
+    return GenerateUsage("cannot write into " + s.out + ": " + lock.error());
   }
   std::vector<RunPlan> plans;
   std::vector<ManifestEntry> earlier;
   if (s.remake) {
-    if (!PlanRemake(s.out, plans, error)) return Usage(error);
+    if (!PlanRemake(s.out, plans, error)) return GenerateUsage(error);
     s.overwrite = true;
   } else if (s.resume) {
-    if (!PlanResume(s.out, plans, error)) return Usage(error);
+    if (!PlanResume(s.out, plans, error)) return GenerateUsage(error);
     if (plans.empty()) {
       std::cout << "nothing to resume: every run of " << s.out << "/manifest.json wrote all its "
                 << "levels\n";
       return kExitOk;
     }
   } else if (!ReadManifest(s.out, earlier, &error)) {
-    return Usage(error);  // the run would end unable to record its levels
+    return GenerateUsage(error);  // the run would end unable to record its levels
   }
-  if (!FolderIsWritable(s.out, error)) return Usage("cannot write into " + s.out + ": " + error);
+  if (!FolderIsWritable(s.out, error)) return GenerateUsage("cannot write into " + s.out + ": " + error);
   if (!fromManifest) {
     const std::uint64_t seed =
         s.seed ? *s.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
@@ -402,16 +402,16 @@ const RegisterCommand kGenerate{ToolCommand{
         if (!s->remake && !s->resume) {
           for (const CLI::Option* option : {levels, minShapes, maxShapes, prefix}) {
             if (option->count() == 0)
-              return Usage(option->get_name() + " is required (or --remake, --resume)");
+              return GenerateUsage(option->get_name() + " is required (or --remake, --resume)");
           }
         }
         if (seed->count() > 0) {
           s->seed = ParseSeed(*seedText);
-          if (!s->seed) return Usage("--seed must be " + SeedLimitsText());
+          if (!s->seed) return GenerateUsage("--seed must be " + SeedLimitsText());
         }
         if (timestamp->count() > 0) {
           s->timestamp = ParseSeed(*timestampText);
-          if (!s->timestamp) return Usage("--timestamp must be " + SeedLimitsText());
+          if (!s->timestamp) return GenerateUsage("--timestamp must be " + SeedLimitsText());
         }
         return RunGenerate(*s);
       };

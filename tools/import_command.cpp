@@ -229,24 +229,24 @@ std::vector<Vector2> Snapped(const Outline& outline, const Frame& frame, int gri
   return points;
 }
 
-int Usage(const std::string& problem) {
+int ImportUsage(const std::string& problem) {
   std::cerr << "quorrel-levels import: " << problem << '\n';
   return kExitUsage;
 }
 
 int RunImport(const ImportOptions& o) {
   if (fs::path(o.output).extension() != ".json")
-    return Usage(Format("{0}: a level file's name ends in .json", o.output));
+    return ImportUsage(Format("{0}: a level file's name ends in .json", o.output));
   std::error_code ec;
   if (!o.overwrite && fs::exists(o.output, ec))
-    return Usage(Format("{0} exists; give --overwrite to replace it", o.output));
+    return ImportUsage(Format("{0} exists; give --overwrite to replace it", o.output));
   std::string error;
   const std::optional<std::string> text = files::ReadText(o.input, &error, kMaxDrawingBytes);
-  if (!text) return Usage(Format("{0}: {1}", o.input, error.empty() ? "cannot be read" : error));
+  if (!text) return ImportUsage(Format("{0}: {1}", o.input, error.empty() ? "cannot be read" : error));
   Result<XmlElement> root = ParseXml(*text);
-  if (!root) return Usage(Format("{0}: {1}", o.input, root.error()));
+  if (!root) return ImportUsage(Format("{0}: {1}", o.input, root.error()));
   const Result<Frame> frame = DrawingFrame(root.value());
-  if (!frame) return Usage(Format("{0}: {1}", o.input, frame.error()));
+  if (!frame) return ImportUsage(Format("{0}: {1}", o.input, frame.error()));
   Result<std::vector<Shape>> shapes = Shapes(root.value());
   if (!shapes) {
     std::cout << o.input << ": " << shapes.error() << "\nnothing written\n";
@@ -282,7 +282,7 @@ int RunImport(const ImportOptions& o) {
     std::cout << "nothing written\n";
     return kExitProblems;
   }
-  if (!files::WriteText(o.output, level, &error)) return Usage(Format("{0}: {1}", o.output, error));
+  if (!files::WriteText(o.output, level, &error)) return ImportUsage(Format("{0}: {1}", o.output, error));
   std::cout << Format("{0}: {1} pieces on a board of {2} × {2}\n", o.output, outlines.size(),
                       o.grid);
   return kExitOk;

@@ -5,6 +5,7 @@
 #include "engine/ui/badge.h"
 #include "engine/ui/button_look.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rounded_rect.h"
@@ -15,6 +16,7 @@
 #include "ui/bg_changes.h"
 #include "ui/bundle_screen.h"
 #include "ui/game_screen.h"
+#include "ui/level_list_item.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
 #include "ui/motif.h"
@@ -24,6 +26,7 @@
 #include "ui/top_bar.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_kit.h"
+#include "ui/wide_screens.h"
 #include "widgets/progress_bar.h"
 
 namespace quorrel::build {
@@ -132,9 +135,10 @@ void BuildPackRow(GameObject& row) {
     GameObject& group = kit::Child(locked, name, {0, -26}, {170, 36});
     Text& glyph = kit::IconLabel(group, "icon", icon, 28, color);
     glyph.rectTransform().anchoredPosition = {-30, 0};
+    // "held / needed"
     *amount = &kit::Label(group, "amount", "", palette::kBodySize, FontFace::SemiBold, color,
                           TextAnchor::MiddleLeft);
-    kit::Place((*amount)->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-10, 0}, {90, 30});
+    kit::Place((*amount)->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {-10, 0}, {110, 30});
     return &group;
   };
   item.starsLockedContainer =
@@ -218,9 +222,11 @@ MainScreen& Main(GameObject& screens) {
   subtitle.rectTransform().anchoredPosition = {0, -8};
   subtitle.rectTransform().sizeDelta = {600, 30};
   Button& play = kit::PrimaryButton(root, "play_button", "Play", Icon::PlayArrow, {0, -160}, 360);
+  screen.playButton = &play;
   play.onClick.AddListener([] {
     if (ScreenManager::Exists()) ScreenManager::Instance()->Show(screen_id::kBundles);
   });
+  screen.Focus().AddMain(play);
   GameObject& row = kit::Child(root, "home_buttons", {0, -300}, {400, 80});
   screen.homeButtons = &row;
   Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {-50, 0}, 72);
@@ -264,12 +270,24 @@ BundleScreen& Bundles(GameObject& screens) {
   screen.packListScrollRect = &ListView(root, "pack_list");
   // The two containers that take turns sit side by side in the view.
   GameObject& view = screen.packListScrollRect->gameObject();
-  screen.containerTemplate = ObjectTemplate{"pack_list_container_clone", SetUpListContainer};
+  screen.containerTemplate =
+      ObjectTemplate{"pack_list_container_clone", [](GameObject& container) {
+                       SetUpListContainer(container);
+                       LayOutPackContainer(container, Engine::CurrentScreenSize());
+                     }};
   GameObject& first = view.scene().CreateObject("pack_list_container", &view);
   SetUpListContainer(first);
   screen.packListContainer = &first.rectTransform();
   screen.packListScrollRect->content = &first.rectTransform();
   screen.rowTemplates["pack_list_item"] = ObjectTemplate{"pack_row", BuildPackRow};
+  // The keys start on the first pack card.
+  screen.Focus().mainControl = [](const std::vector<Selectable*>& reachable) -> Selectable* {
+    for (Selectable* control : reachable) {
+      if (control->gameObject().GetComponentInParent<PackListItem>() != nullptr) return control;
+    }
+    return nullptr;
+  };
+  FollowScreenShape(screen);
   return screen;
 }
 
@@ -295,6 +313,15 @@ LevelListScreen& LevelList(GameObject& screens) {
   screen.listLayout.cellSize = {108, 108};
   screen.listLayout.spacing = {22, 26};
   screen.listLayout.padding = {0, 0, 20, 30};
+  // The keys start on the first level that can be played.
+  screen.Focus().mainControl = [](const std::vector<Selectable*>& reachable) -> Selectable* {
+    for (Selectable* control : reachable) {
+      const LevelListItem* item = control->gameObject().GetComponentInParent<LevelListItem>();
+      if (item != nullptr && item->look() == LevelListItem::Look::Playable) return control;
+    }
+    return nullptr;
+  };
+  FollowScreenShape(screen);
   return screen;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/sound_manager.h"
 #include "game/game_event_manager.h"
 #include "game/game_manager.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 
@@ -30,6 +31,8 @@ void GameScreen::Initialize() {
       gameArea->listener = &manager->Session();
     }
   }
+  if (undoButton != nullptr) undoButton->onClick.AddListener([this] { OnUndoClicked(); });
+  ListenToKeys();
   if (resetButton != nullptr) resetButton->onClick.AddListener([this] { OnResetClicked(); });
   if (hintButton != nullptr) hintButton->onClick.AddListener([this] { OnHintClicked(); });
   if (GameEventManager::Exists()) {
@@ -71,15 +74,14 @@ void GameScreen::OnResetClicked() {
   SetupGameArea();
 }
 
-void GameScreen::OnUndoClicked() {
-  GameManager* manager = Manager();
-  if (manager == nullptr || !manager->Undo()) return;
-  SetupGameArea();
-}
-
 void GameScreen::OnHintClicked() {
   GameManager* manager = Manager();
   if (manager == nullptr || gameArea == nullptr) return;
+  // Nothing is spent then, but the press is answered.
+  if (manager->HasNothingLeftToHint()) {
+    if (notice != nullptr) notice->Show(kNothingLeftToHintText);
+    return;
+  }
   std::int32_t polygonIndex = -1;
   if (!manager->TryUseHint(polygonIndex)) return;
   gameArea->DisplayHint(polygonIndex);

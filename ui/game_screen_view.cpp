@@ -15,7 +15,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "ui/game_screen.h"
+#include "ui/game_screen_layout.h"
+#include "ui/screen_shape.h"
 #include "ui/ui_kit.h"
+#include "widgets/toast.h"
 
 namespace quorrel {
 
@@ -29,10 +32,7 @@ const Color kRaised = Color::FromHex("#2E3550");
 const Color kPrimary = Color::FromHex("#6C8CFF");
 const Color kBadge = Color::FromHex("#FFD24A");
 const Color kBadgeText = Color::FromHex("#161A26");
-constexpr float kTopBarSpace = 130;  // the top bar's place above the board
-constexpr float kSide = 24;          // margin left and right
-constexpr float kButtonsBand = 150;  // below the tray
-constexpr float kBannerSpace = 100;  // left free at the bottom for the banner ad's strip
+const GameScreenMeasures kMeasures;
 constexpr float kButtonHeight = 88;
 constexpr float kButtonWidth = 220;
 constexpr float kGridLineWidth = 2;
@@ -52,7 +52,7 @@ void PlaceBottom(RectTransform& t, Vector2 centre, Vector2 size) {
 Button& MakeButton(Scene& /*scene*/, GameObject& parent, const std::string& name,
                    const std::string& text, Icon icon, float x, Color colour) {
   Button& button = kit::PrimaryButton(parent, name, text, icon, {0, 0}, kButtonWidth, colour);
-  PlaceBottom(button.rectTransform(), {x, kBannerSpace + kButtonsBand / 2},
+  PlaceBottom(button.rectTransform(), {x, kMeasures.bannerSpace + kMeasures.buttonsBand / 2},
               {kButtonWidth, kButtonHeight});
   return button;
 }
@@ -97,14 +97,8 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   GameObject& root = Child(scene, "game", parent);
   root.rectTransform().StretchToParent();
 
-  // The play area: the full width but the margins, from under the top bar down to the buttons
-  // (which stand above the banner's strip).
+  // The play area, placed for the screen's shape below (ui/game_screen_layout.h).
   GameObject& areaObject = Child(scene, "game_area", root);
-  RectTransform& area = areaObject.rectTransform();
-  area.anchorMin = {0, 0};
-  area.anchorMax = {1, 1};
-  area.sizeDelta = {-2 * kSide, -(kTopBarSpace + kBannerSpace + kButtonsBand)};
-  area.anchoredPosition = {0, (kBannerSpace + kButtonsBand - kTopBarSpace) / 2};
 
   GameObject& board = Child(scene, "board", areaObject);
   board.AddComponent<Image>().SetColor(kBoardSurface);
@@ -119,7 +113,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   boardSettings.polygonImageTemplate = MakePolygonImageTemplate();
   boardSettings.boardContainer = &board.rectTransform();
   boardSettings.polygonContainer = &tray.rectTransform();
-  boardSettings.spaceBetweenContainers = 24;
+  boardSettings.spaceBetweenContainers = kMeasures.spaceBetween;
   boardSettings.gridLineColor = kGridLine;
   boardSettings.gridLineThickness = kGridLineWidth;
   boardSettings.polygonsInRow = settings.polygonsInRow;
@@ -140,6 +134,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   Button& hint = MakeButton(scene, root, "hint_button", "Hint", Icon::Lightbulb,
                             kButtonWidth / 2 + 16, kPrimary);
   screen.hintButton = &hint;
+  screen.undoButton = &AddUndoButton(*screen.resetButton);
   hint.repressGuardSeconds = kSpendingButtonGuardSeconds;  // one hint per press
   GameObject& badge = Child(scene, "hints_left", hint.gameObject());
   RectTransform& b = badge.rectTransform();
@@ -152,7 +147,26 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   pill.pill()->SetShadow(true);
   pill.SetText("0");
   screen.hintsLeftText = pill.label();
+  // Over the foot of the play area, above the buttons' band in the tall layout.
+  GameObject& notice = Child(scene, "game_notice", root);
+  PlaceBottom(notice.rectTransform(), {0, kMeasures.bannerSpace + kMeasures.buttonsBand + 36},
+              {600, 60});
+  screen.notice = &Toast::Create(notice, kRaised, palette::kText, palette::kBodySize);
   screen.Initialize();
+
+  GameScreenParts parts;
+  parts.area = &areaObject.rectTransform();
+  parts.gameArea = &gameArea;
+  for (Button* control : {screen.undoButton, screen.resetButton, screen.hintButton}) {
+    parts.controls.push_back(
+        {&control->rectTransform(), control->rectTransform().anchoredPosition.x});
+  }
+  root.AddComponent<ScreenShape>().Follow([parts, &screen](Vector2 shape) {
+    LayOutGameScreen(parts, GameScreenMeasures{}, shape);
+    // A level on the board is set up again in the new layout, as it stands.
+    if (screen.gameArea != nullptr && screen.gameArea->shownLevelData != nullptr)
+      screen.SetupGameArea();
+  });
   return screen;
 }
 

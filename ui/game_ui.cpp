@@ -3,10 +3,14 @@
 #include "engine/scene.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
+#include "engine/ui/selectable.h"
 #include "game/game_manager.h"
 #include "ui/bundle_screen.h"
+#include "ui/continue_button.h"
+#include "ui/first_level_guide.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
@@ -54,12 +58,18 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   std::vector<Screen*> list;
   ui.mainScreen = &build::Main(screens);
   list.push_back(ui.mainScreen);
-  list.push_back(&build::Bundles(screens));
+  BundleScreen& bundles = build::Bundles(screens);
+  list.push_back(&bundles);
   ui.levelListScreen = &build::LevelList(screens);
   list.push_back(ui.levelListScreen);
   ui.gameScreen = &build::Game(screens, board);
+  ui.firstLevelGuide = &AddFirstLevelGuide(*ui.gameScreen);
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
+  if (ui.mainScreen->playButton != nullptr) {
+    ui.continueButton = &AddContinueButton(ui.mainScreen->gameObject(),
+                                           ui.mainScreen->playButton->rectTransform(), &bundles);
+  }
 
   GameObject& celebration = kit::Cover(canvas, "celebration");
   ParticleBurst& burst = build::StarBurst(celebration);
@@ -98,6 +108,9 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
     game.retryText = offline.retryText;
     game.retryBtn = offline.retryBtn;
   }
+
+  // Last, so the ring around the focused control is drawn over everything.
+  ui.focus = &kit::Cover(canvas, "focus_ring").AddComponent<FocusNavigator>();
 
   GameObject& managers = scene.CreateObject("UiManagers");
   ui.screenManager = &managers.AddComponent<ScreenManager>(std::move(list));

@@ -12,6 +12,7 @@ class Button;
 class MainScreen : public Screen {
  public:
   GameObject* homeButtons = nullptr;
+  Button* playButton = nullptr;
   Button* leaderboardButton = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "framework/currency_manager.h"
 #include "game/game_context.h"
 #include "game/game_manager.h"
 #include "game/online_requests.h"
@@ -14,6 +15,11 @@ namespace quorrel {
 namespace {
 void Show(GameObject* object, bool shown) {
   if (object != nullptr) object->SetActive(shown);
+}
+
+std::int32_t Held(const char* currencyId) {
+  CurrencyManager* currencies = CurrencyManager::Exists() ? CurrencyManager::Instance() : nullptr;
+  return currencies != nullptr ? currencies->GetAmount(currencyId) : 0;
 }
 }  // namespace
 
@@ -46,11 +52,12 @@ void PackListItem::Setup(PackInfo& pack) {
                                               : 0.0f);
     if (progressText != nullptr) progressText->SetText(Format("{0} / {1}", k, n));
   } else if (pack.unlockType == PackUnlockType::Stars) {
+    // What the player has beside what the pack needs, so the way there is plain.
     if (starsUnlockAmountText != nullptr)
-      starsUnlockAmountText->SetText(std::to_string(pack.unlockAmount));
+      starsUnlockAmountText->SetText(Format("{0} / {1}", Held("stars"), pack.unlockAmount));
   } else if (pack.unlockType == PackUnlockType::Coins) {
     if (coinsUnlockAmountText != nullptr)
-      coinsUnlockAmountText->SetText(std::to_string(pack.unlockAmount));
+      coinsUnlockAmountText->SetText(Format("{0} / {1}", Held("coins"), pack.unlockAmount));
   }
 }
 

@@ -101,6 +101,18 @@ class RecyclableListHandler {
     }
   }
 
+  // Lays the cells out in `columns` columns from now on (the screen changed shape): the rows and
+  // the inserts take their new places at once, keeping their order.
+  void SetColumns(int columns) {
+    if (columns < 1 || columns == layout_.columns) return;
+    layout_.columns = columns;
+    UnbindAll();
+    for (const Insert& insert : inserts_) PlaceCell(insert.object->rectTransform(), insert.cell);
+    Layout();
+    Update();
+  }
+  int columns() const { return layout_.columns; }
+
   const std::vector<TData*>& dataObjects() const { return data_; }
   std::size_t BoundCount() const { return bound_.size(); }
   std::size_t RowsMade() const { return pool_->poolObjects.size(); }

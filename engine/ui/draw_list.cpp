@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/ui/ui_walk.h"
 
 namespace quorrel {
@@ -112,7 +113,8 @@ void DrawList::ChangedRegions(const DrawList& before, const DrawList& after,
                               std::vector<Rect>& regions) {
   regions.clear();
   if (before.clearColor_ != after.clearColor_) {
-    regions.push_back({0, 0, kReferenceWidth, kReferenceHeight});
+    const Vector2 screen = Engine::CurrentScreenSize();
+    regions.push_back({0, 0, screen.x, screen.y});
     return;
   }
   const std::vector<Command>& old = before.commands_;

@@ -12,6 +12,7 @@ enum class Icon : char32_t {
   PlayArrow = 0xE037,
   Check = 0xE5CA,
   ArrowBack = 0xE5C4,
+  ArrowForward = 0xE5C8,
   ChevronLeft = 0xE5CB,
   ChevronRight = 0xE5CC,
   Lightbulb = 0xE0F0,
@@ -33,6 +34,8 @@ enum class Icon : char32_t {
   Warning = 0xE002,
   Undo = 0xE166,
   Redo = 0xE15A,
+  ContentCut = 0xE14E,
+  MergeType = 0xE252,
 };
 
 // The UTF-8 text of one code point.

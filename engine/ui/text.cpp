@@ -7,6 +7,13 @@
 
 namespace quorrel {
 
+namespace {
+float MinimumSize() {
+  const UISystem* ui = UISystem::TryGet();
+  return ui != nullptr ? ui->MinimumTextSize() : 0;
+}
+}  // namespace
+
 Text::Text() {
   raycastTarget = false;
 }
@@ -60,6 +67,17 @@ void Text::SetLineSpacing(float spacing) {
   SetVerticesDirty();
 }
 
+float Text::DrawnSize() const {
+  if (font_ == FontFace::Icons) return fontSize_;
+  return std::max(fontSize_, MinimumSize());
+}
+
+void Text::OnMinimumSizeChanged() {
+  if (DrawnSize() == renderedSize_ && !linesStale_) return;
+  linesStale_ = true;
+  SetVerticesDirty();
+}
+
 void Text::OnDestroy() {
   ReleaseLines();
 }
@@ -78,11 +96,12 @@ void Text::RenderLines() {
   ReleaseLines();
   UISystem* ui = UISystem::TryGet();
   FontProvider* fonts = ui != nullptr ? ui->fonts() : nullptr;
+  renderedSize_ = DrawnSize();
   std::size_t begin = 0;
   while (begin <= text_.size()) {
     std::size_t end = text_.find('\n', begin);
     if (end == std::string::npos) end = text_.size();
-    Line line{text_.substr(begin, end - begin), {}, {0, fontSize_}};
+    Line line{text_.substr(begin, end - begin), {}, {0, renderedSize_}};
     if (fonts != nullptr) {
       const float size = FittingSize(*fonts, line.text);
       line.size = fonts->MeasureText(line.text, size, font_);
@@ -100,8 +119,8 @@ void Text::RenderLines() {
 
 float Text::FittingSize(FontProvider& fonts, const std::string& line) const {
   const float width = layoutRect().width;
-  if (!shrinkToFit_ || line.empty() || width <= 0) return fontSize_;
-  float size = fontSize_;
+  if (!shrinkToFit_ || line.empty() || width <= 0) return renderedSize_;
+  float size = renderedSize_;
   // Widths follow the size nearly in proportion; a font's rounding may leave a line a little
   // wide, so a few whole-size steps more make sure.
   for (int step = 0; step < 8 && size > 1; ++step) {
@@ -109,12 +128,14 @@ float Text::FittingSize(FontProvider& fonts, const std::string& line) const {
     if (measured <= width) break;
     size = std::max(1.0f, std::min(size - 1, std::floor(size * width / measured)));
   }
-  return size;
+  // Shrinking never goes below the smallest size that stays readable.
+  return font_ == FontFace::Icons ? size : std::max(size, MinimumSize());
 }
 
 Vector2 Text::PreferredSize() const {
   UISystem* ui = UISystem::TryGet();
   FontProvider* fonts = ui != nullptr ? ui->fonts() : nullptr;
+  const float size = DrawnSize();
   float width = 0;
   int count = 0;
   std::size_t begin = 0;
@@ -122,22 +143,22 @@ Vector2 Text::PreferredSize() const {
     std::size_t end = text_.find('\n', begin);
     if (end == std::string::npos) end = text_.size();
     if (fonts != nullptr)
-      width =
-          std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), fontSize_, font_).x);
+      width = std::max(width, fonts->MeasureText(text_.substr(begin, end - begin), size, font_).x);
     ++count;
     begin = end + 1;
   }
-  return {width, fontSize_ * (1 + lineSpacing_ * static_cast<float>(count - 1))};
+  return {width, size * (1 + lineSpacing_ * static_cast<float>(count - 1))};
 }
 
 void Text::BuildParts(std::vector<MeshPart>& parts) {
   if (linesStale_ || (shrinkToFit_ && layoutRect().width != renderedForWidth_)) RenderLines();
   const Rect r = layoutRect();
+  const float fontSize = renderedSize_;
   const int column = static_cast<int>(alignment_) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(alignment_) / 3;     // 0 upper, 1 middle, 2 lower
-  const float step = fontSize_ * lineSpacing_;
+  const float step = fontSize * lineSpacing_;
   const float blockHeight =
-      lines_.empty() ? 0 : step * static_cast<float>(lines_.size() - 1) + fontSize_;
+      lines_.empty() ? 0 : step * static_cast<float>(lines_.size() - 1) + fontSize;
   float top = r.yMax();
   if (row == 1) top = r.yMax() - (r.height - blockHeight) / 2;
   if (row == 2) top = r.yMin() + blockHeight;
@@ -154,7 +175,7 @@ void Text::BuildParts(std::vector<MeshPart>& parts) {
     if (column == 1) x = r.xMin() + (r.width - line.size.x) / 2;
     if (column == 2) x = r.xMax() - line.size.x;
     // The line box is centred on the font size's band, whatever height the font reports.
-    const float y = lineTop - fontSize_ + (fontSize_ - line.size.y) / 2;
+    const float y = lineTop - fontSize + (fontSize - line.size.y) / 2;
     vh.Clear();
     AddQuad(vh, {x, y, line.size.x, line.size.y}, {0, 0, 1, 1}, c);
     ApplyModifiers(vh);

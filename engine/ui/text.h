@@ -1,7 +1,9 @@
 #pragma once
 // A text label: one or more lines ('\n' separates them) in a font size and face, aligned in the
 // rectangle. Each line is rendered once through the UI system's FontProvider into a white
-// texture; changing the text or the size renders again, changing the colour does not.
+// texture; changing the text or the size renders again, changing the colour does not. Body text
+// is never drawn below the UI's smallest text size (UISystem::MinimumTextSize), which keeps it
+// readable in a small window.
 
 #include <string>
 #include <vector>
@@ -47,8 +49,13 @@ class Text : public Graphic {
   bool shrinkToFit() const { return shrinkToFit_; }
   void SetShrinkToFit(bool shrink);
 
-  // The size the text needs (widest line by all lines), at the font size.
+  // The size the text needs (widest line by all lines), at the size it is drawn in.
   Vector2 PreferredSize() const;
+  // The font size, or the UI's smallest text size when that is larger (body text only: icons
+  // keep their size).
+  float DrawnSize() const;
+  // The UI's scale changed: the lines are rendered again in the size that now holds.
+  void OnMinimumSizeChanged();
   // How many times a line texture was rendered (tests).
   int renderCount() const { return renderCount_; }
 
@@ -74,7 +81,9 @@ class Text : public Graphic {
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   float lineSpacing_ = 1;
   bool shrinkToFit_ = false;
-  float renderedForWidth_ = 0;  // the rectangle's width when shrunk lines were rendered
+  float renderedForWidth_ = 0;
+  float renderedSize_ = 0;  // DrawnSize when the lines were rendered  // the rectangle's width when
+                            // shrunk lines were rendered
   std::vector<Line> lines_;
   VertexHelper scratch_;
   bool linesStale_ = true;

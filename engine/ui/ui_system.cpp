@@ -5,6 +5,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_walk.h"
 
 namespace quorrel {
@@ -65,6 +66,9 @@ void UISystem::LateUpdate() {
     }
     return true;
   });
+  // What the mouse is over, after this frame's layout; a change gets a frame of its own, in
+  // which the hover looks follow.
+  if (events_.UpdateHover()) engine_->WakeWithin(0);
 }
 
 void UISystem::Render(Color clearColor) {
@@ -114,7 +118,8 @@ bool UISystem::DrawChangedRegions(Color clearColor) {
   if (regions_.empty()) regions_.push_back(Rect{});
   float area = 0;
   for (const Rect& r : regions_) area += r.width * r.height;
-  if (area > kMostOfTheScreen * kReferenceWidth * kReferenceHeight) return false;
+  const Vector2 screen = Engine::CurrentScreenSize();
+  if (area > kMostOfTheScreen * screen.x * screen.y) return false;
   for (std::size_t i = 0; i < regions_.size(); ++i) {
     const std::optional<Rect> drawn = renderer_->BeginRegion(clearColor, regions_[i]);
     if (!drawn) {
@@ -124,6 +129,14 @@ bool UISystem::DrawChangedRegions(Color clearColor) {
     shown_.DrawInto(*renderer_, &*drawn);
   }
   return true;
+}
+
+void UISystem::SetPixelsPerUnit(float scale) {
+  if (!(scale > 0) || scale == pixelsPerUnit_) return;
+  pixelsPerUnit_ = scale;
+  Scene* scene = engine_ != nullptr ? engine_->activeScene() : nullptr;
+  if (scene == nullptr) return;
+  for (Text* text : scene->FindObjectsOfType<Text>(true)) text->OnMinimumSizeChanged();
 }
 
 void UISystem::DrawAgain() {

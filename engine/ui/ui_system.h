@@ -51,6 +51,7 @@ class UISystem {
   static UISystem* TryGet();
 
   EventSystem& events() { return events_; }
+  const EventSystem& events() const { return events_; }
   Renderer* renderer() const { return renderer_; }
   // The textures made with the renderer before are its own to free.
   void SetRenderer(Renderer* renderer) {
@@ -82,6 +83,15 @@ class UISystem {
   // The next DrawIfChanged draws whatever the list: the window lost its pixels or changed size.
   void RequestRedraw() { redrawRequested_ = true; }
 
+  // Screen pixels per reference unit (the front end's scale, 1 without one). Body text is drawn
+  // no smaller than kMinimumTextPixels on screen at any scale: below 12 / scale units it is
+  // drawn at that size instead (icons keep their size).
+  static constexpr float kMinimumTextPixels = 12;
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  void SetPixelsPerUnit(float scale);
+  // The smallest font size, in units, text is drawn in at the current scale.
+  float MinimumTextSize() const { return kMinimumTextPixels / pixelsPerUnit_; }
+
   const UIStats& stats() const { return stats_; }
   void CountRebuild() { ++stats_.meshRebuilds; }
 
@@ -99,6 +109,7 @@ class UISystem {
   DrawList frame_;  // the frame being made
   DrawList shown_;  // the frame last drawn
   bool redrawRequested_ = true;
+  float pixelsPerUnit_ = 1;
   UISystem* previous_ = nullptr;
   std::function<void()> previousLateUpdate_;
   std::unique_ptr<ShadowTextures> shadows_;

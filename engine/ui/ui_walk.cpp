@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
@@ -69,7 +70,8 @@ void Visit(GameObject& object, const Rect& parentRect, const Affine2& parentWorl
 }  // namespace
 
 void WalkUI(const Scene& scene, const std::function<bool(GameObject&, const UINode&)>& visit) {
-  const Rect screen{0, 0, kReferenceWidth, kReferenceHeight};
+  const Vector2 size = Engine::CurrentScreenSize();
+  const Rect screen{0, 0, size.x, size.y};
   const UINode top;
   for (std::size_t i = 0; i < scene.roots().size(); ++i) {
     Visit(*scene.roots()[i], screen, Affine2::Identity(), top, visit);

@@ -7,7 +7,9 @@
 namespace quorrel {
 
 GameModel::GameModel(RewardRules rules)
-    : rules_(rules), solvedConnection_(session_.solved.Connect([this] { OnSolved(); })) {}
+    : rules_(rules),
+      solvedConnection_(session_.solved.Connect([this] { OnSolved(); })),
+      placedConnection_(session_.piecePlaced.Connect([this](std::int32_t) { OnPlaced(); })) {}
 
 bool GameModel::StartLevel(PackInfo& pack, LevelData& level) {
   // A level without pieces, or whose pieces do not tile its board, could never be completed; the
@@ -18,6 +20,7 @@ bool GameModel::StartLevel(PackInfo& pack, LevelData& level) {
     return false;
   }
   session_.Begin(pack, level, progress_.GetLevelSaveData(level));
+  progress_.lastPlayed = Progress::LevelRef{pack.packId, level.LevelIndex()};
   levelStarted.Invoke();
   screenWanted.Invoke(screen_id::kGame);
   progress_.CountLevelStart();
@@ -33,6 +36,12 @@ void GameModel::NextLevel() {
   const LevelDataList& levels = session_.Pack()->LevelDatas();
   if (next >= levels.size()) return;
   StartLevel(*session_.Pack(), *levels[next]);
+}
+
+void GameModel::OnPlaced() {
+  if (progress_.firstDropMade) return;
+  progress_.firstDropMade = true;
+  firstDropMade.Invoke();
 }
 
 void GameModel::OnSolved() {

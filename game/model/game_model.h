@@ -40,14 +40,19 @@ class GameModel {
   Signal<const ScreenId&> screenWanted;
   // Raised when the level in play is solved, after the outcome is recorded in the progress.
   Signal<const LevelOutcome&> levelCompleted;
+  // Raised once in a player's life: the first piece ever dropped on a board (the progress
+  // remembers it).
+  Signal<> firstDropMade;
 
  private:
   void OnSolved();
+  void OnPlaced();
 
   RewardRules rules_;
   Progress progress_;
   LevelSession session_;
   Connection solvedConnection_;
+  Connection placedConnection_;
 };
 
 }  // namespace quorrel

@@ -35,6 +35,7 @@ void LevelSession::PolygonPlacedOnBoard(std::int32_t polygonIndex, Vector2 gridP
   const std::optional<Vector2> before = PlacedAt(polygonIndex);
   if (before != gridPosition) history_.push_back({polygonIndex, before});
   state_->placedPositions[polygonIndex] = gridPosition;
+  piecePlaced.Invoke(polygonIndex);
   // The board's rules keep placed pieces apart and on the board, so a full count is a solution.
   if (state_->placedPositions.size() == level_->PolygonDatas().size()) MarkSolved();
 }

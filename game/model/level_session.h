@@ -52,6 +52,8 @@ class LevelSession : public IBoardListener {
 
   // Raised once per start, when the level becomes solved.
   Signal<> solved;
+  // Raised for every piece the board puts on the board while the level is open.
+  Signal<std::int32_t> piecePlaced;
 
  private:
   struct Move {

@@ -26,10 +26,17 @@ JsonMap Progress::Save() const {
   for (const auto& [levelId, state] : levelSaveDatas) {
     states.emplace_back(JsonMap{{"id", levelId}, {"data", state->Save()}});
   }
-  return JsonMap{
+  JsonMap section{
       {"unlocked_packs", std::move(unlocked)}, {"last_completed", std::move(lastCompleted)},
       {"level_save_datas", std::move(states)}, {"num_levels_till_ad", numLevelsTillAd_},
       {"last_ad_timestamp", lastAdTimestamp_}, {"num_levels_completed", numLevelsCompleted_}};
+  // Members added later go after the first six, so older readers find what they know in place.
+  if (lastPlayed) {
+    section.Add("last_played",
+                JsonMap{{"pack_id", lastPlayed->packId}, {"level_index", lastPlayed->levelIndex}});
+  }
+  section.Add("first_drop_made", firstDropMade);
+  return section;
 }
 
 void Progress::Load(const JsonNode& data) {
@@ -48,6 +55,14 @@ void Progress::Load(const JsonNode& data) {
   lastAdTimestamp_ =
       std::isfinite(timestamp) ? std::clamp(timestamp, 0.0, kMaxTimestampMilliseconds) : 0.0;
   numLevelsCompleted_ = std::clamp(data["num_levels_completed"].AsInt(), 0, kMaxCounter);
+  // A save from before these members has neither: no Continue yet, and the guide then depends
+  // on what else the save shows of the player (a completed level, a placed piece).
+  const JsonNode& last = data["last_played"];
+  if (last.IsObject() && !last["pack_id"].AsText().empty()) {
+    lastPlayed = LevelRef{last["pack_id"].AsText(),
+                          std::clamp(last["level_index"].AsInt(), 0, kMaxSavedLevelIndex)};
+  }
+  firstDropMade = data["first_drop_made"].AsBool();
 }
 
 bool Progress::IsLevelCompleted(const LevelData& level) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -56,6 +57,18 @@ class Progress {
   std::int32_t NumLevelsCompleted() const { return numLevelsCompleted_; }
   std::int32_t NumLevelsTillAd() const { return numLevelsTillAd_; }
   double LastAdTimestamp() const { return lastAdTimestamp_; }
+
+  // The level the player started last, by pack and index: what "Continue" opens. None before
+  // the first start.
+  struct LevelRef {
+    std::string packId;
+    std::int32_t levelIndex = 0;
+    bool operator==(const LevelRef&) const = default;
+  };
+  std::optional<LevelRef> lastPlayed;
+  // Set by the first piece the player ever drops on a board; until then the first level shows
+  // how to play it.
+  bool firstDropMade = false;
 
   std::set<std::string> unlockedPacks;
   std::map<std::string, std::int32_t> packLastCompletedLevel;

@@ -118,13 +118,14 @@ void SdlRenderer::RefreshOutputSize() {
   if (w != outputWidth_ || h != outputHeight_) frameKept_ = false;
   outputWidth_ = w;
   outputHeight_ = h;
-  box_ = Letterbox::Fit(w, h, referenceWidth_, referenceHeight_);
+  box_ = widen_ ? WideReferenceFor(w, h, referenceWidth_, referenceHeight_)
+                : Letterbox::Fit(w, h, referenceWidth_, referenceHeight_);
 }
 
 SDL_Rect SdlRenderer::Viewport() const {
   const int x0 = static_cast<int>(std::lround(box_.PixelX(0)));
-  const int y0 = static_cast<int>(std::lround(box_.PixelY(referenceHeight_)));
-  const int x1 = static_cast<int>(std::lround(box_.PixelX(referenceWidth_)));
+  const int y0 = static_cast<int>(std::lround(box_.PixelY(box_.referenceHeight)));
+  const int x1 = static_cast<int>(std::lround(box_.PixelX(box_.referenceWidth)));
   const int y1 = static_cast<int>(std::lround(box_.PixelY(0)));
   return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }

@@ -50,6 +50,11 @@ class SdlRenderer final : public Renderer {
   }
   // Reads the output size again (after a resize or a change of display density).
   void RefreshOutputSize();
+  // A wide output gets a wide reference screen from the next RefreshOutputSize on.
+  void WidenForWideOutputs(bool widen) {
+    widen_ = widen;
+    RefreshOutputSize();
+  }
   const Letterbox& letterbox() const { return box_; }
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
@@ -111,6 +116,7 @@ class SdlRenderer final : public Renderer {
   SDL_Renderer* renderer_;
   float referenceWidth_;
   float referenceHeight_;
+  bool widen_ = false;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
   Letterbox box_;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -252,44 +253,60 @@ void DragAcrossTheBoard(Drawing& d, bool asShown) {
   for (int i = 0; i < 6; ++i) shoot(Format("reset, frame {0}", i));
 }
 
-TEST(DrawingPaths, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
-  for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{500, 700}}) {
-    SCOPED_TRACE(Format("{0} x {1}", width, height));
-    Drawing whole(false, width, height);
-    ASSERT_TRUE(whole.ok());
-    DragAcrossTheBoard(whole, false);
-    Drawing parts(false, width, height);
-    ASSERT_TRUE(parts.ok());
-    DragAcrossTheBoard(parts, true);
-    ExpectSameShots(parts, whole);
-    // Most of those frames were drawn in part, and the drag did move the picture.
-    EXPECT_GT(parts.ui().stats().framesDrawnInPart, 35);
-    ASSERT_EQ(parts.shots.size(), 52u);
-    EXPECT_FALSE(SamePixels(parts.shots[8].picture, parts.shots[20].picture));
-  }
+// Each size is a case of its own, so CTest runs them side by side: every one draws a whole path
+// twice through the software rasteriser.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+  *out << size.width << " x " << size.height;
 }
 
-TEST(DrawingPaths, TheGameLooksTheSameDrawnTheCheapWay) {
-  for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{500, 700}}) {
-    SCOPED_TRACE(Format("{0} x {1}", width, height));
-    Drawing blended(true, width, height);
-    ASSERT_TRUE(blended.ok());
-    PlayThroughTheGame(blended);
-    Drawing cheap(false, width, height);
-    ASSERT_TRUE(cheap.ok());
-    PlayThroughTheGame(cheap);
-    ExpectSameShots(cheap, blended);
-    // The stops are real, different pictures.
-    ASSERT_EQ(cheap.shots.size(), 9u);
-    for (std::size_t i = 0; i < cheap.shots.size(); ++i) {
-      EXPECT_GT(ColourCount(cheap.shots[i].picture), 20u) << cheap.shots[i].name;
-      if (i > 0) {
-        EXPECT_FALSE(SamePixels(cheap.shots[i].picture, cheap.shots[i - 1].picture))
-            << cheap.shots[i].name << " looks like " << cheap.shots[i - 1].name;
-      }
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+  return Format("{0}x{1}", info.param.width, info.param.height);
+}
+
+class DrawingPaths : public ::testing::TestWithParam<ScreenSize> {};
+
+TEST_P(DrawingPaths, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
+  const auto [width, height] = GetParam();
+  Drawing whole(false, width, height);
+  ASSERT_TRUE(whole.ok());
+  DragAcrossTheBoard(whole, false);
+  Drawing parts(false, width, height);
+  ASSERT_TRUE(parts.ok());
+  DragAcrossTheBoard(parts, true);
+  ExpectSameShots(parts, whole);
+  // Most of those frames were drawn in part, and the drag did move the picture.
+  EXPECT_GT(parts.ui().stats().framesDrawnInPart, 35);
+  ASSERT_EQ(parts.shots.size(), 52u);
+  EXPECT_FALSE(SamePixels(parts.shots[8].picture, parts.shots[20].picture));
+}
+
+TEST_P(DrawingPaths, TheGameLooksTheSameDrawnTheCheapWay) {
+  const auto [width, height] = GetParam();
+  Drawing blended(true, width, height);
+  ASSERT_TRUE(blended.ok());
+  PlayThroughTheGame(blended);
+  Drawing cheap(false, width, height);
+  ASSERT_TRUE(cheap.ok());
+  PlayThroughTheGame(cheap);
+  ExpectSameShots(cheap, blended);
+  // The stops are real, different pictures.
+  ASSERT_EQ(cheap.shots.size(), 9u);
+  for (std::size_t i = 0; i < cheap.shots.size(); ++i) {
+    EXPECT_GT(ColourCount(cheap.shots[i].picture), 20u) << cheap.shots[i].name;
+    if (i > 0) {
+      EXPECT_FALSE(SamePixels(cheap.shots[i].picture, cheap.shots[i - 1].picture))
+          << cheap.shots[i].name << " looks like " << cheap.shots[i - 1].name;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawingPaths,
+                         ::testing::Values(ScreenSize{720, 1280}, ScreenSize{500, 700}), SizeName);
 
 // A scene of the cases the game may not show at every size: no background (the clear colour
 // shows), a first mesh that is translucent, an opaque picture faded and tinted, a picture with
@@ -389,28 +406,48 @@ void DrawCornerCases(Drawing& d, bool background) {
   d.Take("another picture for a background");
 }
 
-TEST(DrawingPaths, CornerCasesLookTheSameAtEverySize) {
-  for (const auto& [width, height] :
-       {std::pair{720, 1280}, std::pair{333, 777}, std::pair{901, 640}, std::pair{2880, 5120}}) {
-    for (const bool background : {true, false}) {
-      // Four times the reference size, where triangles are cut for the rasteriser; once will do.
-      if (width > 2000 && !background) continue;
-      SCOPED_TRACE(Format("{0} x {1}{2}", width, height, background ? ", a background" : ""));
-      Drawing blended(true, width, height);
-      ASSERT_TRUE(blended.ok());
-      DrawCornerCases(blended, background);
-      Drawing cheap(false, width, height);
-      ASSERT_TRUE(cheap.ok());
-      DrawCornerCases(cheap, background);
-      ExpectSameShots(cheap, blended);
-      for (const Shot& shot : cheap.shots) EXPECT_GT(ColourCount(shot.picture), 50u) << shot.name;
-      for (std::size_t i = 1; i < cheap.shots.size(); ++i) {
-        EXPECT_FALSE(SamePixels(cheap.shots[i].picture, cheap.shots[i - 1].picture))
-            << cheap.shots[i].name;
-      }
-    }
+struct CornerCaseScreen {
+  ScreenSize size;
+  bool background = false;
+};
+
+void PrintTo(const CornerCaseScreen& screen, std::ostream* out) {
+  PrintTo(screen.size, out);
+  *out << (screen.background ? ", a background" : ", the clear colour");
+}
+
+std::string CornerCaseName(const ::testing::TestParamInfo<CornerCaseScreen>& info) {
+  return Format("{0}x{1}_{2}", info.param.size.width, info.param.size.height,
+                info.param.background ? "background" : "clear_colour");
+}
+
+class DrawingCornerCases : public ::testing::TestWithParam<CornerCaseScreen> {};
+
+TEST_P(DrawingCornerCases, CornerCasesLookTheSameAtEverySize) {
+  const auto [size, background] = GetParam();
+  Drawing blended(true, size.width, size.height);
+  ASSERT_TRUE(blended.ok());
+  DrawCornerCases(blended, background);
+  Drawing cheap(false, size.width, size.height);
+  ASSERT_TRUE(cheap.ok());
+  DrawCornerCases(cheap, background);
+  ExpectSameShots(cheap, blended);
+  for (const Shot& shot : cheap.shots) EXPECT_GT(ColourCount(shot.picture), 50u) << shot.name;
+  for (std::size_t i = 1; i < cheap.shots.size(); ++i) {
+    EXPECT_FALSE(SamePixels(cheap.shots[i].picture, cheap.shots[i - 1].picture))
+        << cheap.shots[i].name;
   }
 }
+
+// Sizes that letterbox the screen and scale it by fractions, and four times the reference size,
+// where triangles are cut for the rasteriser (once will do there).
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DrawingCornerCases,
+    ::testing::Values(CornerCaseScreen{{720, 1280}, true}, CornerCaseScreen{{720, 1280}, false},
+                      CornerCaseScreen{{333, 777}, true}, CornerCaseScreen{{333, 777}, false},
+                      CornerCaseScreen{{901, 640}, true}, CornerCaseScreen{{901, 640}, false},
+                      CornerCaseScreen{{2880, 5120}, true}),
+    CornerCaseName);
 
 }  // namespace
 }  // namespace quorrel

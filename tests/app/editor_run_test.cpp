@@ -77,5 +77,63 @@ TEST(EditorRun, AScriptDrawsFourQuartersAndTheSavedLevelHasOneSolution) {
   EXPECT_EQ(reopened.root["editor"]["pieces"].Count(), 4u);
 }
 
+TEST(EditorRun, AScriptCutsAPieceInTwoAndJoinsTheHalvesAgain) {
+  testing::TempFolder folder;
+  ASSERT_TRUE(
+      files::WriteText(folder.File("look.txt"), "at 0.1 dump " + folder.File("look.json") + "\n"));
+  std::string errors;
+  ASSERT_EQ(
+      testing::RunGame({"--offscreen", "--fixed-dt", "0.02", "--edit", folder.File("cut.json"),
+                        "--grid", "2", "--script", folder.File("look.txt")},
+                       folder.File("errors.txt"), &errors),
+      0)
+      << errors;
+  const JsonParseResult look = ParseJson(files::ReadText(folder.File("look.json")).value_or(""));
+  const float x0 = look.root["editor"]["rect"][0].AsFloat();
+  const float y0 = look.root["editor"]["rect"][1].AsFloat();
+  const float cell = look.root["editor"]["cell"].AsFloat();
+  ASSERT_GT(cell, 0) << look.error;
+
+  std::string script;
+  double t = 0.1;
+  const auto press = [&](float gx, float gy) {
+    const float x = x0 + gx * cell, y = y0 + gy * cell;
+    script += Format("at {0} down {1} {2}\nat {3} up {1} {2}\n", t, x, y, t + 0.04);
+    t += 0.1;
+  };
+  const auto step = [&](const std::string& command) {
+    script += Format("at {0} {1}\n", t, command);
+    t += 0.1;
+  };
+  for (const auto& [gx, gy] : {std::pair{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}})
+    press(static_cast<float>(gx), static_cast<float>(gy));
+  step("click cut_button");
+  press(1, 0);
+  press(1, 2);  // a cut down the middle
+  step("dump " + folder.File("cut.json.dump"));
+  step("click join_button");
+  press(0.5f, 1);
+  press(1.5f, 1);  // a press inside each half
+  step("dump " + folder.File("joined.json.dump"));
+  step("click save_button");
+  ASSERT_TRUE(files::WriteText(folder.File("edit.txt"), script));
+  ASSERT_EQ(
+      testing::RunGame({"--offscreen", "--fixed-dt", "0.02", "--edit", folder.File("cut.json"),
+                        "--grid", "2", "--script", folder.File("edit.txt")},
+                       folder.File("errors.txt"), &errors),
+      0)
+      << errors;
+  const JsonParseResult cut = ParseJson(files::ReadText(folder.File("cut.json.dump")).value_or(""));
+  EXPECT_EQ(cut.root["editor"]["pieces"].Count(), 2u) << cut.error;
+  EXPECT_EQ(cut.root["editor"]["tool"].AsText(), "draw") << "a finished cut puts the tool down";
+  EXPECT_EQ(cut.root["editor"]["problems"].Count(), 0u);
+  const JsonParseResult joined =
+      ParseJson(files::ReadText(folder.File("joined.json.dump")).value_or(""));
+  ASSERT_EQ(joined.root["editor"]["pieces"].Count(), 1u) << joined.error;
+  EXPECT_EQ(joined.root["editor"]["pieces"][0].Count(), 4u) << "the square's four corners again";
+  const auto checked = testing::RunLevelsTool({"check", folder.File("cut.json")});
+  EXPECT_EQ(checked.exitCode, 0) << checked.out;
+}
+
 }  // namespace
 }  // namespace quorrel

@@ -132,8 +132,8 @@ TEST(Walk, HomeBundlesPackLevelAndBackShowWhatEachScreenMust) {
   EXPECT_NE(s[1].Find("name", "First Cuts"), nullptr);
   EXPECT_NE(s[1].Find("progress", "0 / 24"), nullptr);
   EXPECT_NE(s[1].Find("lock"), nullptr);
-  EXPECT_NE(s[1].Find("amount", "200"), nullptr) << "the coin price of Half Dozen";
-  EXPECT_NE(s[1].Find("amount", "10"), nullptr) << "the stars Fives needs";
+  EXPECT_NE(s[1].Find("amount", "0 / 200"), nullptr) << "the coins held of Half Dozen's price";
+  EXPECT_NE(s[1].Find("amount", "0 / 10"), nullptr) << "the stars held of those Fives needs";
   EXPECT_FALSE(s[1].Find("bundle_left_button")->interactable) << "no bundle before the first";
 
   // The next bundle slid in.

@@ -151,6 +151,25 @@ TEST(TrayGrid, GrowsARowThenAColumnUntilEveryPieceHasASlot) {
   }
 }
 
+// Beside the board the tray is tall and roomy: its grid gives each piece the largest square cell
+// that tray holds, fewer columns on a tie.
+TEST(TrayGrid, BesideTheBoardTheCellsAreTheLargestSquaresTheTrayHolds) {
+  struct Case {
+    int pieces;
+    Vector2 tray;
+    int columns, rows;
+  };
+  const Case cases[] = {{3, {800, 876}, 2, 2},  {7, {800, 876}, 3, 3},  {1, {800, 876}, 1, 1},
+                        {4, {300, 1000}, 1, 4}, {4, {1000, 300}, 4, 1}, {2, {500, 500}, 1, 2},
+                        {0, {800, 876}, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Format("{0} pieces in {1} x {2}", c.pieces, c.tray.x, c.tray.y));
+    const GameArea::TrayGrid grid = GameArea::TrayGridBeside(c.pieces, c.tray);
+    EXPECT_EQ(grid.columns, c.columns);
+    EXPECT_EQ(grid.rows, c.rows);
+  }
+}
+
 TEST(TrayScale, APieceFitsItsCellBothWays) {
   struct Case {
     Vector2 cell, piece;

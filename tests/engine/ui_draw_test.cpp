@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/ui/animator.h"
@@ -161,6 +163,49 @@ TEST(UIGraphics, TextRendersOnTextChangesOnly) {
   EXPECT_EQ(ui.renderer().liveTextureCount(), 0);
 }
 
+// However small the window makes the reference screen, body text is drawn at least 12 pixels
+// high on screen (12 / scale units); text already larger and icons keep their size, and a change
+// of scale renders the lines again in the size that then holds.
+TEST(UIGraphics, BodyTextIsNeverDrawnBelowTwelvePixelsOnScreen) {
+  struct Case {
+    float scale;  // screen pixels per unit
+    float fontSize;
+    FontFace face;
+    float drawnHeight;  // in units
+  };
+  for (const Case& c :
+       {Case{1, 18, FontFace::Regular, 18}, Case{0.5f, 18, FontFace::Regular, 24},
+        Case{0.5f, 30, FontFace::SemiBold, 30}, Case{0.25f, 22, FontFace::Regular, 48},
+        Case{0.5f, 18, FontFace::Icons, 18}, Case{2, 8, FontFace::Regular, 8}}) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", size " << c.fontSize);
+    UIScene ui;
+    GameObject& label = ui.Make("caption", nullptr, {360, 640}, {600, 40});
+    Text& text = label.AddComponent<Text>();
+    text.SetFontSize(c.fontSize);
+    if (c.face == FontFace::Icons) {
+      text.SetIcon(Icon::Star);
+    } else {
+      text.SetFont(c.face);
+      text.SetText("Levels open one after another");
+    }
+    ui.Render();
+    ASSERT_EQ(ui.renderer().drawCalls().size(), 1u);
+    const float before = ui.renderer().drawCalls()[0].mesh.vertices[2].position.y -
+                         ui.renderer().drawCalls()[0].mesh.vertices[0].position.y;
+    EXPECT_FLOAT_EQ(std::abs(before),
+                    c.face == FontFace::Icons ? c.fontSize : std::max(c.fontSize, 12.0f))
+        << "at full scale";
+
+    ui.ui().SetPixelsPerUnit(c.scale);
+    ui.Step();
+    ui.Render();
+    ASSERT_EQ(ui.renderer().drawCalls().size(), 1u);
+    const auto& v = ui.renderer().drawCalls()[0].mesh.vertices;
+    EXPECT_FLOAT_EQ(std::abs(v[2].position.y - v[0].position.y), c.drawnHeight);
+    EXPECT_FLOAT_EQ(text.PreferredSize().y, c.drawnHeight);
+  }
+}
+
 TEST(UIGraphics, ShrinkToFitDrawsAWideLineSmallerInsideItsRectangle) {
   UIScene ui;
   GameObject& label = ui.Make("amount", nullptr, {0, 0}, {50, 30});
@@ -169,20 +214,23 @@ TEST(UIGraphics, ShrinkToFitDrawsAWideLineSmallerInsideItsRectangle) {
   text.SetAlignment(TextAnchor::MiddleCenter);
   text.SetShrinkToFit(true);
   // The recording renderer's glyphs are half the size wide; a line too wide takes the largest
-  // whole size that fits (14 for 7 characters, 11 for 9).
+  // whole size that fits (14 for 7 characters, 12 for 8), but never less than the smallest
+  // readable size (12 at this scale): 9 characters overflow at 12 rather than shrink to 11.
   struct Case {
     const char* text;
     float width;  // of the drawn line
   };
-  for (const Case& c :
-       {Case{"1234", 40}, Case{"12345", 50}, Case{"1234567", 7 * 7}, Case{"123456789", 9 * 5.5f}}) {
+  for (const Case& c : {Case{"1234", 40}, Case{"12345", 50}, Case{"1234567", 7 * 7},
+                        Case{"12345678", 8 * 6}, Case{"123456789", 9 * 6}}) {
     SCOPED_TRACE(c.text);
     text.SetText(c.text);
     ui.Render();
     ASSERT_EQ(ui.renderer().drawCalls().size(), 1u);
     const auto& v = ui.renderer().drawCalls()[0].mesh.vertices;
     EXPECT_FLOAT_EQ(v[2].position.x - v[0].position.x, c.width);
-    EXPECT_GE(v[0].position.x, 360 - 25.0f) << "inside the rectangle";
+    if (c.width <= 50) {
+      EXPECT_GE(v[0].position.x, 360 - 25.0f) << "inside the rectangle";
+    }
   }
 
   // A wider rectangle draws it larger again; without the option the line overflows.

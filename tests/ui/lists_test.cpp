@@ -101,6 +101,8 @@ TEST_F(Lists, ARightPressSlidesTheOldListLeftAndTheNewInFromTheRight) {
 
 TEST_F(Lists, PackRowsShowProgressOrTheirLock) {
   game().packLastCompletedLevel["a1"] = 2;  // 3 of 20 completed
+  services.currencyManager->Give("stars", 3);
+  services.currencyManager->Give("coins", 50);
   OpenBundles();
   const std::vector<PackListItem*> rows = Rows();
   ASSERT_EQ(rows.size(), 3u);
@@ -109,15 +111,22 @@ TEST_F(Lists, PackRowsShowProgressOrTheirLock) {
   EXPECT_EQ(rows[0]->progressText->text(), "3 / 20");
   EXPECT_FLOAT_EQ(rows[0]->progressBarContainer->progress(), 0.15f);
   EXPECT_FALSE(rows[0]->lockedContainer->activeSelf());
-  // Locked behind stars: the stars panel with its amount, no progress.
+  // Locked behind stars: the stars panel with what the player has and needs, no progress.
   EXPECT_TRUE(rows[1]->lockedContainer->activeSelf());
   EXPECT_TRUE(rows[1]->starsLockedContainer->activeSelf());
   EXPECT_FALSE(rows[1]->coinsLockedContainer->activeSelf());
   EXPECT_FALSE(rows[1]->progressBarContainer->gameObject().activeSelf());
-  EXPECT_EQ(rows[1]->starsUnlockAmountText->text(), "5");
+  EXPECT_EQ(rows[1]->starsUnlockAmountText->text(), "3 / 5");
   // Behind coins.
   EXPECT_TRUE(rows[2]->coinsLockedContainer->activeSelf());
-  EXPECT_EQ(rows[2]->coinsUnlockAmountText->text(), "500");
+  EXPECT_EQ(rows[2]->coinsUnlockAmountText->text(), "50 / 500");
+
+  // The figures follow the balance each time the list is shown.
+  services.currencyManager->Give("stars", 1);
+  ASSERT_TRUE(Click("back_button"));
+  Seconds(0.5f);
+  OpenBundles();
+  EXPECT_EQ(Rows()[1]->starsUnlockAmountText->text(), "4 / 5");
 }
 
 TEST_F(Lists, AStarLockedPackExplainsTheStarsNeeded) {
@@ -145,9 +154,32 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
   EXPECT_TRUE(game().IsPackLocked(Pack("a3")));
   EXPECT_TRUE(popups().activePopups.empty());
 
-  // Confirmed without the coins: "not_enough_coins", still locked.
+  // Short of coins: the popup says what the player has of the price, and Unlock cannot be
+  // pressed.
+  services.currencyManager->Give("coins", 120);
   ASSERT_TRUE(Click("Golden"));
   Seconds(0.4f);
+  EXPECT_EQ(TextAt("Canvas/popups/purchase_pack_popup/card/balance"), "You have 120 / 500 coins");
+  GameObject* unlockObject =
+      scene.scene().Find("Canvas/popups/purchase_pack_popup/card/unlock_button");
+  ASSERT_NE(unlockObject, nullptr);
+  EXPECT_FALSE(unlockObject->GetComponent<Button>()->IsInteractable());
+  Click("unlock_button");
+  Seconds(0.4f);
+  ASSERT_EQ(popups().activePopups.size(), 1u);
+  EXPECT_EQ(popups().activePopups[0]->popupId, "purchase_pack");
+  EXPECT_TRUE(game().IsPackLocked(Pack("a3")));
+  EXPECT_EQ(services.currencyManager->GetAmount("coins"), 120);
+  ASSERT_TRUE(Click("cancel_button"));
+  Seconds(0.4f);
+
+  // Coins that went between the offer and the press: "not_enough_coins", still locked.
+  services.currencyManager->Give("coins", 380);
+  ASSERT_TRUE(Click("Golden"));
+  Seconds(0.4f);
+  EXPECT_EQ(TextAt("Canvas/popups/purchase_pack_popup/card/balance"), "You have 500 coins");
+  EXPECT_TRUE(unlockObject->GetComponent<Button>()->IsInteractable());
+  ASSERT_TRUE(services.currencyManager->TrySpend("coins", 1));
   ASSERT_TRUE(Click("unlock_button"));
   ASSERT_EQ(popups().activePopups.size(), 1u);
   EXPECT_EQ(popups().activePopups[0]->popupId, "not_enough_coins");
@@ -157,7 +189,7 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
   Seconds(0.4f);
 
   // With enough coins: paid, opened, announced, and the level list shows it.
-  services.currencyManager->Give("coins", 500);
+  services.currencyManager->Give("coins", 1);
   ASSERT_TRUE(Click("Golden"));
   Seconds(0.4f);
   ASSERT_TRUE(Click("unlock_button"));

@@ -1,0 +1,141 @@
+// The interface follows the window's shape while it runs: made wide (F11, a window dragged
+// wider), the game screen sets its board up again beside the tray with the pieces where they
+// lay and the buttons under the tray, and the level list takes more columns; made narrow again,
+// both are as before.
+#include <gtest/gtest.h>
+
+#include "board/game_area.h"
+#include "board/polygon_image.h"
+#include "engine/engine.h"
+#include "engine/ui/selectable.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/game_screen.h"
+#include "ui/level_list_screen.h"
+#include "ui/screen_shape.h"
+#include "ui/wide_screens.h"
+
+namespace quorrel {
+namespace {
+
+constexpr Vector2 kPortrait{720, 1280};
+constexpr Vector2 kWide{1280.0f * 16 / 9, 1280};
+
+class WideLayout : public testing::UiTest {
+ protected:
+  GameArea& area() { return *ui.gameScreen->gameArea; }
+  Rect Board() { return area().boardContainer->WorldBounds(); }
+  Rect Tray() { return area().polygonContainer->WorldBounds(); }
+  void Shape(Vector2 size) {
+    scene.engine().SetScreenSize(size);
+    scene.Step();
+  }
+};
+
+TEST_F(WideLayout, TheBoardIsSetUpAgainBesideTheTrayWithThePiecesWhereTheyLay) {
+  PackInfo& pack = Pack("a1");
+  ASSERT_TRUE(game().StartLevel(pack, *pack.LevelDatas()[0]));
+  Seconds(0.5f);
+  game().PolygonPlacedOnBoard(0, {0, 0});
+  ui.gameScreen->SetupGameArea();
+  ASSERT_LE(Tray().yMax(), Board().y) << "portrait: the tray below the board";
+
+  Shape(kWide);
+  const Rect board = Board();
+  const Rect tray = Tray();
+  EXPECT_GE(tray.x, board.xMax()) << "the tray right of the board";
+  EXPECT_GT(tray.yMax(), board.y);
+  EXPECT_LT(tray.y, board.yMax());
+  EXPECT_NEAR(board.width, board.height, 0.01f);
+  EXPECT_LE(tray.xMax(), kWide.x);
+  ASSERT_EQ(area().polygonObjects.size(), 2u);
+  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard) << "the placed piece stays placed";
+  EXPECT_EQ(area().polygonObjects[0]->gridPosition, Vector2(0, 0));
+  EXPECT_FALSE(area().polygonObjects[1]->isOnBoard);
+  EXPECT_TRUE(tray.Contains(area().polygonObjects[1]->polygonContainerMarker->position()));
+  EXPECT_FLOAT_EQ(area().polygonScale, board.width / 2) << "cells sized for the new board";
+  for (Button* button : {ui.gameScreen->resetButton, ui.gameScreen->hintButton}) {
+    const Rect r = button->rectTransform().WorldBounds();
+    EXPECT_GE(r.x, tray.x) << "under the tray";
+    EXPECT_LE(r.xMax(), tray.xMax());
+    EXPECT_LE(r.yMax(), tray.y);
+    EXPECT_GE(r.y, 100) << "above the banner's strip";
+  }
+
+  Shape(kPortrait);
+  EXPECT_LE(Tray().yMax(), Board().y) << "portrait again";
+  EXPECT_NEAR(Tray().width, Board().width, 0.01f);
+  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard);
+}
+
+// A level solved and celebrating when the window changes shape: the board is shown in the new
+// layout with every piece in place, and stays locked.
+TEST_F(WideLayout, ASolvedBoardLaidOutAgainStaysSolvedAndLocked) {
+  PackInfo& pack = Pack("a1");
+  ASSERT_TRUE(game().StartLevel(pack, *pack.LevelDatas()[0]));
+  Seconds(0.5f);
+  game().PolygonPlacedOnBoard(0, {0, 0});
+  game().PolygonPlacedOnBoard(1, {1, 0});
+  ASSERT_TRUE(game().IsLevelCompleteRunning());
+  Shape(kWide);
+  const Rect board = Board();
+  EXPECT_GE(Tray().x, board.xMax());
+  for (const auto& piece : area().polygonObjects) {
+    SCOPED_TRACE(piece->index);
+    EXPECT_TRUE(piece->isOnBoard);
+    EXPECT_TRUE(board.Contains(piece->polygonImage->rectTransform().WorldBounds().center()));
+  }
+  // A drag from the first piece to the tray lifts nothing.
+  const Vector2 from =
+      area().polygonObjects[0]->polygonImage->rectTransform().WorldBounds().center();
+  const Vector2 to = Tray().center();
+  scene.events().PointerDown(-1, from);
+  scene.events().PointerMove(-1, from + Vector2(0, 30));
+  scene.events().PointerMove(-1, to);
+  scene.events().PointerUp(-1, to);
+  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard);
+  ASSERT_NE(game().ActiveLevelSaveData(), nullptr);
+  EXPECT_EQ(game().ActiveLevelSaveData()->placedPositions.size(), 2u);
+}
+
+TEST_F(WideLayout, TheLevelListTakesMoreColumnsInAWideScreen) {
+  ASSERT_TRUE(Click("play_button"));
+  Seconds(0.5f);
+  ASSERT_TRUE(Click("First"));
+  Seconds(0.5f);
+  ASSERT_EQ(screens().CurrentScreenId(), "pack_levels");
+  LevelListScreen& levels = *ui.levelListScreen;
+  ASSERT_NE(levels.levelListHandler, nullptr);
+  auto rowOf = [&](int slot) {
+    LevelListItem* item = levels.levelListHandler->ItemAt(slot);
+    return item != nullptr ? item->rectTransform().WorldBounds().y : -1.0f;
+  };
+  EXPECT_LT(rowOf(5), rowOf(0)) << "five in a row";
+
+  Shape(kWide);
+  EXPECT_EQ(levels.levelListHandler->columns(),
+            LevelListColumns(kWide, levels.listLayout.cellSize.x, levels.listLayout.spacing.x));
+  EXPECT_GE(levels.levelListHandler->columns(), 10);
+  EXPECT_FLOAT_EQ(rowOf(9), rowOf(0)) << "ten in a row";
+  EXPECT_LT(rowOf(10), rowOf(0));
+
+  Shape(kPortrait);
+  EXPECT_EQ(levels.levelListHandler->columns(), 5);
+  EXPECT_LT(rowOf(5), rowOf(0));
+}
+
+TEST(ScreenColumns, ListsTakeColumnsAsTheWidthAllows) {
+  struct Case {
+    Vector2 screen;
+    int levels, packs;
+  };
+  const Case cases[] = {{{720, 1280}, 5, 1},   {{1280, 1280}, 5, 1},  {{1282, 1280}, 8, 1},
+                        {{1600, 1280}, 10, 2}, {{2276, 1280}, 10, 2}, {{5000, 1280}, 10, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen.x);
+    EXPECT_EQ(LevelListColumns(c.screen, 108, 22), c.levels);
+    EXPECT_EQ(PackListColumns(c.screen, 660, 28), c.packs);
+  }
+}
+
+}  // namespace
+}  // namespace quorrel
