@@ -69,6 +69,9 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
     case VideoEventType::PointerMove:
       ui_.events().PointerMove(event.pointerId, at);
       break;
+    case VideoEventType::Key:
+      engine_.input().PressKey(KeyPress{event.key, event.ctrl, event.shift});
+      break;
     case VideoEventType::PointerUp:
       ui_.events().PointerUp(event.pointerId, at);
       break;
@@ -114,7 +117,11 @@ void FrameLoop::PlayInput(double now) {
         ui_.events().Scroll(at, Vector2{0, command->scroll});
         break;
       case ScriptAction::Key:
-        engine_.input().PressBackKey();
+        if (command->argument == "escape") {
+          engine_.input().PressBackKey();
+        } else {
+          engine_.input().PressKey(ScriptKey(command->argument));
+        }
         break;
       case ScriptAction::Click:
         if (!Click(*command)) return;

@@ -5,6 +5,7 @@
 #include "editor/level_editor.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -43,6 +44,11 @@ std::string DumpScreen(const Scene& scene) {
     return true;
   });
   JsonMap dump{{"screen", CurrentScreenId(scene)}, {"objects", std::move(objects)}};
+  // The control the keys would press, while its ring shows.
+  if (const FocusNavigator* focus = scene.FindObjectOfType<FocusNavigator>()) {
+    const Selectable* focused = focus->ringShown() ? focus->focused() : nullptr;
+    dump.Add("focus", focused != nullptr ? focused->gameObject().name() : std::string());
+  }
   if (const UISystem* ui = UISystem::TryGet())
     dump.Add("cursor", std::string(CursorName(ui->events().WantedCursor())));
   if (const GameArea* area = scene.FindObjectOfType<GameArea>()) {

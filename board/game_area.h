@@ -20,6 +20,7 @@
 
 #include "board/polygon_object.h"
 #include "engine/component.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/ui/event_system.h"
 #include "framework/object_pool.h"
@@ -129,6 +130,16 @@ class GameArea : public Behaviour,
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDestroy() override;
 
+  // Play by keys (or a controller's buttons as keys): Tab lifts the next piece still in the tray
+  // (Shift+Tab the one before), lowest index first, onto the board with its lower-left corner at
+  // grid (0, 0); the arrows move it a cell, its ghost showing where it would land; Return or
+  // Space drops it by the rules of a drag (a refused drop keeps it lifted); Escape puts it back
+  // in the tray. True when the board used the key.
+  bool OnKey(const KeyPress& key);
+  // A piece lifted by keys, and where it would be dropped.
+  bool HoldsKeyPiece() const { return keyLifted_; }
+  Vector2 keyPiecePosition() const { return keyGrid_; }
+  void PutBackKeyPiece();
   // Hover (game_area_hover.cpp): the piece a press of the mouse would lift shows it, with a light
   // outline, and the cursor is the hand over it and while a piece is held.
   void Update() override;
@@ -216,11 +227,24 @@ class GameArea : public Behaviour,
   void ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition);
   void ReportRemoved(std::int32_t polygonIndex);
 
+  // Keys (game_area_keys.cpp).
+  bool LiftNextForKeys(bool backwards);
+  void LiftForKeys(PolygonObject& piece);
+  void MoveKeyPiece(Vector2 step);
+  void PlaceKeyPiece();
+  void DropKeyPiece();
+  // Escape puts the lifted piece back (the back key is the board's while it holds one).
+  void UpdateKeyPiece();
+  // Ends the lift without touching the images (they go back to the pool with the board's).
+  void ForgetKeyLift();
+
   // The level's pieces when it can be played; null otherwise, and every rule then refuses.
   const std::vector<PolygonData>* PlayablePolygons() const;
   static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
                                        const PolygonObject& object);
 
+  bool keyLifted_ = false;
+  Vector2 keyGrid_;
   PolygonObject* BoardPieceAt(Vector2 screenPosition) const;
   PolygonObject* TrayPieceAt(Vector2 screenPosition) const;
   void SetHoverLook(PolygonObject& piece, bool hovered);

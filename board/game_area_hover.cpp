@@ -60,6 +60,7 @@ CursorShape GameArea::CursorAt(Vector2 screenPosition) const {
 }
 
 void GameArea::Update() {
+  UpdateKeyPiece();
   PolygonObject* wanted = nullptr;
   const UISystem* ui = UISystem::TryGet();
   if (!isPointerActive && ui != nullptr && ui->events().IsHovering(gameObject())) {

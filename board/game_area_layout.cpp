@@ -199,6 +199,7 @@ void GameArea::Clear() {
   ClearHover();
   // A piece held while the level is set up again (a reset pressed by another finger) is let go:
   // its image goes back to the pool with the rest.
+  ForgetKeyLift();
   activePolygonObject = nullptr;
   activePolygonObjectGhost.reset();
   if (polygonImagePool != nullptr) polygonImagePool->ReturnAllObjectsToPool();

@@ -10,6 +10,7 @@ namespace quorrel {
 
 void GameArea::OnPointerDown(const PointerEventData& eventData) {
   if (isPointerActive || activeLevelData == nullptr) return;
+  if (keyLifted_) PutBackKeyPiece();  // the pointer takes over from the keys
   // Solved: the pieces stay where they are through the celebration.
   if (listener != nullptr && listener->IsBoardLocked()) return;
   isPointerActive = true;

@@ -59,6 +59,7 @@ enum class VideoEventType {
   Resumed,       // focus regained or restored
   Redraw,        // the window's pixels were lost or its size changed: the next frame draws whole
   PointerLeave,  // the mouse left the window: nothing is under it any more
+  Key,           // any other key, or a game controller button as the key it stands for
 };
 
 struct VideoEvent {
@@ -67,6 +68,10 @@ struct VideoEvent {
   float y = 0;
   int pointerId = -1;  // -1 for the mouse; touch fingers from 0
   float scroll = 0;
+  // Key events: the SDL key name ("Return", "Tab", "Left", "Z") and the modifiers held.
+  std::string key{};
+  bool ctrl = false;
+  bool shift = false;
 };
 
 // Maps the reference screen onto an output of whole pixels: uniformly scaled to fit, centred,

@@ -101,7 +101,13 @@ GameObject* EventSystem::Raycast(Vector2 screenPosition) const {
   return hits.empty() ? nullptr : hits.front();
 }
 
+// The keyboard's focus ring gives way to the pointer, hovering included.
+void EventSystem::NotePointerUsed() {
+  if (Engine* engine = Engine::TryGet()) engine->input().NotePointerUsed();
+}
+
 void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
+  NotePointerUsed();
   TrackMouse(pointerId, screenPosition);
   // A second press of a held pointer (a lost release) ends the first one.
   if (pointers_.contains(pointerId)) PointerUp(pointerId, screenPosition);
@@ -123,6 +129,7 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
+  NotePointerUsed();
   TrackMouse(pointerId, screenPosition);
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;  // hover is found once a frame, not sent

@@ -150,6 +150,8 @@ class EventSystem {
   };
   Scene* scene() const;
 
+  static void NotePointerUsed();
+
   std::map<int, Pressed> pointers_;
 };
 

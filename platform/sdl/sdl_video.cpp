@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/format.h"
@@ -28,6 +29,46 @@ namespace {
 constexpr const char* kNoDisplayAdvice =
     "To run without a display, use the offscreen mode, for example:\n"
     "  quorrel --offscreen --frames 120 --screenshot out.png";
+
+// A controller button as the key it stands for: the d-pad moves, A presses, B goes back, the
+// shoulders pick pieces (Tab and Shift+Tab), Start confirms.
+std::optional<VideoEvent> ControllerKey(Uint8 button) {
+  VideoEvent key{VideoEventType::Key};
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      key.key = "Up";
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      key.key = "Down";
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      key.key = "Left";
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      key.key = "Right";
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START:
+      key.key = "Return";
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      return VideoEvent{VideoEventType::BackKey};
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      key.key = "Tab";
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      key.key = "Tab";
+      key.shift = true;
+      break;
+    case SDL_CONTROLLER_BUTTON_X:
+      key.key = "Z";  // undo
+      key.ctrl = true;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return key;
+}
 
 class SdlVideo final : public Video {
  public:
@@ -63,6 +104,9 @@ class SdlVideo final : public Video {
   int FingerIndex(SDL_FingerID finger, bool release);
   // Reads the output's size again; a change draws the next frame whole.
   void RefreshOutputSize();
+  // Game controllers: each one plugged in is opened; its buttons arrive as keys.
+  void OpenController(int deviceIndex);
+  void CloseController(SDL_JoystickID instance);
 
   bool sdlStarted_ = false;
   bool ttfStarted_ = false;
@@ -75,6 +119,7 @@ class SdlVideo final : public Video {
   bool redrawPending_ = false;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   std::map<SDL_FingerID, int> fingers_;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   bool offscreen_ = false;
   CursorShape cursor_ = CursorShape::Arrow;
   SDL_Cursor* handCursor_ = nullptr;  // made at the first need
@@ -88,6 +133,7 @@ class SdlVideo final : public Video {
 };
 
 SdlVideo::~SdlVideo() {
+  for (const auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
   if (handCursor_ != nullptr) SDL_FreeCursor(handCursor_);
   if (arrowCursor_ != nullptr) SDL_FreeCursor(arrowCursor_);
   renderer_.reset();  // textures and fonts before their renderer and the font library
@@ -167,7 +213,12 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // Game controllers are a convenience: without their subsystem the game still plays. Offscreen
+  // runs are automation and take none.
+  if (SDL_Init(SDL_INIT_VIDEO) == 0 && !config.offscreen &&
+      SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    log::Warning(std::string("[Video] No game controllers: ") + SDL_GetError());
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     *error = std::string("cannot start the video system: ") + SDL_GetError();
     if (!config.offscreen) *error += std::string(".\n") + kNoDisplayAdvice;
     return false;
@@ -373,7 +424,23 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
           out.push_back(VideoEvent{VideoEventType::BackKey});
         } else if (e.key.keysym.sym == SDLK_F11) {
           ToggleFullscreen();
+        } else if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) {
+          VideoEvent key{VideoEventType::Key};
+          key.key = name;
+          key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+          key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          out.push_back(std::move(key));
         }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const std::optional<VideoEvent> key = ControllerKey(e.cbutton.button))
+          out.push_back(*key);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -509,6 +576,28 @@ bool SdlVideo::OpenURL(const std::string& url) {
     if (late->handler) late->handler(url);
   }).detach();
   return true;
+}
+
+void SdlVideo::OpenController(int deviceIndex) {
+  if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (controllers_.contains(id)) {
+    SDL_GameControllerClose(controller);
+    return;
+  }
+  controllers_[id] = controller;
+  log::Info(Format("[Video] Game controller: {0}", SDL_GameControllerName(controller)
+                                                       ? SDL_GameControllerName(controller)
+                                                       : "unnamed"));
+}
+
+void SdlVideo::CloseController(SDL_JoystickID instance) {
+  auto it = controllers_.find(instance);
+  if (it == controllers_.end()) return;
+  SDL_GameControllerClose(it->second);
+  controllers_.erase(it);
 }
 
 void SdlVideo::SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) {
