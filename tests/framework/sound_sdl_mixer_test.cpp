@@ -13,10 +13,10 @@ namespace {
 
 TEST(SdlMixerAudioTest, LoadsOncePlaysManyAndStops) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  resources::SetContentFolder(testing::SourceDir() + "/content");
+  testing::UseContentFolder(testing::SourceDir() + "/content");
   ScopedLogCapture capture;
   {
-    std::unique_ptr<Audio> audio = MakeSdlMixerAudio();
+    std::unique_ptr<Audio> audio = MakeSdlMixerAudio(resources::ContentFolder());
     const Audio::ClipId clip = audio->LoadClip("sounds/music.wav");
     ASSERT_NE(clip, 0) << (capture.sink().Lines().empty() ? "" : capture.sink().Lines()[0].text);
     EXPECT_EQ(audio->LoadClip("sounds/music.wav"), clip);
@@ -36,7 +36,7 @@ TEST(SdlMixerAudioTest, LoadsOncePlaysManyAndStops) {
     EXPECT_EQ(audio->Play(0, {}), 0u);
     EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
   }
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 }  // namespace
