@@ -14,6 +14,7 @@
 #include "app/online_setup.h"
 #include "app/quit_signal.h"
 #include "app/script.h"
+#include "app/window_settings.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
 #include "platform/audio.h"
@@ -162,7 +163,9 @@ int RunApp(const AppOptions& options) {
   }
   InstallQuitSignals();
 
-  const VideoConfig config = VideoConfigFor(options);
+  VideoConfig config = VideoConfigFor(options);
+  // A window opens where it last closed; automation always opens the same way.
+  if (!options.offscreen) config.placement = LoadWindowSettings(dataFolder);
   std::string error;
   std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
   if (!video) {
@@ -237,6 +240,8 @@ int RunApp(const AppOptions& options) {
 
   FrameLoop loop(options, *video, engine, ui, script);
   const bool ok = loop.Run();
+  if (const std::optional<WindowPlacement> placement = video->placement())
+    SaveWindowSettings(dataFolder, *placement);
   // Unloading destroys every object while the UI and the renderer still exist; the save service
   // writes on destroy.
   engine.UnloadScene();

@@ -69,8 +69,14 @@ void FrameLoop::HandleVideoEvent(const VideoEvent& event) {
     case VideoEventType::PointerMove:
       ui_.events().PointerMove(event.pointerId, at);
       break;
+    case VideoEventType::Key:
+      engine_.input().PressKey(KeyPress{event.key, event.ctrl, event.shift});
+      break;
     case VideoEventType::PointerUp:
       ui_.events().PointerUp(event.pointerId, at);
+      break;
+    case VideoEventType::PointerLeave:
+      ui_.events().PointerLeave();
       break;
     case VideoEventType::Scroll:
       ui_.events().Scroll(at, Vector2{0, event.scroll});
@@ -111,7 +117,11 @@ void FrameLoop::PlayInput(double now) {
         ui_.events().Scroll(at, Vector2{0, command->scroll});
         break;
       case ScriptAction::Key:
-        engine_.input().PressBackKey();
+        if (command->argument == "escape") {
+          engine_.input().PressBackKey();
+        } else {
+          engine_.input().PressKey(ScriptKey(command->argument));
+        }
         break;
       case ScriptAction::Click:
         if (!Click(*command)) return;
@@ -248,6 +258,8 @@ bool FrameLoop::Run() {
     SettleBackgroundWork();
     engine_.Frame(NextDelta());
     ++frames_;
+    // The hand over what the mouse can press or drag.
+    video_.SetCursor(ui_.events().WantedCursor());
     Draw();
     PlayAfterDraw(now);
     const bool last = ShouldStopAfterFrame() || QuitSignalled();

@@ -5,10 +5,12 @@
 #include "editor/level_editor.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_walk.h"
 #include "platform/json_value.h"
 #include "ui/screen_manager.h"
@@ -42,6 +44,13 @@ std::string DumpScreen(const Scene& scene) {
     return true;
   });
   JsonMap dump{{"screen", CurrentScreenId(scene)}, {"objects", std::move(objects)}};
+  // The control the keys would press, while its ring shows.
+  if (const FocusNavigator* focus = scene.FindObjectOfType<FocusNavigator>()) {
+    const Selectable* focused = focus->ringShown() ? focus->focused() : nullptr;
+    dump.Add("focus", focused != nullptr ? focused->gameObject().name() : std::string());
+  }
+  if (const UISystem* ui = UISystem::TryGet())
+    dump.Add("cursor", std::string(CursorName(ui->events().WantedCursor())));
   if (const GameArea* area = scene.FindObjectOfType<GameArea>()) {
     JsonMap board = DescribeBoard(*area);
     if (!board.empty()) dump.Add("board", std::move(board));

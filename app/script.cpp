@@ -1,8 +1,11 @@
 #include "app/script.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace quorrel {
 
@@ -49,6 +52,40 @@ template <typename T>
 bool ParseNumber(std::string_view text, T* out) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
   return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(*out);
+}
+
+constexpr const char* kKnownKeys =
+    "escape or back, Return, Space, Tab, Left, Right, Up, Down, Z, with Ctrl+ or Shift+";
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The key as the game names it ("escape" for the back key, else the SDL name with its
+// modifiers: "Ctrl+Z", "Shift+Tab"), whatever the case written; nothing for an unknown one.
+std::optional<std::string> CanonicalKey(std::string_view written) {
+  std::string rest = Lower(written);
+  std::string prefix;
+  for (bool more = true; more;) {
+    more = false;
+    for (const char* modifier : {"ctrl+", "shift+"}) {
+      if (rest.starts_with(modifier)) {
+        prefix += modifier[0] == 'c' ? "Ctrl+" : "Shift+";
+        rest.erase(0, std::string_view(modifier).size());
+        more = true;
+      }
+    }
+  }
+  if (prefix.empty() && (rest == "escape" || rest == "back")) return std::string("escape");
+  static const char* const kNames[] = {"Return", "Space", "Tab",  "Left",
+                                       "Right",  "Up",    "Down", "Z"};
+  for (const char* name : kNames) {
+    if (rest == Lower(name)) return prefix + name;
+  }
+  if (rest == "enter") return prefix + "Return";
+  return std::nullopt;
 }
 
 std::string Quoted(std::string_view s) {
@@ -122,12 +159,13 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
         command->scroll = values[2];
       }
       return error;
-    case ScriptAction::Key:
-      if (rest.empty()) return "key needs a key name (escape or back)";
-      if (rest != "escape" && rest != "back")
-        return "unknown key " + Quoted(rest) + " (known: escape, back)";
-      command->argument = "escape";
+    case ScriptAction::Key: {
+      if (rest.empty()) return "key needs a key name (" + std::string(kKnownKeys) + ")";
+      std::optional<std::string> key = CanonicalKey(rest);
+      if (!key) return "unknown key " + Quoted(rest) + " (known: " + kKnownKeys + ")";
+      command->argument = *key;
       return {};
+    }
     case ScriptAction::Click:
       if (rest.empty()) return "click needs an object name or a label text";
       command->argument = std::string(rest);
@@ -182,6 +220,25 @@ const ScriptCommand* ScriptPlayer::PeekDue(double now) const {
   constexpr double kTolerance = 1e-6;
   if (next_ >= commands_.size() || commands_[next_].time > now + kTolerance) return nullptr;
   return &commands_[next_];
+}
+
+KeyPress ScriptKey(const std::string& name) {
+  KeyPress key;
+  std::string_view rest = name;
+  for (bool more = true; more;) {
+    more = false;
+    if (rest.starts_with("Ctrl+")) {
+      key.ctrl = true;
+      rest.remove_prefix(5);
+      more = true;
+    } else if (rest.starts_with("Shift+")) {
+      key.shift = true;
+      rest.remove_prefix(6);
+      more = true;
+    }
+  }
+  key.name = std::string(rest);
+  return key;
 }
 
 }  // namespace quorrel

@@ -6,7 +6,8 @@
 //   at 0.6 move 400 700
 //   at 0.7 up 400 700
 //   at 0.8 scroll 360 640 -1  wheel at (x, y), lines (positive away from the user)
-//   at 1.0 key escape         the back key (also "back")
+//   at 1.0 key escape         the back key (also "back"); other keys by their SDL names
+//                             (Return, Space, Tab, Left, Right, Up, Down, Z; Ctrl+ or Shift+)
 //   at 1.1 click play_button  press and release the control named so, or labelled so
 //   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the
 //   path) at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h) at 2.0 quit
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/input.h"
 
 namespace quorrel {
 
@@ -49,6 +52,10 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult ParseScript(std::string_view text);
+
+// The key a `key` command's argument names ("Ctrl+Z", "Tab", "Shift+Tab"); the back key is the
+// argument "escape" and goes to the input's back key instead.
+KeyPress ScriptKey(const std::string& name);
 
 // Hands out the commands in order as their time comes.
 class ScriptPlayer {

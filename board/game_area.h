@@ -20,6 +20,7 @@
 
 #include "board/polygon_object.h"
 #include "engine/component.h"
+#include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/ui/event_system.h"
 #include "framework/object_pool.h"
@@ -66,16 +67,18 @@ struct GameAreaSettings {
   float returnToSlotDuration = 0.15f;
   // A held piece reads as lifted: a little larger, over a deeper and softer shadow.
   float liftedScale = 1.04f;
-  Color liftedShadowColor{0, 0, 0, 0.3f};
-  Vector2 liftedShadowDistance{0, -10};
-  Color liftedSoftShadowColor{0, 0, 0, 0.12f};
-  Vector2 liftedSoftShadowDistance{0, -16};
+  // Deep enough to read on the dark board.
+  Color liftedShadowColor{0, 0, 0, 0.45f};
+  Vector2 liftedShadowDistance{0, -12};
+  Color liftedSoftShadowColor{0, 0, 0, 0.2f};
+  Vector2 liftedSoftShadowDistance{0, -22};
 };
 
 class GameArea : public Behaviour,
                  public IPointerDownHandler,
                  public IDragHandler,
                  public IPointerUpHandler,
+                 public ICursorHandler,
                  public GameAreaSettings {
  public:
   GameArea() = default;
@@ -126,6 +129,27 @@ class GameArea : public Behaviour,
   void OnDrag(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDestroy() override;
+
+  // Play by keys (or a controller's buttons as keys): Tab lifts the next piece still in the tray
+  // (Shift+Tab the one before), lowest index first, onto the board with its lower-left corner at
+  // grid (0, 0); the arrows move it a cell, its ghost showing where it would land; Return or
+  // Space drops it by the rules of a drag (a refused drop keeps it lifted); Escape puts it back
+  // in the tray. True when the board used the key.
+  bool OnKey(const KeyPress& key);
+  // A piece lifted by keys, and where it would be dropped.
+  bool HoldsKeyPiece() const { return keyLifted_; }
+  Vector2 keyPiecePosition() const { return keyGrid_; }
+  void PutBackKeyPiece();
+  // Hover (game_area_hover.cpp): the piece a press of the mouse would lift shows it, with a light
+  // outline, and the cursor is the hand over it and while a piece is held.
+  void Update() override;
+  CursorShape CursorAt(Vector2 screenPosition) const override;
+  // The piece a press at the screen point would lift now: a placed piece under it, or the piece
+  // of the tray slot nearest to it while that piece is in the tray; none once the level is solved.
+  PolygonObject* LiftablePieceAt(Vector2 screenPosition) const;
+  // The index of the piece shown hovered; -1 for none.
+  std::int32_t hoveredPiece() const { return hoveredPiece_; }
+  Color hoverOutlineColor = Color::FromHex("#F4F1EA");
 
   // The tray's columns and rows for n pieces: from polygonsInRow × 1, a row is added, then a
   // column, alternately, until every piece has a slot.
@@ -203,11 +227,33 @@ class GameArea : public Behaviour,
   void ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition);
   void ReportRemoved(std::int32_t polygonIndex);
 
+  // Keys (game_area_keys.cpp).
+  bool LiftNextForKeys(bool backwards);
+  void LiftForKeys(PolygonObject& piece);
+  void MoveKeyPiece(Vector2 step);
+  void PlaceKeyPiece();
+  void DropKeyPiece();
+  // Escape puts the lifted piece back (the back key is the board's while it holds one).
+  void UpdateKeyPiece();
+  // Ends the lift without touching the images (they go back to the pool with the board's).
+  void ForgetKeyLift();
+
   // The level's pieces when it can be played; null otherwise, and every rule then refuses.
   const std::vector<PolygonData>* PlayablePolygons() const;
   static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
                                        const PolygonObject& object);
 
+  bool keyLifted_ = false;
+  Vector2 keyGrid_;
+  PolygonObject* BoardPieceAt(Vector2 screenPosition) const;
+  PolygonObject* TrayPieceAt(Vector2 screenPosition) const;
+  void SetHoverLook(PolygonObject& piece, bool hovered);
+  // Takes the hover look off the piece that has it (before its image goes back to the pool).
+  void ClearHover();
+
+  std::int32_t hoveredPiece_ = -1;
+  Color restOutlineColor_;
+  bool restOutlineKnown_ = false;
   // The grab: by a mouse (else a finger), and then the centre's offset from the pointer.
   bool grabbedByMouse_ = false;
   Vector2 mouseGrabOffset_;

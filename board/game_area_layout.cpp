@@ -196,8 +196,10 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
 }
 
 void GameArea::Clear() {
+  ClearHover();
   // A piece held while the level is set up again (a reset pressed by another finger) is let go:
   // its image goes back to the pool with the rest.
+  ForgetKeyLift();
   activePolygonObject = nullptr;
   activePolygonObjectGhost.reset();
   if (polygonImagePool != nullptr) polygonImagePool->ReturnAllObjectsToPool();

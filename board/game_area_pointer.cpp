@@ -1,7 +1,5 @@
 // The board's pointer handling: one pointer at a time lifts a piece, drags it with its ghost
 // showing where it would land, and drops it.
-#include <limits>
-
 #include "board/game_area.h"
 #include "board/polygon_image.h"
 #include "engine/game_object.h"
@@ -12,6 +10,7 @@ namespace quorrel {
 
 void GameArea::OnPointerDown(const PointerEventData& eventData) {
   if (isPointerActive || activeLevelData == nullptr) return;
+  if (keyLifted_) PutBackKeyPiece();  // the pointer takes over from the keys
   // Solved: the pieces stay where they are through the celebration.
   if (listener != nullptr && listener->IsBoardLocked()) return;
   isPointerActive = true;
@@ -32,14 +31,7 @@ void GameArea::OnPointerDown(const PointerEventData& eventData) {
 }
 
 bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
-  Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(*boardContainer, screenPosition, &local) ||
-      polygonScale <= 0) {
-    return false;
-  }
-  const Vector2 q{(local.x + boardSide / 2) / polygonScale,
-                  (local.y + boardSide / 2) / polygonScale};
-  PolygonObject* piece = GetSelectedPolygonOnBoard(q);
+  PolygonObject* piece = BoardPieceAt(screenPosition);
   if (piece == nullptr) return false;
   piece->isOnBoard = false;  // it no longer blocks positions while it is dragged
   SetPolygonObjectAsActive(*piece, screenPosition);
@@ -47,24 +39,9 @@ bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
 }
 
 bool GameArea::TryStartDraggingPolygonInContainer(Vector2 screenPosition) {
-  Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(*polygonContainer, screenPosition, &local)) return false;
-  const Rect tray = polygonContainer->rect();
-  const Vector2 fromTopLeft{local.x - tray.xMin(), local.y - tray.yMax()};
-  PolygonObject* nearest = nullptr;
-  float best = std::numeric_limits<float>::infinity();
-  for (const auto& piece : polygonObjects) {
-    if (piece->polygonContainerMarker == nullptr) continue;
-    const Vector2 centre =
-        piece->polygonContainerMarker->localPosition() - Vector2{tray.xMin(), tray.yMax()};
-    const float distance = (centre - fromTopLeft).Magnitude();
-    if (distance < best) {  // strictly nearer: on a tie the lower index stays
-      best = distance;
-      nearest = piece.get();
-    }
-  }
-  if (nearest == nullptr || nearest->isOnBoard) return false;
-  SetPolygonObjectAsActive(*nearest, screenPosition);
+  PolygonObject* piece = TrayPieceAt(screenPosition);
+  if (piece == nullptr) return false;
+  SetPolygonObjectAsActive(*piece, screenPosition);
   return true;
 }
 

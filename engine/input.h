@@ -2,7 +2,19 @@
 // Per-frame input state the platform front end feeds into the engine. Keys pressed during a
 // frame are seen by that frame's Update calls and cleared when the frame ends.
 
+#include <string>
+#include <vector>
+
 namespace quorrel {
+
+// A key other than the back key, by its SDL name ("Return", "Tab", "Left", "Z"), with the
+// modifiers held. Game controller buttons arrive as the keys they stand for.
+struct KeyPress {
+  std::string name;
+  bool ctrl = false;
+  bool shift = false;
+  bool operator==(const KeyPress&) const = default;
+};
 
 class Input {
  public:
@@ -21,13 +33,28 @@ class Input {
   // This frame's press has been acted on: nobody else sees it, even once the holder lets go.
   void UseBackKey() { backKeyDown_ = false; }
 
+  void PressKey(KeyPress key) { pendingKeys_.push_back(std::move(key)); }
+  // The keys pressed for this frame, in order.
+  const std::vector<KeyPress>& keysDown() const { return keys_; }
+  // The pointer moved or pressed: the keyboard's focus ring gives way to it.
+  void NotePointerUsed() { pointerPending_ = true; }
+  bool pointerUsed() const { return pointerUsed_; }
+
   // Frame loop: pending presses become this frame's state.
   void BeginFrame() {
     backKeyDown_ = backKeyPending_;
     backKeyPending_ = false;
+    keys_ = std::move(pendingKeys_);
+    pendingKeys_.clear();
+    pointerUsed_ = pointerPending_;
+    pointerPending_ = false;
   }
 
  private:
+  std::vector<KeyPress> pendingKeys_;
+  std::vector<KeyPress> keys_;
+  bool pointerPending_ = false;
+  bool pointerUsed_ = false;
   bool backKeyPending_ = false;
   bool backKeyDown_ = false;
   const void* backKeyHolder_ = nullptr;

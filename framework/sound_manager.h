@@ -59,6 +59,8 @@ class SoundManager : public SingletonComponent<SoundManager>, public ISaveable {
       : soundInfos(std::move(infos)), audio_(audio) {}
 
   Audio* audio() const { return audio_; }
+  // Whether the sounds can be heard at all: false without a device (or without any audio).
+  bool HasAudioDevice() const { return audio_ != nullptr && audio_->HasDevice(); }
 
   void Awake() override;
   void Start() override;

@@ -1,5 +1,6 @@
 #include "framework/sound_switches.h"
 
+#include "engine/game_object.h"
 #include "engine/ui/icons.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -18,6 +19,8 @@ void ShowState(const ObjectRef<Text>& icon, bool on, Icon onIcon, Icon offIcon) 
 
 void SoundSwitches::Start() {
   SoundManager* sounds = SoundManager::Exists() ? SoundManager::Instance() : nullptr;
+  if (GameObject* notice = noDeviceNotice.Get())
+    notice->SetActive(sounds == nullptr || !sounds->HasAudioDevice());
   if (sounds == nullptr) return;
   if (Toggle* music = musicToggle.Get()) {
     music->SetIsOnWithoutNotify(sounds->IsMusicOn);

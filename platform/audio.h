@@ -37,6 +37,9 @@ class Audio {
   virtual void Update(float realDeltaSeconds) = 0;
   // Real seconds until the next delayed voice is due to start; a negative number when none waits.
   virtual float SecondsUntilNextStart() const { return -1; }
+  // Whether a device plays the voices: false once opening one failed (it is tried now if it has
+  // not been yet), so the player can be told why the game is silent.
+  virtual bool HasDevice() { return true; }
 };
 
 }  // namespace quorrel

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/version.h"
+#include "platform/window_placement.h"
 
 namespace quorrel {
 
@@ -37,6 +39,9 @@ struct VideoConfig {
   // A window wider than tall gets a wider reference screen (WideReferenceFor) instead of bars on
   // both sides; off, the reference screen is always the one above.
   bool widenForWideWindows = false;
+  // A window (not offscreen) opens where it last was: this size unless `width` and `height` are
+  // given, this position when it still lies on a display, fullscreen when it was.
+  std::optional<WindowPlacement> placement;
   bool vsync = true;
   // Draws every triangle blended, through the renderer's general paths: the picture that the
   // cheap paths (blending only what is translucent) are checked against.
@@ -51,11 +56,13 @@ enum class VideoEventType {
   PointerDown,  // mouse button or finger down
   PointerMove,
   PointerUp,
-  Scroll,   // mouse wheel; `scroll` is in lines, positive away from the user
-  BackKey,  // Escape
-  Paused,   // focus lost or minimised
-  Resumed,  // focus regained or restored
-  Redraw,   // the window's pixels were lost or its size changed: the next frame draws whole
+  Scroll,        // mouse wheel; `scroll` is in lines, positive away from the user
+  BackKey,       // Escape
+  Paused,        // focus lost or minimised
+  Resumed,       // focus regained or restored
+  Redraw,        // the window's pixels were lost or its size changed: the next frame draws whole
+  PointerLeave,  // the mouse left the window: nothing is under it any more
+  Key,           // any other key, or a game controller button as the key it stands for
 };
 
 struct VideoEvent {
@@ -64,6 +71,10 @@ struct VideoEvent {
   float y = 0;
   int pointerId = -1;  // -1 for the mouse; touch fingers from 0
   float scroll = 0;
+  // Key events: the SDL key name ("Return", "Tab", "Left", "Z") and the modifiers held.
+  std::string key{};
+  bool ctrl = false;
+  bool shift = false;
 };
 
 // Maps the reference screen onto an output of whole pixels: uniformly scaled to fit, centred,
@@ -127,7 +138,15 @@ class Video {
   // Call before the renderer's EndFrame.
   virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
 
+  // The mouse pointer's shape over the window, set only when it changes. Offscreen there is no
+  // pointer to shape: the shape asked for is only kept, for cursor() to tell.
+  virtual void SetCursor(CursorShape shape) = 0;
+  virtual CursorShape cursor() const = 0;
+
   virtual void ToggleFullscreen() = 0;
+  // Where the window stands now, to be restored at the next start (its size and position out of
+  // fullscreen, and whether it is fullscreen); nothing offscreen.
+  virtual std::optional<WindowPlacement> placement() const = 0;
   virtual bool SetClipboardText(std::string_view text) = 0;
   virtual std::string GetClipboardText() = 0;
   // Opens an http or https address in the user's browser; anything else is refused (false and a

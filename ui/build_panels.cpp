@@ -130,6 +130,7 @@ OfflinePanel Offline(GameObject& layer) {
     if (GameManager* game = Game()) game->RetryCheck();
   });
   panel.retryBtn = &retry;
+  MainButton(frame, retry);
   panel.retryText = &made.label.gameObject();
   Text& loader =
       kit::IconLabel(retry.gameObject(), "retry_loader", Icon::Refresh, 44, palette::kText);
@@ -155,6 +156,7 @@ GameObject& UpdatePanel(GameObject& layer) {
   Button& later = kit::PrimaryButton(*frame.card, "update_later_button", "Later", {140, -170}, 240,
                                      palette::kRaisedSurface);
   later.onClick.AddListener([&root] { root.SetActive(false); });
+  MainButton(frame, update);
   root.GetComponent<BackKeyPanel>()->onBack = [&root] { root.SetActive(false); };
   return root;
 }

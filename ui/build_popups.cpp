@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
@@ -27,6 +28,7 @@ PopupFrame Frame(GameObject& layer, const std::string& name, float cardHeight,
   PopupFrame frame;
   frame.root = &kit::Cover(layer, name);
   frame.root->AddComponent<CanvasGroup>();
+  frame.root->AddComponent<FocusScope>();
   GameObject& dim = kit::Cover(*frame.root, "dim");
   dim.AddComponent<Image>().SetColor(palette::kDim);  // also takes the pointer off the screen below
   frame.card = &kit::Child(*frame.root, "card", {0, 0}, {kCardWidth, cardHeight});
@@ -45,6 +47,10 @@ Button& CloseButton(PopupFrame& frame) {
 
 void CloseButton(PopupFrame& frame, Popup& popup) {
   CloseButton(frame).onClick.AddListener([&popup] { popup.Hide(true); });
+}
+
+void MainButton(PopupFrame& frame, Selectable& control) {
+  if (FocusScope* keys = frame.root->GetComponent<FocusScope>()) keys->AddMain(control);
 }
 
 Text& Message(GameObject& card, const std::string& text, float y) {
@@ -67,6 +73,7 @@ Popup& Notice(GameObject& layer, const std::string& name, const std::string& tit
   Message(*frame.card, message, -260);
   Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "OK", {0, -170}, 280);
   ok.onClick.AddListener([&popup] { popup.Hide(true); });
+  MainButton(frame, ok);
   return popup;
 }
 
@@ -97,8 +104,15 @@ Popup& Settings(GameObject& layer) {
   switches.musicToggle = row("music_toggle", "Music", Icon::MusicNote, 64, switches.musicIcon);
   switches.soundToggle =
       row("sound_toggle", "Sound effects", Icon::VolumeUp, -34, switches.soundIcon);
+  // Under the switches, only on a machine without sound: why they change nothing heard.
+  Text& noDevice = kit::Label(*frame.card, "no_audio_device", SoundSwitches::kNoDeviceText,
+                              palette::kCaptionSize, FontFace::Regular, palette::kMutedText);
+  kit::Place(noDevice.gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -88},
+             {kCardWidth - 80, 30});
+  switches.noDeviceNotice = &noDevice.gameObject();
   Button& done = kit::PrimaryButton(*frame.card, "ok_button", "Done", {0, -150}, 280);
   done.onClick.AddListener([&popup] { popup.Hide(true); });
+  MainButton(frame, done);
   return popup;
 }
 
@@ -125,6 +139,8 @@ PurchasePackPopup& Purchase(GameObject& layer) {
   Button& cancel = kit::PrimaryButton(*frame.card, "cancel_button", "Not now", {0, -200}, 360,
                                       palette::kRaisedSurface);
   cancel.onClick.AddListener([&popup] { popup.Hide(true); });
+  MainButton(frame, unlock);  // when it cannot be afforded, Not now
+  MainButton(frame, cancel);
   return popup;
 }
 
@@ -161,6 +177,7 @@ GameObject& RatingPanel(GameObject& layer) {
   Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -150},
                                      360, palette::kRaisedSurface);
   later.onClick.AddListener([&panel] { panel.Close(); });
+  MainButton(frame, later);
   frame.root->AddComponent<BackKeyPanel>().onBack = [&panel] { panel.Close(); };
   frame.root->SetActive(false);
   return *frame.root;

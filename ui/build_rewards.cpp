@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "game/game_manager.h"
@@ -73,6 +74,11 @@ GameObject& DoubleRewardPanel(GameObject& layer, GameObject& card, LevelComplete
                                        palette::kRaisedSurface);
   decline.onClick.AddListener([&popup] { popup.HideDoubleRewardPopup(); });
   popup.noThanksBtn = &decline.gameObject();
+  // While the panel is up its offer is where the keys start.
+  if (FocusScope* keys = card.GetComponentInParent<FocusScope>()) {
+    keys->AddMain(watch);
+    keys->AddMain(decline);
+  }
   panel.SetActive(false);
   return panel;
 }
@@ -170,6 +176,9 @@ LevelCompletePopup& LevelComplete(GameObject& layer, const CoinFlight& flight) {
   popup.backToMenuButton = &back.gameObject();
 
   popup.doubleRewardPopup = &DoubleRewardPanel(layer, card, popup, coins);
+  // After the double-reward panel's offer (while it is up): Next, or All packs.
+  MainButton(frame, next);
+  MainButton(frame, back);
   popup.coinAnimationController = &CoinController(flight, "level_complete_coins");
   return popup;
 }
@@ -183,6 +192,7 @@ RewardAdGrantedPopup& RewardGranted(GameObject& layer, const CoinFlight& flight)
   popup.amountText->rectTransform().sizeDelta = {300, 56};
   Button& collect = kit::PrimaryButton(*frame.card, "collect_button", "Collect", {0, -150}, 300);
   collect.onClick.AddListener([&popup] { popup.Hide(false); });
+  MainButton(frame, collect);
   popup.coinAnimationController = &CoinController(flight, "reward_granted_coins");
   return popup;
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/badge.h"
 #include "engine/ui/button_look.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rounded_rect.h"
@@ -15,6 +16,7 @@
 #include "ui/bg_changes.h"
 #include "ui/bundle_screen.h"
 #include "ui/game_screen.h"
+#include "ui/level_list_item.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
 #include "ui/motif.h"
@@ -224,6 +226,7 @@ MainScreen& Main(GameObject& screens) {
   play.onClick.AddListener([] {
     if (ScreenManager::Exists()) ScreenManager::Instance()->Show(screen_id::kBundles);
   });
+  screen.Focus().AddMain(play);
   GameObject& row = kit::Child(root, "home_buttons", {0, -300}, {400, 80});
   screen.homeButtons = &row;
   Button& settings = kit::RoundButton(row, "settings_button", Icon::Settings, {-50, 0}, 72);
@@ -277,6 +280,13 @@ BundleScreen& Bundles(GameObject& screens) {
   screen.packListContainer = &first.rectTransform();
   screen.packListScrollRect->content = &first.rectTransform();
   screen.rowTemplates["pack_list_item"] = ObjectTemplate{"pack_row", BuildPackRow};
+  // The keys start on the first pack card.
+  screen.Focus().mainControl = [](const std::vector<Selectable*>& reachable) -> Selectable* {
+    for (Selectable* control : reachable) {
+      if (control->gameObject().GetComponentInParent<PackListItem>() != nullptr) return control;
+    }
+    return nullptr;
+  };
   FollowScreenShape(screen);
   return screen;
 }
@@ -303,6 +313,14 @@ LevelListScreen& LevelList(GameObject& screens) {
   screen.listLayout.cellSize = {108, 108};
   screen.listLayout.spacing = {22, 26};
   screen.listLayout.padding = {0, 0, 20, 30};
+  // The keys start on the first level that can be played.
+  screen.Focus().mainControl = [](const std::vector<Selectable*>& reachable) -> Selectable* {
+    for (Selectable* control : reachable) {
+      const LevelListItem* item = control->gameObject().GetComponentInParent<LevelListItem>();
+      if (item != nullptr && item->look() == LevelListItem::Look::Playable) return control;
+    }
+    return nullptr;
+  };
   FollowScreenShape(screen);
   return screen;
 }

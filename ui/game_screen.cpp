@@ -31,6 +31,8 @@ void GameScreen::Initialize() {
       gameArea->listener = &manager->Session();
     }
   }
+  if (undoButton != nullptr) undoButton->onClick.AddListener([this] { OnUndoClicked(); });
+  ListenToKeys();
   if (resetButton != nullptr) resetButton->onClick.AddListener([this] { OnResetClicked(); });
   if (hintButton != nullptr) hintButton->onClick.AddListener([this] { OnHintClicked(); });
   if (GameEventManager::Exists()) {
@@ -69,12 +71,6 @@ void GameScreen::OnResetClicked() {
   GameManager* manager = Manager();
   // A solved level is locked: Reset leaves its board as it is.
   if (manager == nullptr || !manager->ResetActiveLevel()) return;
-  SetupGameArea();
-}
-
-void GameScreen::OnUndoClicked() {
-  GameManager* manager = Manager();
-  if (manager == nullptr || !manager->Undo()) return;
   SetupGameArea();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The game screen: the board, a reset button and a hint button showing the hints left. It sets
-// the board up for every level the game manager starts and after every reset.
+// The game screen: the board, an undo, a reset and a hint button showing the hints left. It sets
+// the board up for every level the game manager starts, after every reset and every undo. Keys
+// go to the board first (Tab lifts a piece, the arrows move it, Return drops it); Ctrl+Z undoes.
 
 #include <string>
 
@@ -13,6 +14,7 @@ class Button;
 class GameArea;
 class GameManager;
 class Text;
+struct KeyPress;
 class Toast;
 
 // What a hint press says when every piece is in place or hinted already.
@@ -21,6 +23,7 @@ inline constexpr const char* kNothingLeftToHintText = "Every piece is in place o
 class GameScreen : public Screen {
  public:
   GameArea* gameArea = nullptr;
+  Button* undoButton = nullptr;
   Button* resetButton = nullptr;
   Button* hintButton = nullptr;
   Text* hintsLeftText = nullptr;  // the badge on the hint button
@@ -40,7 +43,17 @@ class GameScreen : public Screen {
 
   void OnDestroy() override;
 
+  // Keys while the screen has them (game_screen_keys.cpp): Ctrl+Z (a controller's X) undoes,
+  // the rest go to the board; true when used.
+  bool OnKey(const KeyPress& key);
+  // Undo can be pressed only while there is a move to take back.
+  void Update() override;
+  // A piece lifted by keys goes back to the tray when the player leaves the board.
+  void OnHiding() override;
+
  private:
+  void ListenToKeys();
+  void ShowUndoState();
   EventHandlerId levelStartedHandler_ = 0;
   bool initialized_ = false;
 };

@@ -134,6 +134,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   Button& hint = MakeButton(scene, root, "hint_button", "Hint", Icon::Lightbulb,
                             kButtonWidth / 2 + 16, kPrimary);
   screen.hintButton = &hint;
+  screen.undoButton = &AddUndoButton(*screen.resetButton);
   hint.repressGuardSeconds = kSpendingButtonGuardSeconds;  // one hint per press
   GameObject& badge = Child(scene, "hints_left", hint.gameObject());
   RectTransform& b = badge.rectTransform();
@@ -156,7 +157,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   GameScreenParts parts;
   parts.area = &areaObject.rectTransform();
   parts.gameArea = &gameArea;
-  for (Button* control : {screen.resetButton, screen.hintButton}) {
+  for (Button* control : {screen.undoButton, screen.resetButton, screen.hintButton}) {
     parts.controls.push_back(
         {&control->rectTransform(), control->rectTransform().anchoredPosition.x});
   }

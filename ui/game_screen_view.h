@@ -1,7 +1,7 @@
 #pragma once
 // Builds the game screen's objects: the board and the tray filling the width below the top bar's
-// place (side by side in a wide window), and under them the reset button and the hint button with
-// its badge. The board's scene values come from the "board" section of game.json.
+// place (side by side in a wide window), and under them the undo, reset and hint buttons (the hint
+// with its badge). The board's scene values come from the "board" section of game.json.
 
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 
 namespace quorrel {
 
+class Button;
 class GameObject;
 class GameScreen;
 class Scene;
@@ -33,5 +34,8 @@ GameScreenSettings ReadGameScreenSettings(const JsonNode& board);
 // "LevelStarted".
 GameScreen& BuildGameScreen(Scene& scene, GameObject& parent,
                             const GameScreenSettings& settings = {});
+
+// The round Undo button, left of Reset on its line (it follows Reset's place when built).
+Button& AddUndoButton(Button& resetButton);
 
 }  // namespace quorrel

@@ -3,6 +3,7 @@
 #include "engine/scene.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/particle_burst.h"
 #include "engine/ui/selectable.h"
@@ -105,6 +106,9 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
     game.retryText = offline.retryText;
     game.retryBtn = offline.retryBtn;
   }
+
+  // Last, so the ring around the focused control is drawn over everything.
+  ui.focus = &kit::Cover(canvas, "focus_ring").AddComponent<FocusNavigator>();
 
   GameObject& managers = scene.CreateObject("UiManagers");
   ui.screenManager = &managers.AddComponent<ScreenManager>(std::move(list));

@@ -22,6 +22,7 @@ namespace quorrel {
 class Button;
 class ContinueButton;
 class GameObject;
+class FocusNavigator;
 class LevelListScreen;
 class MainScreen;
 class GameScreen;
@@ -44,6 +45,8 @@ struct GameUi {
   PopupManager* popupManager = nullptr;
   TopBar* topBar = nullptr;
   GameScreen* gameScreen = nullptr;
+  // The keyboard's and controller's focus, over everything.
+  FocusNavigator* focus = nullptr;
   GameObject* ratingPanel = nullptr;
   // The leaderboard panel (shown by the game manager) and its five rows, best first, for the
   // online services to fill; the home screen's button that opens it.

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "platform/log.h"
 #include "ui/popup_manager.h"
 #include "widgets/ui_animation.h"
@@ -41,6 +42,10 @@ bool Popup::Show(const PopupData& inData, PopupClosed closed) {
   callback = std::move(closed);
   state = State::Showing;
   gameObject().SetActive(true);
+  if (FocusScope* keys = gameObject().GetComponent<FocusScope>()) {
+    keys->Restart();
+    keys->SetEnabled(true);
+  }
   auto shown = [this](GameObject&) { state = State::Shown; };
   UIAnimation& fade = UIAnimation::Alpha(Group(), 0, 1, animDuration);
   fade.startOnFirstFrame = true;
@@ -79,6 +84,7 @@ void Popup::Hide(bool cancelled, const PopupData& outData) {
   if (state == State::Hidden || state == State::Hidding) return;
   if (state == State::Showing) StopAnimations();
   state = State::Hidding;
+  if (FocusScope* keys = gameObject().GetComponent<FocusScope>()) keys->SetEnabled(false);
   // The caller's handler runs as the closing starts; it may open another popup meanwhile.
   if (callback) {
     const PopupClosed told = callback;

@@ -10,6 +10,7 @@
 namespace quorrel {
 
 class Button;
+class Selectable;
 class Text;
 
 namespace build {
@@ -38,6 +39,9 @@ T& Attach(PopupFrame& frame) {
 // The round close button in the card's upper-right corner.
 Button& CloseButton(PopupFrame& frame);
 void CloseButton(PopupFrame& frame, Popup& popup);
+// Where the keyboard's focus starts on the popup, in order of preference: the first of these
+// the player can reach.
+void MainButton(PopupFrame& frame, Selectable& control);
 // A muted message line in the card, `y` below its top.
 Text& Message(GameObject& card, const std::string& text, float y);
 

@@ -1,12 +1,18 @@
 #include "ui/screen.h"
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 
 namespace quorrel {
 
 CanvasGroup& Screen::Group() {
   if (CanvasGroup* group = gameObject().GetComponent<CanvasGroup>()) return *group;
   return gameObject().AddComponent<CanvasGroup>();
+}
+
+FocusScope& Screen::Focus() {
+  if (FocusScope* scope = gameObject().GetComponent<FocusScope>()) return *scope;
+  return gameObject().AddComponent<FocusScope>();
 }
 
 void Screen::SetVisible(bool visible) {
@@ -22,11 +28,14 @@ bool Screen::IsVisible() const {
 }
 
 void Screen::Show(bool back, bool immediate) {
+  Focus().Restart();
+  Focus().SetEnabled(true);
   RunTransition(showTransition, true, back, immediate);
   OnShowing();
 }
 
 void Screen::Hide(bool back, bool immediate) {
+  Focus().SetEnabled(false);
   RunTransition(hideTransition, false, back, immediate);
   OnHiding();
 }

@@ -13,6 +13,7 @@
 namespace quorrel {
 
 class CanvasGroup;
+class FocusScope;
 
 struct TransitionInfo {
   enum class Type { Fade = 0, Swipe = 1 };
@@ -41,6 +42,9 @@ class Screen : public SafeAreaFitter {
 
   // The screen's UI group (opacity, usable, takes pointer input); added when missing.
   CanvasGroup& Group();
+  // The controls the keys move between; added when missing. The focus starts afresh at every
+  // show, and a screen sliding away has no keys.
+  FocusScope& Focus();
   // Visible: opacity 1, usable, takes input. Hidden: opacity 0 and neither.
   void SetVisible(bool visible);
   bool IsVisible() const;

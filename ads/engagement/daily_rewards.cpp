@@ -1,5 +1,6 @@
 #include "ads/engagement/daily_rewards.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ads/engagement/game_data.h"
@@ -78,6 +79,15 @@ void DailyRewards::CheckOnce() {
   } else {
     DesactivateReward();
   }
+}
+
+double DailyRewards::SecondsUntilDue() const {
+  if (isRewardReady) return 0;
+  const LocalDateTime now = localNow();
+  const std::string stored = Engine::Get().prefs().GetString(kRewardClaimDatetimeKey);
+  const std::optional<LocalDateTime> last = stored.empty() ? now : ReadClaimTime(stored);
+  if (!last) return 0;
+  return std::max(0.0, (nextRewardDelay - HoursBetween(*last, now)) * 3600.0);
 }
 
 void DailyRewards::ActivateReward() {

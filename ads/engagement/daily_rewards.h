@@ -55,6 +55,9 @@ class DailyRewards : public Behaviour {
   void OnClaimButtonClick();
   void ActivateReward();
   void DesactivateReward();
+  // Seconds from now until the next reward is due, by the stored claim time and the local clock;
+  // 0 once it is due (or when the stored time cannot be read: the next check settles that).
+  double SecondsUntilDue() const;
 
  private:
   Routine CheckForReward();

@@ -7,6 +7,7 @@
 
 #include "ads/engagement/daily_rewards.h"
 #include "ads/engagement/rate_us_manager.h"
+#include "ads/engagement/reward_countdown.h"
 #include "ads/engagement/share_button.h"
 #include "engine/engine.h"
 #include "engine/ui/canvas_group.h"
@@ -92,6 +93,21 @@ GameObject& RewardGlow(GameObject& holder) {
   glow.AddComponent<GlowPulse>().group = &group;
   glow.SetActive(false);
   return glow;
+}
+
+// The chip at the foot of the reward button that tells the time left while it waits.
+GameObject& RewardCountdownChip(GameObject& holder) {
+  GameObject& chip = kit::Child(holder, "daily_reward_countdown", {0, -40}, {88, 26});
+  RoundedRect& pill = chip.AddComponent<RoundedRect>();
+  pill.SetRadius(RoundedRect::kPill);
+  pill.SetColor(palette::kSurface);
+  pill.SetBorder(palette::kOutline, 1);
+  pill.raycastTarget = false;
+  Text& label = kit::Label(chip, "time_left", "", 15, FontFace::SemiBold, palette::kMutedText);
+  label.rectTransform().StretchToParent();
+  label.raycastTarget = false;
+  chip.SetActive(false);
+  return chip;
 }
 
 // The popup that says what a claim gave. Coins given with it fly from its coin to the counter
@@ -211,6 +227,7 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
                           kHomeButtonSize, palette::kRaisedSurface, palette::kStar);
     built.rewardButton->SetInteractable(false);  // until the first check finds it due
     built.rewardButton->repressGuardSeconds = kSpendingButtonGuardSeconds;
+    built.rewardCountdown = &RewardCountdownChip(holder);
     SpaceRow(*row);
 
     // Up between the top bar and the title motif: the banner takes the bottom of the screen.
@@ -236,6 +253,12 @@ EngagementUi BuildEngagementUi(Scene& scene, GameUi& ui, const EngagementSetting
   rewards.btnGlow = built.rewardGlow;
   rewards.rewardBtn = built.rewardButton;
   built.dailyRewards = &rewards;
+  if (built.rewardCountdown != nullptr) {
+    RewardCountdown& countdown = rewards.gameObject().AddComponent<RewardCountdown>();
+    countdown.rewards = &rewards;
+    countdown.chip = built.rewardCountdown;
+    countdown.label = built.rewardCountdown->GetComponentInChildren<Text>(true);
+  }
   if (built.rewardButton != nullptr) {
     built.rewardButton->onClick.AddListener([&rewards] { rewards.OnClaimButtonClick(); });
   }

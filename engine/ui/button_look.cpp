@@ -4,6 +4,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 
 namespace quorrel {
 
@@ -21,7 +22,9 @@ ButtonLook::State ButtonLook::Wanted() const {
   const bool usable =
       control_->interactable() && (parent == nullptr || GroupsAllowInteraction(*parent));
   if (!usable) return State::Disabled;
-  return control_->isPressed() ? State::Pressed : State::Normal;
+  if (control_->isPressed()) return State::Pressed;
+  const UISystem* ui = UISystem::TryGet();
+  return ui != nullptr && ui->events().IsHovering(gameObject()) ? State::Hovered : State::Normal;
 }
 
 void ButtonLook::Update() {
@@ -30,7 +33,7 @@ void ButtonLook::Update() {
 }
 
 void ButtonLook::OnDisable() {
-  if (state_ == State::Pressed) Apply(State::Normal);
+  if (state_ == State::Pressed || state_ == State::Hovered) Apply(State::Normal);
 }
 
 void ButtonLook::Apply(State state) {
@@ -39,12 +42,18 @@ void ButtonLook::Apply(State state) {
   RectTransform& t = rectTransform();
   t.localScale = state == State::Pressed ? Vector2{kPressedScale, kPressedScale} : Vector2{1, 1};
   if (background != nullptr) {
-    if (state == State::Pressed) {
+    const bool tinted = was == State::Pressed || was == State::Hovered;
+    if (tinted) background->SetColor(restingColor_);
+    if (state == State::Pressed || state == State::Hovered) {
       restingColor_ = background->color();
       const Color c = restingColor_;
-      background->SetColor({c.r * kPressedDarken, c.g * kPressedDarken, c.b * kPressedDarken, c.a});
-    } else if (was == State::Pressed) {
-      background->SetColor(restingColor_);
+      if (state == State::Pressed) {
+        background->SetColor(
+            {c.r * kPressedDarken, c.g * kPressedDarken, c.b * kPressedDarken, c.a});
+      } else {
+        const float k = kHoverLighten;
+        background->SetColor({c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a});
+      }
     }
   }
   if (group_ != nullptr && (state == State::Disabled || was == State::Disabled)) {

@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_walk.h"
 
 namespace quorrel {
@@ -100,7 +101,14 @@ GameObject* EventSystem::Raycast(Vector2 screenPosition) const {
   return hits.empty() ? nullptr : hits.front();
 }
 
+// The keyboard's focus ring gives way to the pointer, hovering included.
+void EventSystem::NotePointerUsed() {
+  if (Engine* engine = Engine::TryGet()) engine->input().NotePointerUsed();
+}
+
 void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
+  NotePointerUsed();
+  TrackMouse(pointerId, screenPosition);
   // A second press of a held pointer (a lost release) ends the first one.
   if (pointers_.contains(pointerId)) PointerUp(pointerId, screenPosition);
   Scene* s = scene();
@@ -121,8 +129,10 @@ void EventSystem::PointerDown(int pointerId, Vector2 screenPosition) {
 }
 
 void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
+  NotePointerUsed();
+  TrackMouse(pointerId, screenPosition);
   auto it = pointers_.find(pointerId);
-  if (it == pointers_.end()) return;  // no hover events
+  if (it == pointers_.end()) return;  // hover is found once a frame, not sent
   Scene* s = scene();
   Pressed& stored = it->second;
   stored.data.delta = screenPosition - stored.data.position;
@@ -153,6 +163,7 @@ void EventSystem::PointerMove(int pointerId, Vector2 screenPosition) {
 }
 
 void EventSystem::PointerUp(int pointerId, Vector2 screenPosition) {
+  TrackMouse(pointerId, screenPosition);
   auto it = pointers_.find(pointerId);
   if (it == pointers_.end()) return;
   Scene* s = scene();
@@ -200,6 +211,49 @@ void EventSystem::CancelAll() {
 
 void EventSystem::Reset() {
   pointers_.clear();
+}
+
+}  // namespace quorrel
+
+namespace quorrel {
+
+void EventSystem::PointerLeave() {
+  mouseInside_ = false;
+  hovered_.Reset();
+}
+
+bool EventSystem::UpdateHover() {
+  GameObject* hit = mouseInside_ ? Raycast(mouse_) : nullptr;
+  if (hit == hovered_.Get()) return false;
+  hovered_ = hit;
+  return true;
+}
+
+bool EventSystem::IsHovering(const GameObject& object) const {
+  for (const GameObject* o = hovered_.Get(); o != nullptr; o = o->parent()) {
+    if (o == &object) return true;
+  }
+  return false;
+}
+
+CursorShape EventSystem::WantedCursor() const {
+  // While the mouse holds something, what it holds decides; otherwise what lies under it.
+  GameObject* from = hovered_.Get();
+  if (auto it = pointers_.find(kMousePointer); it != pointers_.end()) {
+    from = it->second.drag.Get() != nullptr ? it->second.drag.Get() : it->second.press.Get();
+  }
+  if (from == nullptr || !mouseInside_) return CursorShape::Arrow;
+  // The nearest object that takes the pointer in any way has the say.
+  for (GameObject* o = from; o != nullptr; o = o->parent()) {
+    if (const auto* handler = HandlerOn<ICursorHandler>(*o)) return handler->CursorAt(mouse_);
+    if (const auto* control = HandlerOn<Selectable>(*o)) {
+      return control->IsInteractable() ? CursorShape::Hand : CursorShape::Arrow;
+    }
+    if (HandlerOn<IPointerDownHandler>(*o) != nullptr ||
+        HandlerOn<IPointerClickHandler>(*o) != nullptr || HandlerOn<IDragHandler>(*o) != nullptr)
+      return CursorShape::Arrow;
+  }
+  return CursorShape::Arrow;
 }
 
 }  // namespace quorrel

@@ -5,15 +5,20 @@
 // rectangle containing the point, inside every clip of its ancestors, not under an opacity group
 // that blocks no hits) and sends the events to the handlers on it or its nearest ancestors.
 //
+// The mouse also hovers: its moves with no button down are kept (touch has no hover), and once a
+// frame UpdateHover finds what lies under it, for the hover looks and the cursor.
+//
 // A press captures its pointer: the object that took the press gets the drag and release events
 // of that pointer wherever it moves, until it is released. A drag begins once the pointer has
 // moved `dragThreshold` units from where it was pressed. A click is sent on release when the
 // pointer is released over the object that took the press and no other object took the drag.
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/object_ref.h"
+#include "platform/cursor.h"
 #include "platform/math.h"
 
 namespace quorrel {
@@ -73,9 +78,20 @@ class IScrollHandler {
   virtual void OnScroll(const PointerEventData& eventData) = 0;
 };
 
+// The cursor a component wants while the mouse is over it (or drags it): the board asks for the
+// hand only over a piece it can lift.
+class ICursorHandler {
+ public:
+  virtual ~ICursorHandler() = default;
+  virtual CursorShape CursorAt(Vector2 screenPosition) const = 0;
+};
+
 // Events go to the objects of the engine's active scene.
 class EventSystem {
  public:
+  // The mouse's pointer id; touch fingers count from 0.
+  static constexpr int kMousePointer = -1;
+
   void PointerDown(int pointerId, Vector2 screenPosition);
   void PointerMove(int pointerId, Vector2 screenPosition);
   void PointerUp(int pointerId, Vector2 screenPosition);
@@ -95,7 +111,33 @@ class EventSystem {
   bool IsPointerPressed(int pointerId) const { return pointers_.contains(pointerId); }
   float dragThreshold = 10;
 
+  // The mouse left the window: nothing is hovered until it moves in again.
+  void PointerLeave();
+  // Finds the object under the mouse anew (the UI system calls it once a frame, so what slides
+  // under a still mouse is hovered too); true when that changed it.
+  bool UpdateHover();
+  // The mouse's last place while it is over the window; nothing otherwise.
+  std::optional<Vector2> mousePosition() const {
+    return mouseInside_ ? std::optional<Vector2>(mouse_) : std::nullopt;
+  }
+  // The top-most object taking hits under the mouse at the last UpdateHover, or null.
+  GameObject* hovered() const { return hovered_.Get(); }
+  // Whether the hovered object is `object` or lies inside it.
+  bool IsHovering(const GameObject& object) const;
+  // The hand over a control that can be used or over what a cursor handler says takes it (and
+  // while the mouse drags such a thing); the arrow elsewhere.
+  CursorShape WantedCursor() const;
+
  private:
+  void TrackMouse(int pointerId, Vector2 screenPosition) {
+    if (pointerId != kMousePointer) return;
+    mouse_ = screenPosition;
+    mouseInside_ = true;
+  }
+  bool mouseInside_ = false;
+  Vector2 mouse_;
+  ObjectRef<GameObject> hovered_;
+
   // A pressed pointer between events. Objects are held by id: one destroyed meanwhile is gone for
   // good, whatever is made at its address later.
   struct Pressed {
@@ -107,6 +149,8 @@ class EventSystem {
     PointerEventData Resolve() const;
   };
   Scene* scene() const;
+
+  static void NotePointerUsed();
 
   std::map<int, Pressed> pointers_;
 };

@@ -21,7 +21,15 @@ void Selectable::OnPointerUp(const PointerEventData& /*eventData*/) {
 }
 
 void Button::OnPointerClick(const PointerEventData& /*eventData*/) {
-  if (!isActiveAndEnabled() || !IsInteractable() || !clickArmed()) return;
+  if (clickArmed()) Press();
+}
+
+void Button::Submit() {
+  Press();
+}
+
+void Button::Press() {
+  if (!isActiveAndEnabled() || !IsInteractable()) return;
   if (repressGuardSeconds > 0) {
     const double now = Engine::Get().clock().realtimeSinceStartup();
     if (now - lastClick_ < repressGuardSeconds) return;
@@ -44,6 +52,10 @@ void Toggle::SetIsOn(bool on) {
 void Toggle::OnPointerClick(const PointerEventData& /*eventData*/) {
   if (!isActiveAndEnabled() || !IsInteractable() || !clickArmed()) return;
   SetIsOn(!isOn_);
+}
+
+void Toggle::Submit() {
+  if (isActiveAndEnabled() && IsInteractable()) SetIsOn(!isOn_);
 }
 
 void Toggle::ShowCheckmark() {

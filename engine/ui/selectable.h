@@ -21,6 +21,8 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
   void OnPointerDown(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDisable() override { pressed_ = clickArmed_ = false; }
+  // The focused control pressed from the keyboard or a controller: as a click, while usable.
+  virtual void Submit() {}
 
  protected:
   // The release of a press that began while the control could be used. A press that began on a
@@ -40,8 +42,10 @@ class Button : public Selectable, public IPointerClickHandler {
   // spend something, so a double click spends once.
   float repressGuardSeconds = 0;
   void OnPointerClick(const PointerEventData& eventData) override;
+  void Submit() override;
 
  private:
+  void Press();
   double lastClick_ = -1e9;
 };
 
@@ -60,6 +64,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
   Signal<bool> onValueChanged;
 
   void OnPointerClick(const PointerEventData& eventData) override;
+  void Submit() override;
   void Start() override { ShowCheckmark(); }
 
  private:

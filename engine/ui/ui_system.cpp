@@ -60,6 +60,9 @@ void UISystem::LateUpdate() {
     }
     return true;
   });
+  // What the mouse is over, after this frame's layout; a change gets a frame of its own, in
+  // which the hover looks follow.
+  if (events_.UpdateHover()) engine_->WakeWithin(0);
 }
 
 void UISystem::Render(Color clearColor) {

@@ -49,6 +49,7 @@ class UISystem {
   static UISystem* TryGet();
 
   EventSystem& events() { return events_; }
+  const EventSystem& events() const { return events_; }
   Renderer* renderer() const { return renderer_; }
   void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
   // Textures and fonts come from the renderer; null without one (graphics then draw untextured

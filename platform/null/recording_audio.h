@@ -28,6 +28,10 @@ class RecordingAudio : public Audio {
   bool IsPlaying(VoiceId voice) const override;
   void Update(float realDeltaSeconds) override { now_ += realDeltaSeconds; }
 
+  bool HasDevice() override { return hasDevice_; }
+  // Stands in for a machine without a sound device (the recording goes on).
+  void SetHasDevice(bool hasDevice) { hasDevice_ = hasDevice; }
+
   void SetClipLength(const std::string& name, double seconds) { lengths_[name] = seconds; }
   // Every Play so far, in order.
   const std::vector<Voice>& voices() const { return voices_; }
@@ -44,6 +48,7 @@ class RecordingAudio : public Audio {
   std::map<std::string, double> lengths_;
   std::vector<Voice> voices_;
   double now_ = 0;
+  bool hasDevice_ = true;
 };
 
 }  // namespace quorrel

@@ -30,7 +30,7 @@ char reportPath[4096];
 std::atomic<bool> installed{false};
 std::atomic<bool> writing{false};
 // Installed once per process with the handler, and kept for the process's life.
-Symbolizer* symbolizer = nullptr;
+Symbolizer* frameNames = nullptr;
 constexpr unsigned kSymbolizeSeconds = 5;
 
 void WriteText(int fd, const char* text) {
@@ -83,11 +83,11 @@ void WriteReport(const char* what, const char* detail, int signalNumber) {
   const int count = ::backtrace(frames, 64);
   ::backtrace_symbols_fd(frames, count, fd);
   ::fsync(fd);
-  if (symbolizer != nullptr) {
+  if (frameNames != nullptr) {
     ::alarm(kSymbolizeSeconds);
     WriteText(fd, "where:\n");
     const std::vector<std::string> names =
-        symbolizer->Describe(std::vector<void*>(frames, frames + count));
+        frameNames->Describe(std::vector<void*>(frames, frames + count));
     for (const std::string& name : names) {
       WriteText(fd, "  ");
       WriteText(fd, name.c_str());
@@ -161,7 +161,7 @@ class PosixCrashReporter final : public CrashReporter {
     const std::string path = (std::filesystem::path(folder_) / kCrashReportFile).string();
     if (path.size() < sizeof(reportPath) && !installed.exchange(true)) {
       std::memcpy(reportPath, path.c_str(), path.size() + 1);
-      symbolizer = names_.release();  // the handler's for the rest of the process
+      frameNames = names_.release();  // the handler's for the rest of the process
       std::set_terminate(OnTerminate);
       UseOwnSignalStack();
       for (int s : kSignals) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/format.h"
@@ -25,11 +26,49 @@ namespace quorrel {
 
 namespace {
 
-constexpr int kMinimumWindowWidth = 180;
-constexpr int kMinimumWindowHeight = 320;
 constexpr const char* kNoDisplayAdvice =
     "To run without a display, use the offscreen mode, for example:\n"
     "  quorrel --offscreen --frames 120 --screenshot out.png";
+
+// A controller button as the key it stands for: the d-pad moves, A presses, B goes back, the
+// shoulders pick pieces (Tab and Shift+Tab), Start confirms.
+std::optional<VideoEvent> ControllerKey(Uint8 button) {
+  VideoEvent key{VideoEventType::Key};
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      key.key = "Up";
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      key.key = "Down";
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      key.key = "Left";
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      key.key = "Right";
+      break;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START:
+      key.key = "Return";
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      return VideoEvent{VideoEventType::BackKey};
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      key.key = "Tab";
+      break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      key.key = "Tab";
+      key.shift = true;
+      break;
+    case SDL_CONTROLLER_BUTTON_X:
+      key.key = "Z";  // undo
+      key.ctrl = true;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return key;
+}
 
 class SdlVideo final : public Video {
  public:
@@ -44,7 +83,10 @@ class SdlVideo final : public Video {
   int outputWidth() const override { return renderer_->outputWidth(); }
   int outputHeight() const override { return renderer_->outputHeight(); }
   bool SaveScreenshot(const std::string& path, std::string* error) override;
+  void SetCursor(CursorShape shape) override;
+  CursorShape cursor() const override { return cursor_; }
   void ToggleFullscreen() override;
+  std::optional<WindowPlacement> placement() const override;
   bool SetClipboardText(std::string_view text) override;
   std::string GetClipboardText() override;
   bool OpenURL(const std::string& url) override;
@@ -52,23 +94,37 @@ class SdlVideo final : public Video {
 
  private:
   void WindowSize(const VideoConfig& config, int* width, int* height) const;
+  // The stored placement fitted to the displays there are now.
+  static WindowPlacement FittedPlacement(const WindowPlacement& stored);
+  // Remembers the window's geometry out of fullscreen, for placement().
+  void RememberWindowedGeometry();
   void HandleWindowEvent(const SDL_WindowEvent& event, std::vector<VideoEvent>* out);
   VideoEvent PointerAtWindowPoint(VideoEventType type, float x, float y, int pointerId) const;
   VideoEvent PointerAtNormalized(VideoEventType type, float x, float y, int pointerId) const;
   int FingerIndex(SDL_FingerID finger, bool release);
   // Reads the output's size again; a change draws the next frame whole.
   void RefreshOutputSize();
+  // Game controllers: each one plugged in is opened; its buttons arrive as keys.
+  void OpenController(int deviceIndex);
+  void CloseController(SDL_JoystickID instance);
 
   bool sdlStarted_ = false;
   bool ttfStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<sdl::SdlRenderer> renderer_;
+  bool fullscreenPending_ = false;
+  WindowPlacement windowed_;  // the last size and position out of fullscreen
   bool focused_ = true;
   bool minimised_ = false;
   bool redrawPending_ = false;
   Uint32 wakeEvent_ = static_cast<Uint32>(-1);
   std::map<SDL_FingerID, int> fingers_;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  bool offscreen_ = false;
+  CursorShape cursor_ = CursorShape::Arrow;
+  SDL_Cursor* handCursor_ = nullptr;  // made at the first need
+  SDL_Cursor* arrowCursor_ = nullptr;
   // Shared with the threads that wait for the browser opener; guarded by its own mutex.
   struct LateFailure {
     std::mutex mutex;
@@ -78,6 +134,9 @@ class SdlVideo final : public Video {
 };
 
 SdlVideo::~SdlVideo() {
+  for (const auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (handCursor_ != nullptr) SDL_FreeCursor(handCursor_);
+  if (arrowCursor_ != nullptr) SDL_FreeCursor(arrowCursor_);
   renderer_.reset();  // textures and fonts before their renderer and the font library
   if (sdlRenderer_ != nullptr) SDL_DestroyRenderer(sdlRenderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -85,10 +144,44 @@ SdlVideo::~SdlVideo() {
   if (sdlStarted_) SDL_Quit();
 }
 
+WindowPlacement SdlVideo::FittedPlacement(const WindowPlacement& stored) {
+  std::vector<DisplayBounds> displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return FitToDisplays(stored, displays);
+}
+
+void SdlVideo::RememberWindowedGeometry() {
+  if (window_ == nullptr || offscreen_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) != 0)
+    return;
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  windowed_.hasPosition = true;
+}
+
+std::optional<WindowPlacement> SdlVideo::placement() const {
+  if (window_ == nullptr || offscreen_) return std::nullopt;
+  WindowPlacement now = windowed_;
+  now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return now;
+}
+
 void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) const {
   if (config.width > 0 && config.height > 0) {
     *width = config.width;
     *height = config.height;
+    return;
+  }
+  if (!config.offscreen && config.placement) {
+    const WindowPlacement fitted = FittedPlacement(*config.placement);
+    *width = fitted.width;
+    *height = fitted.height;
     return;
   }
   const float aspect = config.referenceWidth / config.referenceHeight;
@@ -105,6 +198,7 @@ void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) co
 }
 
 bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
+  offscreen_ = config.offscreen;
   if (config.offscreen) {
     // No display needed, and no software OpenGL stack loaded behind the window surface.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -120,7 +214,12 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
 
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // Game controllers are a convenience: without their subsystem the game still plays. Offscreen
+  // runs are automation and take none.
+  if (SDL_Init(SDL_INIT_VIDEO) == 0 && !config.offscreen &&
+      SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    log::Warning(std::string("[Video] No game controllers: ") + SDL_GetError());
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     *error = std::string("cannot start the video system: ") + SDL_GetError();
     if (!config.offscreen) *error += std::string(".\n") + kNoDisplayAdvice;
     return false;
@@ -147,14 +246,25 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   WindowSize(config, &width, &height);
   const Uint32 windowFlags =
       config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, windowFlags);
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (!config.offscreen && config.placement) {
+    const WindowPlacement fitted = FittedPlacement(*config.placement);
+    if (fitted.hasPosition) {
+      x = fitted.x;
+      y = fitted.y;
+    }
+  }
+  window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height, windowFlags);
   if (window_ == nullptr) {
     *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  if (!config.offscreen)
+  if (!config.offscreen) {
+    // The window manager keeps the window no smaller than every screen needs.
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
+    RememberWindowedGeometry();
+  }
 
   if (config.offscreen) {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -174,6 +284,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
   renderer_->WidenForWideOutputs(config.widenForWideWindows);
   renderer_->SetContentFolder(config.contentFolder);
+  // Fullscreen once the window is shown: a window made fullscreen before it is mapped keeps
+  // the size it was made with on some window systems.
+  fullscreenPending_ = !config.offscreen && config.placement && config.placement->fullscreen;
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
@@ -261,9 +374,13 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
     case SDL_WINDOWEVENT_SHOWN:
       minimised_ = false;
       break;
+    case SDL_WINDOWEVENT_MOVED:
+      RememberWindowedGeometry();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      RememberWindowedGeometry();
       RefreshOutputSize();
       out->push_back(VideoEvent{VideoEventType::Redraw});
       break;
@@ -272,6 +389,9 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
       break;
     case SDL_WINDOWEVENT_CLOSE:
       out->push_back(VideoEvent{VideoEventType::Quit});
+      break;
+    case SDL_WINDOWEVENT_LEAVE:
+      out->push_back(VideoEvent{VideoEventType::PointerLeave});
       break;
     default:
       break;
@@ -291,6 +411,10 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window, &out);
+        if (fullscreenPending_ && e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          fullscreenPending_ = false;
+          ToggleFullscreen();
+        }
         break;
       // Some renderers lose their textures or their target's pixels with the device.
       case SDL_RENDER_TARGETS_RESET:
@@ -303,7 +427,23 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
           out.push_back(VideoEvent{VideoEventType::BackKey});
         } else if (e.key.keysym.sym == SDLK_F11) {
           ToggleFullscreen();
+        } else if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) {
+          VideoEvent key{VideoEventType::Key};
+          key.key = name;
+          key.ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+          key.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+          out.push_back(std::move(key));
         }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        CloseController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const std::optional<VideoEvent> key = ControllerKey(e.cbutton.button))
+          out.push_back(*key);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -361,6 +501,18 @@ void SdlVideo::RefreshOutputSize() {
     redrawPending_ = true;
 }
 
+void SdlVideo::SetCursor(CursorShape shape) {
+  if (shape == cursor_) return;
+  cursor_ = shape;
+  if (offscreen_) return;
+  SDL_Cursor*& made = shape == CursorShape::Hand ? handCursor_ : arrowCursor_;
+  if (made == nullptr)
+    made = SDL_CreateSystemCursor(shape == CursorShape::Hand ? SDL_SYSTEM_CURSOR_HAND
+                                                             : SDL_SYSTEM_CURSOR_ARROW);
+  // A system without that shape keeps the pointer it has.
+  if (made != nullptr) SDL_SetCursor(made);
+}
+
 void SdlVideo::Wake() {
   // An event of our own, which PollEvents passes over.
   SDL_Event event{};
@@ -377,6 +529,7 @@ bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
 
 void SdlVideo::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!fullscreen) RememberWindowedGeometry();
   SDL_SetWindowFullscreen(window_,
                           fullscreen ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
   // Size events may follow, or not at all (no window manager): the new size is read now, and
@@ -426,6 +579,28 @@ bool SdlVideo::OpenURL(const std::string& url) {
     if (late->handler) late->handler(url);
   }).detach();
   return true;
+}
+
+void SdlVideo::OpenController(int deviceIndex) {
+  if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) return;
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (controllers_.contains(id)) {
+    SDL_GameControllerClose(controller);
+    return;
+  }
+  controllers_[id] = controller;
+  log::Info(Format("[Video] Game controller: {0}", SDL_GameControllerName(controller)
+                                                       ? SDL_GameControllerName(controller)
+                                                       : "unnamed"));
+}
+
+void SdlVideo::CloseController(SDL_JoystickID instance) {
+  auto it = controllers_.find(instance);
+  if (it == controllers_.end()) return;
+  SDL_GameControllerClose(it->second);
+  controllers_.erase(it);
 }
 
 void SdlVideo::SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) {

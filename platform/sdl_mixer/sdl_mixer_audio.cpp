@@ -121,6 +121,8 @@ class SdlMixerAudio : public Audio {
     return next;
   }
 
+  bool HasDevice() override { return EnsureOpen(); }
+
   void Update(float realDeltaSeconds) override {
     for (auto it = voices_.begin(); it != voices_.end();) {
       Voice& voice = it->second;

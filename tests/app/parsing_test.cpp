@@ -39,6 +39,19 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
   EXPECT_EQ(parsed.commands, expected);
 }
 
+// Keys other than the back key go by their SDL names, written in any case, with modifiers.
+TEST(ScriptParsing, KeysTakeTheirSdlNamesWithModifiers) {
+  const ScriptParseResult parsed =
+      ParseScript("at 1 key ctrl+z\nat 1 key RETURN\nat 1 key Shift+tab\nat 1 key enter\n");
+  ASSERT_EQ(parsed.error, "");
+  std::vector<std::string> names;
+  for (const ScriptCommand& c : parsed.commands) names.push_back(c.argument);
+  EXPECT_EQ(names, (std::vector<std::string>{"Ctrl+Z", "Return", "Shift+Tab", "Return"}));
+  EXPECT_EQ(ScriptKey("Ctrl+Z"), (KeyPress{"Z", true, false}));
+  EXPECT_EQ(ScriptKey("Shift+Tab"), (KeyPress{"Tab", false, true}));
+  EXPECT_EQ(ScriptKey("Left"), (KeyPress{"Left", false, false}));
+}
+
 TEST(ScriptParsing, AByteOrderMarkBeforeTheFirstLineIsNotPartOfIt) {
   const ScriptParseResult parsed = ParseScript(
       "\xEF\xBB\xBF"
@@ -74,8 +87,16 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at 1 up 1 y", "line 1: \"y\" is not a number"},
       {"at 1 down 1e999 2", "line 1: \"1e999\" is not a number"},
       {"at 1 scroll 1 2", "line 1: scroll needs X, Y and the lines to scroll"},
-      {"at 1 key", "line 1: key needs a key name (escape or back)"},
-      {"at 1 key enter", "line 1: unknown key \"enter\" (known: escape, back)"},
+      {"at 1 key",
+       "line 1: key needs a key name (escape or back, Return, Space, Tab, Left, "
+       "Right, Up, Down, Z, with Ctrl+ or Shift+)"},
+      {"at 1 key f5",
+       "line 1: unknown key \"f5\" (known: escape or back, Return, Space, Tab, "
+       "Left, Right, Up, Down, Z, with Ctrl+ or Shift+)"},
+      {"at 1 key ctrl+escape",
+       "line 1: unknown key \"ctrl+escape\" (known: escape or back, "
+       "Return, Space, Tab, Left, Right, Up, Down, Z, with Ctrl+ or "
+       "Shift+)"},
       {"at 1 screenshot", "line 1: screenshot needs a file name"},
       {"at 1 dump", "line 1: dump needs a file name"},
       {"at 1 quit now", "line 1: quit takes nothing after it"},

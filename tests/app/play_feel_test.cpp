@@ -11,6 +11,7 @@
 #include "app/game_scene.h"
 #include "board/board_feedback.h"
 #include "board/game_area.h"
+#include "board/piece_outline.h"
 #include "board/polygon_image.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_query.h"
@@ -183,6 +184,75 @@ TEST_F(FeelGame, LiftSnapRefusedHintAndSolvedEachSoundOnceAndTheSwitchSilencesTh
   EXPECT_FALSE(glow->playing()) << "the glow is short";
   EXPECT_EQ(glow->drawAlpha(), 0);
   EXPECT_EQ(HeardSince(mark).size(), 3u) << "nothing more until the popup";
+}
+
+Color OutlineOf(const PolygonObject& piece) {
+  return piece.polygonImage->gameObject().GetComponentInChildren<PieceOutline>(true)->color();
+}
+
+TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
+  StartFirstLevel();
+  PlaceAtSolution(0);
+  const PolygonObject& placed = *area_->polygonObjects[0];
+  const PolygonObject& inTray = *area_->polygonObjects[1];
+  const Color rest = OutlineOf(inTray);
+  // The empty place piece 1 will fill: board, but no piece under it.
+  const PolygonData& polygon1 = area_->activeLevelData->PolygonDatas()[1];
+  const float side = area_->boardSide;
+  auto onBoard = [&](Vector2 cell) {
+    return area_->boardContainer->TransformPoint(cell * area_->polygonScale -
+                                                 Vector2{side / 2, side / 2});
+  };
+  const PolygonData& polygon0 = area_->activeLevelData->PolygonDatas()[0];
+  struct Case {
+    const char* name;
+    Vector2 at;
+    std::int32_t hovered;
+    CursorShape cursor;
+  };
+  const Case cases[] = {
+      {"a tray piece", inTray.polygonContainerMarker->position(), 1, CursorShape::Hand},
+      {"a placed piece", CentreOnScreen(*placed.polygonImage), 0, CursorShape::Hand},
+      {"an empty cell", onBoard(polygon1.gridBounds.position() + Vector2{0.5f, 0.5f}), -1,
+       CursorShape::Arrow},
+      {"the hint button", FindClickTarget(scene(), "hint_button")->centre, -1, CursorShape::Hand},
+  };
+  // The empty cell is truly empty only when piece 1's first cell is not piece 0's.
+  ASSERT_FALSE(polygon0.gridBounds.Contains(polygon1.gridBounds.position() + Vector2{0.5f, 0.5f}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events().PointerMove(kMouse, c.at);
+    Frames(2);
+    EXPECT_EQ(area_->hoveredPiece(), c.hovered);
+    EXPECT_EQ(events().WantedCursor(), c.cursor);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const PolygonObject& piece = *area_->polygonObjects[i];
+      const bool lit = static_cast<std::int32_t>(i) == c.hovered;
+      EXPECT_EQ(OutlineOf(piece).r, lit ? area_->hoverOutlineColor.r : rest.r) << i;
+      EXPECT_EQ(OutlineOf(piece).a, rest.a) << "the opacity stays";
+    }
+  }
+
+  // Held, the piece shows lifted rather than hovered, and the hand stays while it is dragged.
+  Vector2 offset;
+  Lift(1, &offset);
+  Frames(1);
+  EXPECT_EQ(area_->hoveredPiece(), -1);
+  EXPECT_EQ(events().WantedCursor(), CursorShape::Hand);
+  events().PointerMove(kMouse, FindClickTarget(scene(), "hint_button")->centre);
+  Frames(1);
+  EXPECT_EQ(events().WantedCursor(), CursorShape::Hand) << "still dragging over a button";
+  events().PointerUp(kMouse, FindClickTarget(scene(), "hint_button")->centre);
+  Frames(20);
+
+  // Solved, no piece can be lifted: none shows it, and the arrow stays over them.
+  for (std::size_t i = 1; i < area_->polygonObjects.size(); ++i) PlaceAtSolution(i);
+  ASSERT_TRUE(GameManager::Instance()->Session().IsBoardLocked());
+  events().PointerMove(kMouse, CentreOnScreen(*placed.polygonImage));
+  Frames(2);
+  EXPECT_EQ(area_->hoveredPiece(), -1);
+  EXPECT_EQ(events().WantedCursor(), CursorShape::Arrow);
+  EXPECT_EQ(OutlineOf(placed).r, rest.r);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/json.h"
+#include "platform/window_placement.h"
 #include "tests/app/board_script.h"
 #include "tests/app/run_game.h"
 #include "tests/common/temp_folder.h"
@@ -121,6 +122,50 @@ TEST_F(WideWindow, ALevelIsSolvedOnTheBoardBesideTheTray) {
     SCOPED_TRACE(piece.index);
     EXPECT_TRUE(piece.onBoard);
     EXPECT_EQ(piece.grid, piece.solution);
+  }
+}
+
+// The smallest window the window manager allows, portrait and wide: on every screen and in a
+// popup, each control a player can press lies wholly on the screen.
+TEST_F(WideWindow, AtTheSmallestWindowEveryControlIsOnTheScreen) {
+  struct Case {
+    std::string size;
+    float screenWidth;
+  };
+  const Case cases[] = {
+      {Format("{0}x{1}", kMinimumWindowWidth, kMinimumWindowHeight), 720},
+      {Format("{0}x{1}", kMinimumWindowHeight + 1, kMinimumWindowHeight),
+       1280.0f * (kMinimumWindowHeight + 1) / kMinimumWindowHeight},
+  };
+  const char* const stops[] = {"home", "settings", "bundles", "levels", "game"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto dump = [&](const char* stop, double at) {
+      return Format("at {0} dump {1}\n", at, folder.File(c.size + "-" + stop + ".json"));
+    };
+    Run(c.size, dump("home", 0.3) + "at 0.4 click settings_button\n" + dump("settings", 1.0) +
+                    "at 1.1 click ok_button\nat 1.6 click play_button\n" + dump("bundles", 2.4) +
+                    "at 2.5 click First Cuts\n" + dump("levels", 3.6) + "at 3.7 click 1\n" +
+                    dump("game", 4.8) + "at 4.9 quit\n");
+    for (const char* stop : stops) {
+      SCOPED_TRACE(stop);
+      const JsonParseResult parsed = Read(c.size + "-" + stop + ".json");
+      ASSERT_TRUE(parsed.ok());
+      int controls = 0;
+      for (const JsonNode& object : parsed.root["objects"].Elements()) {
+        if (!object["interactable"].AsBool() || !object["visible"].AsBool()) continue;
+        ++controls;
+        const JsonNode& r = object["rect"];
+        const Rect rect(r[std::size_t{0}].AsFloat(), r[std::size_t{1}].AsFloat(),
+                        r[std::size_t{2}].AsFloat(), r[std::size_t{3}].AsFloat());
+        SCOPED_TRACE(object["name"].AsText() + " " + object["text"].AsText());
+        EXPECT_GE(rect.x, -0.5f);
+        EXPECT_GE(rect.y, -0.5f);
+        EXPECT_LE(rect.xMax(), c.screenWidth + 0.5f);
+        EXPECT_LE(rect.yMax(), 1280.5f);
+      }
+      EXPECT_GT(controls, 0);
+    }
   }
 }
 

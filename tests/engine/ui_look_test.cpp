@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/ui/badge.h"
 #include "engine/ui/button_look.h"
@@ -164,6 +165,84 @@ TEST(ButtonLookStates, DisabledByItsOwnFlagOrAGroupAboveShowsAtFortyPercent) {
   own->alpha = 0.2f;
   ui.Step(3);
   EXPECT_FLOAT_EQ(own->alpha, 0.2f);
+}
+
+TEST(ButtonLookStates, TheMouseOverAButtonLightensItAndAsksForTheHand) {
+  UIScene ui;
+  LookedButton b = MakeButton(ui);
+  const Color resting{0.4f, 0.6f, 1, 1};
+  const Vector2 over{360, 640};
+  const Vector2 beside{360, 900};
+  ui.Step();
+  EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Arrow) << "no mouse yet";
+
+  // A finger moving over it hovers nothing: touch has no hover.
+  ui.events().PointerMove(0, over);
+  ui.Step(2);
+  EXPECT_EQ(b.look->state(), ButtonLook::State::Normal);
+
+  ui.events().PointerMove(EventSystem::kMousePointer, over);
+  ui.Step(2);
+  EXPECT_EQ(b.look->state(), ButtonLook::State::Hovered);
+  EXPECT_NEAR(b.background->color().r, 0.4f + 0.6f * ButtonLook::kHoverLighten, 1e-5);
+  EXPECT_FLOAT_EQ(b.background->color().b, 1);
+  EXPECT_FLOAT_EQ(b.object->rectTransform().localScale.x, 1);
+  EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Hand);
+
+  // Pressed it darkens from its resting colour, not from the lightened one, and lightens again
+  // once let go under the mouse.
+  ui.events().PointerDown(EventSystem::kMousePointer, over);
+  ui.Step();
+  EXPECT_EQ(b.look->state(), ButtonLook::State::Pressed);
+  EXPECT_NEAR(b.background->color().r, 0.4f * ButtonLook::kPressedDarken, 1e-5);
+  ui.events().PointerUp(EventSystem::kMousePointer, over);
+  ui.Step(2);
+  EXPECT_EQ(b.look->state(), ButtonLook::State::Hovered);
+
+  struct Case {
+    const char* name;
+    std::function<void()> away;  // takes the hover away
+    std::function<void()> back;  // undoes that
+  };
+  GameObject* cover = nullptr;
+  const Case cases[] = {
+      {"moved off", [&] { ui.events().PointerMove(EventSystem::kMousePointer, beside); },
+       [&] { ui.events().PointerMove(EventSystem::kMousePointer, over); }},
+      {"left the window", [&] { ui.events().PointerLeave(); },
+       [&] { ui.events().PointerMove(EventSystem::kMousePointer, over); }},
+      {"disabled", [&] { b.button->SetInteractable(false); },
+       [&] { b.button->SetInteractable(true); }},
+      // A layer drawn over the button (a popup's dimming) takes the hits: the hover too.
+      {"covered",
+       [&] {
+         cover = &ui.Make("cover", nullptr, {0, 0}, {720, 1280});
+         cover->AddComponent<RoundedRect>();
+       },
+       [&] { ui.scene().Destroy(*cover); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.away();
+    ui.Step(2);
+    EXPECT_NE(b.look->state(), ButtonLook::State::Hovered);
+    EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Arrow);
+    if (b.look->state() == ButtonLook::State::Normal) {
+      EXPECT_EQ(b.background->color(), resting);
+    }
+    c.back();
+    ui.Step(2);
+    EXPECT_EQ(b.look->state(), ButtonLook::State::Hovered);
+    EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Hand);
+  }
+  // A still mouse over a button that slides in beneath it hovers it too, and that asks for a
+  // frame of its own, so an idle window shows it.
+  ui.events().PointerMove(EventSystem::kMousePointer, beside);
+  ui.Step(2);
+  b.object->rectTransform().anchoredPosition = {0, 260};
+  ui.Step();
+  EXPECT_EQ(ui.engine().wakeWithin(), 0);
+  ui.Step();
+  EXPECT_EQ(b.look->state(), ButtonLook::State::Hovered);
 }
 
 TEST(BadgeFit, WidensWithItsTextButNeverBelowItsHeight) {

@@ -39,5 +39,24 @@ TEST(SdlMixerAudioTest, LoadsOncePlaysManyAndStops) {
   testing::UseContentFolder("");
 }
 
+TEST(SdlMixerAudioTest, SaysWhetherItHasADevice) {
+  resources::SetContentFolder(testing::SourceDir() + "/content");
+  ScopedLogCapture capture;
+  struct Case {
+    const char* driver;
+    bool device;
+  };
+  for (const Case c : {Case{"dummy", true}, Case{"no_such_driver", false}}) {
+    SCOPED_TRACE(c.driver);
+    ::setenv("SDL_AUDIODRIVER", c.driver, 1);
+    std::unique_ptr<Audio> audio = MakeSdlMixerAudio();
+    EXPECT_EQ(audio->HasDevice(), c.device) << "asked before any clip";
+    EXPECT_NE(audio->LoadClip("sounds/piece_snap.wav"), 0) << "a clip has an id either way";
+    EXPECT_EQ(audio->HasDevice(), c.device);
+  }
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  resources::SetContentFolder("");
+}
+
 }  // namespace
 }  // namespace quorrel

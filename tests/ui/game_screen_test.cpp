@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "board/game_area.h"
+#include "board/polygon_image.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "framework/save_manager.h"
@@ -19,9 +25,19 @@
 namespace quorrel {
 namespace {
 
+// Two 1 × 2 pieces cut along crossing diagonals, so one laid over the other overlaps it.
 const char* const kLevel = R"({"timestamp":"1","grid_size":2,"polygons":[)"
                            R"({"bounds":[0,0,1,2],"triangle_points":[0,0,0,2,1,2,0,0,1,2,1,0]},)"
-                           R"({"bounds":[1,0,1,2],"triangle_points":[0,0,0,2,1,2,0,0,1,2,1,0]}]})";
+                           R"({"bounds":[1,0,1,2],"triangle_points":[0,0,0,2,1,0,0,2,1,2,1,0]}]})";
+
+// Runs a check in its Update, beside the screen's.
+class Recorder : public Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
 
 class GameScreenTest : public ::testing::Test {
  protected:
@@ -38,6 +54,9 @@ class GameScreenTest : public ::testing::Test {
     GameObject& canvas = ui.scene().CreateObject("canvas");
     canvas.AddComponent<Canvas>();
     screen = &BuildGameScreen(ui.scene(), canvas);
+    GameObject& ring = ui.scene().CreateObject("focus_ring", &canvas);
+    ring.rectTransform().StretchToParent();
+    ring.AddComponent<FocusNavigator>();
     screen->ShowHintsLeftFrom(*game);
     ui.Step();
   }
@@ -45,6 +64,10 @@ class GameScreenTest : public ::testing::Test {
   void Start() {
     PackInfo& pack = game->BundleInfos()[0].packInfos[0];
     ASSERT_TRUE(game->StartLevel(pack, *pack.LevelDatas()[0]));
+  }
+  void Key(const std::string& name, bool ctrl = false, bool shift = false) {
+    ui.engine().input().PressKey(KeyPress{name, ctrl, shift});
+    ui.Step();
   }
   void Click(Button& button) {
     const Vector2 at = button.rectTransform().position();
@@ -81,6 +104,135 @@ TEST_F(GameScreenTest, ResetReturnsThePiecesAndKeepsTheHints) {
   EXPECT_FALSE(screen->gameArea->polygonObjects[0]->isOnBoard);
   ASSERT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
   EXPECT_EQ(screen->gameArea->hintPolygonObjects[0]->index, 1);
+}
+
+// Undo takes back placements, moves and removals one at a time, from its button and from
+// Ctrl+Z, and can be pressed only while there is one; once the level is solved it is refused.
+TEST_F(GameScreenTest, UndoStepsBackPlacementsAndRemovalsUntilTheLevelIsSolved) {
+  Start();
+  ui.Step();
+  ASSERT_NE(screen->undoButton, nullptr);
+  EXPECT_FALSE(screen->undoButton->IsInteractable()) << "nothing to take back yet";
+  const auto placed = [&] { return game->ActiveLevelSaveData()->placedPositions; };
+  using Placed = std::map<std::int32_t, Vector2>;
+  game->PolygonPlacedOnBoard(0, {0, 0});
+  game->PolygonPlacedOnBoard(0, {1, 0});  // moved on
+  game->PolygonRemovedFromBoard(0);       // and back to the tray
+  screen->SetupGameArea();
+  ui.Step();
+  ASSERT_TRUE(screen->undoButton->IsInteractable());
+
+  Click(*screen->undoButton);  // the removal
+  EXPECT_EQ(placed(), (Placed{{0, {1, 0}}}));
+  EXPECT_TRUE(screen->gameArea->polygonObjects[0]->isOnBoard) << "the board shows it again";
+  EXPECT_EQ(screen->gameArea->polygonObjects[0]->gridPosition, (Vector2{1, 0}));
+  Key("Z", /*ctrl=*/true);  // the move
+  EXPECT_EQ(placed(), (Placed{{0, {0, 0}}}));
+  Key("Z");  // Z alone is no undo
+  EXPECT_EQ(placed(), (Placed{{0, {0, 0}}}));
+  Key("Z", true);  // the first placement
+  EXPECT_TRUE(placed().empty());
+  EXPECT_FALSE(screen->gameArea->polygonObjects[0]->isOnBoard);
+  EXPECT_FALSE(screen->undoButton->IsInteractable());
+
+  game->PolygonPlacedOnBoard(0, {0, 0});
+  game->PolygonPlacedOnBoard(1, {1, 0});  // solved
+  screen->SetupGameArea();
+  ui.Step();
+  ASSERT_TRUE(game->Session().IsSolved());
+  EXPECT_FALSE(screen->undoButton->IsInteractable()) << "a solved level is locked";
+  Key("Z", true);
+  Click(*screen->undoButton);
+  EXPECT_EQ(placed(), (Placed{{0, {0, 0}}, {1, {1, 0}}}));
+  EXPECT_TRUE(screen->gameArea->polygonObjects[1]->isOnBoard);
+}
+
+// Keys alone: Tab lifts the lowest piece still in the tray at grid (0, 0), the arrows move it
+// within the board, its ghost shows where it would land, and Return drops it by the rules of a
+// drag: a place taken keeps it lifted, a free one puts it there and tells the level.
+TEST_F(GameScreenTest, KeysLiftMoveAndDropAPieceByTheRulesOfADrag) {
+  Start();
+  GameArea& area = *screen->gameArea;
+  const auto ghostShown = [&] {
+    if (area.activePolygonObjectGhost == nullptr) return false;
+    const GameObject& ghost = area.activePolygonObjectGhost->polygonImage->gameObject();
+    const CanvasGroup* group = ghost.GetComponent<CanvasGroup>();
+    return ghost.activeSelf() && (group == nullptr || group->alpha > 0);
+  };
+  Key("Tab");
+  ASSERT_TRUE(area.HoldsKeyPiece());
+  EXPECT_EQ(area.activePolygonObject->index, 0);
+  EXPECT_EQ(area.keyPiecePosition(), (Vector2{0, 0}));
+  Key("Right");
+  Key("Right");  // a 1 × 2 piece on a 2 × 2 board goes no further
+  Key("Up");
+  EXPECT_EQ(area.keyPiecePosition(), (Vector2{1, 0}));
+  EXPECT_EQ(area.activePolygonObjectGhost->gridPosition, (Vector2{1, 0}));
+  Key("Return");
+  EXPECT_FALSE(area.HoldsKeyPiece());
+  EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.at(0), (Vector2{1, 0}));
+  EXPECT_TRUE(area.polygonObjects[0]->isOnBoard);
+
+  Key("Tab");  // piece 0 lies on the board: the next one still in the tray
+  ASSERT_TRUE(area.HoldsKeyPiece());
+  EXPECT_EQ(area.activePolygonObject->index, 1);
+  Key("Right");  // over piece 0
+  EXPECT_FALSE(ghostShown()) << "no ghost where the piece cannot land";
+  Key("Return");
+  EXPECT_TRUE(area.HoldsKeyPiece()) << "a refused drop keeps the piece lifted";
+  EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.size(), 1u);
+  Key("Left");
+  EXPECT_TRUE(ghostShown());
+  Key("Space");
+  EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.size(), 2u);
+  EXPECT_TRUE(game->Session().IsSolved());
+  EXPECT_FALSE(area.HoldsKeyPiece());
+}
+
+// Tab walks the tray's pieces (Shift+Tab back), each one lifted returning the last to its slot;
+// Escape puts the piece back without leaving the screen, the pointer takes over from the keys,
+// and a solved board lifts nothing.
+TEST_F(GameScreenTest, TabWalksTheTrayEscapeAndThePointerPutThePieceBack) {
+  Start();
+  GameArea& area = *screen->gameArea;
+  int backKeysSeen = 0;
+  GameObject& below = ui.scene().CreateObject("below");
+  below.AddComponent<Recorder>().onUpdate = [&] {
+    if (ui.engine().input().GetBackKeyDown()) ++backKeysSeen;
+  };
+  Key("Tab");
+  Key("Tab");
+  ASSERT_TRUE(area.HoldsKeyPiece());
+  EXPECT_EQ(area.activePolygonObject->index, 1);
+  EXPECT_FALSE(area.polygonObjects[0]->isOnBoard);
+  Key("Tab", false, true);
+  EXPECT_EQ(area.activePolygonObject->index, 0);
+
+  ui.engine().input().PressBackKey();
+  ui.Step();
+  EXPECT_FALSE(area.HoldsKeyPiece());
+  EXPECT_EQ(backKeysSeen, 0) << "Escape was the board's, not the screen's back";
+  EXPECT_TRUE(game->ActiveLevelSaveData()->placedPositions.empty());
+  ui.engine().input().PressBackKey();
+  ui.Step();
+  EXPECT_EQ(backKeysSeen, 1) << "with no piece lifted it is the back key again";
+
+  Key("Tab");
+  const Vector2 emptyCell = area.boardContainer->TransformPoint(
+      Vector2{1.5f, 1.5f} * area.polygonScale - Vector2(area.boardSide, area.boardSide) / 2);
+  ui.events().PointerDown(-1, emptyCell);
+  ui.events().PointerUp(-1, emptyCell);
+  EXPECT_FALSE(area.HoldsKeyPiece());
+  EXPECT_FALSE(area.polygonObjects[0]->isOnBoard);
+
+  game->PolygonPlacedOnBoard(0, {0, 0});
+  screen->SetupGameArea();
+  Key("Tab");
+  Key("Right");
+  Key("Return");
+  ASSERT_TRUE(game->Session().IsSolved());
+  Key("Tab");
+  EXPECT_FALSE(area.HoldsKeyPiece()) << "nothing is lifted off a solved board";
 }
 
 // A press that can show nothing more spends nothing and says why, rather than doing nothing.

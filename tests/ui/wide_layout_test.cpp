@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board/game_area.h"
+#include "board/polygon_image.h"
 #include "engine/engine.h"
 #include "engine/ui/selectable.h"
 #include "tests/ui/ui_fixture.h"
@@ -64,6 +65,36 @@ TEST_F(WideLayout, TheBoardIsSetUpAgainBesideTheTrayWithThePiecesWhereTheyLay) {
   EXPECT_LE(Tray().yMax(), Board().y) << "portrait again";
   EXPECT_NEAR(Tray().width, Board().width, 0.01f);
   EXPECT_TRUE(area().polygonObjects[0]->isOnBoard);
+}
+
+// A level solved and celebrating when the window changes shape: the board is shown in the new
+// layout with every piece in place, and stays locked.
+TEST_F(WideLayout, ASolvedBoardLaidOutAgainStaysSolvedAndLocked) {
+  PackInfo& pack = Pack("a1");
+  ASSERT_TRUE(game().StartLevel(pack, *pack.LevelDatas()[0]));
+  Seconds(0.5f);
+  game().PolygonPlacedOnBoard(0, {0, 0});
+  game().PolygonPlacedOnBoard(1, {1, 0});
+  ASSERT_TRUE(game().IsLevelCompleteRunning());
+  Shape(kWide);
+  const Rect board = Board();
+  EXPECT_GE(Tray().x, board.xMax());
+  for (const auto& piece : area().polygonObjects) {
+    SCOPED_TRACE(piece->index);
+    EXPECT_TRUE(piece->isOnBoard);
+    EXPECT_TRUE(board.Contains(piece->polygonImage->rectTransform().WorldBounds().center()));
+  }
+  // A drag from the first piece to the tray lifts nothing.
+  const Vector2 from =
+      area().polygonObjects[0]->polygonImage->rectTransform().WorldBounds().center();
+  const Vector2 to = Tray().center();
+  scene.events().PointerDown(-1, from);
+  scene.events().PointerMove(-1, from + Vector2(0, 30));
+  scene.events().PointerMove(-1, to);
+  scene.events().PointerUp(-1, to);
+  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard);
+  ASSERT_NE(game().ActiveLevelSaveData(), nullptr);
+  EXPECT_EQ(game().ActiveLevelSaveData()->placedPositions.size(), 2u);
 }
 
 TEST_F(WideLayout, TheLevelListTakesMoreColumnsInAWideScreen) {

@@ -1,0 +1,95 @@
+// The mouse pointer's shape in the running game: the frame loop hands the shape the UI wants to
+// the window (offscreen, the window keeps it for us to read), the hand over a button and the
+// arrow once the mouse has left the window; a dump says the same.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/frame_loop.h"
+#include "app/game_scene.h"
+#include "app/screen_dump.h"
+#include "app/script.h"
+#include "engine/engine.h"
+#include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
+#include "platform/format.h"
+#include "platform/json.h"
+#include "platform/null/recording_audio.h"
+#include "platform/video.h"
+#include "tests/app/offscreen_video.h"
+#include "tests/common/temp_folder.h"
+
+namespace quorrel {
+namespace {
+
+class CursorGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameSceneSetupResult setup = LoadGameSceneSetup();
+    ASSERT_TRUE(setup.ok()) << setup.error;
+    std::string error;
+    video = testing::MakeOffscreenVideo(360, 640, &error);
+    ASSERT_NE(video, nullptr) << error;
+    engine = std::make_unique<Engine>();
+    ui = std::make_unique<UISystem>(*engine, &video->renderer());
+    RegisterGameScene(*engine, std::move(setup.setup), SceneServices{.audio = &audio});
+    ASSERT_TRUE(engine->LoadScene(kGameSceneName));
+    video->PollEvents();
+  }
+  void TearDown() override {
+    if (engine != nullptr) engine->UnloadScene();
+  }
+  void Run(const std::string& text, long frames) {
+    const ScriptParseResult parsed = ParseScript(text);
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    AppOptions options;
+    options.offscreen = true;
+    options.fixedDt = 0.05f;
+    options.frames = frames;
+    ScriptPlayer script(parsed.commands);
+    FrameLoop loop(options, *video, *engine, *ui, script);
+    EXPECT_TRUE(loop.Run());
+  }
+  std::string DumpedCursor() {
+    const JsonParseResult dump = ParseJson(DumpScreen(*engine->activeScene()));
+    return dump.root["cursor"].AsText();
+  }
+
+  testing::ScopedDataFolder data;
+  const testing::ScopedShippedContent content;
+  RecordingAudio audio;
+  std::unique_ptr<Video> video;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<UISystem> ui;
+};
+
+TEST_F(CursorGame, TheHandOverAButtonTheArrowBesideItAndOnceTheMouseLeaves) {
+  Run("", 10);  // the home screen settles
+  const std::optional<ClickTarget> play = FindClickTarget(*engine->activeScene(), "play_button");
+  ASSERT_TRUE(play);
+  EXPECT_EQ(video->cursor(), CursorShape::Arrow);
+
+  Run(Format("at 0 move {0} {1}", play->centre.x, play->centre.y), 3);
+  EXPECT_EQ(video->cursor(), CursorShape::Hand);
+  EXPECT_EQ(DumpedCursor(), "hand");
+
+  // The mouse left the window while over the button: the window event reaches the UI.
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  ASSERT_EQ(SDL_PushEvent(&leave), 1) << SDL_GetError();
+  Run("", 2);
+  EXPECT_EQ(video->cursor(), CursorShape::Arrow);
+  EXPECT_EQ(DumpedCursor(), "arrow");
+
+  // Back in, over the plain background beside the button.
+  Run(Format("at 0 move {0} {1}", play->centre.x, play->centre.y - 200), 3);
+  EXPECT_EQ(video->cursor(), CursorShape::Arrow);
+}
+
+}  // namespace
+}  // namespace quorrel
