@@ -40,7 +40,7 @@ TEST(SdlMixerAudioTest, LoadsOncePlaysManyAndStops) {
 }
 
 TEST(SdlMixerAudioTest, SaysWhetherItHasADevice) {
-  resources::SetContentFolder(testing::SourceDir() + "/content");
+  testing::UseContentFolder(testing::SourceDir() + "/content");
   ScopedLogCapture capture;
   struct Case {
     const char* driver;
@@ -49,13 +49,13 @@ TEST(SdlMixerAudioTest, SaysWhetherItHasADevice) {
   for (const Case c : {Case{"dummy", true}, Case{"no_such_driver", false}}) {
     SCOPED_TRACE(c.driver);
     ::setenv("SDL_AUDIODRIVER", c.driver, 1);
-    std::unique_ptr<Audio> audio = MakeSdlMixerAudio();
+    std::unique_ptr<Audio> audio = MakeSdlMixerAudio(resources::ContentFolder());
     EXPECT_EQ(audio->HasDevice(), c.device) << "asked before any clip";
     EXPECT_NE(audio->LoadClip("sounds/piece_snap.wav"), 0) << "a clip has an id either way";
     EXPECT_EQ(audio->HasDevice(), c.device);
   }
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 }  // namespace
