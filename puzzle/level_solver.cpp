@@ -4,9 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
+#include "puzzle/exact_cover.h"
 #include "puzzle/overlapping_pairs.h"
 #include "puzzle/placement.h"
 #include "puzzle/solver_dead_ends.h"
@@ -30,6 +33,19 @@ using solver::Shape;
 constexpr std::size_t kMostRememberedSamples = 1 << 16;
 constexpr std::size_t kMostSamplesOfARememberedPiece = 64;
 
+// The search alone settles most levels within this many nodes (a few milliseconds); only a level
+// that takes it longer wakes the SAT solver, and the two then take turns of doubling length.
+constexpr std::uint64_t kSearchAlone = 20'000;
+// A conflict of the SAT solver weighed in search nodes of about the same time (on 12 x 12 boards
+// of polyominoes a conflict takes 60 to 80 us, a node 150 ns).
+constexpr std::uint64_t kNodesPerConflict = 400;
+// The SAT solver's turn is an eighth of the search's: the search is the faster on most such
+// levels, but on some it takes ten times as long as the SAT solver or more.
+constexpr std::uint64_t kSearchTurnPerSatTurn = 8;
+// The SAT solver is not given levels whose options would cover more samples in all than this
+// (large boards, where its formula alone would cost more than the search).
+constexpr std::size_t kMostCovers = 4'000'000;
+
 // The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
 // each one placed is a level deeper.
 class Search {
@@ -37,20 +53,19 @@ class Search {
   Search(const std::vector<PolygonData>& pieces, std::int32_t gridSize, const SolveOptions& options)
       : pieces_(pieces), gridSize_(gridSize), options_(options) {}
 
-  SolveResult Run() {
+  // Readies the search; false when the level needs none (the result is then final).
+  bool Prepare() {
     double area = 0;
     for (const PolygonData& p : pieces_) area += PieceArea(p);
     const double board = static_cast<double>(gridSize_) * gridSize_;
-    if (std::abs(area - board) > kTilingTolerance) return result_;  // they can never cover it
+    if (std::abs(area - board) > kTilingTolerance) return false;  // they can never cover it
     solver::Raster raster = solver::BuildRaster(pieces_, gridSize_);
     shapes_ = std::move(raster.shapes);
     kinds_ = raster.kinds;
     for (const Shape& s : shapes_) {
-      if (s.positionsX == 0 || s.positionsY == 0) return result_;  // a piece larger than the board
+      if (s.positionsX == 0 || s.positionsY == 0) return false;  // a piece larger than the board
     }
-    const std::size_t samples = static_cast<std::size_t>(gridSize_) *
-                                static_cast<std::size_t>(gridSize_) *
-                                static_cast<std::size_t>(kinds_);
+    const std::size_t samples = Samples();
     PrepareBoard();
     const bool smallPieces = std::all_of(shapes_.begin(), shapes_.end(), [](const Shape& s) {
       return s.samples.size() <= kMostSamplesOfARememberedPiece;
@@ -66,8 +81,61 @@ class Search {
             static_cast<int>(s));
     }
     Open(0);
-    Explore();
-    return result_;
+    return true;
+  }
+
+  // Searches on until the effort reaches `until` (0: no pause); true when the search is over.
+  bool Resume(std::uint64_t until) {
+    Explore(until);
+    return frames_.empty() || Stopped();
+  }
+  // Gives up once the effort reaches `most` nodes (0: never).
+  void Limit(std::uint64_t most) { limit_ = most; }
+
+  const SolveResult& Result() const { return result_; }
+  SolveResult& Result() { return result_; }
+
+  // The level as exact cover: every whole-cell position of every shape an option covering its
+  // samples, the shapes the groups. None when a shape holds no sample (the search places those
+  // by the exact rules alone) or the options would cover more than `mostCovers` samples in all.
+  std::optional<solver::CoverProblem> Cover(std::size_t mostCovers,
+                                            std::vector<std::pair<int, int>>& options) const {
+    std::size_t covers = 0;
+    for (const Shape& s : shapes_) {
+      if (s.samples.empty()) return std::nullopt;
+      covers += static_cast<std::size_t>(s.positionsX) * static_cast<std::size_t>(s.positionsY) *
+                s.samples.size();
+    }
+    if (covers > mostCovers) return std::nullopt;
+    solver::CoverProblem problem;
+    problem.items = static_cast<int>(Samples());
+    std::vector<int> items;
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+      const Shape& shape = shapes_[s];
+      problem.groupPieces.push_back(static_cast<int>(shape.pieces.size()));
+      for (int p = 0; p < shape.positionsX * shape.positionsY; ++p) {
+        const int px = p % shape.positionsX;
+        const int py = p / shape.positionsX;
+        items.clear();
+        for (const Sample& q : shape.samples)
+          items.push_back(static_cast<int>(SampleIndex(px + q.cellX, py + q.cellY, q.kind)));
+        problem.AddOption(static_cast<int>(s), items);
+        options.emplace_back(static_cast<int>(s), p);
+      }
+    }
+    return problem;
+  }
+
+  // Counts a cover the exact-cover engine found, by (shape, position) of each option taken, into
+  // `into`; false when it is no fill (a shape of several pieces placed fewer times).
+  bool CountCover(const std::vector<std::pair<int, int>>& taken, SolveResult& into) const {
+    std::vector<std::vector<int>> chosen(shapes_.size());
+    for (const auto& [s, p] : taken) chosen[static_cast<std::size_t>(s)].push_back(p);
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+      if (chosen[s].size() != shapes_[s].pieces.size()) return false;
+    }
+    Candidate(chosen, into);
+    return true;
   }
 
  private:
@@ -100,6 +168,11 @@ class Search {
   }
 
   bool Stopped() const { return result_.solutions >= options_.maxSolutions || result_.gaveUp; }
+
+  std::size_t Samples() const {
+    return static_cast<std::size_t>(gridSize_) * static_cast<std::size_t>(gridSize_) *
+           static_cast<std::size_t>(kinds_);
+  }
 
   // Calls apply(board word, the shape's bits in it) for every word that the shape at (px, py)
   // touches, row by row, while apply returns true; false when one returned false.
@@ -187,7 +260,7 @@ class Search {
   // Visits a node: finds the first empty sample after the last placement and pushes it, unless
   // the board is full or the state is a known dead end.
   void Open(std::size_t fromWord) {
-    if (options_.maxEffort > 0 && result_.effort >= options_.maxEffort) {
+    if (limit_ > 0 && result_.effort >= limit_) {
       result_.gaveUp = true;
       return;
     }
@@ -211,8 +284,8 @@ class Search {
   // The depth-first search over the frames: each frame tries its shapes in turn on its first
   // empty sample, which a shape can only take with its own first sample, as every sample before
   // it is taken.
-  void Explore() {
-    while (!frames_.empty() && !Stopped()) {
+  void Explore(std::uint64_t until) {
+    while (!frames_.empty() && !Stopped() && (until == 0 || result_.effort < until)) {
       Frame& f = frames_.back();
       if (f.placed >= 0) {
         GiveBack(static_cast<std::size_t>(f.placed), f.px, f.py);
@@ -258,7 +331,7 @@ class Search {
     std::vector<Step> steps;
     // Leads to a fill, or a dead end when the shape left holds samples with no room for them.
     const auto enter = [&](std::size_t s, int from) {
-      if (s == shapes_.size()) return Candidate();
+      if (s == shapes_.size()) return Candidate(chosen_, result_);
       if (shapes_[s].samples.empty()) steps.push_back({s, from});
     };
     enter(nextShape(0), 0);
@@ -310,12 +383,13 @@ class Search {
     return {static_cast<float>(p % shape.positionsX), static_cast<float>(p / shape.positionsX)};
   }
 
-  void Candidate() {
+  // Confirms a fill (the position indexes each shape takes) by the exact rules and counts it.
+  void Candidate(const std::vector<std::vector<int>>& chosen, SolveResult& into) const {
     std::vector<Vector2> positions(pieces_.size());
     bool intended = true;
     for (std::size_t s = 0; s < shapes_.size(); ++s) {
       const Shape& shape = shapes_[s];
-      const std::vector<int>& taken = chosen_[s];
+      const std::vector<int>& taken = chosen[s];
       // A piece whose own solution position is among the shape's keeps it, so that a listing
       // shows which pieces moved; the others take the rest in the order they were placed.
       std::unordered_map<int, std::size_t> at;
@@ -347,16 +421,16 @@ class Search {
       }
     }
     if (!IsSolution(pieces_, gridSize_, positions)) {
-      ++result_.refuted;
+      ++into.refuted;
       return;
     }
-    ++result_.solutions;
+    ++into.solutions;
     if (intended) {
-      result_.intendedFound = true;
-    } else if (!result_.other) {
-      result_.other = std::move(positions);
+      into.intendedFound = true;
+    } else if (!into.other) {
+      into.other = std::move(positions);
     }
-    result_.capped = result_.solutions >= options_.maxSolutions;
+    into.capped = into.solutions >= options_.maxSolutions;
   }
 
   std::optional<solver::DeadEnds> deadEnds_;
@@ -366,6 +440,7 @@ class Search {
   const std::vector<PolygonData>& pieces_;
   std::int32_t gridSize_;
   SolveOptions options_;
+  std::uint64_t limit_ = 0;
   SolveResult result_;
   std::vector<Shape> shapes_;
   int kinds_ = 0;
@@ -420,6 +495,101 @@ bool IsSolution(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
   return apart;
 }
 
+namespace {
+
+// The SAT solver's count of a level, kept apart from the search's.
+class SatCount {
+ public:
+  SatCount(const Search& search, const solver::CoverProblem& problem,
+           std::vector<std::pair<int, int>> options, std::int64_t most)
+      : search_(search),
+        options_(std::move(options)),
+        engine_(solver::MakeSatCoverEngine(problem)),
+        most_(most) {}
+
+  // Counts on for at most `budget` more (weighed) effort; true when the count is over.
+  bool Resume(std::uint64_t budget) {
+    const std::uint64_t start = engine_->Effort();
+    const std::uint64_t own = std::max<std::uint64_t>(1, budget / kNodesPerConflict);
+    while (!done_) {
+      const std::uint64_t spent = engine_->Effort() - start;
+      if (spent >= own) return false;
+      const solver::CoverEngine::Step step = engine_->Next(own - spent);
+      if (step == solver::CoverEngine::Step::kPaused) return false;
+      if (step == solver::CoverEngine::Step::kNoMore) {
+        done_ = true;
+        break;
+      }
+      taken_.clear();
+      for (const int o : engine_->Chosen()) taken_.push_back(options_[static_cast<std::size_t>(o)]);
+      search_.CountCover(taken_, result_);
+      engine_->ExcludeChosen();
+      done_ = result_.solutions >= most_;
+    }
+    return true;
+  }
+
+  std::uint64_t WeighedEffort() const { return engine_->Effort() * kNodesPerConflict; }
+  SolveResult& Result() { return result_; }
+
+ private:
+  const Search& search_;
+  std::vector<std::pair<int, int>> options_;  // (shape, position index) of each option
+  std::unique_ptr<solver::CoverEngine> engine_;
+  std::int64_t most_;
+  bool done_ = false;
+  SolveResult result_;
+  std::vector<std::pair<int, int>> taken_;
+};
+
+SolveResult Finish(SolveResult result, std::uint64_t effort, bool bySat, bool gaveUp) {
+  result.effort = effort;
+  result.bySat = bySat;
+  result.gaveUp = result.gaveUp || gaveUp;
+  return result;
+}
+
+SolveResult Solve(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
+                  const SolveOptions& options) {
+  Search search(pieces, gridSize, options);
+  if (!search.Prepare()) return search.Result();
+  const std::uint64_t most = options.maxEffort;
+  search.Limit(most);
+  if (options.engines == SolveEngines::kBoth && search.Resume(kSearchAlone)) return search.Result();
+  std::vector<std::pair<int, int>> placements;
+  const std::optional<solver::CoverProblem> problem = options.engines == SolveEngines::kSearch
+                                                          ? std::nullopt
+                                                          : search.Cover(kMostCovers, placements);
+  if (!problem) {
+    search.Resume(0);
+    return search.Result();
+  }
+  SatCount sat(search, *problem, std::move(placements), options.maxSolutions);
+  const auto spent = [&] { return search.Result().effort + sat.WeighedEffort(); };
+  const auto left = [&] { return most == 0 ? ~std::uint64_t{0} : most - std::min(most, spent()); };
+  if (options.engines == SolveEngines::kSat) {
+    const bool over = sat.Resume(left());
+    return Finish(sat.Result(), spent(), true, !over);
+  }
+  // Turns of doubling length, each engine on its own budget; whichever ends first answers. Out
+  // of budget, the count that went further stands, as a lower bound.
+  search.Limit(0);
+  const auto outOfBudget = [&] {
+    const bool satAhead = sat.Result().solutions > search.Result().solutions;
+    return Finish(satAhead ? sat.Result() : search.Result(), spent(), satAhead, true);
+  };
+  for (std::uint64_t turn = kSearchAlone;; turn = std::min(turn * 2, std::uint64_t{1} << 60)) {
+    if (left() == 0) return outOfBudget();
+    if (sat.Resume(std::min(turn / kSearchTurnPerSatTurn, left())))
+      return Finish(sat.Result(), spent(), true, false);
+    if (left() == 0) return outOfBudget();
+    if (search.Resume(search.Result().effort + std::min(turn, left())))
+      return Finish(search.Result(), spent(), false, false);
+  }
+}
+
+}  // namespace
+
 SolveResult SolveLevel(LevelData& level, const SolveOptions& options) {
   if (!level.IsPlayable()) {
     SolveResult result;
@@ -428,7 +598,7 @@ SolveResult SolveLevel(LevelData& level, const SolveOptions& options) {
   }
   SolveOptions bounded = options;
   bounded.maxSolutions = std::max<std::int64_t>(1, options.maxSolutions);
-  return Search(level.PolygonDatas(), level.GridSize(), bounded).Run();
+  return Solve(level.PolygonDatas(), level.GridSize(), bounded);
 }
 
 }  // namespace quorrel

@@ -10,7 +10,8 @@
 // again. The raster only narrows the search: every solution it
 // reports is confirmed with the exact placement rules and the exact area of every overlap, and a
 // raster point too near any edge to be judged safely is left out, so that no true solution is ever
-// lost.
+// lost. A level the search takes long on also goes, as exact cover of the same samples, to a SAT
+// solver (puzzle/exact_cover.h) in turns with the search; its fills are confirmed the same way.
 
 #include <cstdint>
 #include <optional>
@@ -22,18 +23,31 @@
 
 namespace quorrel {
 
+// Which engines count. The search suits every level but can take very long on levels of many
+// small pieces; those also go, as exact cover, to a SAT solver, which learns from its conflicts.
+// Both work on budgets of effort, never of time, so a level always gets the same answer.
+enum class SolveEngines {
+  kBoth,    // the search alone first; if it takes long, both in turns, the first to end answering
+  kSearch,  // the search alone
+  kSat,     // the SAT solver alone where it can take the level, else the search
+};
+
 struct SolveOptions {
   std::int64_t maxSolutions = 1000;  // stop counting at this many
   // Give up after visiting this many nodes (0: never). Large levels of many pieces can take the
   // search very long; a caller that must finish sets a budget.
   std::uint64_t maxEffort = 0;
+  SolveEngines engines = SolveEngines::kBoth;
 };
 
 struct SolveResult {
   std::int64_t solutions = 0;
-  bool capped = false;       // stopped at maxSolutions: there may be more
-  bool gaveUp = false;       // stopped at maxEffort: the count is only a lower bound
-  std::uint64_t effort = 0;  // search nodes visited; a measure of how hard the level is to solve
+  bool capped = false;  // stopped at maxSolutions: there may be more
+  bool gaveUp = false;  // stopped at maxEffort: the count is only a lower bound
+  // Search nodes visited, and the SAT solver's conflicts weighed as the search nodes the same
+  // time buys: a measure of how hard the level is to solve.
+  std::uint64_t effort = 0;
+  bool bySat = false;  // the SAT solver gave the count
   bool intendedFound = false;
   // The positions, by piece index, of a solution other than the intended one (the pieces'
   // "bounds"), when the search met one.

@@ -80,10 +80,12 @@ BENCHMARK(BM_SolveCellPieces)
 // Every level of a set of 12 x 12 polyomino levels counted in its budget: 100 ms at 20 pieces,
 // 1 s at 24. Each iteration solves the whole set, timing each level; `slowest_ms` beside
 // `budget_ms` is the goal, and bench/puzzle/answer-set-reference times an answer-set solver on the
-// same levels (write_cell_levels writes them).
+// same levels (write_cell_levels writes them). Arguments: pieces, levels, the count's cap (1,000
+// as `solve` counts, 2 as uniqueness needs); `by_sat` is the levels the SAT solver answered.
 void BM_SolvePolyominoSet(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   const int count = static_cast<int>(state.range(1));
+  const std::int64_t cap = state.range(2);
   std::vector<LevelData> levels;
   for (int seed = 0; seed < count; ++seed) {
     levels.emplace_back(MakeTextResource("level", bench::LevelText(bench::CutIntoCells(
@@ -93,10 +95,12 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   double slowest = 0;
   double total = 0;
   double effort = 0;
+  double bySat = 0;
   for (auto _ : state) {
     for (LevelData& level : levels) {
       const auto start = std::chrono::steady_clock::now();
-      const SolveResult result = SolveLevel(level, SolveOptions{1000});
+      const SolveResult result = SolveLevel(level, SolveOptions{cap});
+      bySat += result.bySat ? 1 : 0;
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();
@@ -110,10 +114,13 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   state.counters["mean_ms"] = total / static_cast<double>(state.iterations() * levels.size());
   state.counters["budget_ms"] = pieces <= 20 ? 100 : 1000;
   state.counters["most_effort"] = effort;
+  state.counters["by_sat"] = bySat / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SolvePolyominoSet)
-    ->Args({20, 12})
-    ->Args({24, 6})
+    ->Args({20, 12, 1000})
+    ->Args({24, 6, 1000})
+    ->Args({20, 12, 2})
+    ->Args({24, 6, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

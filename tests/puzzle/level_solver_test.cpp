@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/resources.h"
@@ -168,6 +171,121 @@ TEST(LevelSolver, AnUnreadableLevelIsAnError) {
   const SolveResult result = SolveLevel(level);
   EXPECT_NE(result.error.find("malformed JSON"), std::string::npos) << result.error;
   EXPECT_EQ(result.effort, 0u);
+}
+
+// A board of polyominoes drawn as rows of letters, the top row first: each letter a piece, two
+// triangles a cell.
+std::string Polyominoes(const std::vector<std::string>& rows) {
+  const int side = static_cast<int>(rows.size());
+  std::map<char, std::vector<std::pair<int, int>>> cells;
+  for (int r = 0; r < side; ++r) {
+    for (int x = 0; x < side; ++x)
+      cells[rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)]].emplace_back(x, r);
+  }
+  std::vector<std::string> pieces;
+  for (const auto& [letter, own] : cells) {
+    int x0 = side, y0 = side, x1 = 0, y1 = 0;
+    for (const auto& [x, y] : own) {
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x + 1);
+      y1 = std::max(y1, y + 1);
+    }
+    std::string triangles;
+    for (const auto& [x, y] : own) {
+      const int a = x - x0;
+      const int b = y - y0;
+      for (const int v : {a, b, a, b + 1, a + 1, b, a, b + 1, a + 1, b + 1, a + 1, b})
+        triangles += (triangles.empty() ? "" : ",") + std::to_string(v);
+    }
+    const std::string bounds = "[" + std::to_string(x0) + "," + std::to_string(y0) + "," +
+                               std::to_string(x1 - x0) + "," + std::to_string(y1 - y0) + "]";
+    pieces.push_back(Piece(bounds.c_str(), ("\"triangle_points\":[" + triangles + "]").c_str()));
+  }
+  return Level(side, pieces);
+}
+
+SolveOptions Engines(SolveEngines engines, std::int64_t most = 1000) {
+  SolveOptions options;
+  options.maxSolutions = most;
+  options.engines = engines;
+  return options;
+}
+
+// Whichever engine counts, the count, whether the pieces' own places were met and whether another
+// solution was are the same, and the other solution is one the plain search finds too.
+TEST(LevelSolver, TheSearchAndTheSatSolverAgree) {
+  const std::vector<std::pair<std::string, std::string>> levels = {
+      {"an L and its cell",
+       Level(2, {Piece("[0,0,2,2]", kCornerOfThree), Piece("[1,1,1,1]", kUnitSquare)})},
+      {"a bar with two cells",
+       Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,1,1]", kUnitSquare),
+                 Piece("[1,1,1,1]", kUnitSquare)})},
+      {"four unit squares, one shape",
+       Level(2, {Piece("[0,0,1,1]", kUnitSquare), Piece("[1,0,1,1]", kUnitSquareOtherDiagonal),
+                 Piece("[0,1,1,1]", kUnitSquareOtherDiagonal), Piece("[1,1,1,1]", kUnitSquare)})},
+      {"halves that never make a rectangle",
+       Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,2,1]", kHalfDomino),
+                 Piece("[0,1,2,1]", kHalfDomino)})},
+      {"flat and upright bars, four of each", MixedBars()},
+      {"polyominoes, one way", Polyominoes({"AABB", "ACCB", "DDCB", "DEEE"})},
+      {"polyominoes, several ways", Polyominoes({"AABBC", "DAEBC", "DDEEC", "FFGGH", "FIIGH"})},
+  };
+  for (const auto& [name, text] : levels) {
+    SCOPED_TRACE(name);
+    LevelData level = Read(text);
+    const auto fills = testing::ExhaustiveSearch(level).Fills();
+    const SolveResult search = SolveLevel(level, Engines(SolveEngines::kSearch));
+    const SolveResult sat = SolveLevel(level, Engines(SolveEngines::kSat));
+    EXPECT_FALSE(search.bySat);
+    EXPECT_TRUE(sat.bySat) << "the SAT solver took the level";
+    EXPECT_EQ(search.solutions, static_cast<std::int64_t>(fills.size()));
+    EXPECT_EQ(sat.solutions, search.solutions);
+    EXPECT_EQ(sat.intendedFound, search.intendedFound);
+    EXPECT_EQ(sat.other.has_value(), search.other.has_value());
+    EXPECT_FALSE(sat.capped || sat.gaveUp);
+    if (sat.other) {
+      EXPECT_TRUE(IsSolution(level.PolygonDatas(), level.GridSize(), *sat.other));
+    }
+    // Capped, both stop at the cap.
+    const SolveResult one = SolveLevel(level, Engines(SolveEngines::kSat, 1));
+    EXPECT_EQ(one.solutions, std::min<std::int64_t>(1, search.solutions));
+    EXPECT_EQ(one.capped, search.solutions >= 1);
+  }
+}
+
+// A level the search takes long on: the SAT solver gets turns, and the answer depends on the
+// level alone, never on the machine's speed; a budget holds for both engines together.
+TEST(LevelSolver, TakingTurnsGivesTheSameAnswerEveryTime) {
+  // Sixty-four cells in dominoes and unit squares: a great many fills.
+  std::vector<std::string> rows;
+  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  int next = 0;
+  for (int r = 0; r < 8; ++r) {
+    std::string row;
+    for (int x = 0; x < 8; x += 2) {
+      if ((r + x) % 4 == 0) {
+        row += std::string(2, letters[next++]);
+      } else {
+        row += letters[next++];
+        row += letters[next++];
+      }
+    }
+    rows.push_back(row);
+  }
+  LevelData level = Read(Polyominoes(rows));
+  const SolveResult first = SolveLevel(level, SolveOptions{100000});
+  const SolveResult second = SolveLevel(level, SolveOptions{100000});
+  EXPECT_GT(first.effort, 20000u) << "long enough for the SAT solver to take turns";
+  EXPECT_EQ(first.solutions, second.solutions);
+  EXPECT_EQ(first.effort, second.effort);
+  EXPECT_EQ(first.bySat, second.bySat);
+  EXPECT_EQ(first.other, second.other);
+
+  const SolveResult budget = SolveLevel(level, SolveOptions{100000, 60000});
+  EXPECT_TRUE(budget.gaveUp);
+  EXPECT_LE(budget.effort, 60000u + 400u) << "past the budget by at most one conflict";
+  EXPECT_LT(budget.solutions, first.solutions);
 }
 
 }  // namespace
