@@ -234,6 +234,17 @@ TEST(ButtonLookStates, TheMouseOverAButtonLightensItAndAsksForTheHand) {
     EXPECT_EQ(b.look->state(), ButtonLook::State::Hovered);
     EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Hand);
   }
+  // Recoloured by its owner while hovered (a list row bound to another item), it lightens the
+  // new colour and keeps that one once the mouse moves on.
+  const Color green{0.3f, 0.8f, 0.5f, 1};
+  b.background->SetColor(green);
+  ui.Step();
+  EXPECT_NEAR(b.background->color().r, 0.3f + 0.7f * ButtonLook::kHoverLighten, 1e-5);
+  ui.events().PointerMove(EventSystem::kMousePointer, beside);
+  ui.Step(2);
+  EXPECT_EQ(b.background->color(), green);
+  ui.events().PointerMove(EventSystem::kMousePointer, over);
+  ui.Step(2);
   // A still mouse over a button that slides in beneath it hovers it too, and that asks for a
   // frame of its own, so an idle window shows it.
   ui.events().PointerMove(EventSystem::kMousePointer, beside);
