@@ -15,7 +15,9 @@ namespace quorrel {
 namespace {
 
 const Color kGlowColour = Color::FromHex("#4CCB8A");
-constexpr int kGlowLayers = 4;
+constexpr int kGlowLayers = 6;
+constexpr float kEdgeWidth = 4;
+constexpr float kCornerRadius = 6;
 
 }  // namespace
 
@@ -62,15 +64,18 @@ void SolvedGlow::Update() {
 void SolvedGlow::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   const Rect r = layoutRect();
+  const Color32 edge = Color32::FromColor(color());
+  // A bright line on the board's edge, then rings outward, each fainter: a soft halo without a
+  // blur.
+  RoundedRect::AddRoundedRing(vh, r, kCornerRadius, kEdgeWidth, edge);
   const float step = kSpread / kGlowLayers;
-  // Rings from the edge outward, each fainter: a soft halo without a blur.
   for (int i = 0; i < kGlowLayers; ++i) {
     const float out = step * static_cast<float>(i + 1);
     const Rect ring{r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out};
+    const float fade = 1 - static_cast<float>(i) / kGlowLayers;
     Color c = color();
-    c.a *= 0.9f * (1 - static_cast<float>(i) / kGlowLayers) *
-           (1 - static_cast<float>(i) / kGlowLayers);
-    RoundedRect::AddRoundedRing(vh, ring, 6 + out, step, Color32::FromColor(c));
+    c.a *= 0.75f * fade * fade;
+    RoundedRect::AddRoundedRing(vh, ring, kCornerRadius + out, step, Color32::FromColor(c));
   }
 }
 

@@ -20,7 +20,7 @@ class SolvedGlow : public Graphic {
   static constexpr float kRiseSeconds = 0.15f;
   static constexpr float kHoldSeconds = 0.25f;
   static constexpr float kFadeSeconds = 1.0f;
-  static constexpr float kSpread = 14;  // reference units outside the edge
+  static constexpr float kSpread = 22;  // reference units outside the edge
 
   // The glow's opacity `t` game seconds after it began: up, held, then gone after the three
   // phases.

@@ -150,6 +150,7 @@ class GameArea : public Behaviour,
   // The index of the piece shown hovered; -1 for none.
   std::int32_t hoveredPiece() const { return hoveredPiece_; }
   Color hoverOutlineColor = Color::FromHex("#F4F1EA");
+  static constexpr float kHoverGrow = 1.06f;  // a hovered tray piece's size in its slot
 
   // The tray's columns and rows for n pieces: from polygonsInRow × 1, a row is added, then a
   // column, alternately, until every piece has a slot.

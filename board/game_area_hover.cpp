@@ -6,6 +6,7 @@
 #include "board/polygon_image.h"
 #include "engine/game_object.h"
 #include "engine/ui/ui_system.h"
+#include "widgets/ui_animation.h"
 
 namespace quorrel {
 
@@ -96,6 +97,17 @@ void GameArea::SetHoverLook(PolygonObject& piece, bool hovered) {
   // The colour changes, the opacity (a ghost's, a hint's) stays.
   const Color wanted = hovered ? hoverOutlineColor : restOutlineColor_;
   outline->SetColor({wanted.r, wanted.g, wanted.b, now.a});
+  // In its slot it also grows a little, as if about to lift; a piece sliding back keeps its
+  // slide, and a held or placed one its own size.
+  RectTransform& t = piece.polygonImage->rectTransform();
+  const bool inSlot = !piece.isOnBoard && &piece != activePolygonObject &&
+                      piece.polygonContainerMarker != nullptr &&
+                      t.gameObject().parent() == &piece.polygonContainerMarker->gameObject();
+  const UIAnimation* slide = UIAnimation::GetAnimation(t.gameObject(), UIAnimation::Type::ScaleX);
+  if (!inSlot || (slide != nullptr && slide->isPlaying)) return;
+  const float base = polygonsFitCell ? 1.0f : polygonContainerScale;
+  const float scale = base * (hovered ? kHoverGrow : 1.0f);
+  t.localScale = {scale, scale};
 }
 
 }  // namespace quorrel

@@ -6,6 +6,7 @@
 #include "board/polygon_image.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/ui/canvas_group.h"
 #include "framework/object_pool.h"
 
 namespace quorrel {
@@ -14,6 +15,14 @@ namespace {
 
 // Units the lifted piece rides above the cells it would land on, so the ghost shows below it.
 constexpr float kKeyLiftHeight = 20;
+
+// The lifted piece over a place it cannot be dropped on fades to this, so the player sees the
+// refusal before pressing Return (its ghost under it is hidden then).
+constexpr float kRefusedPlaceAlpha = 0.55f;
+
+void SetLiftedAlpha(PolygonImage& image, float alpha) {
+  if (CanvasGroup* group = image.gameObject().GetComponent<CanvasGroup>()) group->alpha = alpha;
+}
 
 bool IsDropKey(const KeyPress& key) {
   return key.name == "Return" || key.name == "Space" || key.name == "Keypad Enter";
@@ -109,10 +118,12 @@ void GameArea::PlaceKeyPiece() {
   const Vector2 onScreen = boardContainer->TransformPoint(activePolygonCenter);
   const Vector2 local = rectTransform().InverseTransformPoint(onScreen);
   t.anchoredPosition += Vector2{local.x, local.y + kKeyLiftHeight} - t.localPosition();
+  Vector2 gridPosition;
+  const bool free = TryGetValidGridPosition(gridPosition);
+  SetLiftedAlpha(image, free ? 1.0f : kRefusedPlaceAlpha);
   if (activePolygonObjectGhost == nullptr) return;
   PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
-  Vector2 gridPosition;
-  if (TryGetValidGridPosition(gridPosition)) {
+  if (free) {
     ShowImage(ghost, true);
     MovePolygonToBoard(*activePolygonObjectGhost, gridPosition, false);
   } else {
@@ -124,6 +135,7 @@ void GameArea::DropKeyPiece() {
   PolygonObject* piece = activePolygonObject;
   Vector2 gridPosition;
   if (piece == nullptr || !TryGetValidGridPosition(gridPosition)) return;  // stays lifted
+  if (piece->polygonImage != nullptr) SetLiftedAlpha(*piece->polygonImage, 1);
   MovePolygonToBoard(*piece, gridPosition, false);
   ReleaseGhost();
   activePolygonObject = nullptr;
@@ -134,7 +146,11 @@ void GameArea::DropKeyPiece() {
 
 void GameArea::PutBackKeyPiece() {
   if (!keyLifted_) return;
-  if (activePolygonObject != nullptr) MoveToPolygonMarker(*activePolygonObject, true);
+  if (activePolygonObject != nullptr) {
+    if (activePolygonObject->polygonImage != nullptr)
+      SetLiftedAlpha(*activePolygonObject->polygonImage, 1);
+    MoveToPolygonMarker(*activePolygonObject, true);
+  }
   ReleaseGhost();
   activePolygonObject = nullptr;
   ForgetKeyLift();

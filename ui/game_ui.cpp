@@ -10,6 +10,7 @@
 #include "game/game_manager.h"
 #include "ui/bundle_screen.h"
 #include "ui/continue_button.h"
+#include "ui/first_level_guide.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
 #include "ui/main_screen.h"
@@ -62,6 +63,7 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ui.levelListScreen = &build::LevelList(screens);
   list.push_back(ui.levelListScreen);
   ui.gameScreen = &build::Game(screens, board);
+  ui.firstLevelGuide = &AddFirstLevelGuide(*ui.gameScreen);
   list.push_back(ui.gameScreen);
   ui.topBar = &build::Bar(canvas);
   if (ui.mainScreen->playButton != nullptr) {

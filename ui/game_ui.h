@@ -21,6 +21,7 @@ namespace quorrel {
 
 class Button;
 class ContinueButton;
+class FirstLevelGuide;
 class GameObject;
 class FocusNavigator;
 class LevelListScreen;
@@ -45,6 +46,8 @@ struct GameUi {
   PopupManager* popupManager = nullptr;
   TopBar* topBar = nullptr;
   GameScreen* gameScreen = nullptr;
+  // Over the game screen, on a new player's first level.
+  FirstLevelGuide* firstLevelGuide = nullptr;
   // The keyboard's and controller's focus, over everything.
   FocusNavigator* focus = nullptr;
   GameObject* ratingPanel = nullptr;

@@ -28,12 +28,31 @@ ButtonLook::State ButtonLook::Wanted() const {
 }
 
 void ButtonLook::Update() {
+  // The background recoloured by its owner while tinted (a list row bound to another item under
+  // the mouse): that colour is the resting one from now on.
+  if (background != nullptr && Tinted(state_) && background->color() != tint_) {
+    restingColor_ = background->color();
+    Tint(state_);
+  }
   const State wanted = Wanted();
   if (wanted != state_) Apply(wanted);
 }
 
 void ButtonLook::OnDisable() {
-  if (state_ == State::Pressed || state_ == State::Hovered) Apply(State::Normal);
+  if (Tinted(state_)) Apply(State::Normal);
+}
+
+void ButtonLook::Tint(State state) {
+  const Color c = restingColor_;
+  if (state == State::Pressed) {
+    background->SetColor({c.r * kPressedDarken, c.g * kPressedDarken, c.b * kPressedDarken, c.a});
+  } else if (state == State::Hovered) {
+    const float k = kHoverLighten;
+    background->SetColor({c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a});
+  } else {
+    background->SetColor(c);
+  }
+  tint_ = background->color();
 }
 
 void ButtonLook::Apply(State state) {
@@ -42,19 +61,8 @@ void ButtonLook::Apply(State state) {
   RectTransform& t = rectTransform();
   t.localScale = state == State::Pressed ? Vector2{kPressedScale, kPressedScale} : Vector2{1, 1};
   if (background != nullptr) {
-    const bool tinted = was == State::Pressed || was == State::Hovered;
-    if (tinted) background->SetColor(restingColor_);
-    if (state == State::Pressed || state == State::Hovered) {
-      restingColor_ = background->color();
-      const Color c = restingColor_;
-      if (state == State::Pressed) {
-        background->SetColor(
-            {c.r * kPressedDarken, c.g * kPressedDarken, c.b * kPressedDarken, c.a});
-      } else {
-        const float k = kHoverLighten;
-        background->SetColor({c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a});
-      }
-    }
+    if (!Tinted(was)) restingColor_ = background->color();
+    Tint(state);
   }
   if (group_ != nullptr && (state == State::Disabled || was == State::Disabled)) {
     group_->alpha = state == State::Disabled ? kDisabledAlpha : 1.0f;

@@ -33,11 +33,15 @@ class ButtonLook : public Behaviour {
  private:
   State Wanted() const;
   void Apply(State state);
+  static bool Tinted(State state) { return state == State::Hovered || state == State::Pressed; }
+  // Sets the background to the state's colour from the resting one.
+  void Tint(State state);
 
   Selectable* control_ = nullptr;
   CanvasGroup* group_ = nullptr;
   State state_ = State::Normal;
   Color restingColor_;
+  Color tint_;  // what Tint last set
 };
 
 }  // namespace quorrel

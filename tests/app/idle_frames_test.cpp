@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
+#include "game/game_manager.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/null/recording_audio.h"
@@ -120,6 +121,9 @@ TEST(IdleFrames, TheGameNeverShowsAStaleFrameAndRestsWhenNothingMoves) {
     g.Frames(3);
   }
   g.Frames(60);
+  // A player who has dropped a piece before: a new player's first level shows the moving guide,
+  // which draws every frame it moves.
+  GameManager::Instance()->Model().progress().firstDropMade = true;
   ASSERT_TRUE(g.Click(std::to_string(at.level + 1)));
   g.Frames(60);
   const int drawnOnBoard = g.drawn;

@@ -14,6 +14,7 @@
 #include "board/piece_outline.h"
 #include "board/polygon_image.h"
 #include "engine/engine.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 #include "framework/sound_manager.h"
@@ -72,6 +73,13 @@ class FeelGame : public ::testing::Test {
   }
   Scene& scene() { return *engine_->activeScene(); }
   EventSystem& events() { return ui_->events(); }
+  // The frame as it is drawn now.
+  RecordingRenderer DrawNow() {
+    RecordingRenderer drawn;
+    drawn.BeginFrame(Color::Black());
+    ui_->Draw(scene(), drawn);
+    return drawn;
+  }
 
   static Vector2 CentreOnScreen(const PolygonImage& image) {
     const RectTransform& t = image.rectTransform();
@@ -186,6 +194,44 @@ TEST_F(FeelGame, LiftSnapRefusedHintAndSolvedEachSoundOnceAndTheSwitchSilencesTh
   EXPECT_EQ(HeardSince(mark).size(), 3u) << "nothing more until the popup";
 }
 
+// The place in the frame's draw order of the scene fade's black layer, and of the last piece
+// image drawn; -1 for what is not drawn.
+struct DrawOrder {
+  int fade = -1;
+  int lastPiece = -1;
+  int pieces = 0;
+};
+DrawOrder OrderOf(const RecordingRenderer& frame, const GameArea& area) {
+  DrawOrder order;
+  const auto& calls = frame.drawCalls();
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    const RecordingRenderer::DrawCall& call = calls[k];
+    const Mesh& mesh = call.mesh;
+    // The fade: one untextured black quad over the whole screen.
+    if (!call.texture && mesh.vertices.size() == 4 && mesh.vertices[0].color.r == 0 &&
+        mesh.vertices[0].color.g == 0 && mesh.vertices[0].color.b == 0) {
+      float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f;
+      for (const UIVertex& v : mesh.vertices) {
+        xMin = std::min(xMin, v.position.x);
+        xMax = std::max(xMax, v.position.x);
+        yMin = std::min(yMin, v.position.y);
+        yMax = std::max(yMax, v.position.y);
+      }
+      if (xMin <= 0 && yMin <= 0 && xMax >= kReferenceWidth && yMax >= kReferenceHeight)
+        order.fade = static_cast<int>(k);
+    }
+    for (const auto& piece : area.polygonObjects) {
+      const PolygonImage& image = *piece->polygonImage;
+      if (call.texture && call.texture == image.texture() &&
+          mesh.vertices.size() == image.mesh().vertices.size()) {
+        order.lastPiece = static_cast<int>(k);
+        ++order.pieces;
+      }
+    }
+  }
+  return order;
+}
+
 Color OutlineOf(const PolygonObject& piece) {
   return piece.polygonImage->gameObject().GetComponentInChildren<PieceOutline>(true)->color();
 }
@@ -231,6 +277,10 @@ TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
       EXPECT_EQ(OutlineOf(piece).r, lit ? area_->hoverOutlineColor.r : rest.r) << i;
       EXPECT_EQ(OutlineOf(piece).a, rest.a) << "the opacity stays";
     }
+    // In its slot the hovered piece grows a little; back to its size once the mouse moves on.
+    EXPECT_FLOAT_EQ(inTray.polygonImage->rectTransform().localScale.x,
+                    c.hovered == 1 ? GameArea::kHoverGrow : 1.0f);
+    EXPECT_FLOAT_EQ(placed.polygonImage->rectTransform().localScale.x, 1.0f);
   }
 
   // Held, the piece shows lifted rather than hovered, and the hand stays while it is dragged.
@@ -253,6 +303,38 @@ TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
   EXPECT_EQ(area_->hoveredPiece(), -1);
   EXPECT_EQ(events().WantedCursor(), CursorShape::Arrow);
   EXPECT_EQ(OutlineOf(placed).r, rest.r);
+}
+
+TEST_F(FeelGame, TheSceneFadeBetweenLevelsLiesOverEveryPiece) {
+  StartFirstLevel();
+  for (std::size_t i = 0; i < area_->polygonObjects.size(); ++i) PlaceAtSolution(i);
+  ASSERT_TRUE(GameManager::Instance()->Session().IsBoardLocked());
+  const std::string solved = GameManager::Instance()->ActiveLevelData()->Id();
+  Frames(4 * 60);  // the celebration, then the completion popup
+  const std::optional<ClickTarget> next = FindClickTarget(scene(), "next_level_button");
+  ASSERT_TRUE(next);
+  events().PointerDown(kMouse, next->centre);
+  events().PointerUp(kMouse, next->centre);
+  const CanvasGroup* fade = scene().Find("Canvas/scene_fade")->GetComponent<CanvasGroup>();
+  ASSERT_NE(fade, nullptr);
+  // Frame by frame through the level change: whenever the fade shows, the pieces drawn (the
+  // solved level's on the board, then the next level's in the tray) are all drawn before it.
+  int deep = 0;
+  bool nextLevelUnderFade = false;
+  for (int frame = 0; frame < 3 * 60; ++frame) {
+    Frames(1);
+    if (fade->alpha < 0.3f) continue;
+    const DrawOrder order = OrderOf(DrawNow(), *area_);
+    ASSERT_GE(order.fade, 0) << "frame " << frame;
+    ASSERT_GT(order.pieces, 0) << "frame " << frame;
+    EXPECT_LT(order.lastPiece, order.fade) << "frame " << frame;
+    ++deep;
+    if (GameManager::Instance()->ActiveLevelData()->Id() != solved &&
+        !area_->polygonObjects[0]->isOnBoard)
+      nextLevelUnderFade = true;
+  }
+  EXPECT_GT(deep, 10) << "the fade was seen deep";
+  EXPECT_TRUE(nextLevelUnderFade) << "the next level's tray was seen under the fade";
 }
 
 }  // namespace

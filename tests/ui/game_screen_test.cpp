@@ -176,8 +176,15 @@ TEST_F(GameScreenTest, KeysLiftMoveAndDropAPieceByTheRulesOfADrag) {
   Key("Tab");  // piece 0 lies on the board: the next one still in the tray
   ASSERT_TRUE(area.HoldsKeyPiece());
   EXPECT_EQ(area.activePolygonObject->index, 1);
+  const auto liftedAlpha = [&] {
+    const CanvasGroup* group =
+        area.activePolygonObject->polygonImage->gameObject().GetComponent<CanvasGroup>();
+    return group != nullptr ? group->alpha : 1.0f;
+  };
+  EXPECT_EQ(liftedAlpha(), 1);
   Key("Right");  // over piece 0
   EXPECT_FALSE(ghostShown()) << "no ghost where the piece cannot land";
+  EXPECT_LT(liftedAlpha(), 1) << "the lifted piece shows the refusal";
   Key("Return");
   EXPECT_TRUE(area.HoldsKeyPiece()) << "a refused drop keeps the piece lifted";
   EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.size(), 1u);
