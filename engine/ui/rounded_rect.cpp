@@ -114,6 +114,12 @@ void RoundedRect::AddRoundedRing(VertexHelper& vh, const Rect& r, float radius, 
   }
 }
 
+void RoundedRect::SetShadowLift(float lift) {
+  if (lift == shadowLift_) return;
+  shadowLift_ = lift;
+  if (shadow_) SetVerticesDirty();
+}
+
 void RoundedRect::OnPopulateMesh(VertexHelper& vh) {
   vh.Clear();
   const Rect r = layoutRect();
@@ -127,8 +133,8 @@ void RoundedRect::OnPopulateMesh(VertexHelper& vh) {
       return s;
     };
     const Vector2 o = palette::kShadowOffset;
-    const Rect moved{r.x + o.x, r.y + o.y, r.width, r.height};
-    AddRoundedRect(vh, moved, radius, tinted(palette::kShadowFar), 14);
+    const Rect moved{r.x + o.x, r.y + o.y - shadowLift_, r.width, r.height};
+    AddRoundedRect(vh, moved, radius, tinted(palette::kShadowFar), 14 + shadowLift_);
     AddRoundedRect(vh, moved, radius, tinted(palette::kShadowNear), 5);
   }
   AddRoundedRect(vh, r, radius, c, kEdgeFeather);

@@ -19,6 +19,10 @@ class RoundedRect : public Graphic {
   // The soft shadow under the shape (offset 0, -6; two layers of 20 % and 10 % black).
   bool shadow() const { return shadow_; }
   void SetShadow(bool on);
+  // Lifts the shape over its shadow by `lift` units: the shadow falls that much lower and
+  // softer (a control under the mouse).
+  float shadowLift() const { return shadowLift_; }
+  void SetShadowLift(float lift);
 
   void OnPopulateMesh(VertexHelper& vh) override;
 
@@ -35,6 +39,7 @@ class RoundedRect : public Graphic {
   Color borderColor_ = Color::Clear();
   float borderWidth_ = 0;
   bool shadow_ = false;
+  float shadowLift_ = 0;
 };
 
 }  // namespace quorrel

@@ -84,6 +84,14 @@ TEST(RoundedRectMesh, ShadowIsDrawnFirstBelowTheShapeAndFadesWithIt) {
   shape.SetColor({1, 1, 1, 0.5f});
   shape.Rebuild();
   EXPECT_EQ(shape.mesh().vertices[0].color.a, 13) << "a half-transparent card has half its shadow";
+
+  // Lifted, the shadow falls lower; set down, it is back.
+  shape.SetShadowLift(3);
+  shape.Rebuild();
+  EXPECT_FLOAT_EQ(shape.mesh().vertices[0].position.y, -9);
+  shape.SetShadowLift(0);
+  shape.Rebuild();
+  EXPECT_FLOAT_EQ(shape.mesh().vertices[0].position.y, -6);
 }
 
 TEST(RoundedRectMesh, IdleFramesRebuildNothing) {
@@ -187,6 +195,7 @@ TEST(ButtonLookStates, TheMouseOverAButtonLightensItAndAsksForTheHand) {
   EXPECT_NEAR(b.background->color().r, 0.4f + 0.6f * ButtonLook::kHoverLighten, 1e-5);
   EXPECT_FLOAT_EQ(b.background->color().b, 1);
   EXPECT_FLOAT_EQ(b.object->rectTransform().localScale.x, 1);
+  EXPECT_EQ(b.background->shadowLift(), ButtonLook::kHoverShadowLift);
   EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Hand);
 
   // Pressed it darkens from its resting colour, not from the lightened one, and lightens again
@@ -225,6 +234,7 @@ TEST(ButtonLookStates, TheMouseOverAButtonLightensItAndAsksForTheHand) {
     c.away();
     ui.Step(2);
     EXPECT_NE(b.look->state(), ButtonLook::State::Hovered);
+    EXPECT_EQ(b.background->shadowLift(), 0);
     EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Arrow);
     if (b.look->state() == ButtonLook::State::Normal) {
       EXPECT_EQ(b.background->color(), resting);
