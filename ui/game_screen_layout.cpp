@@ -36,24 +36,38 @@ void LayOutGameScreen(const GameScreenParts& parts, const GameScreenMeasures& m,
     return;
   }
   // The board takes the height between the bar and the strip (less a margin above the strip),
-  // unless the width is too short for it and a tray beside it.
+  // unless the width is too short for it and a tray beside it at least as wide as the buttons.
+  float rowLeft = 0;
+  float rowRight = 0;
+  for (const GameScreenParts::Control& control : parts.controls) {
+    if (control.rect == nullptr) continue;
+    rowLeft = std::min(rowLeft, control.x - control.rect->sizeDelta.x / 2);
+    rowRight = std::max(rowRight, control.x + control.rect->sizeDelta.x / 2);
+  }
+  const float narrowestTray = rowRight - rowLeft + 2 * m.side;
   const float top = screen.y - m.topBarSpace;
   const float bottom = m.bannerSpace + m.side;
   const float height = std::max(0.0f, top - bottom);
   const float width = std::max(0.0f, screen.x - 2 * m.side);
-  const float board =
+  float board =
       std::min(height, std::max(0.0f, width - m.spaceBetween) / (1 + m.trayShareOfBoard * 0.75f));
-  const float tray =
-      std::max(0.0f, std::min(width - m.spaceBetween - board, board * m.trayShareOfBoard));
+  float tray = std::max(0.0f, std::min(width - m.spaceBetween - board, board * m.trayShareOfBoard));
+  if (tray < narrowestTray) {
+    tray = narrowestTray;
+    board = std::max(0.0f, std::min(height, width - m.spaceBetween - tray));
+  }
   const float groupWidth = board + m.spaceBetween + tray;
+  const float centreY = (top + bottom) / 2;
   area.anchorMin = {0.5f, 0};
   area.anchorMax = {0.5f, 0};
   area.pivot = {0.5f, 0.5f};
   area.sizeDelta = {groupWidth, board};
-  area.anchoredPosition = {0, bottom + board / 2};
+  area.anchoredPosition = {0, centreY};
   if (parts.gameArea != nullptr) parts.gameArea->spaceBelowTrayBeside = m.buttonsBand;
-  // The buttons stand under the tray, centred on it.
-  PlaceControls(parts, groupWidth / 2 - tray / 2, bottom + m.buttonsBand / 2);
+  // The row of buttons stands under the tray, centred on it.
+  const float trayCentre = groupWidth / 2 - tray / 2;
+  PlaceControls(parts, trayCentre - (rowLeft + rowRight) / 2,
+                centreY - board / 2 + m.buttonsBand / 2);
 }
 
 }  // namespace quorrel

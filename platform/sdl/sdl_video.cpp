@@ -113,7 +113,6 @@ class SdlVideo final : public Video {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<sdl::SdlRenderer> renderer_;
-  bool fullscreenPending_ = false;
   WindowPlacement windowed_;  // the last size and position out of fullscreen
   bool focused_ = true;
   bool minimised_ = false;
@@ -244,8 +243,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   int width = 0;
   int height = 0;
   WindowSize(config, &width, &height);
-  const Uint32 windowFlags =
-      config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 windowFlags = config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
   if (!config.offscreen && config.placement) {
@@ -253,6 +251,13 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     if (fitted.hasPosition) {
       x = fitted.x;
       y = fitted.y;
+    }
+    // Made fullscreen from the start, so the renderer is made for the display's size; leaving
+    // fullscreen gives back the size and place asked for here.
+    if (fitted.fullscreen) {
+      windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      windowed_ = fitted;
+      windowed_.fullscreen = false;
     }
   }
   window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height, windowFlags);
@@ -283,9 +288,6 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
       sdlRenderer_, config.referenceWidth, config.referenceHeight,
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
   renderer_->WidenForWideOutputs(config.widenForWideWindows);
-  // Fullscreen once the window is shown: a window made fullscreen before it is mapped keeps
-  // the size it was made with on some window systems.
-  fullscreenPending_ = !config.offscreen && config.placement && config.placement->fullscreen;
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);
@@ -410,10 +412,6 @@ std::vector<VideoEvent> SdlVideo::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window, &out);
-        if (fullscreenPending_ && e.window.event == SDL_WINDOWEVENT_SHOWN) {
-          fullscreenPending_ = false;
-          ToggleFullscreen();
-        }
         break;
       // Some renderers lose their textures or their target's pixels with the device.
       case SDL_RENDER_TARGETS_RESET:

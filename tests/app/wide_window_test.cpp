@@ -87,7 +87,9 @@ TEST_F(WideWindow, TheTrayStandsBesideTheBoardOnlyInAWindowWiderThanTall) {
       EXPECT_GE(tray->x, b.xMax()) << "the tray is right of the board";
       EXPECT_LT(tray->y, b.yMax());
       EXPECT_GT(tray->yMax(), b.y) << "at the board's height";
-      EXPECT_GT(b.height, 0.65f * 1280) << "the board takes most of the height";
+      // Both screens are 1280 high, so at the same window the portrait board (720 less the
+      // margins) would be smaller.
+      EXPECT_GT(b.height, 720 - 2 * 24) << "larger than the board above the tray would be";
     } else {
       EXPECT_LE(tray->yMax(), b.y) << "the tray is below the board";
       EXPECT_NEAR(tray->width, b.width, 0.5f);

@@ -53,12 +53,21 @@ TEST_F(WideLayout, TheBoardIsSetUpAgainBesideTheTrayWithThePiecesWhereTheyLay) {
   EXPECT_FALSE(area().polygonObjects[1]->isOnBoard);
   EXPECT_TRUE(tray.Contains(area().polygonObjects[1]->polygonContainerMarker->position()));
   EXPECT_FLOAT_EQ(area().polygonScale, board.width / 2) << "cells sized for the new board";
-  for (Button* button : {ui.gameScreen->resetButton, ui.gameScreen->hintButton}) {
-    const Rect r = button->rectTransform().WorldBounds();
-    EXPECT_GE(r.x, tray.x) << "under the tray";
-    EXPECT_LE(r.xMax(), tray.xMax());
-    EXPECT_LE(r.yMax(), tray.y);
-    EXPECT_GE(r.y, 100) << "above the banner's strip";
+  // The buttons stand under the tray, clear of the board, also in the narrowest wide window.
+  for (const Vector2 shape : {kWide, Vector2{1280.0f * 701 / 640, 1280}}) {
+    SCOPED_TRACE(shape.x);
+    Shape(shape);
+    for (Button* button :
+         {ui.gameScreen->undoButton, ui.gameScreen->resetButton, ui.gameScreen->hintButton}) {
+      if (button == nullptr) continue;
+      SCOPED_TRACE(button->gameObject().name());
+      const Rect r = button->rectTransform().WorldBounds();
+      EXPECT_GE(r.x, Tray().x) << "under the tray";
+      EXPECT_LE(r.xMax(), Tray().xMax());
+      EXPECT_LE(r.yMax(), Tray().y);
+      EXPECT_GE(r.x, Board().xMax()) << "clear of the board";
+      EXPECT_GE(r.y, 100) << "above the banner's strip";
+    }
   }
 
   Shape(kPortrait);
