@@ -226,5 +226,32 @@ TEST(Letterbox, FitsTheReferenceScreenAndFlipsY) {
   }
 }
 
+// A window wider than tall gets a reference screen as high as the portrait one and as wide as
+// its shape, filling it without bars; any other keeps the portrait screen with its bars.
+TEST(Letterbox, AWideWindowGetsAWideReferenceScreenWithoutBars) {
+  struct Case {
+    int w, h;
+    float referenceWidth, scale, offsetX;
+  };
+  const Case cases[] = {
+      {1920, 1080, 1280.0f * 1920 / 1080, 1080.0f / 1280, 0},
+      {2560, 1280, 2560, 1, 0},
+      {641, 640, 1282, 0.5f, 0},
+      {720, 1280, 720, 1, 0},
+      {1080, 1080, 720, 1080.0f / 1280, (1080 - 720 * 1080.0f / 1280) / 2},  // square: portrait
+      {1000, 1280, 720, 1, 140},  // portrait, wider than the screen's shape: bars
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    const Letterbox box = WideReferenceFor(c.w, c.h, 720, 1280);
+    EXPECT_FLOAT_EQ(box.referenceHeight, 1280);
+    EXPECT_FLOAT_EQ(box.referenceWidth, c.referenceWidth);
+    EXPECT_FLOAT_EQ(box.scale, c.scale);
+    EXPECT_NEAR(box.offsetX, c.offsetX, 1e-3f);
+    EXPECT_NEAR(box.offsetY, 0, 1e-3f);
+    EXPECT_NEAR(box.PixelX(box.referenceWidth), static_cast<float>(c.w) - c.offsetX, 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace quorrel

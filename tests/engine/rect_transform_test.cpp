@@ -109,6 +109,32 @@ TEST(RectTransformLayout, RootsAreLaidOutInTheReferenceScreen) {
   ExpectNear(corners[2], {720, 1280}, "upper-right");
 }
 
+// A wide window gives the engine a wider reference screen: roots stretch over it, those that
+// follow the shape hear of each change once, and a size that is no size changes nothing.
+TEST(RectTransformLayout, RootsFollowTheReferenceScreenWhenItChanges) {
+  UIScene ui;
+  GameObject& root = ui.scene().CreateObject("root");
+  root.rectTransform().StretchToParent();
+  int changes = 0;
+  const Connection heard = ui.engine().screenChanged.Connect([&] { ++changes; });
+  EXPECT_FALSE(ui.engine().wideScreen());
+
+  ui.engine().SetScreenSize({2000, 1280});
+  EXPECT_TRUE(ui.engine().wideScreen());
+  EXPECT_EQ(root.rectTransform().rect(), Rect(-1000, -640, 2000, 1280));
+  ExpectNear(root.rectTransform().position(), {1000, 640}, "root pivot");
+  EXPECT_EQ(changes, 1);
+  for (const Vector2 same : {Vector2{2000, 1280}, Vector2{0, 1280}, Vector2{-5, 10}}) {
+    ui.engine().SetScreenSize(same);
+  }
+  EXPECT_EQ(changes, 1) << "the same size, or none, is no change";
+  EXPECT_EQ(ui.engine().screenSize(), Vector2(2000, 1280));
+
+  ui.engine().SetScreenSize({720, 1280});
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(root.rectTransform().rect(), Rect(-360, -640, 720, 1280));
+}
+
 // Nested scale and rotation: screen ↔ local conversion goes through every level.
 TEST(RectTransformLayout, ScreenPointConversionThroughNestedScaleAndRotation) {
   struct Case {
