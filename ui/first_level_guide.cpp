@@ -188,17 +188,6 @@ FirstLevelGuide& AddFirstLevelGuide(GameScreen& screen) {
   group.blocksRaycasts = false;
   group.interactable = false;
 
-  GameObject& pill = kit::Child(layer, "guide_line", {0, 0}, {520, 64});
-  RoundedRect& back = pill.AddComponent<RoundedRect>();
-  back.SetRadius(RoundedRect::kPill);
-  back.SetColor(palette::Rgb(0x161A26, 0.82f));
-  back.SetShadow(true);
-  back.raycastTarget = false;
-  Text& line = kit::Label(pill, "text", kFirstLevelGuideText, palette::kBodySize,
-                          FontFace::SemiBold, palette::kText);
-  line.rectTransform().StretchToParent();
-  line.raycastTarget = false;
-
   GameObject& motion = kit::Cover(layer, "guide_motion");
   CanvasGroup& fade = motion.AddComponent<CanvasGroup>();
   fade.blocksRaycasts = false;
@@ -210,6 +199,18 @@ FirstLevelGuide& AddFirstLevelGuide(GameScreen& screen) {
   copy.raycastTarget = false;
   GameObject& handObject = kit::Child(motion, "guide_hand", {0, 0}, {0, 0});
   BuildGuideHand(handObject);
+
+  // Over the carried piece, so the line always reads.
+  GameObject& pill = kit::Child(layer, "guide_line", {0, 0}, {520, 64});
+  RoundedRect& back = pill.AddComponent<RoundedRect>();
+  back.SetRadius(RoundedRect::kPill);
+  back.SetColor(palette::Rgb(0x161A26, 0.82f));
+  back.SetShadow(true);
+  back.raycastTarget = false;
+  Text& line = kit::Label(pill, "text", kFirstLevelGuideText, palette::kBodySize,
+                          FontFace::SemiBold, palette::kText);
+  line.rectTransform().StretchToParent();
+  line.raycastTarget = false;
 
   // On the screen's root, which stays active: the guide decides each frame whether it shows.
   FirstLevelGuide& guide = screen.gameObject().AddComponent<FirstLevelGuide>();
