@@ -99,16 +99,25 @@ class CapturingRenderer final : public Renderer {
     std::string text;
     float fontSize = 0;
     FontFace face = FontFace::Regular;
+    int width = 0;  // or else pixels made by the game (shadows)
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
   };
   explicit CapturingRenderer(sdl::SdlRenderer& inner) : inner_(inner) {}
 
   TextureHandle LoadTexture(const std::string& path) override {
     const TextureHandle handle = inner_.LoadTexture(path);
-    origins_[handle.id] = Origin{path, {}, 0, FontFace::Regular};
+    origins_[handle.id] = Origin{};
+    origins_[handle.id].path = path;
     return handle;
   }
   TextureHandle CreateTexture(int width, int height, const std::uint8_t* rgba) override {
-    return inner_.CreateTexture(width, height, rgba);
+    const TextureHandle handle = inner_.CreateTexture(width, height, rgba);
+    Origin& origin = origins_[handle.id] = Origin{};
+    origin.width = width;
+    origin.height = height;
+    origin.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    return handle;
   }
   void ReleaseTexture(TextureHandle texture) override { inner_.ReleaseTexture(texture); }
   Vector2 MeasureText(std::string_view text, float fontSize, FontFace face) override {
@@ -116,7 +125,10 @@ class CapturingRenderer final : public Renderer {
   }
   TextureHandle RenderText(std::string_view text, float fontSize, FontFace face) override {
     const TextureHandle handle = inner_.RenderText(text, fontSize, face);
-    origins_[handle.id] = Origin{{}, std::string(text), fontSize, face};
+    Origin& origin = origins_[handle.id] = Origin{};
+    origin.text = std::string(text);
+    origin.fontSize = fontSize;
+    origin.face = face;
     return handle;
   }
   void BeginFrame(Color clearColor) override { inner_.BeginFrame(clearColor); }
@@ -487,7 +499,15 @@ class Reference {
                             Uint32 windowFormat, float density) {
     if (auto it = textures_.find(id); it != textures_.end()) return &it->second;
     SDL_Surface* surface = nullptr;
-    if (!origin.path.empty()) {
+    if (!origin.rgba.empty()) {
+      SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<std::uint8_t*>(origin.rgba.data()), origin.width, origin.height, 32,
+          origin.width * 4, SDL_PIXELFORMAT_RGBA32);
+      if (pixels != nullptr) {
+        surface = SDL_DuplicateSurface(pixels);
+        SDL_FreeSurface(pixels);
+      }
+    } else if (!origin.path.empty()) {
       const std::string file =
           origin.path.front() == '/' ? origin.path : resources::PathOf(origin.path);
       surface = IMG_Load(file.c_str());
@@ -496,7 +516,7 @@ class Reference {
     }
     if (surface == nullptr) return nullptr;
     Texture made;
-    made.opaque = !origin.path.empty() && Opaque(surface);
+    made.opaque = (!origin.path.empty() || !origin.rgba.empty()) && Opaque(surface);
     if (made.opaque) {
       SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, windowFormat, 0);
       SDL_FreeSurface(surface);

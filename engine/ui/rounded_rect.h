@@ -1,8 +1,12 @@
 #pragma once
 // A rounded rectangle drawn as a mesh: a fan over the outline of its four arcs, with a thin
 // feathered rim that fades to transparent so the edge stays smooth at any window size, an
-// optional border of its own colour and an optional soft shadow (two feathered layers under it).
-// Cards, buttons, pills, progress bars and badges are all made of it.
+// optional border of its own colour and an optional soft shadow under it. Cards, buttons, pills,
+// progress bars and badges are all made of it.
+//
+// The shadow is a part of its own, drawn first: nine quads over a nine-slice texture of the UI
+// system's (engine/ui/shadow_textures.h). Without a texture source it is two feathered layers in
+// the shape's own mesh, which look the same.
 
 #include "engine/ui/graphic.h"
 
@@ -19,12 +23,17 @@ class RoundedRect : public Graphic {
   // The soft shadow under the shape (offset 0, -6; two layers of 20 % and 10 % black).
   bool shadow() const { return shadow_; }
   void SetShadow(bool on);
-  // Lifts the shape over its shadow by `lift` units: the shadow falls that much lower and
-  // softer (a control under the mouse).
+  // Lifts the shape over its shadow by `lift` units: the shadow falls that much lower (a control
+  // under the mouse).
   float shadowLift() const { return shadowLift_; }
   void SetShadowLift(float lift);
 
   void OnPopulateMesh(VertexHelper& vh) override;
+
+  // Nine quads over the rectangle `r` grown by the far feather, mapping a slice texture's corners
+  // (`corner` texels of its `side`) to its corners and stretching its middle row and column
+  // between them, in colour `c`.
+  static void AddNineSlice(VertexHelper& vh, const Rect& r, int corner, int side, Color32 c);
 
   // The outline builder, for other graphics: a filled rounded rectangle with a rim of `feather`
   // units fading from `color` to transparent outside `r`.
@@ -34,12 +43,20 @@ class RoundedRect : public Graphic {
   static void AddRoundedRing(VertexHelper& vh, const Rect& r, float radius, float width,
                              Color32 color);
 
+ protected:
+  void BuildParts(std::vector<MeshPart>& parts) override;
+
  private:
+  // The corner radius of the rectangle `r`: the one set, within half its shorter side.
+  float RadiusFor(const Rect& r) const;
+
   float radius_ = 18;
   Color borderColor_ = Color::Clear();
   float borderWidth_ = 0;
   bool shadow_ = false;
   float shadowLift_ = 0;
+  bool shadowInMesh_ = false;  // the shadow's layers go into the shape's mesh (no texture source)
+  VertexHelper shadowHelper_;
 };
 
 }  // namespace quorrel

@@ -25,12 +25,18 @@ UISystem::UISystem(Engine& engine, Renderer* renderer) : engine_(&engine), rende
 }
 
 UISystem::~UISystem() {
+  shadows_.reset();
   engine_->lateUpdate = std::move(previousLateUpdate_);
   if (g_current == this) g_current = previous_;
 }
 
 UISystem* UISystem::TryGet() {
   return g_current;
+}
+
+ShadowTextures& UISystem::shadows() {
+  if (!shadows_) shadows_ = std::make_unique<ShadowTextures>(renderer_);
+  return *shadows_;
 }
 
 void UISystem::LateUpdate() {

@@ -16,10 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/ui/draw_list.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/shadow_textures.h"
 #include "platform/math.h"
 #include "platform/renderer.h"
 
@@ -51,11 +53,17 @@ class UISystem {
   EventSystem& events() { return events_; }
   const EventSystem& events() const { return events_; }
   Renderer* renderer() const { return renderer_; }
-  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
+  // The textures made with the renderer before are its own to free.
+  void SetRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    shadows_.reset();
+  }
   // Textures and fonts come from the renderer; null without one (graphics then draw untextured
   // and text measures as empty).
   TextureSource* textures() const { return renderer_; }
   FontProvider* fonts() const { return renderer_; }
+  // The shadows' nine-slice textures, made with the renderer's textures.
+  ShadowTextures& shadows();
 
   // Layout of grid layouts and scroll views, then dirty meshes (the engine calls it each frame).
   void LateUpdate();
@@ -104,6 +112,7 @@ class UISystem {
   float pixelsPerUnit_ = 1;
   UISystem* previous_ = nullptr;
   std::function<void()> previousLateUpdate_;
+  std::unique_ptr<ShadowTextures> shadows_;
 };
 
 }  // namespace quorrel

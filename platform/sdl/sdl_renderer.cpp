@@ -504,6 +504,84 @@ bool SdlRenderer::DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int he
   return SDL_RenderCopy(renderer_, gradientColumn_, nullptr, nullptr) == 0;
 }
 
+void SdlRenderer::CopyWholeTexelQuads(int textureWidth, int textureHeight) {
+  // SDL's software renderer copies two triangles as a rectangle when they come as upper left,
+  // lower left, lower right, then lower right, upper right, upper left, and rasterises them
+  // otherwise. A copy is several times cheaper, but only one of whole texels onto whole pixels
+  // gives the same pixels clipped to any region as drawn whole (a scaled copy rounds its source
+  // to the clip), so only such quads are put in that order.
+  const auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+  const auto whole = [&](float a) { return near(a, std::round(a)); };
+  for (std::size_t t = 0; t + 6 <= triangles_.size(); t += 3) {
+    const int* first = &triangles_[t];
+    const int* second = &triangles_[t + 3];
+    // Two triangles over four corners, sharing two: the quads the UI makes.
+    int corners[4];
+    int count = 0;
+    for (const int* triangle : {first, second}) {
+      for (int k = 0; k < 3; ++k) {
+        const int v = triangle[k];
+        if (std::find(corners, corners + count, v) == corners + count) {
+          if (count == 4) {
+            count = 5;
+            break;
+          }
+          corners[count++] = v;
+        }
+      }
+    }
+    if (count != 4) continue;
+    const SplitVertex* p[4];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+      p[i] = &pieces_[static_cast<std::size_t>(corners[i])];
+      x0 = std::min(x0, p[i]->x);
+      y0 = std::min(y0, p[i]->y);
+      x1 = std::max(x1, p[i]->x);
+      y1 = std::max(y1, p[i]->y);
+    }
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1) || x1 - x0 < 1 || y1 - y0 < 1)
+      continue;
+    int at[4] = {-1, -1, -1, -1};  // upper left, lower left, lower right, upper right
+    bool axisAligned = true;
+    for (int i = 0; i < 4 && axisAligned; ++i) {
+      const bool left = near(p[i]->x, x0);
+      const bool upper = near(p[i]->y, y0);
+      axisAligned = (left || near(p[i]->x, x1)) && (upper || near(p[i]->y, y1));
+      const int slot = left ? (upper ? 0 : 1) : (upper ? 3 : 2);
+      if (at[slot] >= 0) axisAligned = false;
+      at[slot] = i;
+    }
+    if (!axisAligned) continue;
+    const SplitVertex& ul = *p[at[0]];
+    const SplitVertex& ll = *p[at[1]];
+    const SplitVertex& lr = *p[at[2]];
+    const SplitVertex& ur = *p[at[3]];
+    const bool sameColour = [&] {
+      for (const SplitVertex* v : {&ll, &lr, &ur}) {
+        if (v->r != ul.r || v->g != ul.g || v->b != ul.b || v->a != ul.a) return false;
+      }
+      return true;
+    }();
+    // Texels along x and y alone, not flipped, one to a pixel and starting at a texel's edge.
+    const float u0 = ul.u * static_cast<float>(textureWidth);
+    const float v0 = ul.v * static_cast<float>(textureHeight);
+    const float u1 = lr.u * static_cast<float>(textureWidth);
+    const float v1 = lr.v * static_cast<float>(textureHeight);
+    if (!sameColour || !near(ll.u, ul.u) || !near(ur.u, lr.u) || !near(ur.v, ul.v) ||
+        !near(ll.v, lr.v) || !whole(u0) || !whole(v0) || !near(u1 - u0, x1 - x0) ||
+        !near(v1 - v0, y1 - y0)) {
+      continue;
+    }
+    // The two triangles cover the quad either way; in this order SDL copies it.
+    const int order[6] = {corners[at[0]], corners[at[1]], corners[at[2]],
+                          corners[at[2]], corners[at[3]], corners[at[0]]};
+    std::copy(order, order + 6, triangles_.begin() + static_cast<std::ptrdiff_t>(t));
+    quads_[t / 3] = true;
+    t += 3;
+  }
+}
+
 void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) {
   if (mesh.vertices.empty() || mesh.indices.size() < 3) return;
   alpha = std::clamp(alpha, 0.0f, 1.0f);
@@ -560,19 +638,33 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
         mesh.indices[i + 2] >= vertexCount) {
       continue;
     }
-    // Nor does one that lies wholly outside the area drawn (a region being redrawn, a clip): the
-    // rasteriser would only clip it away, after cutting it to its limits.
-    const SplitVertex& a = pieces_[mesh.indices[i]];
-    const SplitVertex& b = pieces_[mesh.indices[i + 1]];
-    const SplitVertex& c = pieces_[mesh.indices[i + 2]];
-    if (std::max({a.x, b.x, c.x}) < static_cast<float>(area.x) - 1 ||
-        std::min({a.x, b.x, c.x}) > static_cast<float>(area.x + area.w) + 1 ||
-        std::max({a.y, b.y, c.y}) < static_cast<float>(area.y) - 1 ||
-        std::min({a.y, b.y, c.y}) > static_cast<float>(area.y + area.h) + 1) {
-      continue;
-    }
     for (std::size_t k = 0; k < 3; ++k) triangles_.push_back(static_cast<int>(mesh.indices[i + k]));
   }
+  quads_.assign(triangles_.size() / 3, false);
+  if (sdlTexture != nullptr && keepsFrame_) CopyWholeTexelQuads(textureWidth, textureHeight);
+  // Nor is one that lies wholly outside the area drawn (a region being redrawn, a clip): the
+  // rasteriser would only clip it away, after cutting it to its limits. A quad copied as a
+  // rectangle stays whole, so that it is copied in a region as in the whole frame.
+  std::size_t kept = 0;
+  for (std::size_t t = 0; t < quads_.size(); ++t) {
+    const std::size_t count = quads_[t] ? 6 : 3;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::size_t k = 0; k < count; ++k) {
+      const SplitVertex& v = pieces_[static_cast<std::size_t>(triangles_[3 * t + k])];
+      x0 = std::min(x0, v.x);
+      y0 = std::min(y0, v.y);
+      x1 = std::max(x1, v.x);
+      y1 = std::max(y1, v.y);
+    }
+    const bool outside =
+        x1 < static_cast<float>(area.x) - 1 || x0 > static_cast<float>(area.x + area.w) + 1 ||
+        y1 < static_cast<float>(area.y) - 1 || y0 > static_cast<float>(area.y + area.h) + 1;
+    if (!outside) {
+      for (std::size_t k = 0; k < count; ++k) triangles_[kept++] = triangles_[3 * t + k];
+    }
+    if (quads_[t]) ++t;
+  }
+  triangles_.resize(kept);
   // Large outputs make large triangles; the software rasteriser overflows on those.
   indices_.clear();
   AppendMeshWithinLimits(pieces_, triangles_, indices_, limits);

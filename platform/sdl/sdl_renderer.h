@@ -105,6 +105,9 @@ class SdlRenderer final : public Renderer {
   // whose colour changes only from top to bottom, as one column stretched across; false, having
   // drawn nothing, for any other.
   bool DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int height);
+  // Puts the quads of triangles_ that map whole texels one to one onto whole pixels of pieces_
+  // in the order SDL's software renderer copies as rectangles, and marks them in quads_.
+  void CopyWholeTexelQuads(int textureWidth, int textureHeight);
   // Pixels per reference unit that text is rendered at: the current scale, in quarter steps so
   // that a window being resized does not open a font for every pixel.
   float TextDensity() const;
@@ -144,6 +147,7 @@ class SdlRenderer final : public Renderer {
   std::vector<SplitVertex> pieces_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> triangles_;  // the mesh's triangles that name its own vertices
+  std::vector<bool> quads_;     // by triangle of triangles_: it and the next are copied as one
   std::vector<int> indices_;    // those cut to the rasteriser's limits
   // Where the runs of opaque and of translucent triangles end in indices_, and which they are.
   std::vector<std::pair<std::size_t, bool>> runs_;

@@ -12,6 +12,7 @@
 #include "engine/ui/icons.h"
 #include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/shadow_textures.h"
 #include "engine/ui/text.h"
 #include "tests/common/ui_scene.h"
 
@@ -63,35 +64,107 @@ TEST(RoundedRectMesh, OpaquePartFillsTheRectangleAndCornersAreRounded) {
   }
 }
 
-TEST(RoundedRectMesh, ShadowIsDrawnFirstBelowTheShapeAndFadesWithIt) {
+// The shadow's own part, drawn first: nine quads over a slice texture, grown by the far feather
+// around the shape moved down, its corners the texture's corners, at the shape's opacity.
+TEST(RoundedRectMesh, ShadowIsANineSliceDrawnFirstBelowTheShapeAndFadesWithIt) {
   UIScene ui;
   GameObject& o = ui.Make("card", nullptr, {360, 640}, {300, 200});
   RoundedRect& shape = o.AddComponent<RoundedRect>();
   shape.SetColor({1, 1, 1, 1});
+  shape.SetRadius(18);
   shape.Rebuild();
-  const std::size_t plain = shape.mesh().vertices.size();
+  ASSERT_EQ(shape.parts().size(), 1u);
+  const Mesh plain = shape.parts()[0].mesh;
   shape.SetShadow(true);
   shape.Rebuild();
-  const Mesh& mesh = shape.mesh();
-  ASSERT_GT(mesh.vertices.size(), plain);
-  // The first vertex is the centre of the far shadow layer: black, moved down, faint.
-  EXPECT_EQ(mesh.vertices[0].color.r, 0);
-  EXPECT_FLOAT_EQ(mesh.vertices[0].position.y, -6);
-  EXPECT_EQ(mesh.vertices[0].color.a, 26);  // 10 %
-  // The shape itself comes last, in its own colour.
-  EXPECT_EQ(mesh.vertices[mesh.vertices.size() - plain].color, (Color32{255, 255, 255, 255}));
+  ASSERT_EQ(shape.parts().size(), 2u);
+  const MeshPart& shadow = shape.parts()[0];
+  ASSERT_TRUE(shadow.texture);
+  EXPECT_EQ(shadow.texture.width, 2 * (18 + 14) + 3);
+  EXPECT_EQ(shape.parts()[1].mesh, plain) << "the shape itself is drawn as before, after it";
+  EXPECT_EQ(shadow.mesh.vertices.size(), 9u * 4);
+  EXPECT_EQ(shadow.mesh.indices.size(), 9u * 6);
+  // Local frame: the pivot in the middle, so the card spans -150..150 by -100..100, its shadow
+  // that moved down 6 and grown by 14.
+  EXPECT_EQ(Bounds(shadow.mesh, 0), Rect::MinMax(-164, -120, 164, 108));
+  for (const UIVertex& v : shadow.mesh.vertices) {
+    EXPECT_EQ(v.color, (Color32{255, 255, 255, 255}));
+    // Corners of the quads lie on the grown rectangle's edges or a corner's size inside them,
+    // where the texture's corners end.
+    const float x = std::abs(v.position.x);
+    const float y = std::abs(v.position.y + 6);
+    EXPECT_TRUE(x == 164 || x == 164 - 32) << v.position.x;
+    EXPECT_TRUE(y == 114 || y == 114 - 32) << v.position.y;
+    // The corners' texels, and the middle one of the three between them.
+    const float u = v.uv0.x * 67;
+    const bool left = std::abs(u) < 1e-3f || std::abs(u - 32) < 1e-3f;
+    const bool middle = std::abs(u - 33) < 1e-3f || std::abs(u - 34) < 1e-3f;
+    const bool right = std::abs(u - 35) < 1e-3f || std::abs(u - 67) < 1e-3f;
+    EXPECT_TRUE(left || middle || right) << u;
+  }
 
   shape.SetColor({1, 1, 1, 0.5f});
   shape.Rebuild();
-  EXPECT_EQ(shape.mesh().vertices[0].color.a, 13) << "a half-transparent card has half its shadow";
+  EXPECT_EQ(shape.parts()[0].mesh.vertices[0].color.a, 128)
+      << "a half-transparent card has half its shadow";
 
   // Lifted, the shadow falls lower; set down, it is back.
   shape.SetShadowLift(3);
   shape.Rebuild();
-  EXPECT_FLOAT_EQ(shape.mesh().vertices[0].position.y, -9);
+  EXPECT_EQ(Bounds(shape.parts()[0].mesh, 0), Rect::MinMax(-164, -123, 164, 105));
   shape.SetShadowLift(0);
   shape.Rebuild();
-  EXPECT_FLOAT_EQ(shape.mesh().vertices[0].position.y, -6);
+  EXPECT_EQ(Bounds(shape.parts()[0].mesh, 0), Rect::MinMax(-164, -120, 164, 108));
+}
+
+TEST(RoundedRectMesh, ShadowsOfTheSameRadiusShareOneTexture) {
+  UIScene ui;
+  const int before = ui.renderer().liveTextureCount();
+  std::vector<RoundedRect*> shapes;
+  const Vector2 sizes[] = {{108, 108}, {108, 108}, {300, 108}, {40, 40}};
+  for (const Vector2 size : sizes) {
+    RoundedRect& shape = ui.Make("pill", nullptr, {0, 0}, size).AddComponent<RoundedRect>();
+    shape.SetRadius(RoundedRect::kPill);
+    shape.SetShadow(true);
+    shape.Rebuild();
+    shapes.push_back(&shape);
+  }
+  // Pills of one height have corners of one radius; a smaller pill needs a slice of its own.
+  EXPECT_EQ(shapes[0]->parts()[0].texture, shapes[1]->parts()[0].texture);
+  EXPECT_EQ(shapes[0]->parts()[0].texture, shapes[2]->parts()[0].texture);
+  EXPECT_NE(shapes[0]->parts()[0].texture, shapes[3]->parts()[0].texture);
+  EXPECT_EQ(ui.renderer().liveTextureCount(), before + 2);
+  // A circle has no straight part: four corner quads meet in its middle.
+  EXPECT_EQ(shapes[0]->parts()[0].mesh.vertices.size(), 4u * 4);
+  EXPECT_EQ(shapes[2]->parts()[0].mesh.vertices.size(), 6u * 4);
+}
+
+TEST(ShadowTextures, FadeOutwardFromTheOutlineInBothLayers) {
+  constexpr int kRadius = 6;
+  const std::vector<std::uint8_t> rgba = ShadowTextures::Pixels(kRadius);
+  constexpr int kSide = 2 * (kRadius + 14) + 3;
+  ASSERT_EQ(rgba.size(), std::size_t{kSide} * kSide * 4);
+  const auto alpha = [&](int x, int y) { return int{rgba[(std::size_t{kSide} * y + x) * 4 + 3]}; };
+  // Inside the square both layers are whole: 10 % and 20 % of black over each other, 28 %.
+  const int inside = 72;
+  EXPECT_EQ(alpha(kSide / 2, kSide / 2), inside);
+  EXPECT_EQ(alpha(14, kSide / 2), inside) << "the outline's first texel";
+  EXPECT_LT(alpha(13, kSide / 2), inside);
+  // The three middle columns are alike, so a stretch sampled a texel off looks the same.
+  for (int y = 0; y < kSide; ++y) {
+    EXPECT_EQ(alpha(kSide / 2 - 1, y), alpha(kSide / 2, y)) << y;
+    EXPECT_EQ(alpha(kSide / 2 + 1, y), alpha(kSide / 2, y)) << y;
+  }
+  // Outward the shadow fades steadily to nothing at the texture's edge, the same on every side.
+  for (int x = 1; x <= 14; ++x) {
+    EXPECT_LE(alpha(x - 1, kSide / 2), alpha(x, kSide / 2)) << x;
+    EXPECT_EQ(alpha(x, kSide / 2), alpha(kSide - 1 - x, kSide / 2)) << x;
+    EXPECT_EQ(alpha(x, kSide / 2), alpha(kSide / 2, x)) << x;
+  }
+  EXPECT_LE(alpha(0, kSide / 2), 1);
+  EXPECT_EQ(alpha(0, 0), 0) << "the corner is rounded: its far texel is past every feather";
+  for (std::size_t i = 0; i < rgba.size(); i += 4)
+    ASSERT_EQ(rgba[i] | rgba[i + 1] | rgba[i + 2], 0) << "black";
 }
 
 TEST(RoundedRectMesh, IdleFramesRebuildNothing) {
