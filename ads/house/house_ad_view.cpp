@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/text.h"
@@ -126,6 +127,13 @@ HouseAdView& HouseAdView::Create(Scene& scene, HouseAdKind kind, const HouseCrea
   // nothing before; the game behind never sees it.
   if (kind != HouseAdKind::Banner) Engine::Get().input().TakeBackKey(&view);
   view.Build(creative);
+  if (kind != HouseAdKind::Banner) {
+    // So do the other keys: the controls behind the ad are out of their reach, and the focus
+    // waits for the close button.
+    FocusScope& keys = root.AddComponent<FocusScope>();
+    keys.startsEmpty = true;
+    if (Button* close = view.closeButton_->GetComponent<Button>()) keys.AddMain(*close);
+  }
   view.Refresh();
   return view;
 }

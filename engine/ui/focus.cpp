@@ -110,12 +110,18 @@ FocusScope* FocusNavigator::FindActiveScope(std::vector<Target>* controls) const
   FocusScope* top = nullptr;
   std::vector<Target> all;
   WalkUI(*s, [&](GameObject& object, const UINode& node) {
+    for (const auto& c : object.components()) {
+      if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+      // A scope has the keys from the moment it covers what is below it (takes the pointer),
+      // still opening or not, so that no key reaches what it covers.
+      if (auto* scope = dynamic_cast<FocusScope*>(c.get())) {
+        if (GroupsAllowInteraction(object) || GroupsAllowRaycasts(object)) top = scope;
+      }
+    }
     if (node.alpha <= kVisibleAlpha) return false;  // nothing below can be seen
     for (const auto& c : object.components()) {
       if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-      if (auto* scope = dynamic_cast<FocusScope*>(c.get())) {
-        if (GroupsAllowInteraction(object)) top = scope;
-      } else if (auto* control = dynamic_cast<Selectable*>(c.get())) {
+      if (auto* control = dynamic_cast<Selectable*>(c.get())) {
         if (!control->IsInteractable()) continue;
         Rect bounds = ScreenBounds(node.world, node.rect);
         if (node.clipped) bounds = Intersect(bounds, node.clip);

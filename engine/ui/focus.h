@@ -1,11 +1,12 @@
 #pragma once
 // Keyboard and game controller focus. A FocusScope on a screen or popup groups the controls the
 // keys move between: every usable control (Selectable) below it that can be seen. The topmost
-// scope that can be used has the keys. The FocusNavigator, one per canvas and drawn over
-// everything, starts the focus on the scope's main control, moves it in reading order (Tab,
-// Shift+Tab, the arrows), presses the focused control (Return, Space) and draws a ring around
-// it. The ring shows from the first key and hides at the first pointer move or press; the key
-// that brings it back only shows it. Escape stays the back key of the screens and popups.
+// scope that can be used, or that takes the pointer (a popup still opening), has the keys. The
+// FocusNavigator, one per canvas and drawn over everything, starts the focus on the scope's main
+// control, moves it in reading order (Tab, Shift+Tab, the arrows), presses the focused control
+// (Return, Space) and draws a ring around it. The ring shows from the first key and hides at the
+// first pointer move or press; the key that brings it back only shows it. Escape stays the back key
+// of the screens and popups.
 
 #include <functional>
 #include <vector>

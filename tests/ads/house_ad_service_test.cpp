@@ -11,6 +11,8 @@
 
 #include "ads/house/rounded_panel.h"
 #include "ads/mediation_ad_manager.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "platform/resources.h"
@@ -152,6 +154,43 @@ TEST_F(HouseAds, AnInterstitialCoversTheScreenAndClosesWithItsButtonAfterTheDela
   EXPECT_EQ(TakeNotices(), Lines{"inter closed"});
   EXPECT_EQ(Root("house_interstitial"), nullptr);
   EXPECT_EQ(ads->fullScreenView(), nullptr);
+}
+
+// The keys cannot reach the game behind a full-screen ad: the focus waits for the close button,
+// which Return then presses.
+TEST_F(HouseAds, KeysReachOnlyTheAdsCloseButtonOnceItShows) {
+  GameObject& screen = ui.Make("screen", nullptr, {360, 640}, {720, 1280});
+  screen.AddComponent<Canvas>();
+  screen.AddComponent<FocusScope>();
+  GameObject& play = ui.Make("play", &screen, {0, 0}, {300, 90});
+  play.AddComponent<Image>();
+  int presses = 0;
+  play.AddComponent<Button>().onClick.AddListener([&] { ++presses; });
+  GameObject& ring = ui.Make("focus_ring", &screen, {0, 0}, {0, 0});
+  ring.rectTransform().StretchToParent();
+  FocusNavigator& focus = ring.AddComponent<FocusNavigator>();
+  const auto key = [&](const char* name) {
+    ui.engine().input().PressKey(KeyPress{name, false, false});
+    ui.Step(1, kFrame);
+  };
+  key("Return");
+  ASSERT_EQ(focus.focused(), play.GetComponent<Button>()) << "the screen's keys before the ad";
+
+  ads->LoadInterstitial();
+  Seconds(0.6f);
+  ads->ShowInterstitial();
+  ui.Step(1, kFrame);
+  TakeNotices();
+  for (const char* name : {"Tab", "Return", "Space", "Return"}) key(name);
+  EXPECT_EQ(presses, 0) << "a control hidden behind the ad was pressed";
+  EXPECT_TRUE(TakeNotices().empty()) << "nothing of the ad before its close shows";
+  Seconds(3.1f);
+  ASSERT_NE(focus.focused(), nullptr);
+  EXPECT_EQ(focus.focused()->gameObject().name(), "ad_close_button");
+  key("Return");
+  ui.Step(1, kFrame);
+  EXPECT_EQ(TakeNotices(), Lines{"inter closed"});
+  EXPECT_EQ(presses, 0);
 }
 
 TEST_F(HouseAds, ARewardedAdCountsDownThenPaysAndOffersItsClose) {

@@ -132,8 +132,9 @@ TEST_F(FocusTest, TheTopmostUsableScopeHasTheKeysAndTheOneBelowKeepsItsFocus) {
   ASSERT_EQ(Focused(), "f");
 
   popup.SetActive(true);
-  ui.Step();
-  EXPECT_EQ(Focused(), "f") << "a popup that cannot be used yet has no keys";
+  Key("Return");
+  EXPECT_EQ(Focused(), "<none>") << "a popup still opening has the keys, and nothing to press";
+  EXPECT_TRUE(pressed.empty()) << "a key reached the screen under the popup";
   popupGroup.interactable = true;
   ui.Step();
   EXPECT_EQ(Focused(), "ok") << "the popup's main control, not the first in reading order";
