@@ -3,7 +3,6 @@
 #include "engine/game_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/rounded_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 
@@ -54,8 +53,6 @@ void ButtonLook::Tint(State state) {
     background->SetColor(c);
   }
   tint_ = background->color();
-  if (auto* shape = dynamic_cast<RoundedRect*>(background))
-    shape->SetShadowLift(state == State::Hovered ? kHoverShadowLift : 0);
 }
 
 void ButtonLook::Apply(State state) {

@@ -1,7 +1,7 @@
 #pragma once
-// How a control answers the pointer: under the mouse its background lightens a little and lifts
-// a little over its shadow (when it has one); while pressed it shrinks to 0.96 and its background
-// darkens; while it cannot be used (its own flag or a group above) it shows at 40 % opacity.
+// How a control answers the pointer: under the mouse its background lightens a little; while
+// pressed it shrinks to 0.96 and its background darkens; while it cannot be used (its own flag or
+// a group above) it shows at 40 % opacity.
 // It only writes when the state changes, so an idle control rebuilds nothing.
 
 #include "engine/component.h"
@@ -21,7 +21,6 @@ class ButtonLook : public Behaviour {
   static constexpr float kDisabledAlpha = 0.4f;
   static constexpr float kPressedDarken = 0.85f;
   static constexpr float kHoverLighten = 0.12f;  // the share of the way to white
-  static constexpr float kHoverShadowLift = 3;   // units, for a background with a shadow
 
   // Lightened while hovered, darkened while pressed; the object's own graphic when unset.
   Graphic* background = nullptr;

@@ -67,12 +67,6 @@ void RoundedRect::SetBorder(Color color, float width) {
   SetVerticesDirty();
 }
 
-void RoundedRect::SetShadowLift(float lift) {
-  if (lift == shadowLift_) return;
-  shadowLift_ = lift;
-  if (shadow_) SetVerticesDirty();
-}
-
 void RoundedRect::SetShadow(bool on) {
   if (on == shadow_) return;
   shadow_ = on;
@@ -140,7 +134,7 @@ void RoundedRect::OnPopulateMesh(VertexHelper& vh) {
       return s;
     };
     const Vector2 o = palette::kShadowOffset;
-    const Rect moved{r.x + o.x, r.y + o.y - shadowLift_, r.width, r.height};
+    const Rect moved{r.x + o.x, r.y + o.y, r.width, r.height};
     AddRoundedRect(vh, moved, radius, tinted(palette::kShadowFar), kShadowFarFeather);
     AddRoundedRect(vh, moved, radius, tinted(palette::kShadowNear), kShadowNearFeather);
   }
@@ -204,8 +198,8 @@ void RoundedRect::BuildParts(std::vector<MeshPart>& parts) {
   shadowHelper_.Clear();
   const Vector2 o = palette::kShadowOffset;
   Color32 tint{255, 255, 255, vertexColor().a};
-  AddNineSlice(shadowHelper_, Rect{r.x + o.x, r.y + o.y - shadowLift_, r.width, r.height},
-               slice->corner, slice->side, tint);
+  AddNineSlice(shadowHelper_, Rect{r.x + o.x, r.y + o.y, r.width, r.height}, slice->corner,
+               slice->side, tint);
   std::swap(parts[0].mesh, shadowHelper_.mesh());
   parts[0].texture = slice->texture;
 }

@@ -23,10 +23,6 @@ class RoundedRect : public Graphic {
   // The soft shadow under the shape (offset 0, -6; two layers of 20 % and 10 % black).
   bool shadow() const { return shadow_; }
   void SetShadow(bool on);
-  // Lifts the shape over its shadow by `lift` units: the shadow falls that much lower (a control
-  // under the mouse).
-  float shadowLift() const { return shadowLift_; }
-  void SetShadowLift(float lift);
 
   void OnPopulateMesh(VertexHelper& vh) override;
 
@@ -54,7 +50,6 @@ class RoundedRect : public Graphic {
   Color borderColor_ = Color::Clear();
   float borderWidth_ = 0;
   bool shadow_ = false;
-  float shadowLift_ = 0;
   bool shadowInMesh_ = false;  // the shadow's layers go into the shape's mesh (no texture source)
   VertexHelper shadowHelper_;
 };

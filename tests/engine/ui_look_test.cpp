@@ -107,14 +107,6 @@ TEST(RoundedRectMesh, ShadowIsANineSliceDrawnFirstBelowTheShapeAndFadesWithIt) {
   shape.Rebuild();
   EXPECT_EQ(shape.parts()[0].mesh.vertices[0].color.a, 128)
       << "a half-transparent card has half its shadow";
-
-  // Lifted, the shadow falls lower; set down, it is back.
-  shape.SetShadowLift(3);
-  shape.Rebuild();
-  EXPECT_EQ(Bounds(shape.parts()[0].mesh, 0), Rect::MinMax(-164, -123, 164, 105));
-  shape.SetShadowLift(0);
-  shape.Rebuild();
-  EXPECT_EQ(Bounds(shape.parts()[0].mesh, 0), Rect::MinMax(-164, -120, 164, 108));
 }
 
 TEST(RoundedRectMesh, ShadowsOfTheSameRadiusShareOneTexture) {
@@ -268,7 +260,6 @@ TEST(ButtonLookStates, TheMouseOverAButtonLightensItAndAsksForTheHand) {
   EXPECT_NEAR(b.background->color().r, 0.4f + 0.6f * ButtonLook::kHoverLighten, 1e-5);
   EXPECT_FLOAT_EQ(b.background->color().b, 1);
   EXPECT_FLOAT_EQ(b.object->rectTransform().localScale.x, 1);
-  EXPECT_EQ(b.background->shadowLift(), ButtonLook::kHoverShadowLift);
   EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Hand);
 
   // Pressed it darkens from its resting colour, not from the lightened one, and lightens again
@@ -307,7 +298,6 @@ TEST(ButtonLookStates, TheMouseOverAButtonLightensItAndAsksForTheHand) {
     c.away();
     ui.Step(2);
     EXPECT_NE(b.look->state(), ButtonLook::State::Hovered);
-    EXPECT_EQ(b.background->shadowLift(), 0);
     EXPECT_EQ(ui.events().WantedCursor(), CursorShape::Arrow);
     if (b.look->state() == ButtonLook::State::Normal) {
       EXPECT_EQ(b.background->color(), resting);
