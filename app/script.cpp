@@ -55,7 +55,8 @@ bool ParseNumber(std::string_view text, T* out) {
 }
 
 constexpr const char* kKnownKeys =
-    "escape or back, Return, Space, Tab, Left, Right, Up, Down, Z, with Ctrl+ or Shift+";
+    "escape or back, Return, Space, Tab, Left, Right, Up, Down, Z, Y, S, Delete, Backspace, "
+    "with Ctrl+ or Shift+";
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -79,8 +80,8 @@ std::optional<std::string> CanonicalKey(std::string_view written) {
     }
   }
   if (prefix.empty() && (rest == "escape" || rest == "back")) return std::string("escape");
-  static const char* const kNames[] = {"Return", "Space", "Tab",  "Left",
-                                       "Right",  "Up",    "Down", "Z"};
+  static const char* const kNames[] = {"Return", "Space", "Tab", "Left", "Right",  "Up",
+                                       "Down",   "Z",     "Y",   "S",    "Delete", "Backspace"};
   for (const char* name : kNames) {
     if (rest == Lower(name)) return prefix + name;
   }

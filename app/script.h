@@ -7,7 +7,8 @@
 //   at 0.7 up 400 700
 //   at 0.8 scroll 360 640 -1  wheel at (x, y), lines (positive away from the user)
 //   at 1.0 key escape         the back key (also "back"); other keys by their SDL names
-//                             (Return, Space, Tab, Left, Right, Up, Down, Z; Ctrl+ or Shift+)
+//                             (Return, Space, Tab, Left, Right, Up, Down, Z, Y, S, Delete,
+//                             Backspace; Ctrl+ or Shift+)
 //   at 1.1 click play_button  press and release the control named so, or labelled so
 //   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the
 //   path) at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h) at 2.0 quit

@@ -7,6 +7,8 @@
 #include "board/board_dump.h"
 #include "editor/draft_image.h"
 #include "editor/tray_preview.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
@@ -128,6 +130,29 @@ void LevelEditor::ChooseTool(EditorTool tool) {
   joinFirst_.reset();
   toolSays_.clear();
   Refresh();
+}
+
+void LevelEditor::Update() {
+  Input& input = Engine::Get().input();
+  for (const KeyPress& key : input.keysDown()) {
+    if (key.ctrl && key.name == "Z") {
+      key.shift ? Redo() : Undo();
+    } else if (key.ctrl && key.name == "Y") {
+      Redo();
+    } else if (key.ctrl && key.name == "S") {
+      Save();
+    } else if (!key.ctrl && (key.name == "Delete" || key.name == "Backspace")) {
+      Delete();
+    }
+  }
+  if (input.GetBackKeyDown()) {
+    input.UseBackKey();
+    if (tool_ != EditorTool::Draw) {
+      ChooseTool(tool_);
+    } else if (draft_.CancelDrawing()) {
+      Refresh();
+    }
+  }
 }
 
 void LevelEditor::Undo() {

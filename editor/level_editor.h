@@ -43,6 +43,9 @@ class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointe
   TrayPreview* tray = nullptr;  // in the problems' place while there are none
 
   void Start() override { Refresh(); }
+  // The keys: Ctrl+Z undo, Ctrl+Y or Ctrl+Shift+Z redo, Delete or Backspace delete, Ctrl+S save;
+  // the back key (Escape) puts a tool down or drops the outline being drawn.
+  void Update() override;
   void OnPointerDown(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
 

@@ -31,8 +31,12 @@ GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
   for (Polygon* polygon : puzzle.polygons) {
     // Every edge end takes part in the question whether a grid point is taken.
     for (const Edge2D* edge : polygon->edges) {
-      IdOf(edge->point1);
-      IdOf(edge->point2);
+      for (const Point2D* end : {edge->point1, edge->point2}) {
+        const auto id = static_cast<std::size_t>(IdOf(end));
+        if (polygonsAt_.size() <= id) polygonsAt_.resize(id + 1);
+        std::vector<const Polygon*>& at = polygonsAt_[id];
+        if (std::find(at.begin(), at.end(), polygon) == at.end()) at.push_back(polygon);
+      }
     }
     for (Point2D* corner : polygon->points) {
       const auto [e1, e2] = polygon->GetEdges(*corner);
@@ -272,6 +276,16 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
     point.x = startX_;
     point.y = startY_;
     return firstVerdict;
+  }
+  if (puzzle_.keepPiecesSimple) {
+    const auto id = static_cast<std::size_t>(IdOf(&point));
+    for (const Polygon* polygon : id < polygonsAt_.size() ? polygonsAt_[id] : noPolygons_) {
+      if (PuzzleCreator::FoldsAtPoint(*polygon, point)) {
+        point.x = startX_;
+        point.y = startY_;
+        return SnapMove::Rejected;
+      }
+    }
   }
   std::size_t k = 0;
   for (const auto* list : {&own_, &trial_}) {

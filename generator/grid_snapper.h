@@ -101,7 +101,10 @@ class GridSnapper {
   std::vector<std::vector<int>> cornerSlots_;  // by point id: slots whose corner is the point
   std::vector<std::vector<int>> edgeSlots_;    // by point id: slots whose edges may end at it
   std::vector<int> gridOf_;                    // by point id: grid index it equals, or -1
-  std::vector<std::vector<int>> atGrid_;       // by grid index: ids of the points equal to it
+  // By point id: the polygons with an edge that ends at the point.
+  std::vector<std::vector<const Polygon*>> polygonsAt_;
+  const std::vector<const Polygon*> noPolygons_;
+  std::vector<std::vector<int>> atGrid_;  // by grid index: ids of the points equal to it
 
   // The current point: the slots any move of it changes (`own_`, marked with `ownStamp_`) and
   // the plan for its free targets.

@@ -72,6 +72,26 @@ SnapMove PuzzleCreator::JudgeCorner(const Point2D& corner, const Edge2D* e1, con
   return degrees <= kMinCornerAngle ? SnapMove::Rejected : SnapMove::Accepted;
 }
 
+bool PuzzleCreator::FoldsAtPoint(const Polygon& polygon, const Point2D& point) {
+  const auto side = [](const Point2D& a, const Point2D& b, const Point2D& c) {
+    const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+    return (cross > 0) - (cross < 0);
+  };
+  for (const Edge2D* e : polygon.edges) {
+    if (e->point1 != &point && e->point2 != &point) continue;
+    for (const Edge2D* f : polygon.edges) {
+      if (f == e || f->HasPoint(*e->point1) || f->HasPoint(*e->point2)) continue;
+      const Point2D& a = *e->point1;
+      const Point2D& b = *e->point2;
+      const Point2D& c = *f->point1;
+      const Point2D& d = *f->point2;
+      if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0) return true;
+    }
+  }
+  return false;
+}
+
 SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
                                                 const Point2D& gridPoint) {
   const float oldX = point.x;
@@ -86,6 +106,15 @@ SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
         point.x = oldX;
         point.y = oldY;
         return verdict;
+      }
+    }
+  }
+  if (puzzle.keepPiecesSimple) {
+    for (const Polygon* polygon : puzzle.polygons) {
+      if (FoldsAtPoint(*polygon, point)) {
+        point.x = oldX;
+        point.y = oldY;
+        return SnapMove::Rejected;
       }
     }
   }

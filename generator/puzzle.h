@@ -71,6 +71,9 @@ class Puzzle {
   Puzzle& operator=(const Puzzle&) = delete;
 
   int gridSize = 0;
+  // Snapping refuses a move that makes an edge of a piece cross another of the same piece, which
+  // no triangulation can mend (off in puzzles made before that rule, so they come out the same).
+  bool keepPiecesSimple = false;
   std::vector<Point2D*> points;
   std::vector<Edge2D*> edges;
   std::vector<Polygon*> polygons;

@@ -45,7 +45,7 @@ class PuzzleCreator {
   static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
                                               std::string* error,
                                               SnapMethod snapping = SnapMethod::Fast,
-                                              int snapPasses = 1);
+                                              int snapPasses = 1, bool keepPiecesSimple = false);
 
   // The steps after the diagram, on a puzzle whose gridSize and vEdges are set. With more than
   // one pass, the snapping runs again while some corner is off the grid and the last pass
@@ -105,6 +105,9 @@ class PuzzleCreator {
   static float SnapDistance(const Point2D& from, const Point2D& to);
   // The verdict on one corner of a polygon as the snapping judges it.
   static SnapMove JudgeCorner(const Point2D& corner, const Edge2D* e1, const Edge2D* e2);
+  // Whether an edge of the polygon that ends at the point (the very object) crosses another of
+  // its edges, one sharing no end with it.
+  static bool FoldsAtPoint(const Polygon& polygon, const Point2D& point);
   static std::string OpenCornerError(const Point2D& movedPoint);
 };
 

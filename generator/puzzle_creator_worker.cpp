@@ -59,8 +59,8 @@ void PuzzleCreatorWorker::DoWork() {
   }
   const int numShapes = random.Range(minShapes, maxShapes + 1);
   std::string error;
-  auto puzzle =
-      PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast, snapPasses_);
+  auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast,
+                                            snapPasses_, keepPiecesSimple_);
   if (puzzle == nullptr) return Failed(numShapes, error);
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "worker/worker.h"
 #include "generator/puzzle.h"
 #include "generator/random_source.h"
 #include "platform/json.h"
 #include "platform/json_value.h"
+#include "worker/worker.h"
 
 namespace quorrel {
 
@@ -52,6 +52,8 @@ class PuzzleCreatorWorker : public Worker {
   void SetWholeCellsOnly(bool wholeCells) { wholeCellsOnly_ = wholeCells; }
   // Snapping passes per puzzle (PuzzleCreator::BuildFromDiagram); 1 unless set.
   void SetSnapPasses(int passes) { snapPasses_ = passes; }
+  // Snapping refuses moves that fold a piece over itself (see Puzzle::keepPiecesSimple).
+  void SetKeepPiecesSimple(bool keep) { keepPiecesSimple_ = keep; }
   void SetClock(std::function<double()> now) { now_ = std::move(now); }
   // Level streams: the job takes levels from `next` until none is left, and draws each (with
   // its redraws) from the random stream (seed, level) alone, writing it as fileNames[level]. Which
@@ -114,6 +116,7 @@ class PuzzleCreatorWorker : public Worker {
   LevelCheck levelCheck_;
   bool wholeCellsOnly_ = false;
   int snapPasses_ = 1;
+  bool keepPiecesSimple_ = false;
   std::function<double()> now_;
   std::uint64_t streamSeed_ = 0;
   NextLevel nextLevel_;

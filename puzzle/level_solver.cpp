@@ -42,9 +42,10 @@ constexpr std::uint64_t kNodesPerConflict = 400;
 // The SAT solver's turn is an eighth of the search's: the search is the faster on most such
 // levels, but on some it takes ten times as long as the SAT solver or more.
 constexpr std::uint64_t kSearchTurnPerSatTurn = 8;
-// The SAT solver is not given levels whose options would cover more samples in all than this
-// (large boards, where its formula alone would cost more than the search).
-constexpr std::size_t kMostCovers = 4'000'000;
+// The SAT solver is not given levels whose options would cover more samples in all than this:
+// its formula takes about 430 bytes a cover (45 MB here; a 12 x 12 board of polyominoes needs
+// 10,000 covers, a generated level of 20 pieces 900,000, which the search settles in a few nodes).
+constexpr std::size_t kMostCovers = 100'000;
 
 // The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
 // each one placed is a level deeper.

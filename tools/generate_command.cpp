@@ -280,7 +280,8 @@ int RunGenerate(GenerateSettings s) {
   } else if (!ReadManifest(s.out, earlier, &error)) {
     return GenerateUsage(error);  // the run would end unable to record its levels
   }
-  if (!FolderIsWritable(s.out, error)) return GenerateUsage("cannot write into " + s.out + ": " + error);
+  if (!FolderIsWritable(s.out, error))
+    return GenerateUsage("cannot write into " + s.out + ": " + error);
   if (!fromManifest) {
     const std::uint64_t seed =
         s.seed ? *s.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();

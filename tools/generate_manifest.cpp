@@ -114,9 +114,9 @@ bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::s
       !r.Whole("generator_version", e.generatorVersion, error)) {
     return false;
   }
-  if (e.generatorVersion < 1 || e.generatorVersion > kLevelStreamsVersion) {
+  if (e.generatorVersion < 1 || e.generatorVersion > kGeneratorVersionOfNewRuns) {
     error = Format("{0} must be a whole number from 1 to {1}", r.Name("generator_version"),
-                   kLevelStreamsVersion);
+                   kGeneratorVersionOfNewRuns);
     return false;
   }
   // What the solver found is a record only: read when present, never needed to make the level.

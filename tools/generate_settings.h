@@ -24,9 +24,13 @@ inline constexpr int kSnapPassesOfNewRuns = 4;
 // How a run's levels follow from its seed. 1: a random stream per job, each job making a slice
 // of the levels one after another (so the levels depended on the number of jobs); 2: a stream per
 // level, from the seed and the level's place in the run alone, whatever the jobs. Runs recorded
-// without a version are version 1 and are remade that way.
+// without a version are version 1 and are remade that way. 3: level streams, and the snapping
+// refuses a move that folds a piece over itself (an edge crossing another of the same piece),
+// which no triangulation could cut into triangles that keep apart; at 255 pieces about a third of
+// the levels drew such a piece and were drawn again.
 inline constexpr int kLevelStreamsVersion = 2;
-inline constexpr int kGeneratorVersionOfNewRuns = kLevelStreamsVersion;
+inline constexpr int kSimplePiecesVersion = 3;
+inline constexpr int kGeneratorVersionOfNewRuns = kSimplePiecesVersion;
 
 // The settings a run's levels follow from (with its seed).
 struct RunSettings {

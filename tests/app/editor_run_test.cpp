@@ -135,5 +135,71 @@ TEST(EditorRun, AScriptCutsAPieceInTwoAndJoinsTheHalvesAgain) {
   EXPECT_EQ(checked.exitCode, 0) << checked.out;
 }
 
+TEST(EditorRun, KeysUndoRedoDeleteSaveAndPutAToolDown) {
+  testing::TempFolder folder;
+  ASSERT_TRUE(
+      files::WriteText(folder.File("look.txt"), "at 0.1 dump " + folder.File("look.json") + "\n"));
+  std::string errors;
+  const auto run = [&](const std::string& script) {
+    return testing::RunGame({"--offscreen", "--fixed-dt", "0.02", "--edit",
+                             folder.File("keys.json"), "--grid", "2", "--script", script},
+                            folder.File("errors.txt"), &errors);
+  };
+  ASSERT_EQ(run(folder.File("look.txt")), 0) << errors;
+  const JsonParseResult look = ParseJson(files::ReadText(folder.File("look.json")).value_or(""));
+  const float x0 = look.root["editor"]["rect"][0].AsFloat();
+  const float y0 = look.root["editor"]["rect"][1].AsFloat();
+  const float cell = look.root["editor"]["cell"].AsFloat();
+  ASSERT_GT(cell, 0) << look.error;
+
+  std::string script;
+  double t = 0.1;
+  const auto step = [&](const std::string& command) {
+    script += Format("at {0} {1}\n", t, command);
+    t += 0.1;
+  };
+  const auto dump = [&](const std::string& name) { step("dump " + folder.File(name)); };
+  const auto press = [&](int gx, int gy) {
+    const float x = x0 + static_cast<float>(gx) * cell, y = y0 + static_cast<float>(gy) * cell;
+    step(Format("down {0} {1}", x, y));
+    step(Format("up {0} {1}", x, y));
+  };
+  for (const auto& [gx, gy] : {std::pair{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}) press(gx, gy);
+  step("key Ctrl+Z");  // the closing press taken back: the outline open again
+  dump("undone.json");
+  step("key Ctrl+Y");
+  dump("redone.json");
+  step("key Ctrl+Z");
+  step("key Ctrl+Shift+Z");  // redone the other way
+  step("click cut_button");
+  step("key Escape");
+  dump("closed.json");
+  step("key Ctrl+S");
+  step("key Delete");
+  dump("deleted.json");
+  press(0, 0);
+  press(1, 0);
+  step("key Escape");  // the outline being drawn dropped
+  dump("dropped.json");
+  ASSERT_TRUE(files::WriteText(folder.File("keys.txt"), script));
+  ASSERT_EQ(run(folder.File("keys.txt")), 0) << errors;
+
+  const auto editor = [&](const std::string& name) {
+    return ParseJson(files::ReadText(folder.File(name)).value_or("")).root["editor"];
+  };
+  const JsonNode undone = editor("undone.json");
+  EXPECT_EQ(undone["pieces"].Count(), 0u);
+  EXPECT_EQ(undone["drawing"].Count(), 4u);
+  EXPECT_EQ(editor("redone.json")["pieces"].Count(), 1u);
+  const JsonNode closed = editor("closed.json");
+  EXPECT_EQ(closed["pieces"].Count(), 1u);
+  EXPECT_EQ(closed["tool"].AsText(), "draw") << "Escape puts the cut tool down";
+  EXPECT_EQ(editor("deleted.json")["pieces"].Count(), 0u);
+  const JsonNode dropped = editor("dropped.json");
+  EXPECT_EQ(dropped["drawing"].Count(), 0u);
+  EXPECT_EQ(dropped["pieces"].Count(), 0u);
+  EXPECT_TRUE(files::Exists(folder.File("keys.json"))) << "Ctrl+S saved the square";
+}
+
 }  // namespace
 }  // namespace quorrel

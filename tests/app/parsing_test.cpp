@@ -89,13 +89,13 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at 1 scroll 1 2", "line 1: scroll needs X, Y and the lines to scroll"},
       {"at 1 key",
        "line 1: key needs a key name (escape or back, Return, Space, Tab, Left, "
-       "Right, Up, Down, Z, with Ctrl+ or Shift+)"},
+       "Right, Up, Down, Z, Y, S, Delete, Backspace, with Ctrl+ or Shift+)"},
       {"at 1 key f5",
        "line 1: unknown key \"f5\" (known: escape or back, Return, Space, Tab, "
-       "Left, Right, Up, Down, Z, with Ctrl+ or Shift+)"},
+       "Left, Right, Up, Down, Z, Y, S, Delete, Backspace, with Ctrl+ or Shift+)"},
       {"at 1 key ctrl+escape",
        "line 1: unknown key \"ctrl+escape\" (known: escape or back, "
-       "Return, Space, Tab, Left, Right, Up, Down, Z, with Ctrl+ or "
+       "Return, Space, Tab, Left, Right, Up, Down, Z, Y, S, Delete, Backspace, with Ctrl+ or "
        "Shift+)"},
       {"at 1 screenshot", "line 1: screenshot needs a file name"},
       {"at 1 dump", "line 1: dump needs a file name"},

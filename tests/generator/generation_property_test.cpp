@@ -31,19 +31,23 @@ std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
 
 TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
   int moved = 0;
-  for (int seed = 0; seed < 312; ++seed) {
+  for (int seed = 0; seed < 2 * 312; ++seed) {
     // Mostly small puzzles, and large ones where a spike that no move of the snapped point can
-    // remove refuses thousands of moves in a row (seeds 307 and 310 have such runs).
-    const int shapes = seed < 300 ? 2 + (seed * 7) % 24 : (seed % 2 == 0 ? 48 : 64);
+    // remove refuses thousands of moves in a row (seeds 307 and 310 have such runs); each once
+    // as older runs snap and once refusing moves that fold a piece over itself.
+    const bool simple = seed >= 312;
+    const int s = seed % 312;
+    const int shapes = s < 300 ? 2 + (s * 7) % 24 : (s % 2 == 0 ? 48 : 64);
     std::string fastError;
     std::string plainError;
-    RandomSource fastRandom(static_cast<std::uint64_t>(seed), 3);
-    RandomSource plainRandom(static_cast<std::uint64_t>(seed), 3);
-    auto fast = PuzzleCreator::CreatePuzzle(shapes, fastRandom, &fastError, SnapMethod::Fast);
-    auto plain =
-        PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError, SnapMethod::Straightforward);
+    RandomSource fastRandom(static_cast<std::uint64_t>(s), 3);
+    RandomSource plainRandom(static_cast<std::uint64_t>(s), 3);
+    auto fast =
+        PuzzleCreator::CreatePuzzle(shapes, fastRandom, &fastError, SnapMethod::Fast, 1, simple);
+    auto plain = PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError,
+                                             SnapMethod::Straightforward, 1, simple);
     ASSERT_EQ(Fingerprint(fast.get(), fastError), Fingerprint(plain.get(), plainError))
-        << "seed " << seed << ", " << shapes << " pieces";
+        << "seed " << s << ", " << shapes << " pieces" << (simple ? ", pieces kept simple" : "");
     if (fast != nullptr) {
       for (const VoronoiEdge& e : fast->vEdges) {
         moved += (e.start.x != std::floor(e.start.x) || e.start.y != std::floor(e.start.y)) ? 1 : 0;
@@ -274,6 +278,35 @@ TEST(GenerationPropertyTest, LaterSnappingPassesOnlyHelpCornersLeftOffTheGrid) {
   RecordProperty("helped", helped);
   EXPECT_GT(unchanged, 80);
   EXPECT_GT(helped, 12);
+}
+
+// Snapping may pull a corner across another edge of its own piece, a fold no triangulation can
+// mend; with the rule that refuses such moves no piece of a large puzzle folds.
+TEST(GenerationPropertyTest, PiecesKeptSimpleNeverFoldOverThemselves) {
+  const auto folds = [](const Puzzle& puzzle) {
+    int count = 0;
+    for (const Polygon* polygon : puzzle.polygons) {
+      for (const Point2D* point : polygon->points)
+        count += PuzzleCreator::FoldsAtPoint(*polygon, *point);
+    }
+    return count;
+  };
+  int foldedBefore = 0;
+  for (std::uint64_t seed = 0; seed < 12; ++seed) {
+    for (const bool simple : {false, true}) {
+      RandomSource random(seed + 1);
+      std::string error;
+      const auto puzzle = PuzzleCreator::CreatePuzzle(PuzzleCreator::kMaxShapes, random, &error,
+                                                      SnapMethod::Fast, 4, simple);
+      ASSERT_NE(puzzle, nullptr) << error;
+      if (simple) {
+        EXPECT_EQ(folds(*puzzle), 0) << "seed " << seed;
+      } else {
+        foldedBefore += folds(*puzzle) > 0 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GE(foldedBefore, 2) << "the seeds must draw folds when the rule is off";
 }
 
 TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {

@@ -361,11 +361,12 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   EXPECT_EQ(levels, 40);
   EXPECT_EQ(FilesIn(many.path()), FilesIn(one.path()));
   // Any change of the generated geometry shows here first; update the value only on purpose.
-  EXPECT_EQ(hash, 5155957846978016895ull) << "geometry hash";
+  // Re-pinned when the snapping began to refuse moves that fold a piece over itself (version 3).
+  EXPECT_EQ(hash, 13845882778879839113ull) << "geometry hash";
   const JsonParseResult manifest =
       ParseJson(files::ReadText(many.File("manifest.json")).value_or(""));
   ASSERT_EQ(manifest.root["files"].Count(), 40u);
-  EXPECT_EQ(manifest.root["files"][0]["generator_version"].AsInt(), 2);
+  EXPECT_EQ(manifest.root["files"][0]["generator_version"].AsInt(), 3);
 
   const auto remade = RunLevelsTool({"generate", "--remake", "--out", many.path(), "--quiet"});
   ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
@@ -376,6 +377,40 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
               std::regex_replace(files::ReadText(one.File(name)).value_or(""), stamp, ""))
         << name;
   }
+}
+
+// A manifest of version 2 (level streams, before the snapping kept pieces from folding) is remade
+// as that version made it: the same bytes as then, pinned.
+TEST(GenerateCommand, RemakeOfAVersionTwoManifestGivesItsOwnLevelsBack) {
+  TempFolder made;
+  ASSERT_EQ(RunLevelsTool(Generate(made.path(), {{"--levels", "40"},
+                                                 {"--min-shapes", "4"},
+                                                 {"--max-shapes", "20"},
+                                                 {"--seed", "11"},
+                                                 {"--timestamp", "0"}}))
+                .exitCode,
+            0);
+  const std::string manifest = files::ReadText(made.File("manifest.json")).value_or("");
+  const std::regex version(R"("generator_version":3)");
+  ASSERT_TRUE(std::regex_search(manifest, version));
+  TempFolder old;
+  ASSERT_TRUE(files::WriteText(old.File("manifest.json"),
+                               std::regex_replace(manifest, version, R"("generator_version":2)")));
+  const auto remade = RunLevelsTool({"generate", "--remake", "--out", old.path(), "--quiet"});
+  ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
+  // A remade file is stamped with the time it is made again.
+  const std::regex stamp(R"("timestamp":\d+,)");
+  std::uint64_t hash = Fnv1a("");
+  int differ = 0;
+  for (const std::string& name : FilesIn(made.path())) {
+    if (name == "manifest.json") continue;
+    const std::string text = std::regex_replace(files::ReadText(old.File(name)).value_or(""), stamp,
+                                                R"("timestamp":0,)");
+    hash = Fnv1a(text, hash);
+    differ += text != files::ReadText(made.File(name)).value_or("") ? 1 : 0;
+  }
+  EXPECT_EQ(hash, 5155957846978016895ull) << "the version 2 levels of this seed";
+  EXPECT_GT(differ, 0) << "the two versions differ on some level of the run";
 }
 
 // The shipped packs are made again from their manifests byte for byte (apart from the time
