@@ -150,6 +150,7 @@ DailyRewardPopup& BuildRewardPopup(GameObject& layer, PopupManager& manager) {
   popup.messageText = &build::Message(*frame.card, "", -260);
   Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "Collect", {0, -170}, 280);
   ok.onClick.AddListener([&popup] { popup.Hide(false); });
+  build::MainButton(frame, ok);
   popup.popupId = popup_id::kDailyReward;
   manager.popupInfos.push_back({popup_id::kDailyReward, &popup});
   popup.Initialize();
@@ -180,6 +181,10 @@ RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& set
   Button& later = kit::PrimaryButton(*frame.card, "rating_later_button", "Maybe later", {0, -194},
                                      360, palette::kRaisedSurface);
   later.onClick.AddListener([&manager] { manager.CloseRatePopup(); });
+  // The keys start on Rate once a star is picked (before, it cannot be pressed), else on Maybe
+  // later.
+  build::MainButton(frame, submit);
+  build::MainButton(frame, later);
   SubmitFollowsPick& follow = frame.root->AddComponent<SubmitFollowsPick>();
   follow.manager = &manager;
   follow.submit = &submit;
