@@ -6,9 +6,11 @@
 // independent 64-bit keys, each the exclusive or of one random key per covered sample and one
 // per (shape, pieces left), so a placement changes them in a step and two states share both
 // keys by chance about once in 2^128. A newer dead end replaces an older one in its slot, and a
-// forgotten one only costs the search a second look; the table doubles as dead ends outnumber
-// its slots, up to a bound, since a long search on a small table forgets most of what it found
-// (on 12 x 12 boards of 20 polyominoes, four times the slots saved half the nodes).
+// forgotten one only costs the search a second look. The table starts small (clearing 4 MB for
+// each small level made generation a quarter slower) and doubles as dead ends outnumber its
+// slots, up to a bound: a long search on a small table forgets most of what it found (on 12 x 12
+// boards of 20 polyominoes, 16 times the slots of a fixed 4 MB table saved two thirds of the
+// nodes).
 
 #include <cstdint>
 #include <utility>
@@ -28,7 +30,7 @@ struct StateKey {
 
 class DeadEnds {
  public:
-  static constexpr std::size_t kFirstSlots = std::size_t{1} << 18;
+  static constexpr std::size_t kFirstSlots = std::size_t{1} << 12;
   static constexpr std::size_t kMostSlots = std::size_t{1} << 22;  // 64 MB
 
   explicit DeadEnds(std::size_t samples) : sampleKeys_(samples) {
