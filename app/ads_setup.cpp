@@ -96,7 +96,8 @@ GameObject& BuildLoader(Scene& scene, const std::string& name, GameObject* paren
 
 }  // namespace
 
-AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine) {
+AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
+                              const std::string& contentFolder) {
   AdNetworkResult result;
   const AdsSettingsResult ads = ParseAdsSettings(adsSection);
   if (!ads.ok()) {
@@ -112,7 +113,7 @@ AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine) {
     result.error = house.error;
     return result;
   }
-  const auto text = resources::ReadText(house.settings.catalogue);
+  const auto text = resources::ReadText(contentFolder, house.settings.catalogue);
   if (!text) {
     result.error = Format("the house ad catalogue {0} cannot be read", house.settings.catalogue);
     return result;

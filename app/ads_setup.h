@@ -20,9 +20,10 @@ struct AdNetworkResult {
   bool ok() const { return error.empty(); }
 };
 
-// Reads the "ads" section (and the house catalogue from the content folder) and makes the
-// network. Creatives the catalogue leaves out are logged as warnings.
-AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine);
+// Reads the "ads" section (and the house catalogue from `contentFolder`) and makes the network.
+// Creatives the catalogue leaves out are logged as warnings.
+AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
+                              const std::string& contentFolder);
 
 // Adds the ad objects to the scene; the ad manager drives the scene context's ad service
 // (GameContext::adService). Call it after the popups are built: it hooks their

@@ -20,6 +20,7 @@
 #include "platform/audio.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/null/recording_audio.h"
@@ -84,6 +85,7 @@ VideoConfig VideoConfigFor(const AppOptions& options) {
   config.widenForWideWindows = options.editPath.empty();
   // A fixed step is for repeatable runs; waiting for the display's refresh would only slow them.
   config.vsync = !options.fixedDt;
+  config.contentFolder = options.contentDir;
   return config;
 }
 
@@ -99,10 +101,10 @@ int RunApp(const AppOptions& options) {
       ReportFailure("--level: no temporary folder for the preview's progress can be made");
       return 1;
     }
-    files::SetDataFolder(previewData->path());
   }
-  if (!options.dataDir.empty()) files::SetDataFolder(options.dataDir);
-  if (!options.contentDir.empty()) resources::SetContentFolder(options.contentDir);
+  // The run's folders, decided here once and handed to whatever writes or reads there.
+  Folders folders;
+  folders.content = options.contentDir.empty() ? resources::ContentFolder() : options.contentDir;
 
   ScriptPlayer script;
   if (!LoadScript(options.scriptPath, &script)) return 2;
@@ -118,7 +120,7 @@ int RunApp(const AppOptions& options) {
 
   // The content is read and checked before anything touches the data folder: a broken game.json
   // must leave the player's saves as they are.
-  GameSceneSetupResult setup = LoadGameSceneSetup();
+  GameSceneSetupResult setup = LoadGameSceneSetup(folders);
   if (!setup.ok()) {
     ReportFailure(setup.error);
     return 1;
@@ -135,9 +137,19 @@ int RunApp(const AppOptions& options) {
   const JsonNode adsSection = setup.setup.content.document["ads"];
   const JsonNode onlineSection = setup.setup.content.document["online"];
 
+  if (!options.dataDir.empty()) {
+    folders.data = options.dataDir;
+  } else if (previewData) {
+    folders.data = previewData->path();
+  } else {
+    folders.data = files::DataFolder();
+  }
+  // A folder that cannot be made shows up as a failed write later, with its reason.
+  files::CreateFolders(folders.data);
+  setup.setup.folders.data = folders.data;
   // Two games on one data folder would each save over the other's progress. The lock is taken
   // before anything reads or tidies the folder, so a refused second game has changed nothing.
-  const std::string dataFolder = files::DataFolder();
+  const std::string& dataFolder = folders.data;
   const files::FolderLock lock(dataFolder);
   if (lock.status() == files::FolderLock::Status::HeldElsewhere) {
     ReportFailure("the game is already running with the data folder " + dataFolder);
@@ -164,7 +176,7 @@ int RunApp(const AppOptions& options) {
   // Offscreen runs are automation: they record their sounds instead of playing them aloud.
   const std::unique_ptr<Audio> audio =
       options.offscreen ? std::unique_ptr<Audio>(std::make_unique<RecordingAudio>())
-                        : MakeSdlMixerAudio();
+                        : MakeSdlMixerAudio(folders.content);
 
   EngineOptions engineOptions;
   engineOptions.prefs = MakeFilePrefs(files::JoinPath(dataFolder, "prefs.json"));
@@ -196,18 +208,19 @@ int RunApp(const AppOptions& options) {
   FitScreenToWindow(*video, engine, ui);
   // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
   // with it, is unloaded first.
-  AdNetworkResult ads = MakeAdNetwork(adsSection, engine);
+  AdNetworkResult ads = MakeAdNetwork(adsSection, engine, folders.content);
   if (!ads.ok()) {
-    ReportFailure(Format("{0}: {1}", resources::PathOf("game.json"), ads.error));
+    ReportFailure(Format("{0}: {1}", resources::PathOf(folders.content, "game.json"), ads.error));
     return 1;
   }
   // After the engine, so it goes first: it completes through the engine's main-thread queue.
   const std::unique_ptr<HttpClient> http =
       MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
 
-  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine);
+  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine, folders);
   if (!online.ok()) {
-    ReportFailure(Format("{0}: {1}", resources::PathOf("game.json"), online.error));
+    ReportFailure(
+        Format("{0}: {1}", resources::PathOf(folders.content, "game.json"), online.error));
     return 1;
   }
 

@@ -63,18 +63,18 @@ GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::str
   return result;
 }
 
-GameSceneSetupResult LoadGameSceneSetup() {
-  GameSceneSetupResult result =
-      MakeGameSceneSetup(LoadGameContent("game.json"), resources::PathOf("game.json"));
-  if (result.error.empty()) WarnOfBrokenContent();
+GameSceneSetupResult LoadGameSceneSetup(const Folders& folders) {
+  GameSceneSetupResult result = MakeGameSceneSetup(LoadGameContent(folders.content, "game.json"),
+                                                   resources::PathOf(folders.content, "game.json"));
+  result.setup.folders = folders;
+  if (result.error.empty()) WarnOfBrokenContent(folders.content);
   return result;
 }
 
-void WarnOfBrokenContent() {
+void WarnOfBrokenContent(const std::string& contentFolder) {
   // Files the content names but does not hold: a level that would show and not open, a sound
   // that would not play. A level that is there but broken shows as such in its pack's list.
-  const ContentCheckResult checked =
-      CheckContentFolder(resources::ContentFolder(), ContentCheckOptions{false});
+  const ContentCheckResult checked = CheckContentFolder(contentFolder, ContentCheckOptions{false});
   for (const ContentProblem& problem : checked.problems)
     log::Warning("[GameContent] " + problem.ToString());
 }
@@ -90,6 +90,7 @@ void BuildGameScene(Scene& scene, GameSceneSetup setup, const SceneServices& ser
   context.http = services.http;
   context.adService = services.ads;
   context.store = online != nullptr ? online->store.get() : nullptr;
+  context.folders = setup.folders;
   GameContext::Install(scene, std::move(context));
   // The services first, in the order they wake up: each restores its save section on waking.
   CreateGameServices(scene, std::move(setup.content));
@@ -152,15 +153,16 @@ class GameSceneWarmUp {
 
 WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, SceneServices services) {
   Share* share = setup.share;
+  const Folders folders = setup.folders;
   auto first = std::make_shared<std::optional<GameSceneSetup>>(std::move(setup));
-  engine.RegisterScene(kGameSceneName, [first, services, share](Scene& scene) {
+  engine.RegisterScene(kGameSceneName, [first, services, share, folders](Scene& scene) {
     if (first->has_value()) {
       GameSceneSetup taken = std::move(**first);
       first->reset();
       BuildGameScene(scene, std::move(taken), services);
       return;
     }
-    GameSceneSetupResult again = LoadGameSceneSetup();
+    GameSceneSetupResult again = LoadGameSceneSetup(folders);
     if (!again.ok()) {
       log::Error(Format("[App] The game scene cannot be built: {0}", again.error));
       return;

@@ -10,6 +10,7 @@
 #include "ads/engagement/engagement_settings.h"
 #include "app/loading_scene.h"
 #include "game/game_content.h"
+#include "platform/folders.h"
 
 namespace quorrel {
 
@@ -38,6 +39,7 @@ struct GameSceneSetup {
       firstLevel;  // the first playable level of the catalogue (a catalogue without one is refused)
   EngagementSettings engagement;  // the daily reward, the store page address
   Share* share = nullptr;         // the platform's share (not owned); none: sharing is off
+  Folders folders;                // the run's data and content folders
 };
 
 struct GameSceneSetupResult {
@@ -47,9 +49,10 @@ struct GameSceneSetupResult {
 };
 
 // Reads game.json from the content folder and finds the catalogue's first playable level; then
-// logs one warning per file the content names but does not hold (WarnOfBrokenContent).
-GameSceneSetupResult LoadGameSceneSetup();
-void WarnOfBrokenContent();
+// logs one warning per file the content names but does not hold (WarnOfBrokenContent). Without
+// folders, the environment's choice of each (tests).
+GameSceneSetupResult LoadGameSceneSetup(const Folders& folders = Folders::FromEnvironment());
+void WarnOfBrokenContent(const std::string& contentFolder);
 // The same over game.json's text (tests); level files come from the content folder.
 GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
 

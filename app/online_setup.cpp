@@ -22,16 +22,17 @@ namespace {
 constexpr const char* kSeedFile = "online/seed.json";
 
 // The seed of a new embedded store; a missing or broken seed makes an empty store (and says so).
-std::vector<SeedDocument> ReadSeed() {
+std::vector<SeedDocument> ReadSeed(const std::string& contentFolder) {
   std::string error;
-  const std::optional<std::string> text = resources::ReadText(kSeedFile, &error);
+  const std::optional<std::string> text = resources::ReadText(contentFolder, kSeedFile, &error);
   if (!text) {
     log::Warning("[CloudDataManager] No seed for a new document store: " + error);
     return {};
   }
   Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
   if (!seed.ok()) {
-    log::Warning("[CloudDataManager] " + resources::PathOf(kSeedFile) + ": " + seed.error());
+    log::Warning("[CloudDataManager] " + resources::PathOf(contentFolder, kSeedFile) + ": " +
+                 seed.error());
     return {};
   }
   return std::move(seed).value();
@@ -39,7 +40,8 @@ std::vector<SeedDocument> ReadSeed() {
 
 }  // namespace
 
-OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine) {
+OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine,
+                                        const Folders& folders) {
   OnlineBackendsResult made;
   Result<OnlineSettings> settings = ReadOnlineSettings(onlineSection);
   if (!settings.ok()) {
@@ -54,8 +56,7 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
   made.backends.cloud = cloud.value();
   made.backends.pictures =
       std::make_unique<PictureDecoder>(engine.mainThread(), MakePictureFormats());
-  Result<StoreAddress> address =
-      ChooseStoreAddress(settings.value().documentStore, files::DataFolder());
+  Result<StoreAddress> address = ChooseStoreAddress(settings.value().documentStore, folders.data);
   if (!address.ok()) {
     made.error = address.error();
     return made;
@@ -78,7 +79,7 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     // The store's file may be the first thing in a new data folder.
     const std::string folder = std::filesystem::path(options.path).parent_path().string();
     if (!folder.empty()) files::CreateFolders(folder);
-    options.seed = ReadSeed();
+    options.seed = ReadSeed(folders.content);
     // The game's own store holds nothing the seed and the next pushes cannot make again; a file
     // named by the player or the operator is theirs and left as it is.
     options.keepDamagedAside = address.value().embedded;
@@ -91,7 +92,7 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
   if (!service.value().empty()) {
     ServiceStoreOptions options;
     options.address = service.value();
-    options.dataFolder = files::DataFolder();
+    options.dataFolder = folders.data;
     log::Info("[CloudDataManager] online data through the service at " + options.address);
     made.backends.store = MakeServiceDocumentStore(
         std::move(options), std::move(documents),
@@ -101,7 +102,7 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     made.backends.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
   }
   made.backends.messaging = MakeNullPushMessaging();
-  made.backends.crashReports = MakeCrashReporter(files::DataFolder(), MakeLibdwSymbolizer());
+  made.backends.crashReports = MakeCrashReporter(folders.data, MakeLibdwSymbolizer());
   return made;
 }
 

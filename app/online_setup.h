@@ -13,6 +13,7 @@
 #include "online/online_scene.h"
 #include "platform/crash_reports.h"
 #include "platform/document_store.h"
+#include "platform/folders.h"
 #include "platform/json.h"
 #include "platform/messaging.h"
 #include "platform/picture_decoder.h"
@@ -36,7 +37,9 @@ struct OnlineBackendsResult {
 };
 
 // The store completes through the engine's main-thread queue; the backends must go before the
-// engine does.
-OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine);
+// engine does. The embedded store and the crash reports live in `folders.data`, the seed of a new
+// store comes from `folders.content`.
+OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine,
+                                        const Folders& folders);
 
 }  // namespace quorrel

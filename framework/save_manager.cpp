@@ -53,8 +53,8 @@ bool SaveManager::Save() {
   return true;
 }
 
-std::string SaveManager::SaveFilePath() {
-  return files::JoinPath(files::DataFolder(), "save.txt");
+std::string SaveManager::SaveFilePath() const {
+  return files::JoinPath(folder_.empty() ? files::DataFolder() : folder_, "save.txt");
 }
 
 void SaveManager::SaveProgress() {

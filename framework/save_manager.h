@@ -25,7 +25,10 @@ class SaveManager : public SingletonComponent<SaveManager> {
   // failed write is logged once; the next save point tries again without a new line until one
   // succeeds.
   bool Save();
-  static std::string SaveFilePath();
+  // "save.txt" in the data folder the scene was built with (SetFolder), else in the
+  // environment's choice of one (files::DataFolder).
+  std::string SaveFilePath() const;
+  void SetFolder(std::string folder) { folder_ = std::move(folder); }
 
   // A save point: the player gained or spent something a crash must not take back. Writes the
   // file now, or, while a SaveBatch is open, once the outermost batch ends. Does nothing without
@@ -45,6 +48,7 @@ class SaveManager : public SingletonComponent<SaveManager> {
   bool HoldsInstanceSlot() const;
 
   std::vector<ISaveable*> saveables_;
+  std::string folder_;
   JsonNode loadedSave_;
   std::int32_t key_ = kDefaultSaveKey;
   bool writeFailing_ = false;    // the last save failed and was logged

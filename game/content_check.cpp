@@ -46,8 +46,8 @@ class ContentChecker {
       return;
     }
     // The game's own loader first: what it refuses stops the game, so it leads the list.
-    const GameContentResult loaded =
-        ParseGameContent(*text, [this](const std::string& relative) { return Read(relative); });
+    const GameContentResult loaded = ParseGameContent(
+        *text, [this](const std::string& relative) { return Read(relative); }, folder_);
     if (!loaded.ok()) Add(kGameJson, "", loaded.error);
     JsonParseResult parsed = ParseJson(*text);
     if (!parsed.ok() || !parsed.root.IsObject()) return;

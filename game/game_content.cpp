@@ -63,7 +63,8 @@ bool ReadSoundType(const JsonNode& node, SoundType& type) {
 
 class Loader {
  public:
-  Loader(const JsonNode& root, const ContentReader& readText) : root_(root), readText_(readText) {}
+  Loader(const JsonNode& root, const ContentReader& readText, const std::string& contentFolder)
+      : root_(root), readText_(readText), contentFolder_(contentFolder) {}
 
   std::string Load(GameContent& content) {
     if (!root_.IsObject()) return "game.json is not a JSON object";
@@ -210,7 +211,7 @@ class Loader {
       const std::string path = Join(folder, file.AsText());
       if (!StaysInsideContent(path))
         return OutsideContent(Format("a level file of pack \"{0}\"", pack.packId), path);
-      pack.levelFiles.push_back(MakeContentResource(path));
+      pack.levelFiles.push_back(MakeContentResource(contentFolder_, path));
     }
     if (pack.levelFiles.empty()) return Format("pack \"{0}\" has no level files", pack.packId);
     return {};
@@ -250,6 +251,7 @@ class Loader {
 
   const JsonNode& root_;
   const ContentReader& readText_;
+  const std::string& contentFolder_;
   std::set<std::string> packIds_;
   bool indexRead_ = false;
   std::string indexPath_;
@@ -259,30 +261,35 @@ class Loader {
 
 }  // namespace
 
-GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText) {
+GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText,
+                                   const std::string& contentFolder) {
   GameContentResult result;
   JsonParseResult parsed = ParseJson(text);
   if (!parsed.ok()) {
     result.error = "game.json is not valid JSON: " + parsed.error;
     return result;
   }
-  const ContentReader reader = readText ? readText : ContentReader([](const std::string& path) {
-    return resources::ReadText(path, nullptr, kMaxGameContentBytes);
-  });
-  result.error = Loader(parsed.root, reader).Load(result.content);
+  const std::string folder = contentFolder.empty() ? resources::ContentFolder() : contentFolder;
+  const ContentReader reader =
+      readText ? readText : ContentReader([&folder](const std::string& path) {
+        return resources::ReadText(folder, path, nullptr, kMaxGameContentBytes);
+      });
+  result.error = Loader(parsed.root, reader, folder).Load(result.content);
   result.content.document = std::move(parsed.root);
   return result;
 }
 
-GameContentResult LoadGameContent(const std::string& relativePath) {
+GameContentResult LoadGameContent(const std::string& contentFolder,
+                                  const std::string& relativePath) {
   std::string error;
-  std::optional<std::string> text = resources::ReadText(relativePath, &error, kMaxGameContentBytes);
+  std::optional<std::string> text =
+      resources::ReadText(contentFolder, relativePath, &error, kMaxGameContentBytes);
   if (!text) {
     GameContentResult result;
     result.error = Format("{0} cannot be read: {1}", relativePath, error);
     return result;
   }
-  return ParseGameContent(*text);
+  return ParseGameContent(*text, {}, contentFolder);
 }
 
 }  // namespace quorrel

@@ -40,10 +40,13 @@ inline constexpr std::size_t kMaxGameContentBytes = std::size_t{4} << 20;
 // Parses the text of game.json. Every path in it (pack folders, level files, sound clips, the
 // levels index) must stay inside the content folder: an absolute path or a ".." part is refused.
 // `readText` reads other content files by their path relative to the content folder (the levels
-// index); it is the content folder's reader when not given.
+// index); it is the content folder's reader when not given. The level files are read from
+// `contentFolder` (empty: the environment's choice, resources::ContentFolder).
 using ContentReader = std::function<std::optional<std::string>(const std::string& relativePath)>;
-GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText = {});
-// Reads and parses `relativePath` under the content folder.
-GameContentResult LoadGameContent(const std::string& relativePath = "game.json");
+GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText = {},
+                                   const std::string& contentFolder = {});
+// Reads and parses `relativePath` under `contentFolder`.
+GameContentResult LoadGameContent(const std::string& contentFolder,
+                                  const std::string& relativePath = "game.json");
 
 }  // namespace quorrel

@@ -7,6 +7,14 @@
 
 namespace quorrel {
 
+std::string GameContext::DataFolder() const {
+  return folders.data.empty() ? files::DataFolder() : folders.data;
+}
+
+std::string GameContext::ContentFolder() const {
+  return folders.content.empty() ? resources::ContentFolder() : folders.content;
+}
+
 GameContext* GameContext::Of(const Scene& scene) {
   return scene.context<GameContext>();
 }

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/folders.h"
+
 namespace quorrel {
 
 class AdRequests;
@@ -32,6 +34,11 @@ class GameContext {
   HttpClient* http = nullptr;      // the connectivity probe's and the pictures' web client
   AdService* adService = nullptr;  // the ad-mediation service the ad manager drives
   DocumentStore* store = nullptr;  // the online services' document store
+  // Where the run keeps its progress and reads its content; a folder left empty (a scene a test
+  // builds piecemeal) is the environment's choice.
+  Folders folders;
+  std::string DataFolder() const;
+  std::string ContentFolder() const;
 
   // Set by the scene's managers while they live: the ad manager in charge and the cloud data
   // manager. Null while there is none; callers then skip the request.

@@ -12,6 +12,7 @@ GameServices CreateGameServices(Scene& scene, GameContent content, Audio* audio)
   GameServices services;
   services.saveManager = &scene.CreateObject("SaveManager").AddComponent<SaveManager>();
   services.saveManager->SetKey(content.saveScrambleKey);
+  services.saveManager->SetFolder(context.DataFolder());
   services.gameEventManager =
       &scene.CreateObject("GameEventManager").AddComponent<GameEventManager>();
   services.currencyManager = &scene.CreateObject("CurrencyManager")

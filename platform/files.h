@@ -12,10 +12,10 @@
 
 namespace quorrel::files {
 
-// Resolution order: SetDataFolder (from --data-dir), $QUORREL_DATA_DIR, $XDG_DATA_HOME/quorrel,
-// $HOME/.local/share/quorrel. The folder is created on first use.
+// The environment's choice of the persistent data folder: $QUORREL_DATA_DIR,
+// $XDG_DATA_HOME/quorrel, $HOME/.local/share/quorrel; made when it is missing. A run decides its
+// folder once (a --data-dir wins) and hands it to what writes there (Folders, platform/folders.h).
 std::string DataFolder();
-void SetDataFolder(std::string folder);  // empty text returns to the environment's choice
 
 bool Exists(const std::string& path);
 

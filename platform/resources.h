@@ -10,14 +10,15 @@
 namespace quorrel {
 
 namespace resources {
-// Resolution order: SetContentFolder, $QUORREL_CONTENT_DIR, the installed content relative to
-// the executable (../share/quorrel/content from bin/), "content" beside the executable's folder
-// or one of its parents, "./content".
+// The environment's choice of the content folder: $QUORREL_CONTENT_DIR, the installed content
+// relative to the executable (../share/quorrel/content from bin/), "content" beside the
+// executable's folder or one of its parents, "./content". A run decides its folder once (a
+// --content-dir wins) and hands it to what reads there (Folders, platform/folders.h).
 std::string ContentFolder();
-void SetContentFolder(std::string folder);
-std::string PathOf(const std::string& relativePath);
+std::string PathOf(const std::string& contentFolder, const std::string& relativePath);
 // Read like files::ReadText: regular files only, at most maxBytes.
-std::optional<std::string> ReadText(const std::string& relativePath, std::string* error = nullptr,
+std::optional<std::string> ReadText(const std::string& contentFolder,
+                                    const std::string& relativePath, std::string* error = nullptr,
                                     std::size_t maxBytes = std::size_t{64} << 20);
 // The "content" folder inside `folder` or the nearest of its parents that has one; empty when
 // none has. ContentFolder() asks this of the executable's folder.
@@ -39,8 +40,8 @@ class TextResource {
 
 using TextResourcePtr = std::shared_ptr<const TextResource>;
 
-// A resource file under the content folder.
-TextResourcePtr MakeContentResource(std::string relativePath);
+// A resource file under `contentFolder`, named by its relative path.
+TextResourcePtr MakeContentResource(std::string contentFolder, std::string relativePath);
 // A resource whose text is held in memory (tests, generated levels).
 TextResourcePtr MakeTextResource(std::string name, std::string text);
 

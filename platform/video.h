@@ -46,6 +46,9 @@ struct VideoConfig {
   // Draws every triangle blended, through the renderer's general paths: the picture that the
   // cheap paths (blending only what is translucent) are checked against.
   bool blendEverything = false;
+  // Where pictures named by a relative path are read from; empty: the environment's choice
+  // (resources::ContentFolder).
+  std::string contentFolder;
 };
 
 enum class VideoEventType {

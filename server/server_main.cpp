@@ -55,13 +55,15 @@ std::string StoreKind(const std::string& address) {
 
 }  // namespace
 
-std::int64_t CountCatalogueLevels() {
-  const std::optional<std::string> game = resources::ReadText("game.json", nullptr, 4 << 20);
+std::int64_t CountCatalogueLevels(const std::string& contentFolder) {
+  const std::optional<std::string> game =
+      resources::ReadText(contentFolder, "game.json", nullptr, 4 << 20);
   if (!game) return 0;
   const JsonParseResult settings = ParseJson(*game);
   const std::string indexName = settings.root["levels_index"].AsText();
   if (indexName.empty()) return 0;
-  const std::optional<std::string> index = resources::ReadText(indexName, nullptr, 4 << 20);
+  const std::optional<std::string> index =
+      resources::ReadText(contentFolder, indexName, nullptr, 4 << 20);
   if (!index) return 0;
   const JsonParseResult packs = ParseJson(*index);
   std::int64_t levels = 0;
@@ -70,7 +72,8 @@ std::int64_t CountCatalogueLevels() {
   return levels;
 }
 
-Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings) {
+Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings,
+                                          const std::string& contentFolder) {
   Result<StoreAddress> address = ParseStoreAddress(settings.store);
   if (!address.ok()) return Error{address.error()};
   if (address.value().kind == StoreAddress::Kind::Postgres) {
@@ -82,7 +85,10 @@ Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings) {
   SqliteStoreOptions options;
   options.path = address.value().location;
   const std::string seedPath =
-      settings.seed.empty() ? resources::PathOf("online/seed.json") : settings.seed;
+      settings.seed.empty()
+          ? resources::PathOf(contentFolder.empty() ? resources::ContentFolder() : contentFolder,
+                              "online/seed.json")
+          : settings.seed;
   std::string why;
   if (std::optional<std::string> text = files::ReadText(seedPath, &why, 16 << 20)) {
     Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
@@ -159,14 +165,14 @@ int RunServer(int argc, char** argv) {
     std::cerr << "quorrel-server: " << checked.error() << "\n";
     return kExitUsage;
   }
-  if (!content.empty()) resources::SetContentFolder(content);
-  if (settings.maxStars == 0) settings.maxStars = CountCatalogueLevels();
+  const std::string contentFolder = content.empty() ? resources::ContentFolder() : content;
+  if (settings.maxStars == 0) settings.maxStars = CountCatalogueLevels(contentFolder);
   if (settings.maxStars == 0)
-    std::cerr << "quorrel-server: no levels found in the content folder "
-              << resources::ContentFolder() << "; only a star total of 0 is accepted "
+    std::cerr << "quorrel-server: no levels found in the content folder " << contentFolder
+              << "; only a star total of 0 is accepted "
               << "(set max_stars or --content)\n";
 
-  Result<EnginePool::Factory> engines = ChooseEngines(settings);
+  Result<EnginePool::Factory> engines = ChooseEngines(settings, contentFolder);
   if (!engines.ok()) {
     std::cerr << "quorrel-server: " << engines.error() << "\n";
     return kExitFailed;

@@ -16,11 +16,13 @@ namespace quorrel::server {
 int RunServer(int argc, char** argv);
 
 // The engines of the store named by settings.store ("sqlite:PATH" or "postgresql://..."); a new
-// SQLite store is seeded from `seed` (settings.seed, else the content's online/seed.json).
-Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings);
+// SQLite store is seeded from `seed` (settings.seed, else online/seed.json of `contentFolder`,
+// by default the environment's choice).
+Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings,
+                                          const std::string& contentFolder = {});
 
-// The number of levels in the content's catalogue (the levels index named by game.json), the
-// highest star total a player can hold; 0 when it cannot be read.
-std::int64_t CountCatalogueLevels();
+// The number of levels in the catalogue of `contentFolder` (the levels index named by game.json),
+// the highest star total a player can hold; 0 when it cannot be read.
+std::int64_t CountCatalogueLevels(const std::string& contentFolder);
 
 }  // namespace quorrel::server

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/shadow.h"
 #include "engine/ui/ui_system.h"
+#include "game/game_context.h"
 #include "platform/resources.h"
 #include "puzzle/level_data.h"
 
@@ -42,9 +43,9 @@ TextureHandle LoadPicture(const std::string& path) {
                                                     : TextureHandle{};
 }
 
-std::shared_ptr<LevelData> ReadLevel(const std::string& path) {
+std::shared_ptr<LevelData> ReadLevel(const std::string& contentFolder, const std::string& path) {
   if (path.empty()) return nullptr;
-  auto text = resources::ReadText(path);
+  auto text = resources::ReadText(contentFolder, path);
   if (!text) return nullptr;
   auto level = std::make_shared<LevelData>(MakeTextResource(path, std::move(*text)), "house_ad", 0);
   return level->IsPlayable() ? level : nullptr;
@@ -75,7 +76,9 @@ std::optional<std::size_t> LiftedPiece(const std::vector<PolygonData>& pieces, i
 void BuildCreativeArt(GameObject& area, const std::string& levelPath,
                       const std::string& picturePath, float radius) {
   const TextureHandle picture = LoadPicture(picturePath);
-  const std::shared_ptr<LevelData> level = ReadLevel(levelPath);
+  const GameContext* context = GameContext::Of(area);
+  const std::shared_ptr<LevelData> level = ReadLevel(
+      context != nullptr ? context->ContentFolder() : resources::ContentFolder(), levelPath);
   auto& backing = area.AddComponent<RoundedPanel>();
   backing.radius = radius;
   backing.raycastTarget = false;

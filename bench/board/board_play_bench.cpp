@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,12 +28,14 @@ constexpr float kDt = 1.0f / 60;
 
 // The first level of the shipped pack with 14 pieces.
 std::unique_ptr<LevelData> FourteenPieceLevel() {
-  resources::SetContentFolder(QUORREL_SOURCE_DIR "/content");
-  const JsonParseResult index = ParseJson(resources::ReadText("levels/packs.json").value_or(""));
+  ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
+  const JsonParseResult index =
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").value_or(""));
   for (const JsonNode& pack : index.root["packs"].Elements()) {
     if (pack["min_shapes"].AsInt() != 14) continue;
     auto level = std::make_unique<LevelData>(
-        MakeContentResource(pack["folder"].AsText() + "/" + pack["files"][std::size_t{0}].AsText()),
+        MakeContentResource(resources::ContentFolder(),
+                            pack["folder"].AsText() + "/" + pack["files"][std::size_t{0}].AsText()),
         pack["id"].AsText(), 0);
     if (level->IsPlayable() && level->PolygonDatas().size() == 14) return level;
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -36,11 +37,14 @@ std::string StoreFile() {
         (std::filesystem::temp_directory_path() / "quorrel-bench-online").string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    resources::SetContentFolder(std::string(QUORREL_SOURCE_DIR) + "/content");
+    ::setenv("QUORREL_CONTENT_DIR",
+             std::string(std::string(QUORREL_SOURCE_DIR) + "/content").c_str(), 1);
     SqliteStoreOptions options;
     options.path = folder + "/documents.db";
     options.seed =
-        ParseDocumentSeed(resources::ReadText("online/seed.json").value_or("{}")).ValueOr({});
+        ParseDocumentSeed(
+            resources::ReadText(resources::ContentFolder(), "online/seed.json").value_or("{}"))
+            .ValueOr({});
     auto engine = MakeSqliteDocumentEngine(options);
     (void)engine->Migrate();
     for (int i = 0; i < 1000; ++i) {

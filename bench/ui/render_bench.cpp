@@ -180,8 +180,8 @@ struct Game {
         (std::filesystem::temp_directory_path() / "quorrel-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return false;
     dataFolder = pattern;
-    files::SetDataFolder(dataFolder);
-    resources::SetContentFolder(QUORREL_SOURCE_DIR "/content");
+    ::setenv("QUORREL_DATA_DIR", std::string(dataFolder).c_str(), 1);
+    ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
     GameSceneSetupResult setup = LoadGameSceneSetup();
     if (!setup.ok()) return false;
     EngineOptions options;
@@ -508,8 +508,9 @@ class Reference {
         SDL_FreeSurface(pixels);
       }
     } else if (!origin.path.empty()) {
-      const std::string file =
-          origin.path.front() == '/' ? origin.path : resources::PathOf(origin.path);
+      const std::string file = origin.path.front() == '/'
+                                   ? origin.path
+                                   : resources::PathOf(resources::ContentFolder(), origin.path);
       surface = IMG_Load(file.c_str());
     } else {
       surface = text_.Render(origin.text, origin.fontSize * density, origin.face);

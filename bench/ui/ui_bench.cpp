@@ -72,10 +72,10 @@ class ScratchDataFolder {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "quorrel-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    files::SetDataFolder(path_);
+    ::setenv("QUORREL_DATA_DIR", std::string(path_).c_str(), 1);
   }
   ~ScratchDataFolder() {
-    files::SetDataFolder("");
+    ::unsetenv("QUORREL_DATA_DIR");
     if (!path_.empty()) std::filesystem::remove_all(path_);
   }
   bool ok() const { return !path_.empty(); }
@@ -94,7 +94,7 @@ struct Game {
   // `levels` > 0 makes the first pack that many levels long (its files repeated).
   bool Build(std::size_t levels = 0) {
     if (!data.ok()) return false;
-    resources::SetContentFolder(QUORREL_SOURCE_DIR "/content");
+    ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
     GameSceneSetupResult setup = LoadGameSceneSetup();
     if (!setup.ok()) return false;
     if (levels > 0) {

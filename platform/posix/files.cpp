@@ -27,10 +27,6 @@
 namespace quorrel::files {
 namespace {
 
-std::mutex gFolderMutex;
-std::string gDataFolderOverride;  // guarded by gFolderMutex
-std::string gCreatedFolder;       // the last data folder made sure of; guarded by gFolderMutex
-
 std::string ErrnoText(int error) {
   return std::generic_category().message(error);
 }
@@ -150,9 +146,7 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string DataFolder() {
-  std::lock_guard lock(gFolderMutex);
-  std::string folder = gDataFolderOverride;
-  if (folder.empty()) folder = EnvOrEmpty("QUORREL_DATA_DIR");
+  std::string folder = EnvOrEmpty("QUORREL_DATA_DIR");
   if (folder.empty()) {
     const std::string xdg = EnvOrEmpty("XDG_DATA_HOME");
     if (!xdg.empty()) folder = JoinPath(xdg, "quorrel");
@@ -161,16 +155,9 @@ std::string DataFolder() {
     const std::string home = EnvOrEmpty("HOME");
     folder = JoinPath(home.empty() ? "." : home, ".local/share/quorrel");
   }
-  if (folder != gCreatedFolder) {
-    // A folder we cannot create shows up as a failed write later, with its reason.
-    if (CreateFolders(folder)) gCreatedFolder = folder;
-  }
+  // A folder we cannot create shows up as a failed write later, with its reason.
+  if (!IsFolder(folder)) CreateFolders(folder);
   return folder;
-}
-
-void SetDataFolder(std::string folder) {
-  std::lock_guard lock(gFolderMutex);
-  gDataFolderOverride = std::move(folder);
 }
 
 bool Exists(const std::string& path) {

@@ -7,18 +7,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/files.h"
 
 namespace quorrel {
 namespace resources {
 namespace {
-
-std::mutex gMutex;
-std::string gOverride;   // guarded by gMutex
-std::string gFound;      // the folder found beside the executable, once; guarded by gMutex
-bool gSearched = false;  // guarded by gMutex
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
@@ -51,33 +45,26 @@ std::string FindContentBeside(const std::string& start) {
 }
 
 std::string ContentFolder() {
-  std::lock_guard lock(gMutex);
-  if (!gOverride.empty()) return gOverride;
   const char* env = std::getenv("QUORREL_CONTENT_DIR");
   if (env != nullptr && *env != '\0') return env;
-  if (!gSearched) {
+  // Where the executable is does not change while it runs: searched once.
+  static const std::string found = [] {
     const std::string exeFolder = ExecutableFolder();
-    if (!exeFolder.empty()) {
-      const std::string installed = files::JoinPath(exeFolder, QUORREL_INSTALLED_CONTENT);
-      gFound = IsFolder(installed) ? installed : FindContentBeside(exeFolder);
-    }
-    gSearched = true;
-  }
-  return gFound.empty() ? std::string("./content") : gFound;
+    if (exeFolder.empty()) return std::string();
+    const std::string installed = files::JoinPath(exeFolder, QUORREL_INSTALLED_CONTENT);
+    return IsFolder(installed) ? installed : FindContentBeside(exeFolder);
+  }();
+  return found.empty() ? std::string("./content") : found;
 }
 
-void SetContentFolder(std::string folder) {
-  std::lock_guard lock(gMutex);
-  gOverride = std::move(folder);
+std::string PathOf(const std::string& contentFolder, const std::string& relativePath) {
+  return files::JoinPath(contentFolder, relativePath);
 }
 
-std::string PathOf(const std::string& relativePath) {
-  return files::JoinPath(ContentFolder(), relativePath);
-}
-
-std::optional<std::string> ReadText(const std::string& relativePath, std::string* error,
+std::optional<std::string> ReadText(const std::string& contentFolder,
+                                    const std::string& relativePath, std::string* error,
                                     std::size_t maxBytes) {
-  return files::ReadText(PathOf(relativePath), error, maxBytes);
+  return files::ReadText(PathOf(contentFolder, relativePath), error, maxBytes);
 }
 
 }  // namespace resources
@@ -86,16 +73,18 @@ namespace {
 
 class ContentResource final : public TextResource {
  public:
-  explicit ContentResource(std::string relativePath) : relativePath_(std::move(relativePath)) {}
+  ContentResource(std::string folder, std::string relativePath)
+      : folder_(std::move(folder)), relativePath_(std::move(relativePath)) {}
   std::string Name() const override { return relativePath_; }
   std::string ReadAll() const override {
-    return resources::ReadText(relativePath_).value_or(std::string());
+    return resources::ReadText(folder_, relativePath_).value_or(std::string());
   }
   std::optional<std::string> Read(std::string* error) const override {
-    return resources::ReadText(relativePath_, error);
+    return resources::ReadText(folder_, relativePath_, error);
   }
 
  private:
+  std::string folder_;
   std::string relativePath_;
 };
 
@@ -113,8 +102,8 @@ class MemoryTextResource final : public TextResource {
 
 }  // namespace
 
-TextResourcePtr MakeContentResource(std::string relativePath) {
-  return std::make_shared<ContentResource>(std::move(relativePath));
+TextResourcePtr MakeContentResource(std::string contentFolder, std::string relativePath) {
+  return std::make_shared<ContentResource>(std::move(contentFolder), std::move(relativePath));
 }
 
 TextResourcePtr MakeTextResource(std::string name, std::string text) {

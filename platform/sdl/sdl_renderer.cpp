@@ -232,7 +232,11 @@ SdlRenderer::Texture* SdlRenderer::Find(std::uint64_t id) {
 
 TextureHandle SdlRenderer::LoadTexture(const std::string& path) {
   if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
-  const std::string file = !path.empty() && path.front() == '/' ? path : resources::PathOf(path);
+  const std::string file =
+      !path.empty() && path.front() == '/'
+          ? path
+          : resources::PathOf(contentFolder_.empty() ? resources::ContentFolder() : contentFolder_,
+                              path);
   int width = 0;
   int height = 0;
   Texture texture;

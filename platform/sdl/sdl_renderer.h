@@ -55,6 +55,8 @@ class SdlRenderer final : public Renderer {
     widen_ = widen;
     RefreshOutputSize();
   }
+  // Pictures named by a relative path are read from here (empty: the environment's choice).
+  void SetContentFolder(std::string folder) { contentFolder_ = std::move(folder); }
   const Letterbox& letterbox() const { return box_; }
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
@@ -114,6 +116,7 @@ class SdlRenderer final : public Renderer {
   SDL_Rect Viewport() const;
 
   SDL_Renderer* renderer_;
+  std::string contentFolder_;
   float referenceWidth_;
   float referenceHeight_;
   bool widen_ = false;

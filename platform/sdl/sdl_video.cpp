@@ -288,6 +288,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
       sdlRenderer_, config.referenceWidth, config.referenceHeight,
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
   renderer_->WidenForWideOutputs(config.widenForWideWindows);
+  renderer_->SetContentFolder(config.contentFolder);
 
   std::string fontError;
   const std::string font = sdl::FindFontFile(&fontError);

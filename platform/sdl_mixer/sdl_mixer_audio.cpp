@@ -52,6 +52,7 @@ const MixerLibrary& Mixer() {
 
 class SdlMixerAudio : public Audio {
  public:
+  explicit SdlMixerAudio(std::string contentFolder) : contentFolder_(std::move(contentFolder)) {}
   ~SdlMixerAudio() override {
     if (!opened_) return;
     mixer_->haltChannel(-1);
@@ -67,7 +68,7 @@ class SdlMixerAudio : public Audio {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     if (EnsureOpen()) {
-      chunk = mixer_->loadWAV(resources::PathOf(name).c_str());
+      chunk = mixer_->loadWAV(resources::PathOf(contentFolder_, name).c_str());
       if (chunk == nullptr) {
         log::Error(Format("[Audio] Could not load the sound {0}: {1}", name, SDL_GetError()));
       }
@@ -189,6 +190,7 @@ class SdlMixerAudio : public Audio {
     voice.channel = channel;
   }
 
+  std::string contentFolder_;
   const MixerLibrary* mixer_ = nullptr;  // once the device is opened
   bool opened_ = false;
   bool failed_ = false;
@@ -201,8 +203,8 @@ class SdlMixerAudio : public Audio {
 
 }  // namespace
 
-std::unique_ptr<Audio> MakeSdlMixerAudio() {
-  return std::make_unique<SdlMixerAudio>();
+std::unique_ptr<Audio> MakeSdlMixerAudio(std::string contentFolder) {
+  return std::make_unique<SdlMixerAudio>(std::move(contentFolder));
 }
 
 }  // namespace quorrel

@@ -4,11 +4,13 @@
 // warning line and silence.
 
 #include <memory>
+#include <string>
 
 #include "platform/audio.h"
 
 namespace quorrel {
 
-std::unique_ptr<Audio> MakeSdlMixerAudio();
+// Clips are named by their path in `contentFolder`.
+std::unique_ptr<Audio> MakeSdlMixerAudio(std::string contentFolder);
 
 }  // namespace quorrel

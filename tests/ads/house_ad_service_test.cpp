@@ -41,7 +41,7 @@ class HouseAds : public ::testing::Test {
   Lines notices;
 
   void SetUp() override {
-    resources::SetContentFolder(testing::SourceDir() + "/content");
+    testing::UseContentFolder(testing::SourceDir() + "/content");
     ui.engine().openUrlHandler = [this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -51,7 +51,7 @@ class HouseAds : public ::testing::Test {
   void TearDown() override {
     ui.engine().UnloadScene();  // views go before the service
     ads.reset();
-    resources::SetContentFolder("");
+    testing::UseContentFolder("");
   }
   void Make(std::vector<HouseCreative> creatives) {
     HouseAdSettings settings;

@@ -77,13 +77,14 @@ TEST(GameSceneAds, GameJsonChoosesTheNetworkAndABrokenSectionIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    AdNetworkResult made = MakeAdNetwork(ParseJson(c.json).root, engine);
+    AdNetworkResult made =
+        MakeAdNetwork(ParseJson(c.json).root, engine, resources::ContentFolder());
     EXPECT_EQ(made.error, c.error);
     if (!c.error.empty()) continue;
     ASSERT_NE(made.service, nullptr);
     EXPECT_EQ(dynamic_cast<HouseAdService*>(made.service.get()) != nullptr, c.house);
   }
-  AdNetworkResult off = MakeAdNetwork(JsonNode(), engine);
+  AdNetworkResult off = MakeAdNetwork(JsonNode(), engine, resources::ContentFolder());
   EXPECT_TRUE(off.ok());
   EXPECT_EQ(dynamic_cast<HouseAdService*>(off.service.get()), nullptr) << "no section: ads off";
 }

@@ -87,8 +87,8 @@ std::size_t ColourCount(const Picture& picture) {
 class Drawing {
  public:
   Drawing(bool blendEverything, int width, int height) {
-    files::SetDataFolder(data_.path());
-    resources::SetContentFolder(testing::SourceDir() + "/content");
+    testing::UseDataFolder(data_.path());
+    testing::UseContentFolder(testing::SourceDir() + "/content");
     std::string error;
     video_ = testing::MakeOffscreenVideo(width, height, &error, blendEverything);
     EXPECT_NE(video_, nullptr) << error;
@@ -101,8 +101,8 @@ class Drawing {
     engine_->UnloadScene();
     ui_.reset();
     engine_.reset();
-    files::SetDataFolder("");
-    resources::SetContentFolder("");
+    testing::UseDataFolder("");
+    testing::UseContentFolder("");
   }
   bool ok() const { return video_ != nullptr; }
   Engine& engine() { return *engine_; }

@@ -89,9 +89,10 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
       ASSERT_NE(CurrencyManager::Instance(), nullptr);
       CurrencyManager::Instance()->Give("coins", kCoins);  // progress made since the start
       // The coins were saved as they came; without the file only the pause can write them.
-      ASSERT_EQ(ReadSaveFile(SaveManager::SaveFilePath(), kDefaultSaveKey).status,
-                SaveFileRead::Status::Loaded);
-      ASSERT_TRUE(std::filesystem::remove(SaveManager::SaveFilePath()));
+      ASSERT_EQ(
+          ReadSaveFile(files::JoinPath(files::DataFolder(), "save.txt"), kDefaultSaveKey).status,
+          SaveFileRead::Status::Loaded);
+      ASSERT_TRUE(std::filesystem::remove(files::JoinPath(files::DataFolder(), "save.txt")));
 
       for (const SDL_WindowEventID id : c.events) PushWindowEvent(id);
       AppOptions options;
@@ -103,7 +104,8 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
       EXPECT_TRUE(loop.Run());
 
       // Looked at before the scene is unloaded, which saves in any case.
-      const SaveFileRead save = ReadSaveFile(SaveManager::SaveFilePath(), kDefaultSaveKey);
+      const SaveFileRead save =
+          ReadSaveFile(files::JoinPath(files::DataFolder(), "save.txt"), kDefaultSaveKey);
       if (c.saves) {
         ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
         EXPECT_EQ(save.document["currency_manager"]["amounts"]["coins"].AsInt(), kCoins);
@@ -190,7 +192,8 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
     EXPECT_TRUE(after.pieces[0].onBoard) << "let go where its ghost showed";
     EXPECT_EQ(after.pieces[0].grid, held.solution);
     // The pause saved the board as it was let go, not with the piece in the air.
-    const SaveFileRead save = ReadSaveFile(SaveManager::SaveFilePath(), kDefaultSaveKey);
+    const SaveFileRead save =
+        ReadSaveFile(files::JoinPath(files::DataFolder(), "save.txt"), kDefaultSaveKey);
     ASSERT_EQ(save.status, SaveFileRead::Status::Loaded);
     EXPECT_EQ(SavedPlace(save.document, board.level, held.index), held.solution);
 

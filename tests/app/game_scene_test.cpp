@@ -41,8 +41,8 @@ const std::string kSixPieces =
 
 class ContentFolder {
  public:
-  ContentFolder() { resources::SetContentFolder(folder_.path()); }
-  ~ContentFolder() { resources::SetContentFolder(""); }
+  ContentFolder() { testing::UseContentFolder(folder_.path()); }
+  ~ContentFolder() { testing::UseContentFolder(""); }
   void Write(const std::string& name, const std::string& text) {
     ASSERT_TRUE(files::CreateFolders(files::JoinPath(folder_.path(), "levels")));
     ASSERT_TRUE(files::WriteText(folder_.File(name), text));

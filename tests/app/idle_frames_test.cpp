@@ -32,8 +32,8 @@ const Color kClear{0.08f, 0.09f, 0.12f, 1};
 class HeadlessGame {
  public:
   HeadlessGame() {
-    files::SetDataFolder(data_.path());
-    resources::SetContentFolder(testing::SourceDir() + "/content");
+    testing::UseDataFolder(data_.path());
+    testing::UseContentFolder(testing::SourceDir() + "/content");
     EngineOptions options;
     options.randomSeed = 5;
     engine_ = std::make_unique<Engine>(std::move(options));
@@ -43,8 +43,8 @@ class HeadlessGame {
     engine_->UnloadScene();
     ui_.reset();
     engine_.reset();
-    files::SetDataFolder("");
-    resources::SetContentFolder("");
+    testing::UseDataFolder("");
+    testing::UseContentFolder("");
   }
   Engine& engine() { return *engine_; }
   UISystem& ui() { return *ui_; }

@@ -47,7 +47,7 @@ TEST(LevelPreview, RefusesAFileTheGameCannotPlayNamingIt) {
 TEST(LevelPreview, OpensTheLevelOnTheBoardAndFollowsTheFile) {
   testing::ScopedDataFolder data;
   testing::TempFolder content;
-  resources::SetContentFolder(content.path());
+  testing::UseContentFolder(content.path());
   ASSERT_TRUE(files::CreateFolders(content.File("levels")));
   ASSERT_TRUE(files::WriteText(content.File("levels/a.json"), kTwoRows));
   const std::string path = content.File("designing.json");
@@ -81,7 +81,7 @@ TEST(LevelPreview, OpensTheLevelOnTheBoardAndFollowsTheFile) {
   ui.Step(60);
   EXPECT_EQ(game.ActiveLevelData()->GridSize(), 3);
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "game");
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ class GameRun : public ::testing::Test {
   static constexpr std::int32_t kSaveKey = 729;  // content/game.json's save_scramble_key
 
   GameRun() {
-    resources::SetContentFolder(testing::SourceDir() + "/content");
+    testing::UseContentFolder(testing::SourceDir() + "/content");
     GameSceneSetupResult loaded = LoadGameSceneSetup();
     EXPECT_TRUE(loaded.ok()) << loaded.error;
     setup_ = std::move(loaded.setup);
@@ -312,7 +312,7 @@ class GameRun : public ::testing::Test {
     level_ =
         setup_.content.game.bundleInfos[at.bundle].packInfos[at.pack].LevelDatas()[at.level].get();
   }
-  ~GameRun() override { resources::SetContentFolder(""); }
+  ~GameRun() override { testing::UseContentFolder(""); }
 
   // Runs the game over `dataFolder` from the home screen to the first level, the way a player
   // goes (Play, the pack, the level); a picture of the level's screen. The board's place on

@@ -33,8 +33,8 @@ constexpr int kMouse = -1;
 class FeelGame : public ::testing::Test {
  protected:
   FeelGame() {
-    files::SetDataFolder(data_.path());
-    resources::SetContentFolder(testing::SourceDir() + "/content");
+    testing::UseDataFolder(data_.path());
+    testing::UseContentFolder(testing::SourceDir() + "/content");
     EngineOptions options;
     options.randomSeed = 3;
     engine_ = std::make_unique<Engine>(std::move(options));
@@ -44,8 +44,8 @@ class FeelGame : public ::testing::Test {
     engine_->UnloadScene();
     ui_.reset();
     engine_.reset();
-    files::SetDataFolder("");
-    resources::SetContentFolder("");
+    testing::UseDataFolder("");
+    testing::UseContentFolder("");
   }
 
   // The game on the board of its first level.

@@ -98,14 +98,16 @@ TEST_F(PlayLevel, ADropOnATakenPlaceIsRefused) {
   ASSERT_GE(board.pieces.size(), 2u);
   // A second piece that overlaps the first when both lie at the first's place (pushed inside the
   // board where it is larger), by the game's own rule.
-  resources::SetContentFolder(testing::SourceDir() + "/content");
-  const JsonParseResult index = ParseJson(resources::ReadText("levels/packs.json").value_or(""));
+  testing::UseContentFolder(testing::SourceDir() + "/content");
+  const JsonParseResult index =
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").value_or(""));
   const JsonNode& pack = index.root["packs"][std::size_t{0}];
   LevelData level(
-      MakeContentResource(pack["folder"].AsText() + "/" + pack["files"][std::size_t{0}].AsText()),
+      MakeContentResource(resources::ContentFolder(),
+                          pack["folder"].AsText() + "/" + pack["files"][std::size_t{0}].AsText()),
       pack["id"].AsText(), 0);
   const bool playable = level.IsPlayable();
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
   ASSERT_TRUE(playable);
   ASSERT_EQ(level.Id(), board.level);
   const testing::DumpedPiece& first = board.pieces[0];

@@ -20,19 +20,44 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ScopedDataFolder::ScopedDataFolder() {
-  files::SetDataFolder(folder_.path());
-}
-ScopedDataFolder::~ScopedDataFolder() {
-  files::SetDataFolder("");
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value != nullptr)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
 }
 
-ScopedShippedContent::ScopedShippedContent() {
-  resources::SetContentFolder(SourceDir() + "/content");
+ScopedEnv::~ScopedEnv() {
+  if (old_)
+    ::setenv(name_, old_->c_str(), 1);
+  else
+    ::unsetenv(name_);
 }
-ScopedShippedContent::~ScopedShippedContent() {
-  resources::SetContentFolder("");
+
+ScopedDataFolder::ScopedDataFolder() : env_("QUORREL_DATA_DIR", folder_.path().c_str()) {}
+
+ScopedContentFolder::ScopedContentFolder(const std::string& folder)
+    : env_("QUORREL_CONTENT_DIR", folder.c_str()) {}
+
+namespace {
+void UseFolder(const char* variable, const std::string& folder) {
+  if (folder.empty())
+    ::unsetenv(variable);
+  else
+    ::setenv(variable, folder.c_str(), 1);
 }
+}  // namespace
+
+void UseContentFolder(const std::string& folder) {
+  UseFolder("QUORREL_CONTENT_DIR", folder);
+}
+
+void UseDataFolder(const std::string& folder) {
+  UseFolder("QUORREL_DATA_DIR", folder);
+}
+
+ScopedShippedContent::ScopedShippedContent() : ScopedContentFolder(SourceDir() + "/content") {}
 
 std::string SourceDir() {
   const char* dir = std::getenv("QUORREL_SOURCE_DIR");

@@ -31,7 +31,7 @@ struct CurrencyFixture : ::testing::Test {
   // as a new installation.
   CurrencyManager& NewScene(std::int32_t startingCoins = 0, bool restart = false) {
     engine.UnloadScene();
-    if (!restart) files::Remove(SaveManager::SaveFilePath());
+    if (!restart) files::Remove(files::JoinPath(files::DataFolder(), "save.txt"));
     Scene& scene = engine.LoadEmptyScene();
     scene.CreateObject("save").AddComponent<SaveManager>();
     std::vector<CurrencyInfo> infos(2);
@@ -161,7 +161,7 @@ TEST_F(CurrencyFixture, AmountsSurviveARestartAndUnlistedIdsAreDropped) {
   // A section written by a build with another currency list: "gems" is no longer listed and
   // "stars" was added later.
   engine.UnloadScene();
-  files::Remove(SaveManager::SaveFilePath());
+  files::Remove(files::JoinPath(files::DataFolder(), "save.txt"));
   {
     Scene& writer = engine.LoadEmptyScene();
     writer.CreateObject("save").AddComponent<SaveManager>();
@@ -208,8 +208,8 @@ TEST_F(CurrencyFixture, SavedAmountsAreReadIntoRangeAndChangesSaturate) {
     engine.UnloadScene();
     const std::string section = std::string(R"({"currency_manager":{"amounts":{"coins":)") +
                                 c.saved + R"(,"stars":)" + c.saved + "}}}";
-    ASSERT_TRUE(
-        files::WriteText(SaveManager::SaveFilePath(), EncryptDecrypt(section, kDefaultSaveKey)));
+    ASSERT_TRUE(files::WriteText(files::JoinPath(files::DataFolder(), "save.txt"),
+                                 EncryptDecrypt(section, kDefaultSaveKey)));
     CurrencyManager& currencies = NewScene(0, /*restart=*/true);
     EXPECT_EQ(currencies.GetAmount("coins"), c.read) << c.saved;
     currencies.Give("coins", 100);

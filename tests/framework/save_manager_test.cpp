@@ -67,7 +67,7 @@ struct SaveFixture : ::testing::Test {
 TEST_F(SaveFixture, NoSaveablesWritesAnEmptyObject) {
   SaveManager& manager = NewScene();
   ASSERT_TRUE(manager.Save());
-  EXPECT_EQ(SaveManager::SaveFilePath(), data.File("save.txt"));
+  EXPECT_EQ(manager.SaveFilePath(), data.File("save.txt"));
   EXPECT_EQ(files::ReadText(data.File("save.txt")).value(), EncryptDecrypt("{}", kDefaultSaveKey));
   EXPECT_NE(files::ReadText(data.File("save.txt")).value(), "{}") << "the file is scrambled";
 }

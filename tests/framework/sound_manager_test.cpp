@@ -36,7 +36,7 @@ struct SoundFixture : ::testing::Test {
 
   SoundManager& NewScene(bool restart = false) {
     engine.UnloadScene();
-    if (!restart) files::Remove(SaveManager::SaveFilePath());
+    if (!restart) files::Remove(files::JoinPath(files::DataFolder(), "save.txt"));
     Scene& scene = engine.LoadEmptyScene();
     scene.CreateObject("save").AddComponent<SaveManager>();
     std::vector<SoundInfo> infos = {

@@ -13,10 +13,10 @@ namespace {
 
 TEST(SdlMixerAudioTest, LoadsOncePlaysManyAndStops) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  resources::SetContentFolder(testing::SourceDir() + "/content");
+  testing::UseContentFolder(testing::SourceDir() + "/content");
   ScopedLogCapture capture;
   {
-    std::unique_ptr<Audio> audio = MakeSdlMixerAudio();
+    std::unique_ptr<Audio> audio = MakeSdlMixerAudio(resources::ContentFolder());
     const Audio::ClipId clip = audio->LoadClip("sounds/music.wav");
     ASSERT_NE(clip, 0) << (capture.sink().Lines().empty() ? "" : capture.sink().Lines()[0].text);
     EXPECT_EQ(audio->LoadClip("sounds/music.wav"), clip);
@@ -36,11 +36,11 @@ TEST(SdlMixerAudioTest, LoadsOncePlaysManyAndStops) {
     EXPECT_EQ(audio->Play(0, {}), 0u);
     EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
   }
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 TEST(SdlMixerAudioTest, SaysWhetherItHasADevice) {
-  resources::SetContentFolder(testing::SourceDir() + "/content");
+  testing::UseContentFolder(testing::SourceDir() + "/content");
   ScopedLogCapture capture;
   struct Case {
     const char* driver;
@@ -49,13 +49,13 @@ TEST(SdlMixerAudioTest, SaysWhetherItHasADevice) {
   for (const Case c : {Case{"dummy", true}, Case{"no_such_driver", false}}) {
     SCOPED_TRACE(c.driver);
     ::setenv("SDL_AUDIODRIVER", c.driver, 1);
-    std::unique_ptr<Audio> audio = MakeSdlMixerAudio();
+    std::unique_ptr<Audio> audio = MakeSdlMixerAudio(resources::ContentFolder());
     EXPECT_EQ(audio->HasDevice(), c.device) << "asked before any clip";
     EXPECT_NE(audio->LoadClip("sounds/piece_snap.wav"), 0) << "a clip has an id either way";
     EXPECT_EQ(audio->HasDevice(), c.device);
   }
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace quorrel::testing {
 namespace {
 
 TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
-  resources::SetContentFolder(SourceDir() + "/content");
-  GameContentResult loaded = LoadGameContent();
-  resources::SetContentFolder("");
+  testing::UseContentFolder(SourceDir() + "/content");
+  GameContentResult loaded = LoadGameContent(resources::ContentFolder());
+  testing::UseContentFolder("");
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   const GameContent& content = loaded.content;
   EXPECT_EQ(content.saveScrambleKey, 729);
@@ -34,7 +34,7 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
                          "piece_refused", "hint", "solved"}) {
     EXPECT_NE(std::find(soundIds.begin(), soundIds.end(), id), soundIds.end()) << id;
   }
-  resources::SetContentFolder(SourceDir() + "/content");
+  testing::UseContentFolder(SourceDir() + "/content");
   for (BundleInfo& bundle : loaded.content.game.bundleInfos) {
     for (PackInfo& pack : bundle.packInfos) {
       ASSERT_GT(pack.LevelCount(), 0u) << pack.packId;
@@ -43,7 +43,7 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
       }
     }
   }
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 // The web settings: the store page and the probe's address (empty: no probe), the time-outs and
@@ -63,9 +63,9 @@ TEST(GameContentTest, ReadsTheWebSettings) {
   EXPECT_EQ(loaded.content.http.maxBodyBytes, 2048u);
 
   // The shipped game plays offline: no probe address.
-  resources::SetContentFolder(SourceDir() + "/content");
-  GameContentResult shipped = LoadGameContent();
-  resources::SetContentFolder("");
+  testing::UseContentFolder(SourceDir() + "/content");
+  GameContentResult shipped = LoadGameContent(resources::ContentFolder());
+  testing::UseContentFolder("");
   ASSERT_TRUE(shipped.ok()) << shipped.error;
   EXPECT_TRUE(shipped.content.game.probeAddress.empty());
   EXPECT_TRUE(shipped.content.game.storePageAddress.starts_with("https://"));
@@ -73,14 +73,14 @@ TEST(GameContentTest, ReadsTheWebSettings) {
 }
 
 TEST(GameContentTest, PacksWithoutFilesTakeThemFromTheShippedLevelsIndex) {
-  resources::SetContentFolder(SourceDir() + "/content");
+  testing::UseContentFolder(SourceDir() + "/content");
   GameContentResult loaded = ParseGameContent(R"({"bundles": [{"packs": [{"id": "b1_p1"}]}]})");
   ASSERT_TRUE(loaded.ok()) << loaded.error;
   PackInfo& pack = loaded.content.game.bundleInfos.at(0).packInfos.at(0);
   ASSERT_GT(pack.LevelCount(), 0u);
   EXPECT_EQ(pack.levelFiles[0]->Name().rfind("levels/b1_p1/", 0), 0u) << pack.levelFiles[0]->Name();
   EXPECT_TRUE(pack.LevelDatas()[0]->IsPlayable()) << pack.LevelDatas()[0]->ParseError();
-  resources::SetContentFolder("");
+  testing::UseContentFolder("");
 }
 
 // Settings, unlock kinds and a pack whose files come from the generator's levels index.

@@ -45,7 +45,7 @@ GameFixture::GameFixture() : prefs(nullptr), engine(Options(&prefs)) {
 
 GameManager& GameFixture::NewScene(bool restart) {
   engine.UnloadScene();
-  if (!restart) files::Remove(SaveManager::SaveFilePath());
+  if (!restart) files::Remove(files::JoinPath(files::DataFolder(), "save.txt"));
 
   GameContent content;
   BundleInfo bundle;

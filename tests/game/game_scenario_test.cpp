@@ -17,14 +17,14 @@ namespace quorrel::testing {
 namespace {
 
 struct ContentFolder {
-  ContentFolder() { resources::SetContentFolder(SourceDir() + "/content"); }
-  ~ContentFolder() { resources::SetContentFolder(""); }
+  ContentFolder() { testing::UseContentFolder(SourceDir() + "/content"); }
+  ~ContentFolder() { testing::UseContentFolder(""); }
 };
 
 class ScenarioTest : public ::testing::Test {
  protected:
   GameManager& BuildScene() {
-    GameContentResult loaded = LoadGameContent();
+    GameContentResult loaded = LoadGameContent(resources::ContentFolder());
     EXPECT_TRUE(loaded.ok()) << loaded.error;
     Scene& scene = engine.LoadEmptyScene("game");
     services = CreateGameServices(scene, std::move(loaded.content), &audio);

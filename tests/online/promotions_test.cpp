@@ -45,14 +45,14 @@ class Promotions : public OnlineTest {
     Put("native_ads_data", "p2", Entry("Two", "", "https://s/two"));
     Put("native_ads_data", "p3", Entry("Three", "online/promotions/facets.png", "https://s/three"));
     http.Answer("https://cdn.example/one.png", HttpResponse{200, PngBytes(), ""});
-    resources::SetContentFolder(testing::SourceDir() + "/content");
+    testing::UseContentFolder(testing::SourceDir() + "/content");
     list = &scene->CreateObject("level_list");
     for (int i = 0; i < 20; ++i) scene->CreateObject("level_" + std::to_string(i), list);
     GameObject& home = scene->CreateObject("home_picture");
     home.AddComponent<Button>();
     homeImage = &home.AddComponent<Image>();
   }
-  ~Promotions() override { resources::SetContentFolder(""); }
+  ~Promotions() override { testing::UseContentFolder(""); }
 
   CloudDataManager& MakeWithList(ObjectTemplate button = {"promotion", PlainButton}) {
     return Make([&](CloudDataManager& m) {

@@ -33,27 +33,7 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // Both writers: the durable one and the one for batches that are synced once at their end.
 TEST(Files, WriteReadAndReplaceLeaveOnlyTheTarget) {
@@ -381,11 +361,9 @@ TEST(Files, DataFolderFollowsTheResolutionOrderAndIsCreated) {
   const std::string home = root.File("home");
   const std::string xdg = root.File("xdg");
   const std::string env = root.File("env");
-  const std::string flag = root.File("flag");
   ScopedEnv setHome("HOME", home.c_str());
   ScopedEnv clearXdg("XDG_DATA_HOME", nullptr);
   ScopedEnv clearData("QUORREL_DATA_DIR", nullptr);
-  files::SetDataFolder("");
 
   EXPECT_EQ(files::DataFolder(), home + "/.local/share/quorrel");
   EXPECT_TRUE(std::filesystem::is_directory(home + "/.local/share/quorrel"));
@@ -394,11 +372,6 @@ TEST(Files, DataFolderFollowsTheResolutionOrderAndIsCreated) {
     EXPECT_EQ(files::DataFolder(), xdg + "/quorrel");
     {
       ScopedEnv setData("QUORREL_DATA_DIR", env.c_str());
-      EXPECT_EQ(files::DataFolder(), env);
-      files::SetDataFolder(flag);
-      EXPECT_EQ(files::DataFolder(), flag);
-      EXPECT_TRUE(std::filesystem::is_directory(flag));
-      files::SetDataFolder("");
       EXPECT_EQ(files::DataFolder(), env);
     }
     ScopedEnv emptyData("QUORREL_DATA_DIR", "");  // empty counts as unset

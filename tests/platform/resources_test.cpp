@@ -13,16 +13,12 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(Resources, TheOverrideThenTheEnvironmentChooseTheFolder) {
+TEST(Resources, TheEnvironmentChoosesTheFolder) {
   TempFolder env;
-  TempFolder chosen;
   ::setenv("QUORREL_CONTENT_DIR", env.path().c_str(), 1);
   EXPECT_EQ(resources::ContentFolder(), env.path());
-  resources::SetContentFolder(chosen.path());
-  EXPECT_EQ(resources::ContentFolder(), chosen.path());
-  EXPECT_EQ(resources::PathOf("levels/pack_1/1.json"), chosen.path() + "/levels/pack_1/1.json");
-  resources::SetContentFolder("");
-  EXPECT_EQ(resources::ContentFolder(), env.path());
+  EXPECT_EQ(resources::PathOf(env.path(), "levels/pack_1/1.json"),
+            env.path() + "/levels/pack_1/1.json");
   ::unsetenv("QUORREL_CONTENT_DIR");
   // Without either: beside the executable (or a parent of it), else "./content".
   const std::string found = resources::ContentFolder();
@@ -45,19 +41,17 @@ TEST(Resources, TheNearestContentFolderUpTheTreeIsFound) {
 
 TEST(Resources, ContentResourcesReadLazilyAndTextResourcesHoldTheirText) {
   TempFolder content;
-  resources::SetContentFolder(content.path());
-  const TextResourcePtr level = MakeContentResource("levels/1.json");
+  const TextResourcePtr level = MakeContentResource(content.path(), "levels/1.json");
   EXPECT_EQ(level->Name(), "levels/1.json");
   EXPECT_EQ(level->ReadAll(), "");  // not there yet
   std::string error;
-  EXPECT_FALSE(resources::ReadText("levels/1.json", &error));
+  EXPECT_FALSE(resources::ReadText(content.path(), "levels/1.json", &error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 
   ASSERT_TRUE(files::CreateFolders(content.File("levels")));
   ASSERT_TRUE(files::WriteText(content.File("levels/1.json"), "{\"polygons\":[]}"));
   EXPECT_EQ(level->ReadAll(), "{\"polygons\":[]}");
-  EXPECT_EQ(resources::ReadText("levels/1.json"), "{\"polygons\":[]}");
-  resources::SetContentFolder("");
+  EXPECT_EQ(resources::ReadText(content.path(), "levels/1.json"), "{\"polygons\":[]}");
 
   const TextResourcePtr generated = MakeTextResource("generated 7", "{\"a\":1}");
   EXPECT_EQ(generated->Name(), "generated 7");

@@ -234,7 +234,7 @@ TEST_F(Lists, TheLevelListBindsOnlyTheRowsInViewAndMarksLevels) {
 TEST_F(Lists, ALevelTheGameCannotPlayShowsSoAndCannotBePressed) {
   game().packLastCompletedLevel["a1"] = 0;  // level 2 is the one to play next
   PackInfo& pack = Pack("a1");
-  pack.levelFiles[1] = MakeContentResource("levels/no_such_level.json");
+  pack.levelFiles[1] = MakeContentResource(resources::ContentFolder(), "levels/no_such_level.json");
   pack.CreateLevelDatas();
   OpenBundles();
   ASSERT_TRUE(Click("First"));
