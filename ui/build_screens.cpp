@@ -238,6 +238,7 @@ MainScreen& Main(GameObject& screens) {
     if (GameManager::Exists()) GameManager::Instance()->ShowLeaderBoard();
   });
   screen.leaderboardButton = &leaderboard;
+  FollowScreenShape(screen, motif);
   return screen;
 }
 

@@ -707,8 +707,16 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, blend);
     }
-    SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data() + start, static_cast<int>(end - start));
+    // Only the vertices the run names: SDL checks every vertex it is handed, whichever the
+    // indices use, and a mesh cut to the rasteriser's limits has many.
+    const auto [low, high] =
+        std::minmax_element(indices_.begin() + static_cast<std::ptrdiff_t>(start),
+                            indices_.begin() + static_cast<std::ptrdiff_t>(end));
+    const int first = *low;
+    runIndices_.resize(end - start);
+    for (std::size_t i = start; i < end; ++i) runIndices_[i - start] = indices_[i] - first;
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices_.data() + first, *high - first + 1,
+                       runIndices_.data(), static_cast<int>(runIndices_.size()));
     start = end;
   }
 }

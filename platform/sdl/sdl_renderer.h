@@ -149,9 +149,10 @@ class SdlRenderer final : public Renderer {
   std::uint64_t nextId_ = 1;
   std::vector<SplitVertex> pieces_;
   std::vector<SDL_Vertex> vertices_;
-  std::vector<int> triangles_;  // the mesh's triangles that name its own vertices
-  std::vector<bool> quads_;     // by triangle of triangles_: it and the next are copied as one
-  std::vector<int> indices_;    // those cut to the rasteriser's limits
+  std::vector<int> triangles_;   // the mesh's triangles that name its own vertices
+  std::vector<bool> quads_;      // by triangle of triangles_: it and the next are copied as one
+  std::vector<int> indices_;     // those cut to the rasteriser's limits
+  std::vector<int> runIndices_;  // one run's, from its first vertex
   // Where the runs of opaque and of translucent triangles end in indices_, and which they are.
   std::vector<std::pair<std::size_t, bool>> runs_;
 };

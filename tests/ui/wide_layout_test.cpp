@@ -11,6 +11,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/game_screen.h"
 #include "ui/level_list_screen.h"
+#include "ui/main_screen.h"
 #include "ui/screen_shape.h"
 #include "ui/wide_screens.h"
 
@@ -130,6 +131,35 @@ TEST_F(WideLayout, TheLevelListTakesMoreColumnsInAWideScreen) {
   Shape(kPortrait);
   EXPECT_EQ(levels.levelListHandler->columns(), 5);
   EXPECT_LT(rowOf(5), rowOf(0));
+}
+
+// The home screen in a wide window stands in two columns: the motif at the left, larger, the
+// title and the buttons beside it; a portrait screen puts everything back where it was.
+TEST_F(WideLayout, TheHomeScreenStandsInTwoColumnsInAWideScreen) {
+  GameObject& home = ui.mainScreen->gameObject();
+  GameObject* motif = nullptr;
+  for (std::size_t i = 0; i < home.childCount(); ++i) {
+    if (home.GetChild(i).name() == "motif") motif = &home.GetChild(i);
+  }
+  ASSERT_NE(motif, nullptr);
+  Button& play = *ui.mainScreen->playButton;
+  const Rect portraitMotif = motif->rectTransform().WorldBounds();
+  const Rect portraitPlay = play.rectTransform().WorldBounds();
+  EXPECT_LT(portraitPlay.yMax(), portraitMotif.y) << "portrait: the motif above Play";
+
+  Shape(kWide);
+  const Rect wideMotif = motif->rectTransform().WorldBounds();
+  const Rect widePlay = play.rectTransform().WorldBounds();
+  EXPECT_LT(wideMotif.xMax(), widePlay.x) << "the motif at the left of Play";
+  EXPECT_GT(wideMotif.width, portraitMotif.width) << "larger";
+  EXPECT_GT(wideMotif.x, 0);
+  EXPECT_LT(widePlay.xMax(), kWide.x);
+  const Rect row = ui.mainScreen->homeButtons->rectTransform().WorldBounds();
+  EXPECT_NEAR(row.center().x, widePlay.center().x, 0.5f) << "the buttons in Play's column";
+
+  Shape(kPortrait);
+  EXPECT_EQ(motif->rectTransform().WorldBounds(), portraitMotif);
+  EXPECT_EQ(play.rectTransform().WorldBounds(), portraitPlay);
 }
 
 TEST(ScreenColumns, ListsTakeColumnsAsTheWidthAllows) {
