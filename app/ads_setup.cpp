@@ -96,35 +96,24 @@ GameObject& BuildLoader(Scene& scene, const std::string& name, GameObject* paren
 
 }  // namespace
 
-AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
-                              const std::string& contentFolder) {
-  AdNetworkResult result;
+Result<std::unique_ptr<AdService>> MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
+                                                 const std::string& contentFolder) {
   const AdsSettingsResult ads = ParseAdsSettings(adsSection);
-  if (!ads.ok()) {
-    result.error = ads.error;
-    return result;
-  }
+  if (!ads.ok()) return Error{ads.error};
   if (ads.settings.network == "none") {
-    result.service = MakeNoFillAdService(engine.mainThread());
-    return result;
+    return std::unique_ptr<AdService>(MakeNoFillAdService(engine.mainThread()));
   }
   const HouseAdSettingsResult house = ParseHouseAdSettings(ads.settings.house);
-  if (!house.ok()) {
-    result.error = house.error;
-    return result;
-  }
+  if (!house.ok()) return Error{house.error};
   const auto text = resources::ReadText(contentFolder, house.settings.catalogue);
-  if (!text) {
-    result.error = Format("the house ad catalogue {0} cannot be read", house.settings.catalogue);
-    return result;
-  }
+  if (!text)
+    return Error{Format("the house ad catalogue {0} cannot be read", house.settings.catalogue)};
   HouseCatalogue catalogue = ParseHouseCatalogue(*text);
   for (const std::string& problem : catalogue.problems) {
     log::Warning(Format("[HouseAds] {0}: {1}", house.settings.catalogue, problem));
   }
-  result.service = std::make_unique<HouseAdService>(
-      engine, house.settings, std::move(catalogue.creatives), engine.mainThread());
-  return result;
+  return std::unique_ptr<AdService>(std::make_unique<HouseAdService>(
+      engine, house.settings, std::move(catalogue.creatives), engine.mainThread()));
 }
 
 void BuildAdObjects(Scene& scene, const JsonNode& adsSection) {

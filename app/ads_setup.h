@@ -8,22 +8,17 @@
 
 #include "platform/ads.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
 class Engine;
 class Scene;
 
-struct AdNetworkResult {
-  std::unique_ptr<AdService> service;
-  std::string error;  // a broken "ads" section or house catalogue
-  bool ok() const { return error.empty(); }
-};
-
 // Reads the "ads" section (and the house catalogue from `contentFolder`) and makes the network.
 // Creatives the catalogue leaves out are logged as warnings.
-AdNetworkResult MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
-                              const std::string& contentFolder);
+Result<std::unique_ptr<AdService>> MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
+                                                 const std::string& contentFolder);
 
 // Adds the ad objects to the scene; the ad manager drives the scene context's ad service
 // (GameContext::adService). Call it after the popups are built: it hooks their

@@ -39,37 +39,29 @@ namespace {
 constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
 // Found at start rather than after every frame has run: the folder a screenshot goes to exists.
-std::string ScreenshotFolderError(const std::string& path) {
+Result<void> CheckScreenshotFolder(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-  return "the folder " + folder + " of the screenshot " + path + " does not exist";
+  return Error{"the folder " + folder + " of the screenshot " + path + " does not exist"};
 }
 
-bool LoadScript(const std::string& path, ScriptPlayer* player) {
-  if (path.empty()) return true;
+// No path: no script.
+Result<ScriptPlayer> LoadScript(const std::string& path) {
+  if (path.empty()) return ScriptPlayer();
   std::string error;
   const auto text = files::ReadText(path, &error, kMaxScriptBytes);
-  if (!text) {
-    ReportFailure("cannot read the script " + path + ": " + error);
-    return false;
-  }
-  ScriptParseResult parsed = ParseScript(*text);
-  if (!parsed.error.empty()) {
-    ReportFailure(path + ": " + parsed.error);
-    return false;
-  }
-  for (const ScriptCommand& command : parsed.commands) {
+  if (!text) return Error{"cannot read the script " + path + ": " + error};
+  Result<std::vector<ScriptCommand>> parsed = ParseScript(*text);
+  if (!parsed) return Error{path + ": " + parsed.error()};
+  for (const ScriptCommand& command : parsed.value()) {
     if (command.action != ScriptAction::Screenshot) continue;
-    if (std::string folderError = ScreenshotFolderError(command.argument); !folderError.empty()) {
-      ReportFailure(path + ": line " + std::to_string(command.line) + ": " + folderError);
-      return false;
-    }
+    if (Result<void> folder = CheckScreenshotFolder(command.argument); !folder)
+      return Error{path + ": line " + std::to_string(command.line) + ": " + folder.error()};
   }
-  *player = ScriptPlayer(std::move(parsed.commands));
-  return true;
+  return ScriptPlayer(std::move(parsed).value());
 }
 
 }  // namespace
@@ -106,12 +98,15 @@ int RunApp(const AppOptions& options) {
   Folders folders;
   folders.content = options.contentDir.empty() ? resources::ContentFolder() : options.contentDir;
 
-  ScriptPlayer script;
-  if (!LoadScript(options.scriptPath, &script)) return 2;
+  Result<ScriptPlayer> loaded = LoadScript(options.scriptPath);
+  if (!loaded) {
+    ReportFailure(loaded.error());
+    return 2;
+  }
+  ScriptPlayer script = std::move(loaded).value();
   if (!options.screenshotPath.empty()) {
-    if (std::string folderError = ScreenshotFolderError(options.screenshotPath);
-        !folderError.empty()) {
-      ReportFailure("--screenshot: " + folderError);
+    if (Result<void> folder = CheckScreenshotFolder(options.screenshotPath); !folder) {
+      ReportFailure("--screenshot: " + folder.error());
       return 2;
     }
   }
@@ -120,22 +115,22 @@ int RunApp(const AppOptions& options) {
 
   // The content is read and checked before anything touches the data folder: a broken game.json
   // must leave the player's saves as they are.
-  GameSceneSetupResult setup = LoadGameSceneSetup(folders);
-  if (!setup.ok()) {
-    ReportFailure(setup.error);
+  Result<GameSceneSetup> loadedSetup = LoadGameSceneSetup(folders);
+  if (!loadedSetup) {
+    ReportFailure(loadedSetup.error());
     return 1;
   }
+  GameSceneSetup setup = std::move(loadedSetup).value();
   if (!options.levelPath.empty()) {
     Result<std::string> level = ReadPreviewLevel(options.levelPath);
     if (!level) {
       ReportFailure(level.error());
       return 1;
     }
-    AddPreviewPack(setup.setup.content.game.bundleInfos, options.levelPath,
-                   std::move(level).value());
+    AddPreviewPack(setup.content.game.bundleInfos, options.levelPath, std::move(level).value());
   }
-  const JsonNode adsSection = setup.setup.content.document["ads"];
-  const JsonNode onlineSection = setup.setup.content.document["online"];
+  const JsonNode adsSection = setup.content.document["ads"];
+  const JsonNode onlineSection = setup.content.document["online"];
 
   if (!options.dataDir.empty()) {
     folders.data = options.dataDir;
@@ -146,7 +141,7 @@ int RunApp(const AppOptions& options) {
   }
   // A folder that cannot be made shows up as a failed write later, with its reason.
   files::CreateFolders(folders.data);
-  setup.setup.folders.data = folders.data;
+  setup.folders.data = folders.data;
   // Two games on one data folder would each save over the other's progress. The lock is taken
   // before anything reads or tidies the folder, so a refused second game has changed nothing.
   const std::string& dataFolder = folders.data;
@@ -208,27 +203,29 @@ int RunApp(const AppOptions& options) {
   FitScreenToWindow(*video, engine, ui);
   // Made after the engine and gone before it; the scene, whose ad manager holds subscriptions
   // with it, is unloaded first.
-  AdNetworkResult ads = MakeAdNetwork(adsSection, engine, folders.content);
-  if (!ads.ok()) {
-    ReportFailure(Format("{0}: {1}", resources::PathOf(folders.content, "game.json"), ads.error));
+  Result<std::unique_ptr<AdService>> madeAds = MakeAdNetwork(adsSection, engine, folders.content);
+  if (!madeAds) {
+    ReportFailure(
+        Format("{0}: {1}", resources::PathOf(folders.content, "game.json"), madeAds.error()));
     return 1;
   }
+  const std::unique_ptr<AdService> ads = std::move(madeAds).value();
   // After the engine, so it goes first: it completes through the engine's main-thread queue.
   const std::unique_ptr<HttpClient> http =
-      MakeCurlHttpClient(setup.setup.content.http, engine.mainThread());
+      MakeCurlHttpClient(setup.content.http, engine.mainThread());
 
-  OnlineBackendsResult online = MakeOnlineBackends(onlineSection, engine, folders);
-  if (!online.ok()) {
+  Result<OnlineBackends> madeOnline = MakeOnlineBackends(onlineSection, engine, folders);
+  if (!madeOnline) {
     ReportFailure(
-        Format("{0}: {1}", resources::PathOf(folders.content, "game.json"), online.error));
+        Format("{0}: {1}", resources::PathOf(folders.content, "game.json"), madeOnline.error()));
     return 1;
   }
+  OnlineBackends online = std::move(madeOnline).value();
 
   const std::unique_ptr<Share> share = MakeClipboardShare();
-  setup.setup.share = share.get();
-  WarmUpStep warmUp = RegisterGameScene(
-      engine, std::move(setup.setup),
-      SceneServices{audio.get(), http.get(), ads.service.get(), &online.backends});
+  setup.share = share.get();
+  WarmUpStep warmUp = RegisterGameScene(engine, std::move(setup),
+                                        SceneServices{audio.get(), http.get(), ads.get(), &online});
   RegisterLoadingScene(engine, kGameSceneName, std::move(warmUp));
   const bool preview = !options.levelPath.empty();
   engine.LoadScene(options.skipLoading || preview ? kGameSceneName : kLoadingSceneName);

@@ -40,35 +40,28 @@ std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bu
 
 }  // namespace
 
-GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName) {
-  GameSceneSetupResult result;
-  if (!loaded.ok()) {
-    result.error = Format("{0}: {1}", sourceName, loaded.error);
-    return result;
-  }
+Result<GameSceneSetup> MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName) {
+  if (!loaded.ok()) return Error{Format("{0}: {1}", sourceName, loaded.error)};
   EngagementSettingsResult engagement = ReadEngagementSettings(loaded.content.document);
-  if (!engagement.error.empty()) {
-    result.error = Format("{0}: {1}", sourceName, engagement.error);
-    return result;
-  }
-  result.setup.engagement = std::move(engagement.settings);
-  result.setup.content = std::move(loaded.content);
+  if (!engagement.error.empty()) return Error{Format("{0}: {1}", sourceName, engagement.error)};
+  GameSceneSetup setup;
+  setup.engagement = std::move(engagement.settings);
+  setup.content = std::move(loaded.content);
   const std::optional<CatalogueIndex> first =
-      FindFirstPlayableLevel(result.setup.content.game.bundleInfos);
-  if (!first) {
-    result.error = Format("{0}: no level of the catalogue can be played", sourceName);
-    return result;
-  }
-  result.setup.firstLevel = *first;
-  return result;
+      FindFirstPlayableLevel(setup.content.game.bundleInfos);
+  if (!first) return Error{Format("{0}: no level of the catalogue can be played", sourceName)};
+  setup.firstLevel = *first;
+  return setup;
 }
 
-GameSceneSetupResult LoadGameSceneSetup(const Folders& folders) {
-  GameSceneSetupResult result = MakeGameSceneSetup(LoadGameContent(folders.content, "game.json"),
-                                                   resources::PathOf(folders.content, "game.json"));
-  result.setup.folders = folders;
-  if (result.error.empty()) WarnOfBrokenContent(folders.content);
-  return result;
+Result<GameSceneSetup> LoadGameSceneSetup(const Folders& folders) {
+  Result<GameSceneSetup> setup =
+      MakeGameSceneSetup(LoadGameContent(folders.content, "game.json"),
+                         resources::PathOf(folders.content, "game.json"));
+  if (!setup) return setup;
+  setup.value().folders = folders;
+  WarnOfBrokenContent(folders.content);
+  return setup;
 }
 
 void WarnOfBrokenContent(const std::string& contentFolder) {
@@ -162,13 +155,13 @@ WarmUpStep RegisterGameScene(Engine& engine, GameSceneSetup setup, SceneServices
       BuildGameScene(scene, std::move(taken), services);
       return;
     }
-    GameSceneSetupResult again = LoadGameSceneSetup(folders);
-    if (!again.ok()) {
-      log::Error(Format("[App] The game scene cannot be built: {0}", again.error));
+    Result<GameSceneSetup> again = LoadGameSceneSetup(folders);
+    if (!again) {
+      log::Error(Format("[App] The game scene cannot be built: {0}", again.error()));
       return;
     }
-    again.setup.share = share;
-    BuildGameScene(scene, std::move(again.setup), services);
+    again.value().share = share;
+    BuildGameScene(scene, std::move(again).value(), services);
   });
   return GameSceneWarmUp(first);
 }

@@ -11,6 +11,7 @@
 #include "app/loading_scene.h"
 #include "game/game_content.h"
 #include "platform/folders.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -42,19 +43,13 @@ struct GameSceneSetup {
   Folders folders;                // the run's data and content folders
 };
 
-struct GameSceneSetupResult {
-  GameSceneSetup setup;
-  std::string error;  // empty on success; otherwise names the file and the problem
-  bool ok() const { return error.empty(); }
-};
-
 // Reads game.json from the content folder and finds the catalogue's first playable level; then
 // logs one warning per file the content names but does not hold (WarnOfBrokenContent). Without
-// folders, the environment's choice of each (tests).
-GameSceneSetupResult LoadGameSceneSetup(const Folders& folders = Folders::FromEnvironment());
+// folders, the environment's choice of each (tests). A failure names the file and the problem.
+Result<GameSceneSetup> LoadGameSceneSetup(const Folders& folders = Folders::FromEnvironment());
 void WarnOfBrokenContent(const std::string& contentFolder);
 // The same over game.json's text (tests); level files come from the content folder.
-GameSceneSetupResult MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
+Result<GameSceneSetup> MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
 
 // The app's outside services a game scene is built over; the app owns them and keeps them until
 // the scene is gone. Any may be null: no sound, no connectivity probe, no ads, no online services.

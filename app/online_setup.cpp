@@ -40,37 +40,23 @@ std::vector<SeedDocument> ReadSeed(const std::string& contentFolder) {
 
 }  // namespace
 
-OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine,
-                                        const Folders& folders) {
-  OnlineBackendsResult made;
+Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine,
+                                          const Folders& folders) {
+  OnlineBackends made;
   Result<OnlineSettings> settings = ReadOnlineSettings(onlineSection);
-  if (!settings.ok()) {
-    made.error = settings.error();
-    return made;
-  }
+  if (!settings.ok()) return Error{settings.error()};
   Result<CloudSettings> cloud = ReadCloudSettings(onlineSection);
-  if (!cloud.ok()) {
-    made.error = cloud.error();
-    return made;
-  }
-  made.backends.cloud = cloud.value();
-  made.backends.pictures =
-      std::make_unique<PictureDecoder>(engine.mainThread(), MakePictureFormats());
+  if (!cloud.ok()) return Error{cloud.error()};
+  made.cloud = cloud.value();
+  made.pictures = std::make_unique<PictureDecoder>(engine.mainThread(), MakePictureFormats());
   Result<StoreAddress> address = ChooseStoreAddress(settings.value().documentStore, folders.data);
-  if (!address.ok()) {
-    made.error = address.error();
-    return made;
-  }
+  if (!address.ok()) return Error{address.error()};
   Result<std::string> service = ChooseServiceAddress(settings.value().serviceAddress);
-  if (!service.ok()) {
-    made.error = service.error();
-    return made;
-  }
+  if (!service.ok()) return Error{service.error()};
   if (!service.value().empty() && address.value().kind != StoreAddress::Kind::Sqlite) {
-    made.error =
+    return Error{
         "with a service address the document store is the local SQLite copy; "
-        "a PostgreSQL store is not used through the service";
-    return made;
+        "a PostgreSQL store is not used through the service"};
   }
   std::unique_ptr<DocumentEngine> documents;
   if (address.value().kind == StoreAddress::Kind::Sqlite) {
@@ -94,15 +80,15 @@ OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& e
     options.address = service.value();
     options.dataFolder = folders.data;
     log::Info("[CloudDataManager] online data through the service at " + options.address);
-    made.backends.store = MakeServiceDocumentStore(
+    made.store = MakeServiceDocumentStore(
         std::move(options), std::move(documents),
         [](MainThreadQueue& queue) { return MakeCurlHttpClient(HttpSettings{}, queue); },
         engine.mainThread());
   } else {
-    made.backends.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
+    made.store = MakeThreadedDocumentStore(std::move(documents), engine.mainThread());
   }
-  made.backends.messaging = MakeNullPushMessaging();
-  made.backends.crashReports = MakeCrashReporter(folders.data, MakeLibdwSymbolizer());
+  made.messaging = MakeNullPushMessaging();
+  made.crashReports = MakeCrashReporter(folders.data, MakeLibdwSymbolizer());
   return made;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/json.h"
 #include "platform/messaging.h"
 #include "platform/picture_decoder.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -30,16 +31,10 @@ struct OnlineBackends {
   CloudSettings cloud;
 };
 
-struct OnlineBackendsResult {
-  OnlineBackends backends;
-  std::string error;  // a broken "online" section or store address
-  bool ok() const { return error.empty(); }
-};
-
 // The store completes through the engine's main-thread queue; the backends must go before the
 // engine does. The embedded store and the crash reports live in `folders.data`, the seed of a new
 // store comes from `folders.content`.
-OnlineBackendsResult MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine,
-                                        const Folders& folders);
+Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine& engine,
+                                          const Folders& folders);
 
 }  // namespace quorrel

@@ -188,10 +188,10 @@ std::string ParseLine(std::string_view text, double previousTime, ScriptCommand*
 
 }  // namespace
 
-ScriptParseResult ParseScript(std::string_view text) {
+Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
   // Editors on some systems start a UTF-8 file with a byte-order mark; it is not part of line 1.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  ScriptParseResult result;
+  std::vector<ScriptCommand> commands;
   int number = 0;
   double previousTime = 0;
   while (!text.empty() || number == 0) {
@@ -203,17 +203,14 @@ ScriptParseResult ParseScript(std::string_view text) {
     if (!line.empty()) {
       ScriptCommand command;
       command.line = number;
-      if (std::string error = ParseLine(line, previousTime, &command); !error.empty()) {
-        result.commands.clear();
-        result.error = "line " + std::to_string(number) + ": " + error;
-        return result;
-      }
+      if (std::string error = ParseLine(line, previousTime, &command); !error.empty())
+        return Error{"line " + std::to_string(number) + ": " + error};
       previousTime = command.time;
-      result.commands.push_back(std::move(command));
+      commands.push_back(std::move(command));
     }
     if (text.empty()) break;
   }
-  return result;
+  return commands;
 }
 
 const ScriptCommand* ScriptPlayer::PeekDue(double now) const {

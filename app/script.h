@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -47,12 +48,8 @@ struct ScriptCommand {
   bool operator==(const ScriptCommand&) const = default;
 };
 
-struct ScriptParseResult {
-  std::vector<ScriptCommand> commands;
-  std::string error;  // "line N: ..." for the first bad line; empty when all were good
-};
-
-ScriptParseResult ParseScript(std::string_view text);
+// The commands, or "line N: ..." for the first bad line.
+Result<std::vector<ScriptCommand>> ParseScript(std::string_view text);
 
 // The key a `key` command's argument names ("Ctrl+Z", "Tab", "Shift+Tab"); the back key is the
 // argument "escape" and goes to the input's back key instead.

@@ -7,6 +7,13 @@
 //   }
 //   Result<std::string> name = ReadName();
 //   if (!name) log::Warning(name.error()); else Use(name.value());
+//
+// In a function that returns a Result itself, QUORREL_TRY hands a failure on as it is:
+//
+//   Result<void> Save() {
+//     QUORREL_TRY(WriteHeader());  // returns WriteHeader's error, if any
+//     return WriteBody();
+//   }
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,3 +83,11 @@ class [[nodiscard]] Result<void> {
 };
 
 }  // namespace quorrel
+
+// Evaluates `expression` (a Result of any type) and, when it failed, returns its error from the
+// enclosing function (which returns a Result of any type); otherwise goes on.
+#define QUORREL_TRY(expression)                                           \
+  do {                                                                    \
+    if (auto quorrel_try_result = (expression); !quorrel_try_result.ok()) \
+      return ::quorrel::Error{quorrel_try_result.error()};                \
+  } while (false)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -71,6 +72,27 @@ SampleTest TestSample(const std::array<Point, 3>& c, Point p) {
   test.inside =
       (side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0);
   return test;
+}
+
+// The least and greatest x of the triangle between two heights (least above greatest when it
+// does not reach between them).
+std::pair<double, double> ExtentInBand(const std::array<Point, 3>& c, double yLow, double yHigh) {
+  double least = std::numeric_limits<double>::infinity();
+  double most = -least;
+  const auto take = [&](double x) {
+    least = std::min(least, x);
+    most = std::max(most, x);
+  };
+  for (std::size_t e = 0; e < 3; ++e) {
+    const Point a = c[e];
+    const Point b = c[(e + 1) % 3];
+    if (a.y >= yLow && a.y <= yHigh) take(a.x);
+    for (const double y : {yLow, yHigh}) {
+      if ((a.y < y && b.y > y) || (a.y > y && b.y < y))
+        take(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+    }
+  }
+  return {least, most};
 }
 
 Point SampleAt(int cellX, int cellY, int offset) {
@@ -185,7 +207,12 @@ Raster BuildRaster(const std::vector<PolygonData>& pieces, std::int32_t gridSize
       const int x1 = std::min(s.cellsWide, static_cast<int>(std::ceil(t.Bounds.xMax() + kMargin)));
       const int y1 = std::min(s.cellsHigh, static_cast<int>(std::ceil(t.Bounds.yMax() + kMargin)));
       for (int cy = y0; cy < y1; ++cy) {
-        for (int cx = x0; cx < x1; ++cx) {
+        // Only the cells the triangle reaches within this row (and the margin round it).
+        const auto [xMin, xMax] = ExtentInBand(corners, cy - kMargin, cy + 1 + kMargin);
+        if (xMin > xMax) continue;
+        const int from = std::max(x0, static_cast<int>(std::floor(xMin - kMargin)));
+        const int to = std::min(x1, static_cast<int>(std::ceil(xMax + kMargin)));
+        for (int cx = from; cx < to; ++cx) {
           for (int k = 0; k < kOffsets; ++k) {
             const SampleTest test = TestSample(corners, SampleAt(cx, cy, k));
             if (test.near) dropped[static_cast<std::size_t>(k)] = true;

@@ -23,14 +23,6 @@ constexpr int kMaxFailuresInRow = 25;
 // a job keeps drawing far longer before it calls the settings hopeless.
 constexpr int kMaxFailuresInRowForADifficulty = 400;
 
-// The manifest's record of how many ways a level's pieces fill its board; counting stops here.
-// Two decides uniqueness, which is all --unique and a designer need; counting further would cost
-// the solver most of the time spent on a large level. The manifest says where the count stopped.
-constexpr std::int64_t kCountedSolutions = 2;
-// Search nodes the solver may spend on one level (about a second): levels of a hundred pieces and
-// more can take it far longer, and making levels must not wait on it.
-constexpr std::uint64_t kSolverBudget = 2'000'000;
-
 struct SolvedLevel {
   std::int64_t solutions = 0;  // -1: the solver gave up
   std::uint64_t effort = 0;

@@ -16,6 +16,13 @@ inline constexpr int kMinShapesLimit = 2;
 inline constexpr int kMaxShapesLimit = PuzzleCreator::kMaxShapes;
 inline constexpr int kMaxLevelsLimit = 1000000;
 inline constexpr int kMaxJobsLimit = 256;
+// The manifest's record of how many ways a level's pieces fill its board; counting stops here.
+// Two decides uniqueness, which is all --unique and a designer need; counting further would cost
+// the solver most of the time spent on a large level. The manifest says where the count stopped.
+inline constexpr std::int64_t kCountedSolutions = 2;
+// Search nodes the solver may spend on one level (about a second): levels of a hundred pieces and
+// more can take it far longer, and making levels must not wait on it.
+inline constexpr std::uint64_t kSolverBudget = 2'000'000;
 // Snapping passes of a new run. One pass leaves a corner off the grid wherever a sharp corner
 // snapped later refused its moves; the passes after it give such points another try and halve
 // the levels drawn again at 64 pieces and more. Runs recorded without a count had one pass.

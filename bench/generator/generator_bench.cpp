@@ -9,6 +9,10 @@
 
 #include "generator/puzzle_creator.h"
 #include "generator/puzzle_creator_worker.h"
+#include "platform/resources.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_solver.h"
+#include "tools/generate_settings.h"
 
 namespace quorrel {
 namespace {
@@ -31,32 +35,42 @@ void BM_Level(benchmark::State& state) {
 BENCHMARK(BM_Level)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(255)->Unit(
     benchmark::kMillisecond);
 
-// Seconds for one level of `pieces`, averaged over enough levels to be steady.
-double SecondsPerLevel(int pieces, std::uint64_t seed) {
+// Seconds for one level of `pieces`, averaged over enough levels to be steady; with `count`, also
+// counting its solutions as generate does for the manifest.
+double SecondsPerLevel(int pieces, std::uint64_t seed, bool count) {
   RandomSource random(seed);
-  const int levels = std::max(4, 4096 / pieces);
+  const int levels = count ? std::max(2, 512 / pieces) : std::max(4, 4096 / pieces);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < levels; ++i) {
     std::string error;
     auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random, &error);
     if (puzzle == nullptr) continue;
     auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
-    if (triangles)
+    if (!triangles) continue;
+    std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+    if (count) {
+      LevelData level(MakeTextResource("level", std::move(text)), "P", 0);
       benchmark::DoNotOptimize(
-          PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0));
+          SolveLevel(level, SolveOptions{tools::kCountedSolutions, tools::kSolverBudget}));
+    } else {
+      benchmark::DoNotOptimize(text);
+    }
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / levels;
 }
 
 // How time per level grows with the piece count, measured in one run: the exponent k of
 // t(n) ~ n^k over each doubling from 16 pieces to the most a board takes (255) and over the
-// whole span.
+// whole span. Argument 1: with the count of solutions generate records (to 2, within its
+// budget), which is most of the time on large levels; the goals are k16-255 at most 1.3 and
+// 50 ms at 255 pieces, printed beside.
 void BM_TimePerLevelExponent(benchmark::State& state) {
+  const bool count = state.range(0) != 0;
   constexpr int kCounts[] = {16, 32, 64, 128, PuzzleCreator::kMaxShapes};
   double seconds[5] = {};
   std::uint64_t seed = 1;
   for (auto _ : state) {
-    for (int k = 0; k < 5; ++k) seconds[k] += SecondsPerLevel(kCounts[k], seed++);
+    for (int k = 0; k < 5; ++k) seconds[k] += SecondsPerLevel(kCounts[k], seed++, count);
   }
   for (int k = 0; k + 1 < 5; ++k) {
     state.counters["k" + std::to_string(kCounts[k]) + "-" + std::to_string(kCounts[k + 1])] =
@@ -65,8 +79,10 @@ void BM_TimePerLevelExponent(benchmark::State& state) {
   }
   state.counters["k16-255"] = std::log(seconds[4] / seconds[0]) / std::log(kCounts[4] / 16.0);
   state.counters["ms@255"] = seconds[4] * 1000 / static_cast<double>(state.iterations());
+  state.counters["goal k16-255"] = 1.3;
+  state.counters["goal ms@255"] = 50;
 }
-BENCHMARK(BM_TimePerLevelExponent)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TimePerLevelExponent)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
 // Only the snapping is timed: the same cut puzzles, made afresh outside the clock, for both forms.
 void Snapping(benchmark::State& state, SnapMethod method) {

@@ -182,14 +182,14 @@ struct Game {
     dataFolder = pattern;
     ::setenv("QUORREL_DATA_DIR", std::string(dataFolder).c_str(), 1);
     ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
-    GameSceneSetupResult setup = LoadGameSceneSetup();
+    Result<GameSceneSetup> setup = LoadGameSceneSetup();
     if (!setup.ok()) return false;
     EngineOptions options;
     options.randomSeed = 7;
     engine = std::make_unique<Engine>(std::move(options));
     ui = std::make_unique<UISystem>(*engine, renderer.get());
     Scene& scene = engine->LoadEmptyScene("game");
-    BuildGameScene(scene, std::move(setup.setup));
+    BuildGameScene(scene, std::move(setup.value()));
     Frames(2);
     return true;
   }

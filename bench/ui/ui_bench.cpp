@@ -95,21 +95,21 @@ struct Game {
   bool Build(std::size_t levels = 0) {
     if (!data.ok()) return false;
     ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
-    GameSceneSetupResult setup = LoadGameSceneSetup();
+    Result<GameSceneSetup> setup = LoadGameSceneSetup();
     if (!setup.ok()) return false;
     if (levels > 0) {
       std::vector<TextResourcePtr>& files =
-          setup.setup.content.game.bundleInfos[0].packInfos[0].levelFiles;
+          setup.value().content.game.bundleInfos[0].packInfos[0].levelFiles;
       const std::vector<TextResourcePtr> original = files;
       while (files.size() < levels) files.push_back(original[files.size() % original.size()]);
       files.resize(levels);
       // Finding the first playable level made the records already; make them again for the new
       // files.
-      setup.setup.content.game.bundleInfos[0].packInfos[0].CreateLevelDatas();
+      setup.value().content.game.bundleInfos[0].packInfos[0].CreateLevelDatas();
     }
     renderer.recordMeshes = false;
     Scene& scene = engine.LoadEmptyScene("game");
-    BuildGameScene(scene, std::move(setup.setup));
+    BuildGameScene(scene, std::move(setup.value()));
     Frames(2);
     return true;
   }

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/palette.h"
 #include "engine/ui/rounded_rect.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_walk.h"
 
@@ -125,7 +126,10 @@ FocusScope* FocusNavigator::FindActiveScope(std::vector<Target>* controls) const
         if (!control->IsInteractable()) continue;
         Rect bounds = ScreenBounds(node.world, node.rect);
         if (node.clipped) bounds = Intersect(bounds, node.clip);
-        if (bounds.width <= 0 || bounds.height <= 0) continue;  // scrolled or clipped away
+        // Clipped away: reached only when a list scrolls it into view.
+        if ((bounds.width <= 0 || bounds.height <= 0) &&
+            object.GetComponentInParent<ScrollRect>() == nullptr)
+          continue;
         all.push_back({control, ScreenBounds(node.world, node.rect)});
       }
     }
@@ -178,6 +182,11 @@ void FocusNavigator::Update() {
   }
   scope_ = scope;
   if (shown_ && scope != nullptr) EnsureFocus(*scope, controls);
+  if (Selectable* now = shown_ ? focused() : nullptr; now != nullptr && now != lastFocused_.Get()) {
+    // A control newly focused in a scrolled list comes into view, and the ring with it.
+    if (ScrollIntoView(*now)) FindActiveScope(&controls);
+  }
+  lastFocused_ = shown_ ? focused() : nullptr;
   PlaceRing(controls);
 }
 
@@ -228,6 +237,27 @@ bool FocusNavigator::Navigate(const KeyPress& key, FocusScope& scope,
   scope.focused_ = controls[next].control;
   scope.moved_ = true;
   return false;  // a move changes no screen
+}
+
+bool FocusNavigator::ScrollIntoView(Selectable& control) {
+  ScrollRect* scroll = control.gameObject().GetComponentInParent<ScrollRect>();
+  if (scroll == nullptr || scroll->content == nullptr || !scroll->vertical) return false;
+  const RectTransform& view =
+      scroll->viewport != nullptr ? *scroll->viewport : scroll->rectTransform();
+  const Rect shown = view.WorldBounds();
+  const Rect b = control.rectTransform().WorldBounds();
+  float dy = 0;
+  if (b.yMax() > shown.yMax()) {
+    dy = shown.yMax() - b.yMax();
+  } else if (b.yMin() < shown.yMin()) {
+    dy = shown.yMin() - b.yMin();
+  }
+  if (dy == 0) return false;
+  RectTransform& content = *scroll->content;
+  const float scale = content.lossyScale().y;
+  scroll->StopMovement();
+  content.anchoredPosition.y += scale > 0 ? dy / scale : dy;
+  return true;
 }
 
 Rect FocusNavigator::ringRect() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard and game controller focus. A FocusScope on a screen or popup groups the controls the
-// keys move between: every usable control (Selectable) below it that can be seen. The topmost
+// keys move between: every usable control (Selectable) below it that can be seen, or that a list
+// can scroll into view (it does so when the control is focused). The topmost
 // scope that can be used, or that takes the pointer (a popup still opening), has the keys. The
 // FocusNavigator, one per canvas and drawn over everything, starts the focus on the scope's main
 // control, moves it in reading order (Tab, Shift+Tab, the arrows), presses the focused control
@@ -88,8 +89,11 @@ class FocusNavigator : public Graphic {
   bool Navigate(const KeyPress& key, FocusScope& scope, const std::vector<Target>& controls);
   void EnsureFocus(FocusScope& scope, const std::vector<Target>& controls);
   void PlaceRing(const std::vector<Target>& controls);
+  // Scrolls the list holding `control` so that it is seen whole; false when nothing moved.
+  static bool ScrollIntoView(Selectable& control);
 
   ObjectRef<FocusScope> scope_;
+  ObjectRef<Selectable> lastFocused_;
   bool shown_ = false;
   Rect ringRect_;  // local frame
   float ringRadius_ = 0;

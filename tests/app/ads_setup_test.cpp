@@ -25,12 +25,12 @@ namespace {
 TEST(GameSceneAds, TheSceneStartsTheNetworkWithTheKeyOfGameJsonAndKeepsItsLoaderHidden) {
   testing::ScopedDataFolder data;
   testing::ScopedShippedContent content;
-  GameSceneSetupResult setup = LoadGameSceneSetup();
-  ASSERT_TRUE(setup.ok()) << setup.error;
+  Result<GameSceneSetup> setup = LoadGameSceneSetup();
+  ASSERT_TRUE(setup.ok()) << setup.error();
   UIScene ui;
   ScriptedAdService ads(ui.engine().mainThread());
   RecordingAudio audio;
-  BuildGameScene(ui.scene(), std::move(setup.setup), SceneServices{.audio = &audio, .ads = &ads});
+  BuildGameScene(ui.scene(), std::move(setup.value()), SceneServices{.audio = &audio, .ads = &ads});
   ui.Step(2);
   EXPECT_EQ(ads.requests().initKeys, std::vector<std::string>{"q7r2x9k4m"});
   EXPECT_EQ(ads.requests().interstitialLoads, 1);
@@ -77,16 +77,17 @@ TEST(GameSceneAds, GameJsonChoosesTheNetworkAndABrokenSectionIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    AdNetworkResult made =
+    Result<std::unique_ptr<AdService>> made =
         MakeAdNetwork(ParseJson(c.json).root, engine, resources::ContentFolder());
-    EXPECT_EQ(made.error, c.error);
+    EXPECT_EQ(made.error(), c.error);
     if (!c.error.empty()) continue;
-    ASSERT_NE(made.service, nullptr);
-    EXPECT_EQ(dynamic_cast<HouseAdService*>(made.service.get()) != nullptr, c.house);
+    ASSERT_NE(made.value(), nullptr);
+    EXPECT_EQ(dynamic_cast<HouseAdService*>(made.value().get()) != nullptr, c.house);
   }
-  AdNetworkResult off = MakeAdNetwork(JsonNode(), engine, resources::ContentFolder());
+  Result<std::unique_ptr<AdService>> off =
+      MakeAdNetwork(JsonNode(), engine, resources::ContentFolder());
   EXPECT_TRUE(off.ok());
-  EXPECT_EQ(dynamic_cast<HouseAdService*>(off.service.get()), nullptr) << "no section: ads off";
+  EXPECT_EQ(dynamic_cast<HouseAdService*>(off.value().get()), nullptr) << "no section: ads off";
 }
 
 }  // namespace

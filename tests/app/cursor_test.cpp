@@ -29,14 +29,14 @@ namespace {
 class CursorGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameSceneSetupResult setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error;
+    Result<GameSceneSetup> setup = LoadGameSceneSetup();
+    ASSERT_TRUE(setup.ok()) << setup.error();
     std::string error;
     video = testing::MakeOffscreenVideo(360, 640, &error);
     ASSERT_NE(video, nullptr) << error;
     engine = std::make_unique<Engine>();
     ui = std::make_unique<UISystem>(*engine, &video->renderer());
-    RegisterGameScene(*engine, std::move(setup.setup), SceneServices{.audio = &audio});
+    RegisterGameScene(*engine, std::move(setup.value()), SceneServices{.audio = &audio});
     ASSERT_TRUE(engine->LoadScene(kGameSceneName));
     video->PollEvents();
   }
@@ -44,13 +44,13 @@ class CursorGame : public ::testing::Test {
     if (engine != nullptr) engine->UnloadScene();
   }
   void Run(const std::string& text, long frames) {
-    const ScriptParseResult parsed = ParseScript(text);
-    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    const Result<std::vector<ScriptCommand>> parsed = ParseScript(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
     AppOptions options;
     options.offscreen = true;
     options.fixedDt = 0.05f;
     options.frames = frames;
-    ScriptPlayer script(parsed.commands);
+    ScriptPlayer script(parsed.value());
     FrameLoop loop(options, *video, *engine, *ui, script);
     EXPECT_TRUE(loop.Run());
   }

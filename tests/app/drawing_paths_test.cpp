@@ -170,12 +170,12 @@ void ExpectSameShots(const Drawing& cheap, const Drawing& blended) {
 // a piece being dragged (its ghost showing) and dropped; a picture at each stop and in the middle
 // of each fade or slide.
 void PlayThroughTheGame(Drawing& d) {
-  GameSceneSetupResult setup = LoadGameSceneSetup();
-  ASSERT_TRUE(setup.ok()) << setup.error;
-  const CatalogueIndex at = setup.setup.firstLevel;
+  Result<GameSceneSetup> setup = LoadGameSceneSetup();
+  ASSERT_TRUE(setup.ok()) << setup.error();
+  const CatalogueIndex at = setup.value().firstLevel;
   const std::string packName =
-      setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
-  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+      setup.value().content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
+  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.value()),
                  SceneServices{.audio = &d.audio()});
   d.Frames(30);
   d.Take("home");
@@ -216,12 +216,12 @@ void PlayThroughTheGame(Drawing& d) {
 // A level's board: a piece lifted from the tray and dragged across the board (its ghost following),
 // dropped, a hint pulsing, the pieces reset; a picture every frame, whole or as the loop draws it.
 void DragAcrossTheBoard(Drawing& d, bool asShown) {
-  GameSceneSetupResult setup = LoadGameSceneSetup();
-  ASSERT_TRUE(setup.ok()) << setup.error;
-  const CatalogueIndex at = setup.setup.firstLevel;
+  Result<GameSceneSetup> setup = LoadGameSceneSetup();
+  ASSERT_TRUE(setup.ok()) << setup.error();
+  const CatalogueIndex at = setup.value().firstLevel;
   const std::string packName =
-      setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
-  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+      setup.value().content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
+  BuildGameScene(d.engine().LoadEmptyScene(kGameSceneName), std::move(setup.value()),
                  SceneServices{.audio = &d.audio()});
   auto shoot = [&](const std::string& name) { asShown ? d.TakeAsShown(name) : d.Take(name); };
   d.Frames(20);

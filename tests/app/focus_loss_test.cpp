@@ -35,14 +35,14 @@ class WindowedGame {
  public:
   // Fails the test (and leaves `engine` null) when the content or the window cannot be made.
   void Start() {
-    GameSceneSetupResult setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error;
+    Result<GameSceneSetup> setup = LoadGameSceneSetup();
+    ASSERT_TRUE(setup.ok()) << setup.error();
     std::string error;
     video = testing::MakeOffscreenVideo(180, 320, &error);
     ASSERT_NE(video, nullptr) << error;
     engine = std::make_unique<Engine>();
     ui = std::make_unique<UISystem>(*engine, &video->renderer());
-    RegisterGameScene(*engine, std::move(setup.setup), SceneServices{.audio = &audio});
+    RegisterGameScene(*engine, std::move(setup.value()), SceneServices{.audio = &audio});
     ASSERT_TRUE(engine->LoadScene(kGameSceneName));
     video->PollEvents();  // what the new window reported about itself
   }
@@ -120,13 +120,13 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
 
 // Runs `frames` frames of the loop at 50 ms each over the script `text`.
 void RunFrames(Video& video, Engine& engine, UISystem& ui, const std::string& text, long frames) {
-  const ScriptParseResult parsed = ParseScript(text);
-  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  const Result<std::vector<ScriptCommand>> parsed = ParseScript(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
   AppOptions options;
   options.offscreen = true;
   options.fixedDt = 0.05f;
   options.frames = frames;
-  ScriptPlayer script(parsed.commands);
+  ScriptPlayer script(parsed.value());
   FrameLoop loop(options, video, engine, ui, script);
   EXPECT_TRUE(loop.Run());
 }

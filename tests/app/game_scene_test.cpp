@@ -70,19 +70,19 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
       R"({"grid_size":2,"polygons":[{"bounds":[0,0,2,2],"triangle_points":[0,0,0,2,2,0,0,2,2,2,2,0]},)"
       R"({"bounds":[0,0,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]}]})");
   content.Write("levels/six.json", kSixPieces);
-  GameSceneSetupResult setup =
+  Result<GameSceneSetup> setup =
       MakeGameSceneSetup(ParseGameContent(R"({"bundles":[{"name":"B","packs":[
           {"id":"empty_first","name":"Nothing","files":["broken.json","cross.json"],"folder":"levels"},
           {"id":"second","name":"Second Pack","folder":"levels","files":["broken.json","six.json"]}]}]})"),
                          "game.json");
-  ASSERT_TRUE(setup.ok()) << setup.error;
-  EXPECT_EQ(setup.setup.firstLevel.pack, 1u);
-  EXPECT_EQ(setup.setup.firstLevel.level, 1u);
-  const CatalogueIndex first = setup.setup.firstLevel;
+  ASSERT_TRUE(setup.ok()) << setup.error();
+  EXPECT_EQ(setup.value().firstLevel.pack, 1u);
+  EXPECT_EQ(setup.value().firstLevel.level, 1u);
+  const CatalogueIndex first = setup.value().firstLevel;
 
   UIScene ui;
   RecordingAudio audio;
-  BuildGameScene(ui.scene(), std::move(setup.setup), SceneServices{.audio = &audio});
+  BuildGameScene(ui.scene(), std::move(setup.value()), SceneServices{.audio = &audio});
   ui.Step(2);
   ASSERT_NE(ScreenManager::Instance(), nullptr);
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "main");
@@ -107,15 +107,15 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
 TEST(GameScene, ACatalogueWithoutAPlayableLevelIsRefusedNamingTheFile) {
   ContentFolder content;
   content.Write("levels/broken.json", "[]");
-  const GameSceneSetupResult setup = MakeGameSceneSetup(
+  const Result<GameSceneSetup> setup = MakeGameSceneSetup(
       ParseGameContent(
           R"({"bundles":[{"packs":[{"id":"p","folder":"levels","files":["broken.json"]}]}]})"),
       "/x/game.json");
-  EXPECT_EQ(setup.error, "/x/game.json: no level of the catalogue can be played");
-  const GameSceneSetupResult broken =
+  EXPECT_EQ(setup.error(), "/x/game.json: no level of the catalogue can be played");
+  const Result<GameSceneSetup> broken =
       MakeGameSceneSetup(ParseGameContent("{\"bundles\": [}"), "/x/game.json");
-  EXPECT_TRUE(broken.error.starts_with("/x/game.json: game.json is not valid JSON"))
-      << broken.error;
+  EXPECT_TRUE(broken.error().starts_with("/x/game.json: game.json is not valid JSON"))
+      << broken.error();
 }
 
 }  // namespace

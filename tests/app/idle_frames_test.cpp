@@ -90,12 +90,12 @@ class HeadlessGame {
 
 TEST(IdleFrames, TheGameNeverShowsAStaleFrameAndRestsWhenNothingMoves) {
   HeadlessGame g;
-  GameSceneSetupResult setup = LoadGameSceneSetup();
-  ASSERT_TRUE(setup.ok()) << setup.error;
-  const CatalogueIndex at = setup.setup.firstLevel;
+  Result<GameSceneSetup> setup = LoadGameSceneSetup();
+  ASSERT_TRUE(setup.ok()) << setup.error();
+  const CatalogueIndex at = setup.value().firstLevel;
   const std::string packName =
-      setup.setup.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
-  BuildGameScene(g.engine().LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+      setup.value().content.game.bundleInfos[at.bundle].packInfos[at.pack].packName;
+  BuildGameScene(g.engine().LoadEmptyScene(kGameSceneName), std::move(setup.value()),
                  SceneServices{.audio = &g.audio()});
   g.Frames(60);
   // Once the home screen has settled, its frames rest.

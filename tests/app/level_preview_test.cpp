@@ -53,15 +53,15 @@ TEST(LevelPreview, OpensTheLevelOnTheBoardAndFollowsTheFile) {
   const std::string path = content.File("designing.json");
   ASSERT_TRUE(files::WriteText(path, kTwoRows));
 
-  GameSceneSetupResult setup = MakeGameSceneSetup(
+  Result<GameSceneSetup> setup = MakeGameSceneSetup(
       ParseGameContent(
           R"({"bundles":[{"name":"B","packs":[{"id":"a","folder":"levels","files":["a.json"]}]}]})"),
       "game.json");
-  ASSERT_TRUE(setup.ok()) << setup.error;
-  AddPreviewPack(setup.setup.content.game.bundleInfos, path, ReadPreviewLevel(path).value());
+  ASSERT_TRUE(setup.ok()) << setup.error();
+  AddPreviewPack(setup.value().content.game.bundleInfos, path, ReadPreviewLevel(path).value());
   UIScene ui;
   RecordingAudio audio;
-  BuildGameScene(ui.scene(), std::move(setup.setup), SceneServices{.audio = &audio});
+  BuildGameScene(ui.scene(), std::move(setup.value()), SceneServices{.audio = &audio});
   ui.scene().CreateObject("level_preview").AddComponent<LevelPreview>(path, true);
   ui.Step(30);
   GameManager& game = *GameManager::Instance();

@@ -305,9 +305,9 @@ class GameRun : public ::testing::Test {
 
   GameRun() {
     testing::UseContentFolder(testing::SourceDir() + "/content");
-    GameSceneSetupResult loaded = LoadGameSceneSetup();
-    EXPECT_TRUE(loaded.ok()) << loaded.error;
-    setup_ = std::move(loaded.setup);
+    Result<GameSceneSetup> loaded = LoadGameSceneSetup();
+    EXPECT_TRUE(loaded.ok()) << loaded.error();
+    setup_ = std::move(loaded.value());
     const CatalogueIndex at = setup_.firstLevel;
     level_ =
         setup_.content.game.bundleInfos[at.bundle].packInfos[at.pack].LevelDatas()[at.level].get();

@@ -11,7 +11,7 @@ namespace quorrel {
 namespace {
 
 TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
-  const ScriptParseResult parsed = ParseScript(
+  const Result<std::vector<ScriptCommand>> parsed = ParseScript(
       "# a drag across the board\n"
       "\n"
       "at 0.5 down 360 640\n"
@@ -23,7 +23,7 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
       "at 1.2 screenshot shots/after drag.png\n"
       "at 1.5 dump shots/screen 1.json\n"
       "at 2 quit");
-  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.error(), "");
   using A = ScriptAction;
   const std::vector<ScriptCommand> expected = {
       {3, 0.5, A::PointerDown, 360, 640, 0, ""},
@@ -36,16 +36,16 @@ TEST(ScriptParsing, GoodScriptGivesCommandsInOrder) {
       {10, 1.5, A::Dump, 0, 0, 0, "shots/screen 1.json"},
       {11, 2, A::Quit, 0, 0, 0, ""},
   };
-  EXPECT_EQ(parsed.commands, expected);
+  EXPECT_EQ(parsed.value(), expected);
 }
 
 // Keys other than the back key go by their SDL names, written in any case, with modifiers.
 TEST(ScriptParsing, KeysTakeTheirSdlNamesWithModifiers) {
-  const ScriptParseResult parsed =
+  const Result<std::vector<ScriptCommand>> parsed =
       ParseScript("at 1 key ctrl+z\nat 1 key RETURN\nat 1 key Shift+tab\nat 1 key enter\n");
-  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.error(), "");
   std::vector<std::string> names;
-  for (const ScriptCommand& c : parsed.commands) names.push_back(c.argument);
+  for (const ScriptCommand& c : parsed.value()) names.push_back(c.argument);
   EXPECT_EQ(names, (std::vector<std::string>{"Ctrl+Z", "Return", "Shift+Tab", "Return"}));
   EXPECT_EQ(ScriptKey("Ctrl+Z"), (KeyPress{"Z", true, false}));
   EXPECT_EQ(ScriptKey("Shift+Tab"), (KeyPress{"Tab", false, true}));
@@ -53,17 +53,17 @@ TEST(ScriptParsing, KeysTakeTheirSdlNamesWithModifiers) {
 }
 
 TEST(ScriptParsing, AByteOrderMarkBeforeTheFirstLineIsNotPartOfIt) {
-  const ScriptParseResult parsed = ParseScript(
+  const Result<std::vector<ScriptCommand>> parsed = ParseScript(
       "\xEF\xBB\xBF"
       "at 0.5 down 1 2\nat 1 quit\n");
-  ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.commands.size(), 2u);
-  EXPECT_EQ(parsed.commands[0].action, ScriptAction::PointerDown);
-  EXPECT_EQ(ParseScript("\xEF\xBB\xBF# only a comment\n").error, "");
+  ASSERT_EQ(parsed.error(), "");
+  ASSERT_EQ(parsed.value().size(), 2u);
+  EXPECT_EQ(parsed.value()[0].action, ScriptAction::PointerDown);
+  EXPECT_EQ(ParseScript("\xEF\xBB\xBF# only a comment\n").error(), "");
   // Only at the very start: elsewhere the bytes are what they are.
   EXPECT_EQ(ParseScript("at 1 quit\n\xEF\xBB\xBF"
                         "at 2 quit")
-                .error,
+                .error(),
             "line 2: expected \"at SECONDS ACTION ...\"");
 }
 
@@ -102,14 +102,14 @@ TEST(ScriptParsing, BadLinesNameTheLineAndTheFault) {
       {"at 1 quit now", "line 1: quit takes nothing after it"},
   };
   for (const Case& c : cases) {
-    const ScriptParseResult parsed = ParseScript(c.text);
-    EXPECT_EQ(parsed.error, c.error) << c.text;
-    EXPECT_TRUE(parsed.commands.empty()) << c.text;
+    const Result<std::vector<ScriptCommand>> parsed = ParseScript(c.text);
+    EXPECT_EQ(parsed.error(), c.error) << c.text;
+    EXPECT_FALSE(parsed.ok()) << c.text;
   }
 }
 
 TEST(ScriptPlayer, HandsOutCommandsWhenTheirTimeComes) {
-  ScriptPlayer player(ParseScript("at 0 down 1 1\nat 1 up 1 1").commands);
+  ScriptPlayer player(ParseScript("at 0 down 1 1\nat 1 up 1 1").value());
   ASSERT_NE(player.PeekDue(0), nullptr);
   player.Pop();
   // Sixty steps of 1/60 in float add up to slightly less than one second.

@@ -50,10 +50,10 @@ class FeelGame : public ::testing::Test {
 
   // The game on the board of its first level.
   void StartFirstLevel() {
-    GameSceneSetupResult setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error;
-    const CatalogueIndex at = setup.setup.firstLevel;
-    BuildGameScene(engine_->LoadEmptyScene(kGameSceneName), std::move(setup.setup),
+    Result<GameSceneSetup> setup = LoadGameSceneSetup();
+    ASSERT_TRUE(setup.ok()) << setup.error();
+    const CatalogueIndex at = setup.value().firstLevel;
+    BuildGameScene(engine_->LoadEmptyScene(kGameSceneName), std::move(setup.value()),
                    SceneServices{.audio = &audio_});
     Frames(30);
     GameManager& game = *GameManager::Instance();

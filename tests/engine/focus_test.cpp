@@ -11,6 +11,7 @@
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "tests/common/ui_scene.h"
 
@@ -169,6 +170,40 @@ TEST_F(FocusTest, ControlsThatCannotBeUsedOrSeenAreSkipped) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"a", "f", "a", "f"}))
       << "the main control cannot be reached, so the focus starts on the first";
+}
+
+// Rows of a list scrolled out of view are reached too: the list scrolls to show the focused one.
+TEST_F(FocusTest, AListScrollsTheFocusedRowIntoView) {
+  for (auto& [name, button] : buttons) button->gameObject().SetActive(false);
+  GameObject& list = ui.Make("list", screen, {0, 0}, {400, 300});
+  list.AddComponent<Image>();
+  list.AddComponent<RectMask2D>();
+  GameObject& content = ui.Make("content", &list, {0, 0}, {400, 900});
+  content.rectTransform().pivot = {0.5f, 1};
+  content.rectTransform().anchorMin = content.rectTransform().anchorMax = {0.5f, 1};
+  ScrollRect& scroll = list.AddComponent<ScrollRect>();
+  scroll.content = &content.rectTransform();
+  for (int i = 0; i < 9; ++i) {
+    RectTransform& row =
+        MakeButton("row" + std::to_string(i), content, {0, -50.0f - 100 * i}).rectTransform();
+    row.anchorMin = row.anchorMax = {0.5f, 1};  // from the content's top
+  }
+  screenScope->AddMain(*buttons["row0"]);
+  Navigator();
+  Key("Tab");
+  ASSERT_EQ(Focused(), "row0");
+  const Rect view = list.rectTransform().WorldBounds();
+  for (int i = 1; i < 9; ++i) {
+    Key("Down");
+    ASSERT_EQ(Focused(), "row" + std::to_string(i)) << "a row below the fold";
+    const Rect row = buttons[Focused()]->rectTransform().WorldBounds();
+    EXPECT_GE(row.yMin(), view.yMin() - 0.01f) << Focused() << " is not scrolled into view";
+    EXPECT_LE(row.yMax(), view.yMax() + 0.01f) << Focused();
+  }
+  Key("Tab");  // round to the first, at the top again
+  EXPECT_EQ(Focused(), "row0");
+  EXPECT_LE(buttons["row0"]->rectTransform().WorldBounds().yMax(), view.yMax() + 0.01f);
+  EXPECT_GE(buttons["row0"]->rectTransform().WorldBounds().yMin(), view.yMin() - 0.01f);
 }
 
 TEST_F(FocusTest, TheRingLiesJustOutsideTheFocusedControl) {

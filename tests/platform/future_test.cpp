@@ -31,6 +31,47 @@ TEST(Result, HoldsAValueOrWhatWentWrong) {
   EXPECT_EQ(failed.error(), "disk full");
 }
 
+// QUORREL_TRY hands the first failure on, of any result type into any, and stops there.
+Result<int> Parse(const std::string& text) {
+  if (text.empty()) return Error{"nothing to read"};
+  return static_cast<int>(text.size());
+}
+
+Result<void> Check(int value) {
+  if (value > 3) return Error{"too long"};
+  return {};
+}
+
+Result<std::string> Describe(const std::string& text, std::vector<std::string>& steps) {
+  QUORREL_TRY(Parse(text));
+  steps.push_back("parsed");
+  QUORREL_TRY(Check(static_cast<int>(text.size())));
+  steps.push_back("checked");
+  return "fine: " + text;
+}
+
+TEST(Result, TryHandsTheFirstFailureOnAndStopsThere) {
+  struct Case {
+    const char* text;
+    const char* error;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"", "nothing to read", {}},
+      {"abcd", "too long", {"parsed"}},
+      {"abc", "", {"parsed", "checked"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> steps;
+    const Result<std::string> described = Describe(c.text, steps);
+    EXPECT_EQ(described.error(), c.error) << c.text;
+    EXPECT_EQ(steps, c.steps) << c.text;
+    if (described.ok()) {
+      EXPECT_EQ(described.value(), std::string("fine: ") + c.text);
+    }
+  }
+}
+
 TEST(ResultDeathTest, AskingAFailedResultForItsValueEndsTheProgram) {
   const Result<int> bad = Error{"gone"};
   EXPECT_DEATH(static_cast<void>(bad.value()), "failed result");
