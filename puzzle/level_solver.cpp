@@ -39,8 +39,9 @@ constexpr std::uint64_t kSearchAlone = 20'000;
 // A conflict of the SAT solver weighed in search nodes of about the same time (on 12 x 12 boards
 // of polyominoes a conflict takes 60 to 80 us, a node 150 ns).
 constexpr std::uint64_t kNodesPerConflict = 400;
-// The SAT solver's turn is an eighth of the search's: the search is the faster on most such
-// levels, but on some it takes ten times as long as the SAT solver or more.
+// The SAT solver's turn is an eighth of the search's: the search was the faster on nearly every
+// 12 x 12 polyomino level measured, and the turn costs it little; a level it blows up on, where a
+// solver that learns from its conflicts may not, is then bounded by eight times the SAT time.
 constexpr std::uint64_t kSearchTurnPerSatTurn = 8;
 // The SAT solver is not given levels whose options would cover more samples in all than this:
 // its formula takes about 430 bytes a cover (45 MB here; a 12 x 12 board of polyominoes needs
