@@ -52,6 +52,12 @@ PackInfo* PurchasePackChoice::From(const PopupData& data) {
   return held != nullptr ? *held : nullptr;
 }
 
+PackInfo* NotEnoughStarsData::From(const PopupData& data) {
+  if (data.empty()) return nullptr;
+  PackInfo* const* held = std::any_cast<PackInfo*>(&data[0]);
+  return held != nullptr ? *held : nullptr;
+}
+
 std::optional<RewardGrantedData> RewardGrantedData::From(const PopupData& data,
                                                          const std::string& popupId) {
   PopupDataReader reader(popupId, data);

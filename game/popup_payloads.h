@@ -97,6 +97,14 @@ struct PurchasePackChoice {
   static PackInfo* From(const PopupData& data);
 };
 
+// "not_enough_stars" for a pack: [pack]; shown without it, it says only how stars are earned.
+struct NotEnoughStarsData {
+  PackInfo* pack = nullptr;
+  PopupData ToPopupData() const { return {pack}; }
+  // Null when the popup was shown without a pack.
+  static PackInfo* From(const PopupData& data);
+};
+
 // A reward-granted popup: [amount].
 struct RewardGrantedData {
   std::int32_t amount = 0;

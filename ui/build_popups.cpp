@@ -15,6 +15,7 @@
 #include "ui/purchase_pack_popup.h"
 #include "ui/rating_panel.h"
 #include "ui/reward_ad_granted_popup.h"
+#include "ui/stars_needed_popup.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_kit.h"
 #include "widgets/progress_bar.h"
@@ -71,6 +72,20 @@ Popup& Notice(GameObject& layer, const std::string& name, const std::string& tit
   Text& glyph = kit::IconLabel(*frame.card, "icon", icon, 96, iconColor);
   glyph.rectTransform().anchoredPosition = {0, 60};
   Message(*frame.card, message, -260);
+  Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "OK", {0, -170}, 280);
+  ok.onClick.AddListener([&popup] { popup.Hide(true); });
+  MainButton(frame, ok);
+  return popup;
+}
+
+// As a notice, with the pack's figures in its message when it is shown for one.
+StarsNeededPopup& StarsNeeded(GameObject& layer) {
+  PopupFrame frame = Frame(layer, "not_enough_stars_popup", 470, "Not enough stars");
+  StarsNeededPopup& popup = Attach<StarsNeededPopup>(frame);
+  CloseButton(frame, popup);
+  Text& glyph = kit::IconLabel(*frame.card, "icon", Icon::Star, 96, palette::kStar);
+  glyph.rectTransform().anchoredPosition = {0, 60};
+  popup.messageText = &Message(*frame.card, kHowStarsAreEarnedText, -260);
   Button& ok = kit::PrimaryButton(*frame.card, "ok_button", "OK", {0, -170}, 280);
   ok.onClick.AddListener([&popup] { popup.Hide(true); });
   MainButton(frame, ok);
@@ -150,11 +165,7 @@ std::vector<PopupInfo> Popups(GameObject& layer, const CoinFlight& flight) {
   std::vector<PopupInfo> infos;
   infos.push_back({popup_id::kLevelComplete, &LevelComplete(layer, flight)});
   infos.push_back({popup_id::kPurchasePack, &Purchase(layer)});
-  infos.push_back(
-      {popup_id::kNotEnoughStars,
-       &Notice(
-           layer, "not_enough_stars_popup", "Not enough stars", Icon::Star, palette::kStar,
-           "Solve more levels to earn stars:\nevery level solved for the first time gives one.")});
+  infos.push_back({popup_id::kNotEnoughStars, &StarsNeeded(layer)});
   infos.push_back(
       {popup_id::kNotEnoughCoins,
        &Notice(layer, "not_enough_coins_popup", "Not enough coins", Icon::MonetizationOn,

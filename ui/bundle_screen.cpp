@@ -171,7 +171,8 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
   }
   if (!PopupManager::Exists()) return;
   if (pack.unlockType == PackUnlockType::Stars) {
-    PopupManager::Instance()->Show(popup_id::kNotEnoughStars);
+    PopupManager::Instance()->Show(popup_id::kNotEnoughStars,
+                                   NotEnoughStarsData{&pack}.ToPopupData());
   } else if (pack.unlockType == PackUnlockType::Coins) {
     BundleInfo& bundle = game.BundleInfos()[static_cast<std::size_t>(currentBundleIndex)];
     PopupManager::Instance()->Show(popup_id::kPurchasePack,

@@ -109,10 +109,9 @@ void FirstLevelGuide::Update() {
       return;
     }
   }
-  if (!layer->activeSelf()) layer->SetActive(true);
-  // The player holds a piece: the hand steps aside and starts afresh after.
+  // The player holds a piece: the guide steps aside, out of its way, and starts afresh after.
   const bool holding = area.activePolygonObject != nullptr;
-  motion->gameObject().SetActive(!holding);
+  if (layer->activeSelf() == holding) layer->SetActive(!holding);
   if (holding) {
     time_ = 0;
     return;

@@ -1,8 +1,8 @@
 #pragma once
 // The first level teaches itself: on a new player's first level (game/model/player_start.h) a
 // hand drags a faint copy of one tray piece to its place on the board, again and again, and one
-// line says what solves a level. It pauses while the player holds a piece and ends for good with
-// the first piece the player drops on the board. It only shows; the pointer goes through it.
+// line says what solves a level. It steps aside while the player holds a piece and ends for good
+// with the first piece the player drops on the board. It only shows; the pointer goes through it.
 
 #include <cstdint>
 

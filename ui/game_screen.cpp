@@ -83,7 +83,13 @@ void GameScreen::OnHintClicked() {
     return;
   }
   std::int32_t polygonIndex = -1;
-  if (!manager->TryUseHint(polygonIndex)) return;
+  if (!manager->TryUseHint(polygonIndex)) {
+    // Refused with pieces left to show: the hints ran out.
+    if (notice != nullptr && manager->ActiveLevelData() != nullptr &&
+        !manager->IsLevelCompleteRunning())
+      notice->Show(kNoHintsLeftText);
+    return;
+  }
   gameArea->DisplayHint(polygonIndex);
   if (SoundManager::Exists()) SoundManager::Instance()->Play("hint");
 }

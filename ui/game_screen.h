@@ -19,6 +19,8 @@ class Toast;
 
 // What a hint press says when every piece is in place or hinted already.
 inline constexpr const char* kNothingLeftToHintText = "Every piece is in place or already hinted";
+// And when it has pieces left to show but no hints.
+inline constexpr const char* kNoHintsLeftText = "No hints left";
 
 class GameScreen : public Screen {
  public:

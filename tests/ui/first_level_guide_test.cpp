@@ -82,10 +82,11 @@ TEST_F(FirstLevelGuideTest, AHeldPieceSendsTheHandAsideAndTheFirstDropEndsItForG
   scene.events().PointerMove(-1, {slot.x + 4, slot.y + 4});
   Seconds(0.1f);
   ASSERT_NE(area().activePolygonObject, nullptr);
+  EXPECT_FALSE(guide().showing()) << "out of the held piece's way";
   EXPECT_FALSE(MotionShown());
-  EXPECT_TRUE(guide().showing()) << "the line stays";
   scene.events().PointerUp(-1, slot);
   Seconds(0.1f);
+  EXPECT_TRUE(guide().showing());
   EXPECT_TRUE(MotionShown());
   EXPECT_FALSE(game().Model().progress().firstDropMade);
 

@@ -296,6 +296,13 @@ TEST_F(GameScreenTest, TheHintButtonDimsWhenTheLastHintIsSpent) {
   ASSERT_EQ(screen->hintsLeftText->text(), "0");
   EXPECT_LT(look->alpha, 1);
   EXPECT_TRUE(screen->hintButton->IsInteractable());
+  EXPECT_FALSE(screen->notice->showing());
+  // Pressed again: nothing to spend, and it says so.
+  ui.Step(60);
+  Click(*screen->hintButton);
+  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
+  EXPECT_TRUE(screen->notice->showing());
+  EXPECT_EQ(screen->notice->text(), kNoHintsLeftText);
 }
 
 // From the moment the last piece lands the board, Reset and Hint are locked: the celebration

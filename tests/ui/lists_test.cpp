@@ -130,10 +130,14 @@ TEST_F(Lists, PackRowsShowProgressOrTheirLock) {
 }
 
 TEST_F(Lists, AStarLockedPackExplainsTheStarsNeeded) {
+  services.currencyManager->Give("stars", 2);
   OpenBundles();
   ASSERT_TRUE(Click("Starry"));
   ASSERT_EQ(popups().activePopups.size(), 1u);
   EXPECT_EQ(popups().activePopups[0]->popupId, "not_enough_stars");
+  EXPECT_EQ(TextAt("Canvas/popups/not_enough_stars_popup/card/message"),
+            "Starry opens at 5 stars: you have 2.\nEvery level solved for the first time gives "
+            "one.");
   EXPECT_EQ(screens().CurrentScreenId(), "bundles");
   EXPECT_TRUE(packsSelected.empty());
 }
