@@ -100,11 +100,6 @@ TEST(Walk, HomeBundlesPackLevelAndBackShowWhatEachScreenMust) {
              line.substr(0, at) + " dump " + folder.File(name + ".json");
     }
     script += line + "\n";
-    // The pointer stays where the pack was pressed, over the list that slides in under it: it
-    // is taken to the screen's edge, so no level button shows its hover look in the pictures
-    // (which level lies under it depends on where the promotion tiles went).
-    if (line.find("click First Cuts") != std::string::npos)
-      script += line.substr(0, line.find(" click")) + " move 8 640\n";
   }
   ASSERT_EQ(stops.size(), 8u);
   ASSERT_TRUE(files::WriteText(folder.File("walk.txt"), script));
