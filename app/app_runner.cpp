@@ -161,12 +161,12 @@ int RunApp(const AppOptions& options) {
   VideoConfig config = VideoConfigFor(options);
   // A window opens where it last closed; automation always opens the same way.
   if (!options.offscreen) config.placement = LoadWindowSettings(dataFolder);
-  std::string error;
-  std::unique_ptr<Video> video = MakeSdlVideo(config, &error);
-  if (!video) {
-    ReportFailure(error);
+  Result<std::unique_ptr<Video>> madeVideo = MakeSdlVideo(config);
+  if (!madeVideo) {
+    ReportFailure(madeVideo.error());
     return 1;
   }
+  std::unique_ptr<Video> video = std::move(madeVideo).value();
 
   // Offscreen runs are automation: they record their sounds instead of playing them aloud.
   const std::unique_ptr<Audio> audio =

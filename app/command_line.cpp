@@ -23,83 +23,80 @@ bool ParseSize(const std::string& text, int* width, int* height) {
          *width > 0 && *height > 0;
 }
 
-// Applies the value of one option; false with `error` set when the value is not usable.
-using ValueOption = std::function<bool(AppOptions&, const std::string&, std::string*)>;
+// Applies the value of one option, or says why the value is not usable.
+using ValueOption = std::function<Result<void>(AppOptions&, const std::string&)>;
 
 const std::map<std::string, ValueOption>& ValueOptions() {
   static const std::map<std::string, ValueOption> options = {
       {"--fixed-dt",
-       [](AppOptions& o, const std::string& v, std::string* error) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          float dt = 0;
          if (!ParseNumber(v, &dt) || !std::isfinite(dt) || dt <= 0 || dt > 10) {
-           *error = "--fixed-dt wants seconds per frame above 0 and at most 10, not \"" + v + "\"";
-           return false;
+           return Error{"--fixed-dt wants seconds per frame above 0 and at most 10, not \"" + v +
+                        "\""};
          }
          o.fixedDt = dt;
-         return true;
+         return {};
        }},
       {"--frames",
-       [](AppOptions& o, const std::string& v, std::string* error) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          long n = 0;
          if (!ParseNumber(v, &n) || n < 1) {
-           *error = "--frames wants a whole number of frames of at least 1, not \"" + v + "\"";
-           return false;
+           return Error{"--frames wants a whole number of frames of at least 1, not \"" + v + "\""};
          }
          o.frames = n;
-         return true;
+         return {};
        }},
       {"--script",
-       [](AppOptions& o, const std::string& v, std::string*) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          o.scriptPath = v;
-         return true;
+         return {};
        }},
       {"--screenshot",
-       [](AppOptions& o, const std::string& v, std::string*) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          o.screenshotPath = v;
-         return true;
+         return {};
        }},
       {"--data-dir",
-       [](AppOptions& o, const std::string& v, std::string*) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          o.dataDir = v;
-         return true;
+         return {};
        }},
       {"--content-dir",
-       [](AppOptions& o, const std::string& v, std::string*) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          o.contentDir = v;
-         return true;
+         return {};
        }},
       {"--edit",
-       [](AppOptions& o, const std::string& v, std::string*) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          o.editPath = v;
-         return true;
+         return {};
        }},
       {"--grid",
-       [](AppOptions& o, const std::string& v, std::string* error) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          long n = 0;
          if (!ParseNumber(v, &n) || n < 1 || n > 32) {
-           *error = "--grid wants a whole number of cells from 1 to 32, not \"" + v + "\"";
-           return false;
+           return Error{"--grid wants a whole number of cells from 1 to 32, not \"" + v + "\""};
          }
          o.editGrid = static_cast<int>(n);
-         return true;
+         return {};
        }},
       {"--level",
-       [](AppOptions& o, const std::string& v, std::string*) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          o.levelPath = v;
-         return true;
+         return {};
        }},
       {"--size",
-       [](AppOptions& o, const std::string& v, std::string* error) {
+       [](AppOptions& o, const std::string& v) -> Result<void> {
          if (!ParseSize(v, &o.width, &o.height)) {
-           *error = "--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"" + v + "\"";
-           return false;
+           return Error{"--size wants WIDTHxHEIGHT in pixels, for example 360x640, not \"" + v +
+                        "\""};
          }
          if (o.width > kMaxOutputSide || o.height > kMaxOutputSide) {
-           *error = "--size allows at most " + std::to_string(kMaxOutputSide) +
-                    " pixels on a side, not \"" + v + "\"";
-           return false;
+           return Error{"--size allows at most " + std::to_string(kMaxOutputSide) +
+                        " pixels on a side, not \"" + v + "\""};
          }
-         return true;
+         return {};
        }},
   };
   return options;
@@ -107,9 +104,8 @@ const std::map<std::string, ValueOption>& ValueOptions() {
 
 }  // namespace
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
-  CommandLineResult result;
-  AppOptions& o = result.options;
+Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args) {
+  AppOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -119,10 +115,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (name == "--offscreen" || name == "--skip-loading" || name == "--help" || name == "-h" ||
         name == "--version" || name == "--watch") {
-      if (value) {
-        result.error = name + " takes no value";
-        return result;
-      }
+      if (value) return Error{name + " takes no value"};
       if (name == "--offscreen") o.offscreen = true;
       if (name == "--skip-loading") o.skipLoading = true;
       if (name == "--help" || name == "-h") o.help = true;
@@ -131,28 +124,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     const auto option = ValueOptions().find(name);
-    if (option == ValueOptions().end()) {
-      result.error = "unknown option \"" + args[i] + "\" (see --help)";
-      return result;
-    }
+    if (option == ValueOptions().end())
+      return Error{"unknown option \"" + args[i] + "\" (see --help)"};
     if (!value) {
-      if (i + 1 >= args.size()) {
-        result.error = name + " needs a value";
-        return result;
-      }
+      if (i + 1 >= args.size()) return Error{name + " needs a value"};
       value = args[++i];
     }
-    if (value->empty()) {
-      result.error = name + " needs a value";
-      return result;
-    }
-    if (!option->second(o, *value, &result.error)) return result;
+    if (value->empty()) return Error{name + " needs a value"};
+    QUORREL_TRY(option->second(o, *value));
   }
-  if (o.watchLevel && o.levelPath.empty()) result.error = "--watch needs --level FILE";
-  if (o.editGrid > 0 && o.editPath.empty()) result.error = "--grid needs --edit FILE";
   if (!o.editPath.empty() && !o.levelPath.empty())
-    result.error = "--edit and --level do not go together";
-  return result;
+    return Error{"--edit and --level do not go together"};
+  if (o.editGrid > 0 && o.editPath.empty()) return Error{"--grid needs --edit FILE"};
+  if (o.watchLevel && o.levelPath.empty()) return Error{"--watch needs --level FILE"};
+  return o;
 }
 
 std::string UsageText() {

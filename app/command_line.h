@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel {
 
 // The largest window or offscreen side the game draws (the frame alone is 1 GiB there).
@@ -29,12 +31,8 @@ struct AppOptions {
   bool version = false;
 };
 
-struct CommandLineResult {
-  AppOptions options;
-  std::string error;  // empty when the line was understood
-};
-
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args);  // without argv[0]
+// The options, or why the line cannot be used; `args` without argv[0].
+Result<AppOptions> ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 
 }  // namespace quorrel

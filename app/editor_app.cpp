@@ -46,12 +46,12 @@ int RunEditor(const AppOptions& options, ScriptPlayer& script) {
   std::optional<LevelDraft> draft = OpenDraft(options);
   if (!draft) return 1;
   InstallQuitSignals();  // a closed terminal or SIGTERM ends the editor through its loop
-  std::string error;
-  std::unique_ptr<Video> video = MakeSdlVideo(VideoConfigFor(options), &error);
-  if (!video) {
-    ReportFailure(error);
+  Result<std::unique_ptr<Video>> madeVideo = MakeSdlVideo(VideoConfigFor(options));
+  if (!madeVideo) {
+    ReportFailure(madeVideo.error());
     return 1;
   }
+  std::unique_ptr<Video> video = std::move(madeVideo).value();
   Engine engine;
   UISystem ui(engine, &video->renderer());
   auto pending = std::make_shared<std::optional<LevelDraft>>(std::move(draft));

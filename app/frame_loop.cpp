@@ -217,9 +217,8 @@ bool FrameLoop::Screenshot(const std::string& path) {
     ui_.DrawAgain();
     drawn_ = true;
   }
-  std::string error;
-  if (!video_.SaveScreenshot(path, &error)) {
-    ReportFailure("cannot write the screenshot " + path + ": " + error);
+  if (Result<void> saved = video_.SaveScreenshot(path); !saved) {
+    ReportFailure("cannot write the screenshot " + path + ": " + saved.error());
     return false;
   }
   log::Info(Format("[App] Screenshot {0}", path));

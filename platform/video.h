@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cursor.h"
+#include "platform/result.h"
 #include "platform/version.h"
 #include "platform/window_placement.h"
 
@@ -136,7 +137,7 @@ class Video {
 
   // Writes what has been drawn since the renderer's BeginFrame as a PNG of the whole output.
   // Call before the renderer's EndFrame.
-  virtual bool SaveScreenshot(const std::string& path, std::string* error) = 0;
+  virtual Result<void> SaveScreenshot(const std::string& path) = 0;
 
   // The mouse pointer's shape over the window, set only when it changes. Offscreen there is no
   // pointer to shape: the shape asked for is only kept, for cursor() to tell.
@@ -163,7 +164,7 @@ bool ShowErrorMessageBox(const std::string& title, const std::string& text);
 
 // The SDL2 front end. Nothing and a reason in `error` when it cannot start (for instance no
 // display without `offscreen`).
-std::unique_ptr<Video> MakeSdlVideo(const VideoConfig& config, std::string* error);
+Result<std::unique_ptr<Video>> MakeSdlVideo(const VideoConfig& config);
 
 // The argument vector that opens `url` in the browser (xdg-open with the address as its one
 // argument, never through a shell), or nothing when the address is not a plain http or https

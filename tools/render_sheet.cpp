@@ -21,8 +21,12 @@ bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layo
   config.height = layout.height;
   config.referenceWidth = static_cast<float>(layout.width);
   config.referenceHeight = static_cast<float>(layout.height);
-  std::unique_ptr<Video> video = MakeSdlVideo(config, error);
-  if (!video) return false;
+  Result<std::unique_ptr<Video>> made = MakeSdlVideo(config);
+  if (!made) {
+    if (error != nullptr) *error = made.error();
+    return false;
+  }
+  const std::unique_ptr<Video> video = std::move(made).value();
 
   bool written = false;
   {
@@ -38,7 +42,9 @@ bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layo
     Renderer& renderer = video->renderer();
     renderer.BeginFrame(kSheetBackground);
     ui.Draw(*engine.activeScene(), renderer);
-    written = video->SaveScreenshot(path, error);
+    const Result<void> saved = video->SaveScreenshot(path);
+    written = saved.ok();
+    if (!written && error != nullptr) *error = saved.error();
     renderer.EndFrame();
     engine.UnloadScene();
   }

@@ -82,7 +82,7 @@ class SdlVideo final : public Video {
   Letterbox letterbox() const override { return renderer_->letterbox(); }
   int outputWidth() const override { return renderer_->outputWidth(); }
   int outputHeight() const override { return renderer_->outputHeight(); }
-  bool SaveScreenshot(const std::string& path, std::string* error) override;
+  Result<void> SaveScreenshot(const std::string& path) override;
   void SetCursor(CursorShape shape) override;
   CursorShape cursor() const override { return cursor_; }
   void ToggleFullscreen() override;
@@ -518,11 +518,14 @@ void SdlVideo::Wake() {
   if (wakeEvent_ != static_cast<Uint32>(-1)) SDL_PushEvent(&event);
 }
 
-bool SdlVideo::SaveScreenshot(const std::string& path, std::string* error) {
+Result<void> SdlVideo::SaveScreenshot(const std::string& path) {
   std::vector<std::uint8_t> rgba;
-  if (!renderer_->ReadPixels(&rgba, error)) return false;
-  return sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(), rgba.data(),
-                       error);
+  std::string error;
+  if (!renderer_->ReadPixels(&rgba, &error)) return Error{error};
+  if (!sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(), rgba.data(),
+                     &error))
+    return Error{error};
+  return {};
 }
 
 void SdlVideo::ToggleFullscreen() {
@@ -614,14 +617,11 @@ bool ShowErrorMessageBox(const std::string& title, const std::string& text) {
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
-std::unique_ptr<Video> MakeSdlVideo(const VideoConfig& config, std::string* error) {
+Result<std::unique_ptr<Video>> MakeSdlVideo(const VideoConfig& config) {
   auto video = std::make_unique<SdlVideo>();
   std::string reason;
-  if (!video->Start(config, &reason)) {
-    if (error != nullptr) *error = reason;
-    return nullptr;
-  }
-  return video;
+  if (!video->Start(config, &reason)) return Error{reason};
+  return std::unique_ptr<Video>(std::move(video));
 }
 
 }  // namespace quorrel

@@ -123,8 +123,8 @@ class Drawing {
     renderer.BeginFrame(kClear);
     ui_->Draw(scene(), renderer);
     const std::string file = folder_.File(Format("{0}.png", shots.size()));
-    std::string error;
-    EXPECT_TRUE(video_->SaveScreenshot(file, &error)) << error;
+    const Result<void> saved = video_->SaveScreenshot(file);
+    EXPECT_TRUE(saved.ok()) << saved.error();
     renderer.EndFrame();
     shots.push_back({name, Picture::Load(file)});
   }
@@ -134,8 +134,8 @@ class Drawing {
     engine_->Frame(kDt);
     const bool drawn = ui_->DrawIfChanged(kClear);
     const std::string file = folder_.File(Format("{0}.png", shots.size()));
-    std::string error;
-    EXPECT_TRUE(video_->SaveScreenshot(file, &error)) << error;
+    const Result<void> saved = video_->SaveScreenshot(file);
+    EXPECT_TRUE(saved.ok()) << saved.error();
     if (drawn) video_->renderer().EndFrame();
     shots.push_back({name, Picture::Load(file)});
   }

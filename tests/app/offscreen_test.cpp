@@ -107,7 +107,8 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
     engine.Frame(1.0f / 60);
     video->renderer().BeginFrame(Color::Black());
     ui.Draw(*engine.activeScene(), video->renderer());
-    ASSERT_TRUE(video->SaveScreenshot(shot, &error)) << error;
+    const Result<void> saved = video->SaveScreenshot(shot);
+    ASSERT_TRUE(saved.ok()) << saved.error();
     video->renderer().EndFrame();
     engine.UnloadScene();
   }
@@ -171,7 +172,8 @@ TEST(OffscreenBoard, APictureCoordinateARoundingErrorPastTheEdgeStillDraws) {
     quad.indices = {0, 1, 2, 0, 2, 3};
     renderer.BeginFrame(Color::Black());
     renderer.DrawMesh(quad, texture, nullptr, 1);
-    ASSERT_TRUE(video->SaveScreenshot(data.File("quad.png"), &error)) << error;
+    const Result<void> saved = video->SaveScreenshot(data.File("quad.png"));
+    ASSERT_TRUE(saved.ok()) << saved.error();
     renderer.EndFrame();
     EXPECT_TRUE(Near(Picture::Load(data.File("quad.png")).At(45, 80), Color32{255, 0, 0, 255}, 2))
         << "the quad is drawn";

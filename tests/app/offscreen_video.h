@@ -16,7 +16,12 @@ inline std::unique_ptr<Video> MakeOffscreenVideo(int width, int height, std::str
   config.width = width;
   config.height = height;
   config.blendEverything = blendEverything;
-  return MakeSdlVideo(config, error);
+  Result<std::unique_ptr<Video>> made = MakeSdlVideo(config);
+  if (!made) {
+    if (error != nullptr) *error = made.error();
+    return nullptr;
+  }
+  return std::move(made).value();
 }
 
 }  // namespace quorrel::testing

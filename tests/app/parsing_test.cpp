@@ -124,11 +124,11 @@ TEST(ScriptPlayer, HandsOutCommandsWhenTheirTimeComes) {
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
-  const CommandLineResult parsed = ParseCommandLine(
+  const Result<AppOptions> parsed = ParseCommandLine(
       {"--offscreen", "--fixed-dt", "0.02", "--frames=120", "--script", "run.txt",
        "--screenshot=out.png", "--data-dir", "saves", "--content-dir=assets", "--size", "360x640"});
-  ASSERT_EQ(parsed.error, "");
-  const AppOptions& o = parsed.options;
+  ASSERT_EQ(parsed.error(), "");
+  const AppOptions& o = parsed.value();
   EXPECT_TRUE(o.offscreen);
   EXPECT_FLOAT_EQ(o.fixedDt.value_or(0), 0.02f);
   EXPECT_EQ(o.frames.value_or(0), 120);
@@ -140,8 +140,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.height, 640);
   EXPECT_FALSE(o.help);
   EXPECT_FALSE(o.skipLoading);  // a player's start shows the loading screen
-  EXPECT_TRUE(ParseCommandLine({"--skip-loading"}).options.skipLoading);
-  EXPECT_NE(ParseCommandLine({"--skip-loading=1"}).error, "");
+  EXPECT_TRUE(ParseCommandLine({"--skip-loading"}).value().skipLoading);
+  EXPECT_NE(ParseCommandLine({"--skip-loading=1"}).error(), "");
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -168,7 +168,7 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
       {{"--offscreen=yes"}, "--offscreen takes no value"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args.front();
+    EXPECT_EQ(ParseCommandLine(c.args).error(), c.error) << c.args.front();
   }
 }
 
