@@ -705,6 +705,8 @@ void BM_IdleBoardFrame(benchmark::State& state) {
     state.SkipWithError("no SDL or no content");
     return;
   }
+  // A player who has dropped a piece before: a new player's first level shows a moving guide.
+  g.game().Model().progress().firstDropMade = true;
   PackInfo& pack = g.firstPack();
   g.game().StartLevel(pack, *pack.LevelDatas()[0]);
   g.Frames(60);

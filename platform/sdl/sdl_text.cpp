@@ -21,13 +21,23 @@ SdlText::~SdlText() {
 }
 
 bool SdlText::Open(FontFace face, const std::string& fontPath, std::string* error) {
-  TTF_Font* probe = TTF_OpenFont(fontPath.c_str(), kProbePoints);
+  std::size_t size = 0;
+  void* data = SDL_LoadFile(fontPath.c_str(), &size);
+  if (data == nullptr) {
+    if (error != nullptr) *error = "cannot open the font " + fontPath + ": " + SDL_GetError();
+    return false;
+  }
+  std::vector<char> file(static_cast<char*>(data), static_cast<char*>(data) + size);
+  SDL_free(data);
+  TTF_Font* probe = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
+                                   1, kProbePoints);
   if (probe == nullptr) {
     if (error != nullptr) *error = "cannot open the font " + fontPath + ": " + TTF_GetError();
     return false;
   }
   OpenFace& open = Face(face);
   CloseAll(open.fonts);
+  open.file = std::move(file);
   open.heightPerPoint = static_cast<float>(TTF_FontHeight(probe)) / kProbePoints;
   open.fonts[kProbePoints] = probe;
   open.path = fontPath;
@@ -40,7 +50,8 @@ TTF_Font* SdlText::FontFor(FontFace face, float lineHeight) {
   const int points = std::max(1, static_cast<int>(std::lround(lineHeight / open.heightPerPoint)));
   if (auto it = open.fonts.find(points); it != open.fonts.end()) return it->second;
   if (open.fonts.size() >= kMaxOpenSizes) CloseAll(open.fonts);
-  TTF_Font* font = TTF_OpenFont(open.path.c_str(), points);
+  TTF_Font* font = TTF_OpenFontRW(
+      SDL_RWFromConstMem(open.file.data(), static_cast<int>(open.file.size())), 1, points);
   if (font == nullptr) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   open.fonts[points] = font;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/renderer.h"
 
@@ -34,6 +35,7 @@ class SdlText {
  private:
   struct OpenFace {
     std::string path;
+    std::vector<char> file;  // read once: each size opens from memory
     float heightPerPoint = 1;
     std::map<int, TTF_Font*> fonts;  // by point size
   };
