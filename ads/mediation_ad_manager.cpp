@@ -95,14 +95,14 @@ void MediationAdManager::ShowBannerAd() {
 // --- Loader --------------------------------------------------------------------------------
 
 void MediationAdManager::ShowLoaderUI() {
-  if (adLoader != nullptr) adLoader->SetActive(true);
+  if (adLoader_ != nullptr) adLoader_->SetActive(true);
   Engine::Get().clock().SetTimeScale(0);
   frozen_ = true;
 }
 
 void MediationAdManager::HideLoaderUI() {
   StopShowWatchdog();
-  if (adLoader != nullptr) adLoader->SetActive(false);
+  if (adLoader_ != nullptr) adLoader_->SetActive(false);
   Engine::Get().clock().SetTimeScale(1);
   frozen_ = false;
 }

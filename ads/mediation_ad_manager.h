@@ -33,7 +33,9 @@ class MediationAdManager : public Behaviour, public AdRequests {
   // destroyed).
   static MediationAdManager* _instance();
 
-  GameObject* adLoader = nullptr;   // the loader overlay (set in the scene)
+  // The loader overlay shown while a full-screen ad opens (the scene's; none: no overlay).
+  void SetLoader(GameObject* loader) { adLoader_ = loader; }
+  GameObject* loader() const { return adLoader_; }
   ObjectRef<GameObject> rewardObj;  // paid when a rewarded ad closes; set by ShowRewardAd
 
   void Awake() override;
@@ -80,6 +82,7 @@ class MediationAdManager : public Behaviour, public AdRequests {
   bool awaitingShowAnswer() const { return watchdog_ != 0; }
 
  private:
+  GameObject* adLoader_ = nullptr;
   void StartShowWatchdog();
   void StopShowWatchdog();
   Routine ShowWatchdog(float seconds);

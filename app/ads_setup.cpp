@@ -125,7 +125,7 @@ void BuildAdObjects(Scene& scene, const JsonNode& adsSection) {
   GameObject& loader = BuildLoader(scene, "ad_loader", nullptr);
   auto& manager =
       scene.CreateObject("ad_manager").AddComponent<MediationAdManager>(ads.settings.manager);
-  manager.adLoader = &loader;
+  manager.SetLoader(&loader);
   // The "next_level" pacing of the popups asks for its interstitials here.
   if (PopupManager::Exists()) {
     PopupManager::Instance()->showInterstitialAd = [&scene] {

@@ -243,6 +243,12 @@ bool FrameLoop::ShouldStopAfterFrame() const {
 }
 
 bool FrameLoop::Run() {
+  // A display lost for good ends the process inside the backend: the game saves as it does when
+  // the window goes away, once, with nothing drawn.
+  video_.SetDisplayLostHandler([this] {
+    ui_.events().CancelAll();
+    engine_.Pause(true);
+  });
   for (;;) {
     if (QuitSignalled()) break;
     for (const VideoEvent& event : video_.PollEvents()) HandleVideoEvent(event);
@@ -269,6 +275,7 @@ bool FrameLoop::Run() {
     if (last) break;
     WaitForNextFrame();
   }
+  video_.SetDisplayLostHandler(nullptr);
   log::Info(Format("[App] Frames run: {0}, drawn: {1}", frames_, ui_.stats().framesDrawn));
   return screenshotsOk_;
 }

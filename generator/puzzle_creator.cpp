@@ -70,7 +70,9 @@ std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource&
   for (int attempt = 0; attempt < kMaxDiagramAttempts && !haveDiagram; ++attempt) {
     puzzle->Clear();
     DrawSites(*puzzle, numShapes, random);
-    if (!ComputeVoronoiEdges(puzzle->fortuneSites, bounds, puzzle->vEdges)) continue;
+    Result<std::vector<VoronoiEdge>> edges = ComputeVoronoiEdges(puzzle->fortuneSites, bounds);
+    if (!edges) continue;
+    puzzle->vEdges = std::move(edges).value();
     if (HasEndBelowZero(puzzle->vEdges)) {
       log::Warning("Fail");
       continue;

@@ -156,6 +156,11 @@ class Video {
   // Told, from any thread, of an address whose opener started but then failed (no browser).
   // Cleared with an empty function before whatever it reaches goes away.
   virtual void SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) = 0;
+  // What runs, on the main thread and inside the backend, when the connection to the display is
+  // lost for good (the X server gone), before the process ends with status 0: the game's one
+  // chance to save, with no window left to draw in. A window destroyed by another program
+  // arrives as a Quit event instead.
+  virtual void SetDisplayLostHandler(std::function<void()> handler) = 0;
 };
 
 // Tells the player something that stops the game before a window exists (a second start), in a

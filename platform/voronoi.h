@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel {
 
 struct VoronoiSite {
@@ -36,9 +38,9 @@ struct VoronoiBounds {
   double maxY = 0;
 };
 
-// False (with a reason in *error) when a site is not a whole number within the 32-bit range,
-// two sites coincide, or the rectangle is empty; the edges are then left empty.
-bool ComputeVoronoiEdges(const std::vector<VoronoiSite>& sites, const VoronoiBounds& bounds,
-                         std::vector<VoronoiEdge>& edges, std::string* error = nullptr);
+// The edges, or why not: a site is not a whole number within the 32-bit range, two sites
+// coincide, or the rectangle is empty.
+Result<std::vector<VoronoiEdge>> ComputeVoronoiEdges(const std::vector<VoronoiSite>& sites,
+                                                     const VoronoiBounds& bounds);
 
 }  // namespace quorrel

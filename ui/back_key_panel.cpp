@@ -17,13 +17,13 @@ bool BackKeyPanel::HandleBackKey(const Scene& scene) {
 }
 
 void BackKeyPanel::OnEnable() {
-  if (GameContext* context = GameContext::Of(*this)) context->backKeyCloses.push_back(&onBack);
+  if (GameContext* context = GameContext::Of(*this)) context->backKeyCloses.push_back(&close_);
 }
 
 void BackKeyPanel::OnDisable() {
   if (GameContext* context = GameContext::Of(*this)) {
     auto& closes = context->backKeyCloses;
-    closes.erase(std::remove(closes.begin(), closes.end(), &onBack), closes.end());
+    closes.erase(std::remove(closes.begin(), closes.end(), &close_), closes.end());
   }
 }
 

@@ -6,6 +6,7 @@
 // panels are listed in their scene's GameContext.
 
 #include <functional>
+#include <utility>
 
 #include "engine/component.h"
 
@@ -15,13 +16,19 @@ class Scene;
 
 class BackKeyPanel : public Behaviour {
  public:
-  std::function<void()> onBack;  // the panel's close; empty: the press is only taken
+  // `close` is the panel's close; none: the press is only taken (a panel that must be answered).
+  explicit BackKeyPanel(std::function<void()> close = {}) : close_(std::move(close)) {}
+  // For a panel whose close is known only once the rest of it is built.
+  void SetClose(std::function<void()> close) { close_ = std::move(close); }
 
   // The shown panel of `scene` latest switched on handles the press; false when none is shown.
   static bool HandleBackKey(const Scene& scene);
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  std::function<void()> close_;
 };
 
 }  // namespace quorrel

@@ -78,7 +78,7 @@ LeaderboardPanel Leaderboard(GameObject& layer) {
     if (GameManager* game = Game()) game->HideLeaderBoard();
   };
   CloseButton(frame).onClick.AddListener(close);
-  frame.root->GetComponent<BackKeyPanel>()->onBack = close;
+  frame.root->GetComponent<BackKeyPanel>()->SetClose(close);
   constexpr float kRowHeight = 64;
   constexpr float kTop = 170;
   for (int i = 0; i < kLeaderboardRows; ++i) {
@@ -157,7 +157,7 @@ GameObject& UpdatePanel(GameObject& layer) {
                                      palette::kRaisedSurface);
   later.onClick.AddListener([&root] { root.SetActive(false); });
   MainButton(frame, update);
-  root.GetComponent<BackKeyPanel>()->onBack = [&root] { root.SetActive(false); };
+  root.GetComponent<BackKeyPanel>()->SetClose([&root] { root.SetActive(false); });
   return root;
 }
 

@@ -189,7 +189,7 @@ GameObject& RatingPanel(GameObject& layer) {
                                      360, palette::kRaisedSurface);
   later.onClick.AddListener([&panel] { panel.Close(); });
   MainButton(frame, later);
-  frame.root->AddComponent<BackKeyPanel>().onBack = [&panel] { panel.Close(); };
+  frame.root->AddComponent<BackKeyPanel>([&panel] { panel.Close(); });
   frame.root->SetActive(false);
   return *frame.root;
 }

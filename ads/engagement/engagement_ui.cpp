@@ -188,7 +188,7 @@ RateUsManager& BuildRatingPanel(GameObject& layer, const EngagementSettings& set
   SubmitFollowsPick& follow = frame.root->AddComponent<SubmitFollowsPick>();
   follow.manager = &manager;
   follow.submit = &submit;
-  frame.root->AddComponent<BackKeyPanel>().onBack = [&manager] { manager.CloseRatePopup(); };
+  frame.root->AddComponent<BackKeyPanel>([&manager] { manager.CloseRatePopup(); });
   frame.root->SetActive(false);
   return manager;
 }

@@ -101,7 +101,7 @@ void Snapping(benchmark::State& state, SnapMethod method) {
     puzzle.gridSize = pieces + 1;
     puzzle.fortuneSites = siteSets[next++ % siteSets.size()];
     const double side = puzzle.gridSize;
-    ComputeVoronoiEdges(puzzle.fortuneSites, {0, 0, side, side}, puzzle.vEdges);
+    puzzle.vEdges = ComputeVoronoiEdges(puzzle.fortuneSites, {0, 0, side, side}).ValueOr({});
     PuzzleCreator::PopulatePolygons(puzzle, puzzle.vEdges);
     std::string error;
     PuzzleCreator::ConnectBorderLines(puzzle, &error);

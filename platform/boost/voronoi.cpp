@@ -165,12 +165,13 @@ bool CheckInput(const std::vector<VoronoiSite>& sites, const VoronoiBounds& boun
 
 }  // namespace
 
-bool ComputeVoronoiEdges(const std::vector<VoronoiSite>& sites, const VoronoiBounds& bounds,
-                         std::vector<VoronoiEdge>& edges, std::string* error) {
-  edges.clear();
+Result<std::vector<VoronoiEdge>> ComputeVoronoiEdges(const std::vector<VoronoiSite>& sites,
+                                                     const VoronoiBounds& bounds) {
+  std::vector<VoronoiEdge> edges;
+  std::string error;
   std::vector<BoostPoint> points;
-  if (!CheckInput(sites, bounds, points, error)) return false;
-  if (points.size() < 2) return true;
+  if (!CheckInput(sites, bounds, points, &error)) return Error{error};
+  if (points.size() < 2) return edges;
 
   Diagram diagram;
   boost::polygon::construct_voronoi(points.begin(), points.end(), &diagram);
@@ -201,7 +202,7 @@ bool ComputeVoronoiEdges(const std::vector<VoronoiSite>& sites, const VoronoiBou
     }
     edges.push_back(out);
   }
-  return true;
+  return edges;
 }
 
 }  // namespace quorrel

@@ -18,6 +18,7 @@
 #include "platform/sdl/font_file.h"
 #include "platform/sdl/png_file.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/x11_display_watch.h"
 #include "platform/video.h"
 
 extern char** environ;
@@ -91,6 +92,9 @@ class SdlVideo final : public Video {
   std::string GetClipboardText() override;
   bool OpenURL(const std::string& url) override;
   void SetLateOpenFailureHandler(std::function<void(const std::string& url)> handler) override;
+  void SetDisplayLostHandler(std::function<void()> handler) override {
+    sdl::SetX11ConnectionLostHandler(std::move(handler));
+  }
 
  private:
   void WindowSize(const VideoConfig& config, int* width, int* height) const;
@@ -269,6 +273,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     // The window manager keeps the window no smaller than every screen needs.
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
     RememberWindowedGeometry();
+    sdl::WatchX11Display(window_);
   }
 
   if (config.offscreen) {
@@ -406,6 +411,8 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& event, std::vector<Video
 std::vector<VideoEvent> SdlVideo::PollEvents() {
   std::vector<VideoEvent> out;
   SDL_Event e;
+  // A window another program destroyed is closed as if the player had closed it.
+  if (sdl::X11WindowGone()) out.push_back(VideoEvent{VideoEventType::Quit});
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
       case SDL_QUIT:

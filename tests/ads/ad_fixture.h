@@ -63,7 +63,7 @@ class AdFixture : public ::testing::Test {
     manager = &scene->CreateObject("ad_manager")
                    .AddComponent<MediationAdManager>(
                        MediationAdSettings{"q7r2x9k4m", timeoutSeconds}, &ads);
-    manager->adLoader = loader;
+    manager->SetLoader(loader);
     if (start) Frame();
   }
   void SetUp() override { Build(); }

@@ -126,7 +126,7 @@ TEST(NoAdsNetwork, EveryLoadFailsWithNoFillAndNothingFreezes) {
     loader.SetActive(false);
     auto& manager = scene.CreateObject("ads").AddComponent<MediationAdManager>(
         MediationAdSettings{"q7r2x9k4m", 10}, none.get());
-    manager.adLoader = &loader;
+    manager.SetLoader(&loader);
     engine.Step(3, testing::kFrame);
     const std::string code = std::to_string(AdErrorCode::kNoFill);
     EXPECT_EQ(

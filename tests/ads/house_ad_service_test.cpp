@@ -299,7 +299,7 @@ TEST_F(HouseAds, UnderTheManagerGameTimeStandsStillBehindTheAdUntilItCloses) {
       ui.scene()
           .CreateObject("ad_manager")
           .AddComponent<MediationAdManager>(MediationAdSettings{"q7r2x9k4m", 10}, ads.get());
-  manager.adLoader = &loader;
+  manager.SetLoader(&loader);
   Seconds(1);
   EXPECT_TRUE(capture.sink().Contains(LogLevel::Info, "ZQ:- Interstitial Ad Loaded..."));
   EXPECT_TRUE(capture.sink().Contains(LogLevel::Info, "ZQ:- Banner Ad Loaded..."));

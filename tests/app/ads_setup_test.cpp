@@ -38,7 +38,7 @@ TEST(GameSceneAds, TheSceneStartsTheNetworkWithTheKeyOfGameJsonAndKeepsItsLoader
   ASSERT_NE(loader, nullptr);
   EXPECT_FALSE(loader->activeSelf());
   ASSERT_NE(MediationAdManager::_instance(), nullptr);
-  EXPECT_EQ(MediationAdManager::_instance()->adLoader, loader);
+  EXPECT_EQ(MediationAdManager::_instance()->loader(), loader);
   const GameContext* context = GameContext::Of(ui.scene());
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(context->ads, MediationAdManager::_instance());

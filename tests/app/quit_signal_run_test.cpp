@@ -1,8 +1,14 @@
-// The real executable asked to stop by the system while a level is in progress: it leaves
-// through its normal way out, so the save holds what the player did and the next start shows it.
+// The real executable asked to stop by the system while a level is in progress, or losing its
+// display: it leaves through its normal way out, so the save holds what the player did and the
+// next start shows it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -212,6 +218,100 @@ TEST_F(QuitSignalRun, AKillRightAfterACompletionKeepsIt) {
   }
   EXPECT_TRUE(completed) << "the first level is not recorded as completed";
   EXPECT_EQ(PlacedInSave(data, board.level), 0u) << "the solved level's state stays behind";
+}
+
+// An X server of this test's own (Xvfb), stopped with the test if it is still running.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    // Xvfb picks a free display itself and writes its number on the pipe once it listens.
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return;
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  "3",         "-screen",
+                                     "0",    "800x1400x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string number;
+    pollfd wait{pipeEnds[0], POLLIN, 0};
+    while (pid_ > 0 && ::poll(&wait, 1, 15'000) == 1) {
+      char c = 0;
+      if (::read(pipeEnds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(pipeEnds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~OwnXServer() { Kill(); }
+  bool ready() const { return pid_ > 0 && !display_.empty(); }
+  const std::string& display() const { return display_; }
+  // Gone at once, as a crashed or disconnected display is.
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  std::string display_;
+  pid_t pid_ = -1;
+};
+
+// The display the game's window lies on goes away mid-level (the X server ends): Xlib would end
+// the game with status 1 and nothing saved; it saves as a closed window does and ends with 0.
+TEST_F(QuitSignalRun, ALostDisplayMidLevelSavesThePlacement) {
+  const DumpedBoard board = Look(std::string(kToFirstLevel) + DumpLine(kAtBoard, "lost.json") +
+                                     Format("at {0} quit\n", kAtBoard),
+                                 folder.File("look"), "lost.json");
+  ASSERT_EQ(board.screen, "game");
+  ASSERT_GE(board.pieces.size(), 2u);
+  const DumpedPiece& piece = board.pieces[0];
+
+  OwnXServer x;
+  ASSERT_TRUE(x.ready()) << "Xvfb (package xvfb) did not start";
+  const std::string data = folder.File("data-lost");
+  double time = kAtBoard + 0.1;
+  std::string script =
+      std::string(kToFirstLevel) + testing::DragLines(board, piece, piece.solution, time);
+  script += DumpLine(time + 0.2, "placed-lost.json");
+  script += "at 1000000 quit\n";
+  const std::string scriptPath = folder.File("run-lost.txt");
+  ASSERT_TRUE(files::WriteText(scriptPath, script));
+  const std::string errorFile = folder.File("run-lost.err");
+  // A window on the test's own display, as a player's game has.
+  std::vector<std::string> args = Args(scriptPath, data);
+  args.erase(args.begin());  // not --offscreen
+  ::setenv("DISPLAY", x.display().c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("SDL_VIDEODRIVER");
+  testing::StartedGame game(args, errorFile);
+  ::unsetenv("DISPLAY");
+  ASSERT_TRUE(game.started());
+  ASSERT_TRUE(testing::WaitForFile(folder.File("placed-lost.json"), game, kStartLimit))
+      << files::ReadText(errorFile).value_or("");
+  const auto placed =
+      testing::ReadBoardDump(files::ReadText(folder.File("placed-lost.json")).value_or(""));
+  ASSERT_TRUE(placed.has_value());
+  ASSERT_TRUE(placed->pieces[0].onBoard) << "the drag did not place the piece";
+  EXPECT_EQ(PlacedInSave(data, board.level), 0u);
+
+  x.Kill();
+  const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
+  const std::string errors = files::ReadText(errorFile).value_or("");
+  ASSERT_TRUE(exit.has_value()) << "still running after the display went\n" << errors;
+  EXPECT_TRUE(exit->exited) << "ended by signal " << exit->signal << "\n" << errors;
+  EXPECT_EQ(exit->status, 0) << errors;
+  EXPECT_NE(errors.find("The connection to the display is lost"), std::string::npos) << errors;
+  EXPECT_EQ(PlacedInSave(data, board.level), 1u) << errors;
 }
 
 }  // namespace

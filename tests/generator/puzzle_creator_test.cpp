@@ -25,7 +25,11 @@ std::unique_ptr<Puzzle> FromSites(int gridSize, const std::vector<VoronoiSite>& 
   puzzle->gridSize = gridSize;
   puzzle->fortuneSites = sites;
   const double side = gridSize;
-  EXPECT_TRUE(ComputeVoronoiEdges(sites, {0, 0, side, side}, puzzle->vEdges));
+  {
+    Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, {0, 0, side, side});
+    EXPECT_TRUE(made.ok()) << made.error();
+    puzzle->vEdges = made.ValueOr({});
+  }
   if (!PuzzleCreator::BuildFromDiagram(*puzzle, error)) return nullptr;
   return puzzle;
 }
@@ -61,7 +65,12 @@ TEST(PuzzleCreatorTest, TwoDiagonalSitesGiveTwoRightTriangles) {
 TEST(PuzzleCreatorTest, BandAcrossTheSquareIsJoinedOnBothSides) {
   Puzzle puzzle;
   puzzle.gridSize = 4;
-  ASSERT_TRUE(ComputeVoronoiEdges({{0, 1, 1}, {1, 1, 2}, {2, 1, 3}}, {0, 0, 4, 4}, puzzle.vEdges));
+  {
+    Result<std::vector<VoronoiEdge>> made =
+        ComputeVoronoiEdges({{0, 1, 1}, {1, 1, 2}, {2, 1, 3}}, {0, 0, 4, 4});
+    ASSERT_TRUE(made.ok()) << made.error();
+    puzzle.vEdges = made.ValueOr({});
+  }
   PuzzleCreator::PopulatePolygons(puzzle, puzzle.vEdges);
   ASSERT_EQ(puzzle.polygons.size(), 3u);
   Polygon* band = nullptr;

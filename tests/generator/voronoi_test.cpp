@@ -60,7 +60,11 @@ TEST(VoronoiTest, TwoDiagonalSitesGiveTheAntiDiagonal) {
   const std::vector<VoronoiSite> sites{{0, 1, 1}, {1, 2, 2}};
   const VoronoiBounds bounds{0, 0, 3, 3};
   std::vector<VoronoiEdge> edges;
-  ASSERT_TRUE(ComputeVoronoiEdges(sites, bounds, edges));
+  {
+    Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, bounds);
+    ASSERT_TRUE(made.ok()) << made.error();
+    edges = made.ValueOr({});
+  }
   ASSERT_EQ(edges.size(), 1u);
   const auto& e = edges.front();
   // Both ends are corners, hit exactly.
@@ -73,11 +77,19 @@ TEST(VoronoiTest, ClipsRaysToTheBorderAndLeavesOutsideEdgesOut) {
   const std::vector<VoronoiSite> sites{{0, 0, 0}, {1, 10, 0}, {2, 0, 10}};
   std::vector<VoronoiEdge> edges;
   // The vertex (5, 5) and all three rays lie outside this rectangle.
-  ASSERT_TRUE(ComputeVoronoiEdges(sites, {1, 1, 2, 2}, edges));
+  {
+    Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, {1, 1, 2, 2});
+    ASSERT_TRUE(made.ok()) << made.error();
+    edges = made.ValueOr({});
+  }
   EXPECT_TRUE(edges.empty());
 
   const VoronoiBounds bounds{0, 0, 6, 6};
-  ASSERT_TRUE(ComputeVoronoiEdges(sites, bounds, edges));
+  {
+    Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, bounds);
+    ASSERT_TRUE(made.ok()) << made.error();
+    edges = made.ValueOr({});
+  }
   ASSERT_EQ(edges.size(), 3u);
   std::vector<VoronoiPoint> far;
   for (const auto& e : edges) {
@@ -97,7 +109,11 @@ TEST(VoronoiTest, EdgeAlongASideIsNotReturned) {
   // The bisector of these two sites is the line x = 0, the rectangle's left side.
   const std::vector<VoronoiSite> sites{{0, -1, 1}, {1, 1, 1}};
   std::vector<VoronoiEdge> edges;
-  ASSERT_TRUE(ComputeVoronoiEdges(sites, {0, 0, 2, 2}, edges));
+  {
+    Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, {0, 0, 2, 2});
+    ASSERT_TRUE(made.ok()) << made.error();
+    edges = made.ValueOr({});
+  }
   EXPECT_TRUE(edges.empty());
 }
 
@@ -105,7 +121,11 @@ TEST(VoronoiTest, CollinearSitesGiveParallelLines) {
   const std::vector<VoronoiSite> sites{{0, 1, 1}, {1, 2, 1}, {2, 3, 1}};
   const VoronoiBounds bounds{0, 0, 4, 4};
   std::vector<VoronoiEdge> edges;
-  ASSERT_TRUE(ComputeVoronoiEdges(sites, bounds, edges));
+  {
+    Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, bounds);
+    ASSERT_TRUE(made.ok()) << made.error();
+    edges = made.ValueOr({});
+  }
   ASSERT_EQ(edges.size(), 2u);
   for (const auto& e : edges) {
     EXPECT_EQ(e.start.x, e.end.x);
@@ -116,12 +136,12 @@ TEST(VoronoiTest, CollinearSitesGiveParallelLines) {
 }
 
 TEST(VoronoiTest, RefusesRepeatedOrFractionalSites) {
-  std::vector<VoronoiEdge> edges;
-  std::string error;
-  EXPECT_FALSE(ComputeVoronoiEdges({{0, 1, 1}, {1, 1, 1}}, {0, 0, 3, 3}, edges, &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(ComputeVoronoiEdges({{0, 1.5, 1}, {1, 2, 2}}, {0, 0, 3, 3}, edges, &error));
-  EXPECT_FALSE(ComputeVoronoiEdges({{0, 1, 1}, {1, 2, 2}}, {0, 0, 0, 3}, edges, &error));
+  const Result<std::vector<VoronoiEdge>> repeated =
+      ComputeVoronoiEdges({{0, 1, 1}, {1, 1, 1}}, {0, 0, 3, 3});
+  EXPECT_FALSE(repeated.ok());
+  EXPECT_FALSE(repeated.error().empty());
+  EXPECT_FALSE(ComputeVoronoiEdges({{0, 1.5, 1}, {1, 2, 2}}, {0, 0, 3, 3}).ok());
+  EXPECT_FALSE(ComputeVoronoiEdges({{0, 1, 1}, {1, 2, 2}}, {0, 0, 0, 3}).ok());
 }
 
 TEST(VoronoiTest, RandomLatticeSitesGiveSoundEdges) {
@@ -140,11 +160,19 @@ TEST(VoronoiTest, RandomLatticeSitesGiveSoundEdges) {
     const double side = n + 1;
     const VoronoiBounds bounds{0, 0, side, side};
     std::vector<VoronoiEdge> edges;
-    ASSERT_TRUE(ComputeVoronoiEdges(sites, bounds, edges));
+    {
+      Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, bounds);
+      ASSERT_TRUE(made.ok()) << made.error();
+      edges = made.ValueOr({});
+    }
     EXPECT_FALSE(edges.empty());
     ExpectSoundEdges(sites, bounds, edges);
     std::vector<VoronoiEdge> again;
-    ASSERT_TRUE(ComputeVoronoiEdges(sites, bounds, again));
+    {
+      Result<std::vector<VoronoiEdge>> made = ComputeVoronoiEdges(sites, bounds);
+      ASSERT_TRUE(made.ok()) << made.error();
+      again = made.ValueOr({});
+    }
     ASSERT_EQ(again.size(), edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
       const bool same = again[i].start == edges[i].start && again[i].end == edges[i].end &&
