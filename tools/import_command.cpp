@@ -242,7 +242,8 @@ int RunImport(const ImportOptions& o) {
     return ImportUsage(Format("{0} exists; give --overwrite to replace it", o.output));
   std::string error;
   const std::optional<std::string> text = files::ReadText(o.input, &error, kMaxDrawingBytes);
-  if (!text) return ImportUsage(Format("{0}: {1}", o.input, error.empty() ? "cannot be read" : error));
+  if (!text)
+    return ImportUsage(Format("{0}: {1}", o.input, error.empty() ? "cannot be read" : error));
   Result<XmlElement> root = ParseXml(*text);
   if (!root) return ImportUsage(Format("{0}: {1}", o.input, root.error()));
   const Result<Frame> frame = DrawingFrame(root.value());
@@ -282,7 +283,8 @@ int RunImport(const ImportOptions& o) {
     std::cout << "nothing written\n";
     return kExitProblems;
   }
-  if (!files::WriteText(o.output, level, &error)) return ImportUsage(Format("{0}: {1}", o.output, error));
+  if (!files::WriteText(o.output, level, &error))
+    return ImportUsage(Format("{0}: {1}", o.output, error));
   std::cout << Format("{0}: {1} pieces on a board of {2} × {2}\n", o.output, outlines.size(),
                       o.grid);
   return kExitOk;

@@ -125,10 +125,10 @@ TEST_F(GameFixture, SectionIsWrittenAsTabled) {
   ASSERT_TRUE(parsed.ok()) << text;
   std::vector<std::string> keys;
   for (const auto& member : parsed.root.Members()) keys.push_back(member.first);
-  EXPECT_EQ(keys, (std::vector<std::string>{"unlocked_packs", "last_completed", "level_save_datas",
-                                            "num_levels_till_ad", "last_ad_timestamp",
-                                            "num_levels_completed", "last_played",
-                                            "first_drop_made"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"unlocked_packs", "last_completed", "level_save_datas",
+                                      "num_levels_till_ad", "last_ad_timestamp",
+                                      "num_levels_completed", "last_played", "first_drop_made"}));
   EXPECT_EQ(parsed.root["unlocked_packs"].ToJson(), R"(["coin_pack"])");
   EXPECT_EQ(parsed.root["last_completed"].ToJson(),
             R"([{"pack_id":"free","last_completed_level":0}])");
