@@ -66,10 +66,14 @@ void GameScreen::Update() {
 }
 
 void GameScreen::ShowUndoState() {
-  if (undoButton == nullptr) return;
   GameManager* manager = Manager();
   const bool can = manager != nullptr && manager->Session().CanUndo();
-  if (undoButton->interactable() != can) undoButton->SetInteractable(can);
+  if (undoButton != nullptr && undoButton->interactable() != can) undoButton->SetInteractable(can);
+  // A solved board is locked: Reset and Hint say so by looking it, not only by doing nothing.
+  const bool locked = manager != nullptr && manager->Session().IsSolved();
+  for (Button* button : {resetButton, hintButton}) {
+    if (button != nullptr && button->interactable() == locked) button->SetInteractable(!locked);
+  }
 }
 
 void GameScreen::OnHiding() {

@@ -309,6 +309,9 @@ TEST_F(GameScreenTest, TheHintButtonDimsWhenTheLastHintIsSpent) {
 // plays over the solved board, and no piece can be lifted off it.
 TEST_F(GameScreenTest, ASolvedBoardIsLockedThroughTheCelebration) {
   Start();
+  ui.Step();
+  EXPECT_TRUE(screen->resetButton->IsInteractable());
+  EXPECT_TRUE(screen->hintButton->IsInteractable());
   GameArea& area = *screen->gameArea;
   game->PolygonPlacedOnBoard(0, {0, 0});
   screen->SetupGameArea();
@@ -327,6 +330,8 @@ TEST_F(GameScreenTest, ASolvedBoardIsLockedThroughTheCelebration) {
   drag(area.polygonObjects[1]->polygonContainerMarker->position(), onBoard({1.5f, 0}));
   ASSERT_TRUE(game->IsLevelCompleteRunning());
   ui.Step(10, 0.1f);  // a second into the celebration
+  EXPECT_FALSE(screen->resetButton->IsInteractable()) << "Reset shows the lock";
+  EXPECT_FALSE(screen->hintButton->IsInteractable()) << "Hint shows the lock";
 
   Click(*screen->resetButton);
   Click(*screen->hintButton);
