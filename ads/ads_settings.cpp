@@ -21,41 +21,32 @@ bool IsAppKey(const std::string& key) {
 
 }  // namespace
 
-AdsSettingsResult ParseAdsSettings(const JsonNode& section) {
-  AdsSettingsResult result;
-  AdsSettings& settings = result.settings;
+Result<AdsSettings> ParseAdsSettings(const JsonNode& section) {
+  AdsSettings settings;
   if (section.IsAbsent()) {
     settings.network = "none";
-    return result;
+    return settings;
   }
-  if (!section.IsObject()) {
-    result.error = "\"ads\" is not an object";
-    return result;
-  }
+  if (!section.IsObject()) return Error{"\"ads\" is not an object"};
   if (const JsonNode& network = section["network"]; !network.IsAbsent()) {
     settings.network = network.AsText();
     if (!network.IsString() || (settings.network != "house" && settings.network != "none")) {
-      result.error = Format("\"ads.network\" {0} is not \"house\" or \"none\"", network.ToJson());
-      return result;
+      return Error{Format("\"ads.network\" {0} is not \"house\" or \"none\"", network.ToJson())};
     }
   }
   settings.manager.appKey = section["app_key"].AsText();
-  if (!section["app_key"].IsString() || !IsAppKey(settings.manager.appKey)) {
-    result.error = "\"ads.app_key\" must be nine letters or digits";
-    return result;
-  }
+  if (!section["app_key"].IsString() || !IsAppKey(settings.manager.appKey))
+    return Error{"\"ads.app_key\" must be nine letters or digits"};
   if (const JsonNode& timeout = section["show_timeout_seconds"]; !timeout.IsAbsent()) {
     const double seconds = timeout.AsDouble();
     if (!timeout.IsNumber() || !(seconds > 0) || seconds > kLongestTimeoutSeconds) {
-      result.error =
-          Format("\"ads.show_timeout_seconds\" {0} is not a time above 0 and at most 600",
-                 timeout.ToJson());
-      return result;
+      return Error{Format("\"ads.show_timeout_seconds\" {0} is not a time above 0 and at most 600",
+                          timeout.ToJson())};
     }
     settings.manager.showTimeoutSeconds = static_cast<float>(seconds);
   }
   settings.house = section["house"];
-  return result;
+  return settings;
 }
 
 }  // namespace quorrel

@@ -10,6 +10,7 @@
 
 #include "ads/mediation_ad_manager.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -19,13 +20,7 @@ struct AdsSettings {
   JsonNode house;  // read by the house network
 };
 
-struct AdsSettingsResult {
-  AdsSettings settings;
-  std::string error;  // empty when the section is usable
-  bool ok() const { return error.empty(); }
-};
-
 // An absent section gives network "none"; a present one needs an app key.
-AdsSettingsResult ParseAdsSettings(const JsonNode& section);
+Result<AdsSettings> ParseAdsSettings(const JsonNode& section);
 
 }  // namespace quorrel

@@ -98,33 +98,33 @@ GameObject& BuildLoader(Scene& scene, const std::string& name, GameObject* paren
 
 Result<std::unique_ptr<AdService>> MakeAdNetwork(const JsonNode& adsSection, Engine& engine,
                                                  const std::string& contentFolder) {
-  const AdsSettingsResult ads = ParseAdsSettings(adsSection);
-  if (!ads.ok()) return Error{ads.error};
-  if (ads.settings.network == "none") {
+  const Result<AdsSettings> ads = ParseAdsSettings(adsSection);
+  if (!ads.ok()) return Error{ads.error()};
+  if (ads.value().network == "none") {
     return std::unique_ptr<AdService>(MakeNoFillAdService(engine.mainThread()));
   }
-  const HouseAdSettingsResult house = ParseHouseAdSettings(ads.settings.house);
-  if (!house.ok()) return Error{house.error};
-  const auto text = resources::ReadText(contentFolder, house.settings.catalogue);
-  if (!text)
-    return Error{Format("the house ad catalogue {0} cannot be read", house.settings.catalogue)};
+  const Result<HouseAdSettings> parsed = ParseHouseAdSettings(ads.value().house);
+  if (!parsed.ok()) return Error{parsed.error()};
+  const HouseAdSettings& house = parsed.value();
+  const auto text = resources::ReadText(contentFolder, house.catalogue);
+  if (!text) return Error{Format("the house ad catalogue {0} cannot be read", house.catalogue)};
   HouseCatalogue catalogue = ParseHouseCatalogue(*text);
   for (const std::string& problem : catalogue.problems) {
-    log::Warning(Format("[HouseAds] {0}: {1}", house.settings.catalogue, problem));
+    log::Warning(Format("[HouseAds] {0}: {1}", house.catalogue, problem));
   }
   return std::unique_ptr<AdService>(std::make_unique<HouseAdService>(
-      engine, house.settings, std::move(catalogue.creatives), engine.mainThread()));
+      engine, house, std::move(catalogue.creatives), engine.mainThread()));
 }
 
 void BuildAdObjects(Scene& scene, const JsonNode& adsSection) {
-  const AdsSettingsResult ads = ParseAdsSettings(adsSection);
+  const Result<AdsSettings> ads = ParseAdsSettings(adsSection);
   if (!ads.ok()) {
-    log::Error(Format("[App] The ads cannot be set up: {0}", ads.error));
+    log::Error(Format("[App] The ads cannot be set up: {0}", ads.error()));
     return;
   }
   GameObject& loader = BuildLoader(scene, "ad_loader", nullptr);
   auto& manager =
-      scene.CreateObject("ad_manager").AddComponent<MediationAdManager>(ads.settings.manager);
+      scene.CreateObject("ad_manager").AddComponent<MediationAdManager>(ads.value().manager);
   manager.SetLoader(&loader);
   // The "next_level" pacing of the popups asks for its interstitials here.
   if (PopupManager::Exists()) {

@@ -42,10 +42,10 @@ std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bu
 
 Result<GameSceneSetup> MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName) {
   if (!loaded.ok()) return Error{Format("{0}: {1}", sourceName, loaded.error)};
-  EngagementSettingsResult engagement = ReadEngagementSettings(loaded.content.document);
-  if (!engagement.error.empty()) return Error{Format("{0}: {1}", sourceName, engagement.error)};
+  Result<EngagementSettings> engagement = ReadEngagementSettings(loaded.content.document);
+  if (!engagement.ok()) return Error{Format("{0}: {1}", sourceName, engagement.error())};
   GameSceneSetup setup;
-  setup.engagement = std::move(engagement.settings);
+  setup.engagement = std::move(engagement).value();
   setup.content = std::move(loaded.content);
   const std::optional<CatalogueIndex> first =
       FindFirstPlayableLevel(setup.content.game.bundleInfos);

@@ -25,26 +25,21 @@ bool IsStorePageAddress(const std::string& address) {
 
 }  // namespace
 
-EngagementSettingsResult ReadEngagementSettings(const JsonNode& document) {
-  EngagementSettingsResult result;
+Result<EngagementSettings> ReadEngagementSettings(const JsonNode& document) {
+  EngagementSettings settings;
   DailyRewardSettingsResult daily = ReadDailyRewardSettings(document["daily_rewards"]);
-  if (!daily.error.empty()) {
-    result.error = daily.error;
-    return result;
-  }
-  result.settings.dailyRewards = std::move(daily.settings);
+  if (!daily.error.empty()) return Error{daily.error};
+  settings.dailyRewards = std::move(daily.settings);
   const JsonNode& store = document["game_manager"]["store_page_address"];
   if (!store.IsAbsent()) {
     const std::string address = store.AsText();
-    if (!store.IsString() || !IsStorePageAddress(address)) {
-      result.error = Format(
+    if (!store.IsString() || !IsStorePageAddress(address))
+      return Error{Format(
           "\"game_manager.store_page_address\" {0} is not an https address ending in \"id=\"",
-          store.ToJson());
-      return result;
-    }
-    result.settings.storePageAddress = address;
+          store.ToJson())};
+    settings.storePageAddress = address;
   }
-  return result;
+  return settings;
 }
 
 }  // namespace quorrel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/engagement/rewards_database.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -17,12 +18,7 @@ struct EngagementSettings {
   std::string storePageAddress;
 };
 
-struct EngagementSettingsResult {
-  EngagementSettings settings;
-  std::string error;  // empty when the settings can be used
-};
-
 // `document` is the whole of game.json.
-EngagementSettingsResult ReadEngagementSettings(const JsonNode& document);
+Result<EngagementSettings> ReadEngagementSettings(const JsonNode& document);
 
 }  // namespace quorrel

@@ -8,17 +8,16 @@ namespace {
 
 constexpr double kLongestSeconds = 60;
 
-// A time in seconds from 0 to a minute; false (and the error) otherwise.
-bool ReadSeconds(const JsonNode& section, std::string_view key, float& out, std::string& error) {
+// A time in seconds from 0 to a minute, into `out` when present.
+Result<void> ReadSeconds(const JsonNode& section, std::string_view key, float& out) {
   const JsonNode& node = section[key];
-  if (node.IsAbsent()) return true;
+  if (node.IsAbsent()) return {};
   const double seconds = node.AsDouble();
-  if (!node.IsNumber() || !(seconds >= 0) || seconds > kLongestSeconds) {
-    error = Format("\"ads.house.{0}\" {1} is not a time from 0 to 60 seconds", key, node.ToJson());
-    return false;
-  }
+  if (!node.IsNumber() || !(seconds >= 0) || seconds > kLongestSeconds)
+    return Error{
+        Format("\"ads.house.{0}\" {1} is not a time from 0 to 60 seconds", key, node.ToJson())};
   out = static_cast<float>(seconds);
-  return true;
+  return {};
 }
 
 bool IsHttpsLink(const std::string& link) {
@@ -28,27 +27,19 @@ bool IsHttpsLink(const std::string& link) {
 
 }  // namespace
 
-HouseAdSettingsResult ParseHouseAdSettings(const JsonNode& section) {
-  HouseAdSettingsResult result;
-  HouseAdSettings& s = result.settings;
-  if (!section.IsAbsent() && !section.IsObject()) {
-    result.error = "\"ads.house\" is not an object";
-    return result;
-  }
+Result<HouseAdSettings> ParseHouseAdSettings(const JsonNode& section) {
+  HouseAdSettings s;
+  if (!section.IsAbsent() && !section.IsObject()) return Error{"\"ads.house\" is not an object"};
   if (const JsonNode& catalogue = section["catalogue"]; !catalogue.IsAbsent()) {
-    if (!catalogue.IsString() || catalogue.AsText().empty()) {
-      result.error = "\"ads.house.catalogue\" is not a file name";
-      return result;
-    }
+    if (!catalogue.IsString() || catalogue.AsText().empty())
+      return Error{"\"ads.house.catalogue\" is not a file name"};
     s.catalogue = catalogue.AsText();
   }
-  if (!ReadSeconds(section, "load_seconds", s.loadSeconds, result.error) ||
-      !ReadSeconds(section, "interstitial_close_delay_seconds", s.interstitialCloseDelaySeconds,
-                   result.error) ||
-      !ReadSeconds(section, "rewarded_seconds", s.rewardedSeconds, result.error)) {
-    return result;
-  }
-  return result;
+  QUORREL_TRY(ReadSeconds(section, "load_seconds", s.loadSeconds));
+  QUORREL_TRY(
+      ReadSeconds(section, "interstitial_close_delay_seconds", s.interstitialCloseDelaySeconds));
+  QUORREL_TRY(ReadSeconds(section, "rewarded_seconds", s.rewardedSeconds));
+  return s;
 }
 
 HouseCatalogue ParseHouseCatalogue(std::string_view text) {

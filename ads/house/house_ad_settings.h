@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/json.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -23,12 +24,7 @@ struct HouseAdSettings {
   float rewardedSeconds = 5;
 };
 
-struct HouseAdSettingsResult {
-  HouseAdSettings settings;
-  std::string error;
-  bool ok() const { return error.empty(); }
-};
-HouseAdSettingsResult ParseHouseAdSettings(const JsonNode& section);
+Result<HouseAdSettings> ParseHouseAdSettings(const JsonNode& section);
 
 struct HouseCreative {
   std::string id;

@@ -45,16 +45,16 @@ TEST(AdsSettings, ReadsTheNetworkTheKeyAndTheTimeOutAndRefusesWhatIsUnusable) {
        R"("ads.show_timeout_seconds" "10" is not a time above 0 and at most 600)"},
       {R"([1])", R"("ads" is not an object)"},
   };
-  const AdsSettingsResult absent = ParseAdsSettings(JsonNode());
-  EXPECT_TRUE(absent.ok());
-  EXPECT_EQ(absent.settings.network, "none") << "a game.json without ads has them off";
+  const Result<AdsSettings> absent = ParseAdsSettings(JsonNode());
+  ASSERT_TRUE(absent.ok());
+  EXPECT_EQ(absent.value().network, "none") << "a game.json without ads has them off";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    const AdsSettingsResult r = ParseAdsSettings(Parse(c.json));
-    EXPECT_EQ(r.error, c.error);
-    if (!c.error.empty()) continue;
-    EXPECT_EQ(r.settings.network, c.network);
-    EXPECT_EQ(r.settings.manager.showTimeoutSeconds, c.timeout);
+    const Result<AdsSettings> r = ParseAdsSettings(Parse(c.json));
+    EXPECT_EQ(r.error(), c.error);
+    if (!c.error.empty() || !r.ok()) continue;
+    EXPECT_EQ(r.value().network, c.network);
+    EXPECT_EQ(r.value().manager.showTimeoutSeconds, c.timeout);
   }
 }
 
@@ -62,14 +62,14 @@ TEST(AdsSettings, TheShippedGameJsonChoosesTheHouseNetworkWithAKey) {
   const std::string path = testing::SourceDir() + "/content/game.json";
   const auto text = files::ReadText(path);
   ASSERT_TRUE(text.has_value());
-  const AdsSettingsResult r = ParseAdsSettings(ParseJson(*text).root["ads"]);
-  ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.settings.network, "house");
-  EXPECT_EQ(r.settings.manager.appKey.size(), 9u);
-  const HouseAdSettingsResult house = ParseHouseAdSettings(r.settings.house);
-  ASSERT_TRUE(house.ok()) << house.error;
+  const Result<AdsSettings> r = ParseAdsSettings(ParseJson(*text).root["ads"]);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().network, "house");
+  EXPECT_EQ(r.value().manager.appKey.size(), 9u);
+  const Result<HouseAdSettings> house = ParseHouseAdSettings(r.value().house);
+  ASSERT_TRUE(house.ok()) << house.error();
   const auto catalogue =
-      files::ReadText(testing::SourceDir() + "/content/" + house.settings.catalogue);
+      files::ReadText(testing::SourceDir() + "/content/" + house.value().catalogue);
   ASSERT_TRUE(catalogue.has_value());
   const HouseCatalogue parsed = ParseHouseCatalogue(*catalogue);
   EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
@@ -80,13 +80,13 @@ TEST(AdsSettings, TheShippedGameJsonChoosesTheHouseNetworkWithAKey) {
 }
 
 TEST(HouseAdSettings, TimesAreSecondsFromZeroToAMinute) {
-  const HouseAdSettingsResult ok = ParseHouseAdSettings(Parse(
+  const Result<HouseAdSettings> ok = ParseHouseAdSettings(Parse(
       R"({"load_seconds": 0, "interstitial_close_delay_seconds": 2, "rewarded_seconds": 30})"));
-  ASSERT_TRUE(ok.ok()) << ok.error;
-  EXPECT_EQ(ok.settings.loadSeconds, 0);
-  EXPECT_EQ(ok.settings.interstitialCloseDelaySeconds, 2);
-  EXPECT_EQ(ok.settings.rewardedSeconds, 30);
-  EXPECT_EQ(ok.settings.catalogue, "ads/house_ads.json");
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_EQ(ok.value().loadSeconds, 0);
+  EXPECT_EQ(ok.value().interstitialCloseDelaySeconds, 2);
+  EXPECT_EQ(ok.value().rewardedSeconds, 30);
+  EXPECT_EQ(ok.value().catalogue, "ads/house_ads.json");
   for (const char* bad : {R"({"load_seconds": -1})", R"({"rewarded_seconds": 61})",
                           R"({"rewarded_seconds": true})", R"({"catalogue": ""})", R"("house")"}) {
     EXPECT_FALSE(ParseHouseAdSettings(Parse(bad)).ok()) << bad;

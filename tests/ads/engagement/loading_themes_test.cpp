@@ -162,19 +162,21 @@ TEST(EngagementSettings, GameJsonGivesTheRewardsAndTheStorePageOrAClearError) {
     SCOPED_TRACE(c.json);
     const JsonParseResult parsed = ParseJson(c.json);
     ASSERT_TRUE(parsed.ok());
-    const EngagementSettingsResult read = ReadEngagementSettings(parsed.root);
+    const Result<EngagementSettings> read = ReadEngagementSettings(parsed.root);
     if (std::string(c.error).empty()) {
-      EXPECT_EQ(read.error, "");
+      EXPECT_TRUE(read.ok()) << read.error();
     } else {
-      EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
+      EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
     }
   }
-  const EngagementSettingsResult good = ReadEngagementSettings(ParseJson(cases[1].json).root);
-  EXPECT_EQ(good.settings.storePageAddress, "https://s.example/app?id=");
-  EXPECT_EQ(good.settings.dailyRewards.nextRewardDelay, 20);
-  EXPECT_EQ(good.settings.dailyRewards.checkForRewardDelay, 2);
-  ASSERT_EQ(good.settings.dailyRewards.rewardsDB.rewardsCount(), 1);
-  EXPECT_EQ(good.settings.dailyRewards.rewardsDB.GetReward(0),
+  const Result<EngagementSettings> read = ReadEngagementSettings(ParseJson(cases[1].json).root);
+  ASSERT_TRUE(read.ok()) << read.error();
+  const EngagementSettings& good = read.value();
+  EXPECT_EQ(good.storePageAddress, "https://s.example/app?id=");
+  EXPECT_EQ(good.dailyRewards.nextRewardDelay, 20);
+  EXPECT_EQ(good.dailyRewards.checkForRewardDelay, 2);
+  ASSERT_EQ(good.dailyRewards.rewardsDB.rewardsCount(), 1);
+  EXPECT_EQ(good.dailyRewards.rewardsDB.GetReward(0),
             (DailyRewardSystem::Reward{DailyRewardSystem::RewardType::Gems, 3}));
 }
 
