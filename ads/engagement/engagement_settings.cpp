@@ -27,9 +27,9 @@ bool IsStorePageAddress(const std::string& address) {
 
 Result<EngagementSettings> ReadEngagementSettings(const JsonNode& document) {
   EngagementSettings settings;
-  DailyRewardSettingsResult daily = ReadDailyRewardSettings(document["daily_rewards"]);
-  if (!daily.error.empty()) return Error{daily.error};
-  settings.dailyRewards = std::move(daily.settings);
+  Result<DailyRewardSettings> daily = ReadDailyRewardSettings(document["daily_rewards"]);
+  if (!daily.ok()) return Error{daily.error()};
+  settings.dailyRewards = std::move(daily).value();
   const JsonNode& store = document["game_manager"]["store_page_address"];
   if (!store.IsAbsent()) {
     const std::string address = store.AsText();

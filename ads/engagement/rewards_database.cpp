@@ -27,56 +27,50 @@ std::optional<RewardType> DailyRewardSystem::RewardTypeFromName(std::string_view
   return std::nullopt;
 }
 
-DailyRewardSettingsResult ReadDailyRewardSettings(const JsonNode& section) {
-  DailyRewardSettingsResult result;
-  if (section.IsAbsent()) return result;
+Result<DailyRewardSettings> ReadDailyRewardSettings(const JsonNode& section) {
+  DailyRewardSettings settings;
+  if (section.IsAbsent()) return settings;
   if (!section.IsObject()) {
-    result.error = "\"daily_rewards\" is not an object";
-    return result;
+    return Error{"\"daily_rewards\" is not an object"};
   }
   const JsonNode& hours = section["next_reward_delay_hours"];
   if (!hours.IsAbsent()) {
     if (!hours.IsNumber() || !(hours.AsDouble() > 0)) {
-      result.error =
-          Format("\"daily_rewards.next_reward_delay_hours\" {0} is not above 0", hours.ToJson());
-      return result;
+      return Error{
+          Format("\"daily_rewards.next_reward_delay_hours\" {0} is not above 0", hours.ToJson())};
     }
-    result.settings.nextRewardDelay = hours.AsDouble();
+    settings.nextRewardDelay = hours.AsDouble();
   }
   const JsonNode& seconds = section["check_for_reward_delay_seconds"];
   if (!seconds.IsAbsent()) {
     if (!seconds.IsNumber() || !(seconds.AsDouble() > 0)) {
-      result.error = Format("\"daily_rewards.check_for_reward_delay_seconds\" {0} is not above 0",
-                            seconds.ToJson());
-      return result;
+      return Error{Format("\"daily_rewards.check_for_reward_delay_seconds\" {0} is not above 0",
+                          seconds.ToJson())};
     }
-    result.settings.checkForRewardDelay = seconds.AsFloat();
+    settings.checkForRewardDelay = seconds.AsFloat();
   }
   const JsonNode& list = section["rewards"];
   if (!list.IsAbsent() && !list.IsArray()) {
-    result.error = "\"daily_rewards.rewards\" is not a list";
-    return result;
+    return Error{"\"daily_rewards.rewards\" is not a list"};
   }
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const JsonNode& entry = list[i];
     const std::optional<RewardType> type =
         DailyRewardSystem::RewardTypeFromName(entry["type"].AsText());
     if (!type) {
-      result.error = Format(
+      return Error{Format(
           "\"daily_rewards.rewards\" entry {0}: type {1} is not \"Metals\", \"Coins\" or \"Gems\"",
-          i, entry["type"].ToJson());
-      return result;
+          i, entry["type"].ToJson())};
     }
     const JsonNode& amount = entry["amount"];
     if (!amount.IsInteger() || amount.AsLong() < 1 || amount.AsLong() > 1000000) {
-      result.error = Format(
+      return Error{Format(
           "\"daily_rewards.rewards\" entry {0}: amount {1} is not a whole number from 1 to 1000000",
-          i, amount.ToJson());
-      return result;
+          i, amount.ToJson())};
     }
-    result.settings.rewardsDB.rewards.push_back(Reward{*type, amount.AsInt()});
+    settings.rewardsDB.rewards.push_back(Reward{*type, amount.AsInt()});
   }
-  return result;
+  return settings;
 }
 
 }  // namespace quorrel

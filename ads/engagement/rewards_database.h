@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/engagement/reward.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -32,13 +33,8 @@ struct DailyRewardSettings {
   float checkForRewardDelay = 5.0f;  // seconds
 };
 
-struct DailyRewardSettingsResult {
-  DailyRewardSettings settings;
-  std::string error;  // empty when the section could be used
-};
-
 // An absent section gives the defaults and an empty list. A reward of an unknown type, an
 // amount that is not a whole number above 0, or a delay that is not above 0 is an error.
-DailyRewardSettingsResult ReadDailyRewardSettings(const JsonNode& section);
+Result<DailyRewardSettings> ReadDailyRewardSettings(const JsonNode& section);
 
 }  // namespace quorrel
