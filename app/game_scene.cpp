@@ -40,13 +40,14 @@ std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bu
 
 }  // namespace
 
-Result<GameSceneSetup> MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName) {
-  if (!loaded.ok()) return Error{Format("{0}: {1}", sourceName, loaded.error)};
-  Result<EngagementSettings> engagement = ReadEngagementSettings(loaded.content.document);
+Result<GameSceneSetup> MakeGameSceneSetup(Result<GameContent> loaded,
+                                          const std::string& sourceName) {
+  if (!loaded.ok()) return Error{Format("{0}: {1}", sourceName, loaded.error())};
+  Result<EngagementSettings> engagement = ReadEngagementSettings(loaded.value().document);
   if (!engagement.ok()) return Error{Format("{0}: {1}", sourceName, engagement.error())};
   GameSceneSetup setup;
   setup.engagement = std::move(engagement).value();
-  setup.content = std::move(loaded.content);
+  setup.content = std::move(loaded).value();
   const std::optional<CatalogueIndex> first =
       FindFirstPlayableLevel(setup.content.game.bundleInfos);
   if (!first) return Error{Format("{0}: no level of the catalogue can be played", sourceName)};

@@ -49,7 +49,8 @@ struct GameSceneSetup {
 Result<GameSceneSetup> LoadGameSceneSetup(const Folders& folders = Folders::FromEnvironment());
 void WarnOfBrokenContent(const std::string& contentFolder);
 // The same over game.json's text (tests); level files come from the content folder.
-Result<GameSceneSetup> MakeGameSceneSetup(GameContentResult loaded, const std::string& sourceName);
+Result<GameSceneSetup> MakeGameSceneSetup(Result<GameContent> loaded,
+                                          const std::string& sourceName);
 
 // The app's outside services a game scene is built over; the app owns them and keeps them until
 // the scene is gone. Any may be null: no sound, no connectivity probe, no ads, no online services.

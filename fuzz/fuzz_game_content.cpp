@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (path != "levels/packs.json") return std::nullopt;
     return R"({"packs":[{"id":"p","folder":"levels/p","files":["a.json","b.json"]}]})";
   };
-  ParseGameContent(fuzz::Text(data, size), index);
+  (void)ParseGameContent(fuzz::Text(data, size), index);  // refusals are answers too
   return 0;
 }

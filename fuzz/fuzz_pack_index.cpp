@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       R"({"bundles":[{"name":"B","packs":[)"
       R"({"id":"b1_p1","name":"One","unlock_type":"none","unlock_amount":0},)"
       R"({"id":"b1_p2","name":"Two","unlock_type":"coins","unlock_amount":5}]}]})";
-  const GameContentResult result = ParseGameContent(kGameJson, reader);
+  const Result<GameContent> result = ParseGameContent(kGameJson, reader);
   if (!result.ok()) return 0;
-  for (const BundleInfo& bundle : result.content.game.bundleInfos) {
+  for (const BundleInfo& bundle : result.value().game.bundleInfos) {
     for (const PackInfo& pack : bundle.packInfos) {
       if (pack.levelFiles.empty()) fuzz::Broken("a pack without level files was accepted");
     }

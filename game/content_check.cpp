@@ -46,9 +46,9 @@ class ContentChecker {
       return;
     }
     // The game's own loader first: what it refuses stops the game, so it leads the list.
-    const GameContentResult loaded = ParseGameContent(
+    const Result<GameContent> loaded = ParseGameContent(
         *text, [this](const std::string& relative) { return Read(relative); }, folder_);
-    if (!loaded.ok()) Add(kGameJson, "", loaded.error);
+    if (!loaded.ok()) Add(kGameJson, "", loaded.error());
     JsonParseResult parsed = ParseJson(*text);
     if (!parsed.ok() || !parsed.root.IsObject()) return;
     root_ = std::move(parsed.root);

@@ -261,34 +261,28 @@ class Loader {
 
 }  // namespace
 
-GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText,
-                                   const std::string& contentFolder) {
-  GameContentResult result;
+Result<GameContent> ParseGameContent(std::string_view text, const ContentReader& readText,
+                                     const std::string& contentFolder) {
   JsonParseResult parsed = ParseJson(text);
-  if (!parsed.ok()) {
-    result.error = "game.json is not valid JSON: " + parsed.error;
-    return result;
-  }
+  if (!parsed.ok()) return Error{"game.json is not valid JSON: " + parsed.error};
   const std::string folder = contentFolder.empty() ? resources::ContentFolder() : contentFolder;
   const ContentReader reader =
       readText ? readText : ContentReader([&folder](const std::string& path) {
         return resources::ReadText(folder, path, nullptr, kMaxGameContentBytes);
       });
-  result.error = Loader(parsed.root, reader, folder).Load(result.content);
-  result.content.document = std::move(parsed.root);
-  return result;
+  GameContent content;
+  if (std::string error = Loader(parsed.root, reader, folder).Load(content); !error.empty())
+    return Error{std::move(error)};
+  content.document = std::move(parsed.root);
+  return content;
 }
 
-GameContentResult LoadGameContent(const std::string& contentFolder,
-                                  const std::string& relativePath) {
+Result<GameContent> LoadGameContent(const std::string& contentFolder,
+                                    const std::string& relativePath) {
   std::string error;
   std::optional<std::string> text =
       resources::ReadText(contentFolder, relativePath, &error, kMaxGameContentBytes);
-  if (!text) {
-    GameContentResult result;
-    result.error = Format("{0} cannot be read: {1}", relativePath, error);
-    return result;
-  }
+  if (!text) return Error{Format("{0} cannot be read: {1}", relativePath, error)};
   return ParseGameContent(*text, {}, contentFolder);
 }
 

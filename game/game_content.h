@@ -16,6 +16,7 @@
 #include "framework/sound_manager.h"
 #include "game/game_manager.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -28,12 +29,6 @@ struct GameContent {
   JsonNode document;
 };
 
-struct GameContentResult {
-  GameContent content;
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-};
-
 // game.json and the levels index hold settings and file lists; anything near this is not ours.
 inline constexpr std::size_t kMaxGameContentBytes = std::size_t{4} << 20;
 
@@ -43,10 +38,10 @@ inline constexpr std::size_t kMaxGameContentBytes = std::size_t{4} << 20;
 // index); it is the content folder's reader when not given. The level files are read from
 // `contentFolder` (empty: the environment's choice, resources::ContentFolder).
 using ContentReader = std::function<std::optional<std::string>(const std::string& relativePath)>;
-GameContentResult ParseGameContent(std::string_view text, const ContentReader& readText = {},
-                                   const std::string& contentFolder = {});
+Result<GameContent> ParseGameContent(std::string_view text, const ContentReader& readText = {},
+                                     const std::string& contentFolder = {});
 // Reads and parses `relativePath` under `contentFolder`.
-GameContentResult LoadGameContent(const std::string& contentFolder,
-                                  const std::string& relativePath = "game.json");
+Result<GameContent> LoadGameContent(const std::string& contentFolder,
+                                    const std::string& relativePath = "game.json");
 
 }  // namespace quorrel

@@ -361,13 +361,13 @@ class PackMaker {
 
   // What the game will read: the new game.json over the new index loads, and lists the pack.
   bool Verify(const std::string& index, const std::string& gameJson) {
-    const GameContentResult loaded =
+    const Result<GameContent> loaded =
         ParseGameContent(gameJson, [&](const std::string& relative) -> std::optional<std::string> {
           if (relative == indexPath_) return index;
           return files::ReadText(InContent(relative), nullptr, kMaxGameContentBytes);
         });
     if (!loaded.ok()) {
-      std::cout << "the game would not load the content with this pack: " << loaded.error
+      std::cout << "the game would not load the content with this pack: " << loaded.error()
                 << "\nnothing written\n";
       return false;
     }

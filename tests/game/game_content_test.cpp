@@ -16,10 +16,10 @@ namespace {
 
 TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
   testing::UseContentFolder(SourceDir() + "/content");
-  GameContentResult loaded = LoadGameContent(resources::ContentFolder());
+  Result<GameContent> loaded = LoadGameContent(resources::ContentFolder());
   testing::UseContentFolder("");
-  ASSERT_TRUE(loaded.ok()) << loaded.error;
-  const GameContent& content = loaded.content;
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  const GameContent& content = loaded.value();
   EXPECT_EQ(content.saveScrambleKey, 729);
   ASSERT_FALSE(content.game.bundleInfos.empty());
   std::vector<std::string> currencyIds;
@@ -35,7 +35,7 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
     EXPECT_NE(std::find(soundIds.begin(), soundIds.end(), id), soundIds.end()) << id;
   }
   testing::UseContentFolder(SourceDir() + "/content");
-  for (BundleInfo& bundle : loaded.content.game.bundleInfos) {
+  for (BundleInfo& bundle : loaded.value().game.bundleInfos) {
     for (PackInfo& pack : bundle.packInfos) {
       ASSERT_GT(pack.LevelCount(), 0u) << pack.packId;
       for (const auto& level : pack.LevelDatas()) {
@@ -50,33 +50,33 @@ TEST(GameContentTest, ShippedContentLoadsWithPlayableLevels) {
 // the body cap of web requests; absent ones keep the client's defaults.
 TEST(GameContentTest, ReadsTheWebSettings) {
   const std::string packs = R"("bundles": [{"packs": [{"id": "a", "files": ["0.json"]}]}])";
-  GameContentResult loaded = ParseGameContent(
+  Result<GameContent> loaded = ParseGameContent(
       R"({"game_manager": {"store_page_address": "https://store.example.org/details?id=",)"
       R"( "probe_address": "https://probe.example.org/ping"},)"
       R"( "http": {"connect_timeout_ms": 1500, "max_body_bytes": 2048}, )" +
       packs + "}");
-  ASSERT_TRUE(loaded.ok()) << loaded.error;
-  EXPECT_EQ(loaded.content.game.storePageAddress, "https://store.example.org/details?id=");
-  EXPECT_EQ(loaded.content.game.probeAddress, "https://probe.example.org/ping");
-  EXPECT_EQ(loaded.content.http.connectTimeoutMilliseconds, 1500);
-  EXPECT_EQ(loaded.content.http.totalTimeoutMilliseconds, HttpSettings{}.totalTimeoutMilliseconds);
-  EXPECT_EQ(loaded.content.http.maxBodyBytes, 2048u);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value().game.storePageAddress, "https://store.example.org/details?id=");
+  EXPECT_EQ(loaded.value().game.probeAddress, "https://probe.example.org/ping");
+  EXPECT_EQ(loaded.value().http.connectTimeoutMilliseconds, 1500);
+  EXPECT_EQ(loaded.value().http.totalTimeoutMilliseconds, HttpSettings{}.totalTimeoutMilliseconds);
+  EXPECT_EQ(loaded.value().http.maxBodyBytes, 2048u);
 
   // The shipped game plays offline: no probe address.
   testing::UseContentFolder(SourceDir() + "/content");
-  GameContentResult shipped = LoadGameContent(resources::ContentFolder());
+  Result<GameContent> shipped = LoadGameContent(resources::ContentFolder());
   testing::UseContentFolder("");
-  ASSERT_TRUE(shipped.ok()) << shipped.error;
-  EXPECT_TRUE(shipped.content.game.probeAddress.empty());
-  EXPECT_TRUE(shipped.content.game.storePageAddress.starts_with("https://"));
-  EXPECT_TRUE(shipped.content.game.storePageAddress.ends_with("id="));
+  ASSERT_TRUE(shipped.ok()) << shipped.error();
+  EXPECT_TRUE(shipped.value().game.probeAddress.empty());
+  EXPECT_TRUE(shipped.value().game.storePageAddress.starts_with("https://"));
+  EXPECT_TRUE(shipped.value().game.storePageAddress.ends_with("id="));
 }
 
 TEST(GameContentTest, PacksWithoutFilesTakeThemFromTheShippedLevelsIndex) {
   testing::UseContentFolder(SourceDir() + "/content");
-  GameContentResult loaded = ParseGameContent(R"({"bundles": [{"packs": [{"id": "b1_p1"}]}]})");
-  ASSERT_TRUE(loaded.ok()) << loaded.error;
-  PackInfo& pack = loaded.content.game.bundleInfos.at(0).packInfos.at(0);
+  Result<GameContent> loaded = ParseGameContent(R"({"bundles": [{"packs": [{"id": "b1_p1"}]}]})");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  PackInfo& pack = loaded.value().game.bundleInfos.at(0).packInfos.at(0);
   ASSERT_GT(pack.LevelCount(), 0u);
   EXPECT_EQ(pack.levelFiles[0]->Name().rfind("levels/b1_p1/", 0), 0u) << pack.levelFiles[0]->Name();
   EXPECT_TRUE(pack.LevelDatas()[0]->IsPlayable()) << pack.LevelDatas()[0]->ParseError();
@@ -103,9 +103,9 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
     return std::string(
         R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
   };
-  GameContentResult loaded = ParseGameContent(text, reader);
-  ASSERT_TRUE(loaded.ok()) << loaded.error;
-  const GameContent& content = loaded.content;
+  Result<GameContent> loaded = ParseGameContent(text, reader);
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  const GameContent& content = loaded.value();
   EXPECT_EQ(content.saveScrambleKey, 513);
   EXPECT_EQ(content.game.numLevelsForReward, 4);
   EXPECT_EQ(content.game.numCoinsRewarded, 25);
@@ -206,9 +206,9 @@ TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
        "\"http.total_timeout_ms\" \"soon\" is not a whole number"},
   };
   for (const Case& c : cases) {
-    const GameContentResult loaded = ParseGameContent(c.text, noIndex);
+    const Result<GameContent> loaded = ParseGameContent(c.text, noIndex);
     EXPECT_FALSE(loaded.ok()) << c.text;
-    EXPECT_EQ(loaded.error.substr(0, c.error.size()), c.error) << c.text;
+    EXPECT_EQ(loaded.error().substr(0, c.error.size()), c.error) << c.text;
   }
 }
 

@@ -24,10 +24,10 @@ struct ContentFolder {
 class ScenarioTest : public ::testing::Test {
  protected:
   GameManager& BuildScene() {
-    GameContentResult loaded = LoadGameContent(resources::ContentFolder());
-    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    Result<GameContent> loaded = LoadGameContent(resources::ContentFolder());
+    EXPECT_TRUE(loaded.ok()) << loaded.error();
     Scene& scene = engine.LoadEmptyScene("game");
-    services = CreateGameServices(scene, std::move(loaded.content), &audio);
+    services = CreateGameServices(scene, std::move(loaded).value(), &audio);
     return *services.gameManager;
   }
   int CompletionSounds() const {
