@@ -116,16 +116,20 @@ void RectTransform::GetWorldCorners(Vector2 corners[4]) const {
   corners[3] = m.Apply({r.xMax(), r.yMin()});
 }
 
-Rect RectTransform::WorldBounds() const {
-  Vector2 corners[4];
-  GetWorldCorners(corners);
+Rect Affine2::ApplyBounds(const Rect& r) const {
+  const Vector2 corners[4] = {Apply(r.min()), Apply({r.xMin(), r.yMax()}), Apply(r.max()),
+                              Apply({r.xMax(), r.yMin()})};
   Vector2 lo = corners[0];
   Vector2 hi = corners[0];
-  for (const Vector2& c : corners) {
-    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
-    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  for (const Vector2& p : corners) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }
   return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
+}
+
+Rect RectTransform::WorldBounds() const {
+  return localToWorldMatrix().ApplyBounds(rect());
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {

@@ -28,6 +28,8 @@ struct Affine2 {
   static Affine2 TRS(Vector2 translation, float degrees, Vector2 scale);
   Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  // The smallest upright rectangle holding `r` mapped.
+  Rect ApplyBounds(const Rect& r) const;
   Affine2 operator*(const Affine2& o) const;  // this after o
   // The inverse; the identity for a singular map (a zero scale), whose points all collapse.
   Affine2 Inverse(bool* invertible = nullptr) const;

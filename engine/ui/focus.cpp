@@ -20,18 +20,6 @@ namespace {
 // What a control must show at least to be reached: a fading screen or popup is not.
 constexpr float kVisibleAlpha = 0.01f;
 
-Rect ScreenBounds(const Affine2& m, const Rect& r) {
-  const Vector2 c[4] = {m.Apply(r.min()), m.Apply({r.xMin(), r.yMax()}), m.Apply(r.max()),
-                        m.Apply({r.xMax(), r.yMin()})};
-  Vector2 lo = c[0];
-  Vector2 hi = c[0];
-  for (const Vector2& p : c) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
-  return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
-}
-
 bool IsPressKey(const KeyPress& key) {
   return !key.ctrl && (key.name == "Return" || key.name == "Space" || key.name == "Keypad Enter");
 }
@@ -124,13 +112,13 @@ FocusScope* FocusNavigator::FindActiveScope(std::vector<Target>* controls) const
       if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
       if (auto* control = dynamic_cast<Selectable*>(c.get())) {
         if (!control->IsInteractable()) continue;
-        Rect bounds = ScreenBounds(node.world, node.rect);
+        Rect bounds = node.world.ApplyBounds(node.rect);
         if (node.clipped) bounds = Intersect(bounds, node.clip);
         // Clipped away: reached only when a list scrolls it into view.
         if ((bounds.width <= 0 || bounds.height <= 0) &&
             object.GetComponentInParent<ScrollRect>() == nullptr)
           continue;
-        all.push_back({control, ScreenBounds(node.world, node.rect)});
+        all.push_back({control, node.world.ApplyBounds(node.rect)});
       }
     }
     return true;
@@ -262,7 +250,7 @@ bool FocusNavigator::ScrollIntoView(Selectable& control) {
 
 Rect FocusNavigator::ringRect() const {
   const RectTransform& t = rectTransform();
-  return ScreenBounds(t.localToWorldMatrix(), ringRect_);
+  return t.localToWorldMatrix().ApplyBounds(ringRect_);
 }
 
 void FocusNavigator::PlaceRing(const std::vector<Target>& controls) {

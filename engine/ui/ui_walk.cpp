@@ -21,18 +21,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 namespace {
 
-Rect Bounds(const Affine2& m, const Rect& r) {
-  const Vector2 c[4] = {m.Apply(r.min()), m.Apply({r.xMin(), r.yMax()}), m.Apply(r.max()),
-                        m.Apply({r.xMax(), r.yMin()})};
-  Vector2 lo = c[0];
-  Vector2 hi = c[0];
-  for (const Vector2& p : c) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
-  return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
-}
-
 void Visit(GameObject& object, const Rect& parentRect, const Affine2& parentWorld,
            const UINode& above, const std::function<bool(GameObject&, const UINode&)>& visit) {
   if (object.isDestroyed() || !object.activeSelf()) return;
@@ -57,7 +45,7 @@ void Visit(GameObject& object, const Rect& parentRect, const Affine2& parentWorl
   node.rect = t.RectIn(parentRect);
   node.world = parentWorld * t.LocalMatrixIn(parentRect);
   if (masked) {
-    const Rect own = Bounds(node.world, node.rect);
+    const Rect own = node.world.ApplyBounds(node.rect);
     node.clip = node.clipped ? Intersect(node.clip, own) : own;
     node.clipped = true;
   }
