@@ -10,29 +10,16 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "tests/game/model/column_packs.h"
 
 namespace quorrel {
 namespace {
 
-// Three columns of a 3 × 3 board: piece i's solution is (i, 0).
-const char* const kColumns =
-    R"({"timestamp":"t","grid_size":3,"polygons":[)"
-    R"({"bounds":[0,0,1,3],"triangle_points":[0,0,0,3,1,0,0,3,1,3,1,0]},)"
-    R"({"bounds":[1,0,1,3],"triangle_points":[0,0,0,3,1,0,0,3,1,3,1,0]},)"
-    R"({"bounds":[2,0,1,3],"triangle_points":[0,0,0,3,1,0,0,3,1,3,1,0]}]})";
-
-PackInfo MakePack(const std::string& id, int levels) {
-  PackInfo pack;
-  pack.packId = id;
-  for (int i = 0; i < levels; ++i) {
-    pack.levelFiles.push_back(MakeTextResource(id + "/" + std::to_string(i), kColumns));
-  }
-  return pack;
-}
+using testing::MakeColumnsPack;
 
 class GameModelTest : public ::testing::Test {
  protected:
-  GameModelTest() : pack(MakePack("p", 3)) {
+  GameModelTest() : pack(MakeColumnsPack("p", 3)) {
     connections.Add(model.levelStarted.Connect([this] { signals.push_back("started"); }));
     connections.Add(model.screenWanted.Connect(
         [this](const ScreenId& id) { signals.push_back("screen " + id); }));

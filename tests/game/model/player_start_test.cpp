@@ -9,33 +9,19 @@
 
 #include "game/model/game_model.h"
 #include "platform/json_value.h"
-#include "platform/resources.h"
+#include "tests/game/model/column_packs.h"
 
 namespace quorrel {
 namespace {
 
-// Three columns of a 3 × 3 board: piece i's solution is (i, 0).
-const char* const kColumns =
-    R"({"timestamp":"t","grid_size":3,"polygons":[)"
-    R"({"bounds":[0,0,1,3],"triangle_points":[0,0,0,3,1,0,0,3,1,3,1,0]},)"
-    R"({"bounds":[1,0,1,3],"triangle_points":[0,0,0,3,1,0,0,3,1,3,1,0]},)"
-    R"({"bounds":[2,0,1,3],"triangle_points":[0,0,0,3,1,0,0,3,1,3,1,0]}]})";
-
-PackInfo MakePack(const std::string& id, int levels) {
-  PackInfo pack;
-  pack.packId = id;
-  for (int i = 0; i < levels; ++i) {
-    pack.levelFiles.push_back(MakeTextResource(id + "/" + std::to_string(i), kColumns));
-  }
-  return pack;
-}
+using testing::MakeColumnsPack;
 
 // Two bundles: "first" (packs a, b) and "second" (pack c).
 std::vector<BundleInfo> Catalogue() {
   std::vector<BundleInfo> bundles(2);
-  bundles[0].packInfos.push_back(MakePack("a", 3));
-  bundles[0].packInfos.push_back(MakePack("b", 3));
-  bundles[1].packInfos.push_back(MakePack("c", 2));
+  bundles[0].packInfos.push_back(MakeColumnsPack("a", 3));
+  bundles[0].packInfos.push_back(MakeColumnsPack("b", 3));
+  bundles[1].packInfos.push_back(MakeColumnsPack("c", 2));
   return bundles;
 }
 
