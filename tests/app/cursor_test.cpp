@@ -20,7 +20,7 @@
 #include "platform/json.h"
 #include "platform/null/recording_audio.h"
 #include "platform/video.h"
-#include "tests/app/offscreen_video.h"
+#include "tests/app/windowed_game.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel {
@@ -28,21 +28,7 @@ namespace {
 
 class CursorGame : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Result<GameSceneSetup> setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error();
-    std::string error;
-    video = testing::MakeOffscreenVideo(360, 640, &error);
-    ASSERT_NE(video, nullptr) << error;
-    engine = std::make_unique<Engine>();
-    ui = std::make_unique<UISystem>(*engine, &video->renderer());
-    RegisterGameScene(*engine, std::move(setup.value()), SceneServices{.audio = &audio});
-    ASSERT_TRUE(engine->LoadScene(kGameSceneName));
-    video->PollEvents();
-  }
-  void TearDown() override {
-    if (engine != nullptr) engine->UnloadScene();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(game.Start(360, 640)); }
   void Run(const std::string& text, long frames) {
     const Result<std::vector<ScriptCommand>> parsed = ParseScript(text);
     ASSERT_TRUE(parsed.ok()) << parsed.error();
@@ -59,12 +45,10 @@ class CursorGame : public ::testing::Test {
     return dump.root["cursor"].AsText();
   }
 
-  testing::ScopedDataFolder data;
-  const testing::ScopedShippedContent content;
-  RecordingAudio audio;
-  std::unique_ptr<Video> video;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<UISystem> ui;
+  testing::WindowedGame game;
+  std::unique_ptr<Video>& video = game.video;
+  std::unique_ptr<Engine>& engine = game.engine;
+  std::unique_ptr<UISystem>& ui = game.ui;
 };
 
 TEST_F(CursorGame, TheHandOverAButtonTheArrowBesideItAndOnceTheMouseLeaves) {

@@ -24,39 +24,13 @@
 #include "platform/resources.h"
 #include "platform/video.h"
 #include "tests/app/board_script.h"
-#include "tests/app/offscreen_video.h"
+#include "tests/app/windowed_game.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel {
 namespace {
 
-// The game scene running over an offscreen window and a scratch data folder, as main() builds it.
-class WindowedGame {
- public:
-  // Fails the test (and leaves `engine` null) when the content or the window cannot be made.
-  void Start() {
-    Result<GameSceneSetup> setup = LoadGameSceneSetup();
-    ASSERT_TRUE(setup.ok()) << setup.error();
-    std::string error;
-    video = testing::MakeOffscreenVideo(180, 320, &error);
-    ASSERT_NE(video, nullptr) << error;
-    engine = std::make_unique<Engine>();
-    ui = std::make_unique<UISystem>(*engine, &video->renderer());
-    RegisterGameScene(*engine, std::move(setup.value()), SceneServices{.audio = &audio});
-    ASSERT_TRUE(engine->LoadScene(kGameSceneName));
-    video->PollEvents();  // what the new window reported about itself
-  }
-  ~WindowedGame() {
-    if (engine != nullptr) engine->UnloadScene();
-  }
-
-  testing::ScopedDataFolder data;
-  const testing::ScopedShippedContent content;
-  RecordingAudio audio;
-  std::unique_ptr<Video> video;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<UISystem> ui;
-};
+using testing::WindowedGame;
 
 void PushWindowEvent(SDL_WindowEventID id) {
   SDL_Event event{};
@@ -81,7 +55,7 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WindowedGame game;
-    ASSERT_NO_FATAL_FAILURE(game.Start());
+    ASSERT_NO_FATAL_FAILURE(game.Start(180, 320));
     {
       Video& video = *game.video;
       Engine& engine = *game.engine;
@@ -163,7 +137,7 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WindowedGame game;
-    ASSERT_NO_FATAL_FAILURE(game.Start());
+    ASSERT_NO_FATAL_FAILURE(game.Start(180, 320));
     Video& video = *game.video;
     Engine& engine = *game.engine;
     UISystem& ui = *game.ui;
