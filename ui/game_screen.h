@@ -55,7 +55,8 @@ class GameScreen : public Screen {
 
  private:
   void ListenToKeys();
-  void ShowUndoState();
+  // Undo while there is something to take back, Reset and Hint while the board is not locked.
+  void ShowWhatCanBePressed();
   EventHandlerId levelStartedHandler_ = 0;
   bool initialized_ = false;
 };

@@ -58,14 +58,14 @@ void GameScreen::OnUndoClicked() {
   GameManager* manager = Manager();
   if (manager == nullptr || !manager->Undo()) return;
   SetupGameArea();
-  ShowUndoState();
+  ShowWhatCanBePressed();
 }
 
 void GameScreen::Update() {
-  ShowUndoState();
+  ShowWhatCanBePressed();
 }
 
-void GameScreen::ShowUndoState() {
+void GameScreen::ShowWhatCanBePressed() {
   GameManager* manager = Manager();
   const bool can = manager != nullptr && manager->Session().CanUndo();
   if (undoButton != nullptr && undoButton->interactable() != can) undoButton->SetInteractable(can);
