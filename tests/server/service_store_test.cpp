@@ -72,7 +72,8 @@ class ServiceStoreTest : public ::testing::Test {
 
   // The device's document as the service holds it, asked with the token the game kept.
   int ServiceStars(const RunningService& service) {
-    const JsonParseResult identity = ParseJson(*files::ReadText(folder_.File(kServiceDeviceFile)));
+    const JsonParseResult identity =
+        ParseJson(files::ReadText(folder_.File(kServiceDeviceFile)).ValueOr(""));
     httplib::Client client = service.Client();
     const httplib::Result me =
         client.Get("/v1/me", {{"Authorization", "Bearer " + identity.root["token"].AsText()}});
