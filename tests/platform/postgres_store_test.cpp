@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/null/device_document_engine.h"
+#include "platform/null/memory_document_store.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "tests/common/postgres_store_fixture.h"
 #include "tests/common/temp_folder.h"
@@ -22,6 +25,12 @@ class PostgresStore : public testing::PostgresStoreFixture {
   DocumentSchema Schema() const override { return schema_; }
   DocumentSchema schema_ = testing::TestDocumentSchema();
 };
+
+std::vector<std::string> Ids(const Result<std::vector<DocumentSnapshot>>& listed) {
+  std::vector<std::string> ids;
+  for (const DocumentSnapshot& document : listed.ValueOr({})) ids.push_back(document.id);
+  return ids;
+}
 
 std::string PlanText(DocumentEngine& engine, const char* collection, const char* field) {
   // Table statistics of a nearly empty table favour a plain scan; forbidding it shows whether the
@@ -153,6 +162,63 @@ TEST_F(PostgresStore, TheServiceRoleAddsItsShareButCannotCreateTablesOfAnyKind) 
   EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "x\"; DROP TABLE quorrel_documents; --").ok());
   EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "Upper").ok());
   EXPECT_TRUE(owner_->Read("scores", "d").value().exists);
+}
+
+// The view the game's tests put over an embedded engine answers every call as the server answers
+// a device: the same calls, in the same order, on both, succeed or fail alike and find the same.
+TEST_F(PostgresStore, TheDeviceViewOfAnEngineAnswersAsTheServerAnswersADevice) {
+  Migrate();
+  auto memory = MakeMemoryDocumentEngine();
+  for (DocumentEngine* owner : {owner_.get(), memory.get()}) {
+    ASSERT_TRUE(owner->Write("notes", "n1", {{"text", DocumentValue::Text("hello")}}).ok());
+    ASSERT_TRUE(owner->Write("inbox", "old", {{"text", DocumentValue::Text("kept")}}).ok());
+    ASSERT_TRUE(owner->Write("keys", "k1", {{"key", DocumentValue::Text("secret")}}).ok());
+    ASSERT_TRUE(owner->Write("scores", "s1", {{"points", DocumentValue::Integer(2)}}).ok());
+  }
+  auto server = GameRole("device");
+  ASSERT_NE(server, nullptr);
+  auto view = MakeDeviceDocumentEngine(*memory, Schema());
+
+  const DocumentFields some{{"points", DocumentValue::Integer(7)}};
+  using Call = std::function<std::string(DocumentEngine&)>;
+  const auto done = [](const Result<void>& result) { return result.ok() ? "ok" : "refused"; };
+  const auto read = [](const char* collection, const char* id) -> Call {
+    return [=](DocumentEngine& engine) {
+      const Result<DocumentSnapshot> got = engine.Read(collection, id);
+      return !got.ok() ? "refused" : got.value().exists ? "found" : "missing";
+    };
+  };
+  const auto count = [](const Result<std::vector<DocumentSnapshot>>& got) {
+    return got.ok() ? std::to_string(got.value().size()) : "refused";
+  };
+  const std::vector<std::pair<const char*, Call>> calls = {
+      {"read notes", read("notes", "n1")},
+      {"read inbox", read("inbox", "old")},
+      {"read keys", read("keys", "k1")},
+      {"read elsewhere", read("elsewhere", "x")},
+      {"list inbox", [&](DocumentEngine& e) { return count(e.ReadAll("inbox")); }},
+      {"list scores", [&](DocumentEngine& e) { return count(e.ReadAll("scores")); }},
+      {"rank keys", [&](DocumentEngine& e) { return count(e.QueryTop("keys", "key", 5)); }},
+      {"rank scores", [&](DocumentEngine& e) { return count(e.QueryTop("scores", "points", 5)); }},
+      {"write a score", [&](DocumentEngine& e) { return done(e.Write("scores", "s2", some)); }},
+      {"replace a score", [&](DocumentEngine& e) { return done(e.Write("scores", "s1", some)); }},
+      {"update a score", [&](DocumentEngine& e) { return done(e.Update("scores", "s2", some)); }},
+      {"update no score", [&](DocumentEngine& e) { return done(e.Update("scores", "s9", some)); }},
+      {"add to inbox", [&](DocumentEngine& e) { return done(e.Write("inbox", "m1", some)); }},
+      {"replace in inbox", [&](DocumentEngine& e) { return done(e.Write("inbox", "old", some)); }},
+      {"update in inbox", [&](DocumentEngine& e) { return done(e.Update("inbox", "m1", some)); }},
+      {"write a note", [&](DocumentEngine& e) { return done(e.Write("notes", "n1", some)); }},
+      {"update a note", [&](DocumentEngine& e) { return done(e.Update("notes", "n1", some)); }},
+      {"write a key", [&](DocumentEngine& e) { return done(e.Write("keys", "k2", some)); }},
+      {"write elsewhere", [&](DocumentEngine& e) { return done(e.Write("elsewhere", "x", some)); }},
+      {"bad name", [&](DocumentEngine& e) { return done(e.Write("", "x", some)); }},
+      {"remove a score",
+       [&](DocumentEngine& e) { return e.Delete("scores", "s1").ok() ? "ok" : "refused"; }},
+      {"migrate", [&](DocumentEngine& e) { return done(e.Migrate()); }},
+  };
+  for (const auto& [what, call] : calls) EXPECT_EQ(call(*view), call(*server)) << what;
+  for (const char* collection : {"notes", "scores", "inbox", "keys"})
+    EXPECT_EQ(Ids(memory->ReadAll(collection)), Ids(owner_->ReadAll(collection))) << collection;
 }
 
 // A schema that allows a device nothing leaves a granted role nothing (and its policies still
