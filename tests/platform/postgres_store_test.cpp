@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "platform/null/device_document_engine.h"
 #include "platform/null/memory_document_store.h"
@@ -179,44 +178,38 @@ TEST_F(PostgresStore, TheDeviceViewOfAnEngineAnswersAsTheServerAnswersADevice) {
   ASSERT_NE(server, nullptr);
   auto view = MakeDeviceDocumentEngine(*memory, Schema());
 
-  const DocumentFields some{{"points", DocumentValue::Integer(7)}};
-  using Call = std::function<std::string(DocumentEngine&)>;
-  const auto done = [](const Result<void>& result) { return result.ok() ? "ok" : "refused"; };
-  const auto read = [](const char* collection, const char* id) -> Call {
-    return [=](DocumentEngine& engine) {
+  // "verb collection/id" (for rank, collection/field): what each call found, or that it failed.
+  const auto outcome = [](DocumentEngine& engine, const std::string& call) -> std::string {
+    const std::size_t space = call.find(' '), slash = call.find('/');
+    const std::string verb = call.substr(0, space);
+    const std::string collection = call.substr(space + 1, slash - space - 1);
+    const std::string id = slash == std::string::npos ? "" : call.substr(slash + 1);
+    const DocumentFields some{{"points", DocumentValue::Integer(7)}};
+    const auto done = [](const auto& result) { return result.ok() ? "ok" : "refused"; };
+    const auto count = [](const Result<std::vector<DocumentSnapshot>>& got) {
+      return got.ok() ? std::to_string(got.value().size()) : "refused";
+    };
+    if (verb == "read") {
       const Result<DocumentSnapshot> got = engine.Read(collection, id);
       return !got.ok() ? "refused" : got.value().exists ? "found" : "missing";
-    };
+    }
+    if (verb == "list") return count(engine.ReadAll(collection));
+    if (verb == "rank") return count(engine.QueryTop(collection, id, 5));
+    if (verb == "write") return done(engine.Write(collection, id, some));
+    if (verb == "update") return done(engine.Update(collection, id, some));
+    if (verb == "remove") return done(engine.Delete(collection, id));
+    return done(engine.Migrate());
   };
-  const auto count = [](const Result<std::vector<DocumentSnapshot>>& got) {
-    return got.ok() ? std::to_string(got.value().size()) : "refused";
+  const std::vector<std::string> calls = {
+      "read notes/n1",    "read inbox/old",  "read keys/k1",      "read elsewhere/x",
+      "list inbox",       "list scores",     "rank keys/key",     "rank scores/points",
+      "write scores/s2",  "write scores/s1", "update scores/s2",  "update scores/s9",
+      "write inbox/m1",   "write inbox/old", "update inbox/m1",   "write notes/n1",
+      "update notes/n1",  "write keys/k2",   "write elsewhere/x", "write /x",
+      "remove scores/s1", "migrate",
   };
-  const std::vector<std::pair<const char*, Call>> calls = {
-      {"read notes", read("notes", "n1")},
-      {"read inbox", read("inbox", "old")},
-      {"read keys", read("keys", "k1")},
-      {"read elsewhere", read("elsewhere", "x")},
-      {"list inbox", [&](DocumentEngine& e) { return count(e.ReadAll("inbox")); }},
-      {"list scores", [&](DocumentEngine& e) { return count(e.ReadAll("scores")); }},
-      {"rank keys", [&](DocumentEngine& e) { return count(e.QueryTop("keys", "key", 5)); }},
-      {"rank scores", [&](DocumentEngine& e) { return count(e.QueryTop("scores", "points", 5)); }},
-      {"write a score", [&](DocumentEngine& e) { return done(e.Write("scores", "s2", some)); }},
-      {"replace a score", [&](DocumentEngine& e) { return done(e.Write("scores", "s1", some)); }},
-      {"update a score", [&](DocumentEngine& e) { return done(e.Update("scores", "s2", some)); }},
-      {"update no score", [&](DocumentEngine& e) { return done(e.Update("scores", "s9", some)); }},
-      {"add to inbox", [&](DocumentEngine& e) { return done(e.Write("inbox", "m1", some)); }},
-      {"replace in inbox", [&](DocumentEngine& e) { return done(e.Write("inbox", "old", some)); }},
-      {"update in inbox", [&](DocumentEngine& e) { return done(e.Update("inbox", "m1", some)); }},
-      {"write a note", [&](DocumentEngine& e) { return done(e.Write("notes", "n1", some)); }},
-      {"update a note", [&](DocumentEngine& e) { return done(e.Update("notes", "n1", some)); }},
-      {"write a key", [&](DocumentEngine& e) { return done(e.Write("keys", "k2", some)); }},
-      {"write elsewhere", [&](DocumentEngine& e) { return done(e.Write("elsewhere", "x", some)); }},
-      {"bad name", [&](DocumentEngine& e) { return done(e.Write("", "x", some)); }},
-      {"remove a score",
-       [&](DocumentEngine& e) { return e.Delete("scores", "s1").ok() ? "ok" : "refused"; }},
-      {"migrate", [&](DocumentEngine& e) { return done(e.Migrate()); }},
-  };
-  for (const auto& [what, call] : calls) EXPECT_EQ(call(*view), call(*server)) << what;
+  for (const std::string& call : calls)
+    EXPECT_EQ(outcome(*view, call), outcome(*server, call)) << call;
   for (const char* collection : {"notes", "scores", "inbox", "keys"})
     EXPECT_EQ(Ids(memory->ReadAll(collection)), Ids(owner_->ReadAll(collection))) << collection;
 }
