@@ -15,7 +15,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "generator/puzzle_creator.h"
@@ -96,11 +96,12 @@ class GridSnapper {
   std::vector<Slot> slots_;             // every corner of every polygon, in scan order
   std::vector<std::uint64_t> failing_;  // bit per slot: verdict is not Accepted
   int failingCount_ = 0;
-  std::unordered_map<const Point2D*, int> ids_;
   std::vector<const Point2D*> pointsById_;
   std::vector<std::vector<int>> cornerSlots_;  // by point id: slots whose corner is the point
   std::vector<std::vector<int>> edgeSlots_;    // by point id: slots whose edges may end at it
   std::vector<int> gridOf_;                    // by point id: grid index it equals, or -1
+  // The ids of the corners by the cell they stood in at the start, ordered by cell.
+  std::vector<std::pair<std::int64_t, int>> cornerCells_;
   // By point id: the polygons with an edge that ends at the point.
   std::vector<std::vector<const Polygon*>> polygonsAt_;
   const std::vector<const Polygon*> noPolygons_;

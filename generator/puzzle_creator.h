@@ -4,6 +4,7 @@
 // nearest grid point that keeps all corners open enough, duplicates removed.
 // Everything is static and works on the puzzle it is given; failures come back as error text.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +16,16 @@
 
 namespace quorrel {
 
-// Points grouped by the exact text of their coordinates, groups in the order first met.
+// Points grouped by the exact text of their coordinates, groups in the order first met. Equal
+// text is equal value (the text is the shortest that reads back as the value), so a group is
+// keyed by the coordinates' bits; it keeps its first point and how many it holds.
 struct PointGroups {
-  std::vector<std::pair<std::string, std::vector<Point2D*>>> groups;
+  struct Group {
+    std::uint64_t key = 0;
+    Point2D* first = nullptr;
+    int count = 0;
+  };
+  std::vector<Group> groups;
 };
 
 using PointPair = std::pair<Point2D*, Point2D*>;
@@ -59,6 +67,8 @@ class PuzzleCreator {
   static bool IsPolygonClosed(const Polygon& polygon, std::vector<Point2D*>& unconnectedPoints);
   static void IsPolygonClosedHelper(PointGroups& pointMap, Point2D* point);
   static std::string GroupingKey(const Point2D& point);
+  // The same grouping as the text, as a number: the coordinates' bits.
+  static std::uint64_t GroupingBits(const Point2D& point);
   static void ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon,
                                     std::vector<Point2D*>& unconnectedPoints);
   static bool GetUnconnectedPointPairs(const Polygon& polygon,
