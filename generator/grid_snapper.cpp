@@ -219,7 +219,8 @@ void GridSnapper::MakePlan(Point2D& point) {
   plan_.free = true;
   const Point2D& somewhere = *gridPoints_[static_cast<std::size_t>(freeGrid - atGrid_.begin())];
 
-  plan_.decider = FirstFailingOutside(kNone, trialStamp_ + 1);  // no slot carries that stamp yet
+  plan_.decider =
+      puzzle_.snapRules.judgeMovedCornersOnly ? -1 : FirstFailingOutside(kNone, trialStamp_ + 1);
   if (plan_.decider >= 0)
     plan_.deciderVerdict = slots_[static_cast<std::size_t>(plan_.decider)].verdict;
 
@@ -317,7 +318,10 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
   for (const int slot : own_) judge(slot);
   for (const int slot : trial_) judge(slot);
   // The earliest failing slot outside the trial keeps its verdict.
-  const int outside = FirstFailingOutside(firstFailing < 0 ? kNone : firstFailing, trialStamp_);
+  const int outside =
+      puzzle_.snapRules.judgeMovedCornersOnly
+          ? -1
+          : FirstFailingOutside(firstFailing < 0 ? kNone : firstFailing, trialStamp_);
   if (outside >= 0) {
     firstFailing = outside;
     firstVerdict = slots_[static_cast<std::size_t>(outside)].verdict;
@@ -327,7 +331,17 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
     point.y = startY_;
     return firstVerdict;
   }
-  if (puzzle_.keepPiecesSimple) {
+  if (puzzle_.snapRules.keepPiecesApart) {
+    if (!aroundKnown_) {
+      CollectAround(point);
+      aroundKnown_ = true;
+    }
+    if (PuzzleCreator::CrossesAtPoint(around_, point)) {
+      point.x = startX_;
+      point.y = startY_;
+      return SnapMove::Rejected;
+    }
+  } else if (puzzle_.snapRules.keepPiecesSimple) {
     const auto id = static_cast<std::size_t>(IdOf(&point));
     for (const Polygon* polygon : id < polygonsAt_.size() ? polygonsAt_[id] : noPolygons_) {
       if (PuzzleCreator::FoldsAtPoint(*polygon, point)) {
@@ -349,6 +363,26 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
   Unplace(id);
   Place(id);
   return SnapMove::Accepted;
+}
+
+// PuzzleCreator::PiecesAround from the pieces at each edge end (their order does not matter to
+// the question asked of them).
+void GridSnapper::CollectAround(const Point2D& point) {
+  around_.clear();
+  const auto at = [&](const Point2D* p) -> const std::vector<const Polygon*>& {
+    const auto id = static_cast<std::size_t>(IdOf(p));
+    return id < polygonsAt_.size() ? polygonsAt_[id] : noPolygons_;
+  };
+  for (const Polygon* polygon : at(&point)) {
+    for (const Edge2D* edge : polygon->edges) {
+      for (const Point2D* end : {edge->point1, edge->point2}) {
+        for (const Polygon* near : at(end)) {
+          if (std::find(around_.begin(), around_.end(), near) == around_.end())
+            around_.push_back(near);
+        }
+      }
+    }
+  }
 }
 
 // A target the plan shows to be refused: beyond the reach of one of the point's own corners and
@@ -397,6 +431,7 @@ bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
   if (gridPoints_.empty() || GridIndexOf(point) >= 0) return true;
   startX_ = point.x;
   startY_ = point.y;
+  aroundKnown_ = false;
   CollectOwn(point);
   MakePlan(point);
 

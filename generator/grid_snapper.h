@@ -81,6 +81,7 @@ class GridSnapper {
   int FirstFailingOutside(int below, std::uint32_t stamp) const;
 
   void CollectOwn(Point2D& point);
+  void CollectAround(const Point2D& point);
   void MakePlan(Point2D& point);
   SnapMove TryMove(Point2D& point, int target);
   SnapMove TryFree(Point2D& point, int target);
@@ -113,6 +114,9 @@ class GridSnapper {
   std::vector<std::uint32_t> ownMark_;
   std::uint32_t ownStamp_ = 0;
   Plan plan_;
+  // The pieces around the current point, once a trial needs them.
+  std::vector<const Polygon*> around_;
+  bool aroundKnown_ = false;
   float startX_ = 0;
   float startY_ = 0;
 

@@ -75,6 +75,22 @@ class Polygon {
   bool Contains(const Point2D& point) const;
 };
 
+// The rules of the grid snapping beyond the corner-angle test; each is off in puzzles made
+// before it, so those come out the same.
+struct SnapRules {
+  // A move that makes an edge of a piece cross another of the same piece is refused: no
+  // triangulation can mend such a fold.
+  bool keepPiecesSimple = false;
+  // A move is judged by the corners it changes alone. Without it every corner of the puzzle is
+  // judged at every trial, so one sharp corner that never moves (one already on a grid point, say)
+  // refuses every move after it, and the puzzle is left with corners off the grid.
+  bool judgeMovedCornersOnly = false;
+  // A move is refused when an edge that ends at the moved point crosses, or touches, an edge of
+  // its own piece or of a piece next to it that shares no end with it: a corner on another edge
+  // pinches a piece in two, or leaves two pieces overlapping.
+  bool keepPiecesApart = false;
+};
+
 class Puzzle {
  public:
   Puzzle() = default;
@@ -82,9 +98,7 @@ class Puzzle {
   Puzzle& operator=(const Puzzle&) = delete;
 
   int gridSize = 0;
-  // Snapping refuses a move that makes an edge of a piece cross another of the same piece, which
-  // no triangulation can mend (off in puzzles made before that rule, so they come out the same).
-  bool keepPiecesSimple = false;
+  SnapRules snapRules;
   std::vector<Point2D*> points;
   std::vector<Edge2D*> edges;
   std::vector<Polygon*> polygons;

@@ -58,14 +58,14 @@ bool StrictlyBetween(float v, float a, float b) {
 
 std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
                                                     std::string* error, SnapMethod snapping,
-                                                    int snapPasses, bool keepPiecesSimple) {
+                                                    int snapPasses, SnapRules rules) {
   if (numShapes < 1 || numShapes > kMaxShapes) {
     Fail(error, Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes));
     return nullptr;
   }
   auto puzzle = std::make_unique<Puzzle>();
   puzzle->gridSize = numShapes + 1;
-  puzzle->keepPiecesSimple = keepPiecesSimple;
+  puzzle->snapRules = rules;
   const VoronoiBounds bounds{0, 0, static_cast<double>(puzzle->gridSize),
                              static_cast<double>(puzzle->gridSize)};
   bool haveDiagram = false;

@@ -53,7 +53,7 @@ class PuzzleCreator {
   static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
                                               std::string* error,
                                               SnapMethod snapping = SnapMethod::Fast,
-                                              int snapPasses = 1, bool keepPiecesSimple = false);
+                                              int snapPasses = 1, SnapRules rules = {});
 
   // The steps after the diagram, on a puzzle whose gridSize and vEdges are set. With more than
   // one pass, the snapping runs again while some corner is off the grid and the last pass
@@ -118,6 +118,13 @@ class PuzzleCreator {
   // Whether an edge of the polygon that ends at the point (the very object) crosses another of
   // its edges, one sharing no end with it.
   static bool FoldsAtPoint(const Polygon& polygon, const Point2D& point);
+  // The pieces the keepPiecesApart rule looks at for a move of the point: those with an edge end
+  // (the very object) in common with a piece that has an edge ending at the point, in list order.
+  static std::vector<const Polygon*> PiecesAround(const std::vector<Polygon*>& polygons,
+                                                  const Point2D& point);
+  // Whether an edge of one of the pieces that ends at the point crosses or touches an edge of one
+  // of them that has no end equal to one of its own.
+  static bool CrossesAtPoint(const std::vector<const Polygon*>& pieces, const Point2D& point);
   static std::string OpenCornerError(const Point2D& movedPoint);
 };
 
