@@ -56,7 +56,7 @@ double SecondsForBatch(int jobs, Tail* tail = nullptr, int maxShapes = 8) {
   const auto start = std::chrono::steady_clock::now();
   const RunResult result = RunJobs(Plan(jobs, maxShapes), folder, true, false);
   const auto jobsEnded = std::chrono::steady_clock::now();
-  const bool synced = files::SyncBatch(folder);
+  const bool synced = files::SyncBatch(folder).ok();
   const auto syncEnded = std::chrono::steady_clock::now();
   const bool durable = synced && UpdateManifest(folder, result.written, nullptr);
   if (tail != nullptr) {
