@@ -14,6 +14,8 @@
 #include "platform/resources.h"
 #include "platform/service/service_document_store.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
+#include "store_schema/game_service_collections.h"
 
 namespace quorrel {
 
@@ -64,7 +66,7 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
     options.path = address.value().location;
     // The store's file may be the first thing in a new data folder.
     const std::string folder = std::filesystem::path(options.path).parent_path().string();
-    if (!folder.empty()) files::CreateFolders(folder);
+    if (!folder.empty()) (void)files::CreateFolders(folder);  // a failure shows when it opens
     options.seed = ReadSeed(folders.content);
     // The game's own store holds nothing the seed and the next pushes cannot make again; a file
     // named by the player or the operator is theirs and left as it is.
@@ -73,11 +75,13 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
   } else {
     PostgresStoreOptions options;
     options.connection = address.value().location;
+    options.schema = GameStoreSchema();
     documents = MakePostgresDocumentEngine(std::move(options));
   }
   if (!service.value().empty()) {
     ServiceStoreOptions options;
     options.address = service.value();
+    options.collections = GameServiceCollections();
     options.dataFolder = folders.data;
     log::Info("[CloudDataManager] online data through the service at " + options.address);
     made.store = MakeServiceDocumentStore(
