@@ -43,7 +43,7 @@ TEST_F(Continue, ANewPlayerHasNoContinue) {
 
 TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   const float playAlone = PlayWidth();
-  progress().packLastCompletedLevel["b1"] = 3;
+  CompleteUpTo("b1", 3);
   Play("a1", 0);
   Play("b1", 4);
   GoHome();
@@ -85,9 +85,9 @@ TEST_F(Continue, IsGoneWhenTheLevelLastPlayedCannotBeOpened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game().Model().progress().lastPlayed = Progress::LevelRef{c.pack, c.level};
+    progress().SetLastPlayed({c.pack, c.level});
     Play("g1", 0);  // on the game screen, then back home
-    game().Model().progress().lastPlayed = Progress::LevelRef{c.pack, c.level};
+    progress().SetLastPlayed({c.pack, c.level});
     GoHome();
     EXPECT_FALSE(Shown());
     EXPECT_FLOAT_EQ(PlayWidth(), playAlone);
