@@ -55,7 +55,7 @@ TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   Seconds(0.5f);
   EXPECT_EQ(screens().CurrentScreenId(), "game");
   EXPECT_EQ(game().ActiveLevelData(), Pack("b1").LevelDatas()[4].get());
-  EXPECT_EQ(screens().backStack, (std::vector<std::string>{"main", "bundles", "pack_levels"}));
+  EXPECT_EQ(screens().backStack(), (std::vector<std::string>{"main", "bundles", "pack_levels"}));
 
   ASSERT_TRUE(Click("back_button"));
   Seconds(0.5f);
@@ -66,7 +66,7 @@ TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   Seconds(0.6f);
   ASSERT_EQ(screens().CurrentScreenId(), "bundles");
   auto& bundles = *dynamic_cast<BundleScreen*>(screens().GetScreenById("bundles"));
-  EXPECT_EQ(bundles.currentBundleIndex, 1);
+  EXPECT_EQ(bundles.currentBundleIndex(), 1);
   EXPECT_EQ(bundles.bundleText->text(), "Beta");
 }
 
