@@ -57,16 +57,14 @@ std::string StoreKind(const std::string& address) {
 }  // namespace
 
 std::int64_t CountCatalogueLevels(const std::string& contentFolder) {
-  const std::optional<std::string> game =
-      resources::ReadText(contentFolder, "game.json", nullptr, 4 << 20);
+  const Result<std::string> game = resources::ReadText(contentFolder, "game.json", 4 << 20);
   if (!game) return 0;
-  const JsonParseResult settings = ParseJson(*game);
+  const JsonParseResult settings = ParseJson(game.value());
   const std::string indexName = settings.root["levels_index"].AsText();
   if (indexName.empty()) return 0;
-  const std::optional<std::string> index =
-      resources::ReadText(contentFolder, indexName, nullptr, 4 << 20);
+  const Result<std::string> index = resources::ReadText(contentFolder, indexName, 4 << 20);
   if (!index) return 0;
-  const JsonParseResult packs = ParseJson(*index);
+  const JsonParseResult packs = ParseJson(index.value());
   std::int64_t levels = 0;
   for (const JsonNode& pack : packs.root["packs"].Elements())
     levels += static_cast<std::int64_t>(pack["files"].Count());
