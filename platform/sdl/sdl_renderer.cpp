@@ -667,6 +667,10 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
                     v.color.b,
                     static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
   }
+  // A mesh transparent at every corner (an invisible panel that only catches the pointer) leaves
+  // every pixel as it is: blending it would only cost the area it covers.
+  if (std::all_of(pieces_.begin(), pieces_.end(), [](const SplitVertex& p) { return p.a == 0; }))
+    return;
   const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
   triangles_.clear();
   const std::size_t usable = mesh.indices.size() - mesh.indices.size() % 3;
@@ -707,7 +711,8 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
   // rasteriser: its gradient column and its copy from the kept texture cut nothing.
   if (viewportPending_ && pieces_.size() == 4 && triangles_.size() == 6 &&
       path_ == DrawingPath::Cheap && textureOpaque &&
-      std::all_of(pieces_.begin(), pieces_.end(), [](const SplitVertex& p) { return p.a == 255; })) {
+      std::all_of(pieces_.begin(), pieces_.end(),
+                  [](const SplitVertex& p) { return p.a == 255; })) {
     ConvertPieces();
     indices_ = triangles_;
     if (CoversViewport(clip)) {
