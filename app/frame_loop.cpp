@@ -209,6 +209,7 @@ void FrameLoop::CatchUp(double sleptAtMost) {
   const double slept = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;
   engine_.Frame(static_cast<float>(std::clamp(slept, 0.0, sleptAtMost + kLongestFrame)));
+  engine_.FlushPrefs();
 }
 
 bool FrameLoop::Screenshot(const std::string& path) {
@@ -227,12 +228,10 @@ bool FrameLoop::Screenshot(const std::string& path) {
 
 bool FrameLoop::Dump(const std::string& path) {
   Scene* scene = engine_.activeScene();
-  std::string error;
-  if (scene == nullptr || !files::WriteText(path, DumpScreen(*scene), &error)) {
-    ReportFailure("cannot write the dump " + path + ": " + (scene == nullptr ? "no scene" : error));
-    return false;
-  }
-  return true;
+  const Result<void> written = scene == nullptr ? Result<void>(Error{"no scene"})
+                                                : files::WriteText(path, DumpScreen(*scene));
+  if (!written) ReportFailure("cannot write the dump " + path + ": " + written.error());
+  return written.ok();
 }
 
 bool FrameLoop::ShouldStopAfterFrame() const {
@@ -272,6 +271,8 @@ bool FrameLoop::Run() {
       screenshotsOk_ = Screenshot(options_.screenshotPath) && screenshotsOk_;
     }
     if (drawn_) video_.renderer().EndFrame();
+    // What the frame changed goes to the disk once it is on screen.
+    engine_.FlushPrefs();
     if (last) break;
     WaitForNextFrame();
   }

@@ -14,6 +14,8 @@
 #include "platform/resources.h"
 #include "platform/service/service_document_store.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
+#include "store_schema/game_service_collections.h"
 
 namespace quorrel {
 
@@ -23,13 +25,12 @@ constexpr const char* kSeedFile = "online/seed.json";
 
 // The seed of a new embedded store; a missing or broken seed makes an empty store (and says so).
 std::vector<SeedDocument> ReadSeed(const std::string& contentFolder) {
-  std::string error;
-  const std::optional<std::string> text = resources::ReadText(contentFolder, kSeedFile, &error);
+  const Result<std::string> text = resources::ReadText(contentFolder, kSeedFile);
   if (!text) {
-    log::Warning("[CloudDataManager] No seed for a new document store: " + error);
+    log::Warning("[CloudDataManager] No seed for a new document store: " + text.error());
     return {};
   }
-  Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
+  Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(text.value());
   if (!seed.ok()) {
     log::Warning("[CloudDataManager] " + resources::PathOf(contentFolder, kSeedFile) + ": " +
                  seed.error());
@@ -64,7 +65,7 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
     options.path = address.value().location;
     // The store's file may be the first thing in a new data folder.
     const std::string folder = std::filesystem::path(options.path).parent_path().string();
-    if (!folder.empty()) files::CreateFolders(folder);
+    if (!folder.empty()) (void)files::CreateFolders(folder);  // a failure shows when it opens
     options.seed = ReadSeed(folders.content);
     // The game's own store holds nothing the seed and the next pushes cannot make again; a file
     // named by the player or the operator is theirs and left as it is.
@@ -73,11 +74,13 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
   } else {
     PostgresStoreOptions options;
     options.connection = address.value().location;
+    options.schema = GameStoreSchema();
     documents = MakePostgresDocumentEngine(std::move(options));
   }
   if (!service.value().empty()) {
     ServiceStoreOptions options;
     options.address = service.value();
+    options.collections = GameServiceCollections();
     options.dataFolder = folders.data;
     log::Info("[CloudDataManager] online data through the service at " + options.address);
     made.store = MakeServiceDocumentStore(

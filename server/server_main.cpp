@@ -22,6 +22,7 @@
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "platform/version.h"
 #include "server/game_service.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel::server {
 
@@ -56,16 +57,14 @@ std::string StoreKind(const std::string& address) {
 }  // namespace
 
 std::int64_t CountCatalogueLevels(const std::string& contentFolder) {
-  const std::optional<std::string> game =
-      resources::ReadText(contentFolder, "game.json", nullptr, 4 << 20);
+  const Result<std::string> game = resources::ReadText(contentFolder, "game.json", 4 << 20);
   if (!game) return 0;
-  const JsonParseResult settings = ParseJson(*game);
+  const JsonParseResult settings = ParseJson(game.value());
   const std::string indexName = settings.root["levels_index"].AsText();
   if (indexName.empty()) return 0;
-  const std::optional<std::string> index =
-      resources::ReadText(contentFolder, indexName, nullptr, 4 << 20);
+  const Result<std::string> index = resources::ReadText(contentFolder, indexName, 4 << 20);
   if (!index) return 0;
-  const JsonParseResult packs = ParseJson(*index);
+  const JsonParseResult packs = ParseJson(index.value());
   std::int64_t levels = 0;
   for (const JsonNode& pack : packs.root["packs"].Elements())
     levels += static_cast<std::int64_t>(pack["files"].Count());
@@ -79,6 +78,7 @@ Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings,
   if (address.value().kind == StoreAddress::Kind::Postgres) {
     PostgresStoreOptions options;
     options.connection = address.value().location;
+    options.schema = GameStoreSchema();
     options.statementTimeoutMilliseconds = settings.statementTimeoutMs;
     return EnginePool::Factory([options] { return MakePostgresDocumentEngine(options); });
   }
@@ -89,16 +89,15 @@ Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings,
           ? resources::PathOf(contentFolder.empty() ? resources::ContentFolder() : contentFolder,
                               "online/seed.json")
           : settings.seed;
-  std::string why;
-  if (std::optional<std::string> text = files::ReadText(seedPath, &why, 16 << 20)) {
-    Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
+  if (const Result<std::string> text = files::ReadText(seedPath, 16 << 20)) {
+    Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(text.value());
     if (!seed.ok()) return Error{seedPath + ": " + seed.error()};
     options.seed = std::move(seed).value();
   } else if (!files::Exists(options.path)) {
-    log::Warning("[quorrel-server] a new store without a seed: " + why);
+    log::Warning("[quorrel-server] a new store without a seed: " + text.error());
   }
   const std::string folder = std::filesystem::path(options.path).parent_path().string();
-  if (!folder.empty()) files::CreateFolders(folder);
+  if (!folder.empty()) (void)files::CreateFolders(folder);  // a failure shows when it opens
   return EnginePool::Factory([options] { return MakeSqliteDocumentEngine(options); });
 }
 
@@ -139,13 +138,12 @@ int RunServer(int argc, char** argv) {
 
   ServerSettings settings;
   if (!configFile.empty()) {
-    std::string why;
-    const std::optional<std::string> text = files::ReadText(configFile, &why, 1 << 20);
+    const Result<std::string> text = files::ReadText(configFile, 1 << 20);
     if (!text) {
-      std::cerr << "quorrel-server: " << why << "\n";
+      std::cerr << "quorrel-server: " << text.error() << "\n";
       return kExitUsage;
     }
-    if (Result<void> applied = ApplySettingsFile(settings, *text); !applied.ok()) {
+    if (Result<void> applied = ApplySettingsFile(settings, text.value()); !applied.ok()) {
       std::cerr << "quorrel-server: " << configFile << ": " << applied.error() << "\n";
       return kExitUsage;
     }

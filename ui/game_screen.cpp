@@ -27,8 +27,8 @@ void GameScreen::Initialize() {
   if (gameArea != nullptr) {
     gameArea->Initialize();
     // The board reports its drops to the level in play, which also locks it once solved.
-    if (GameManager* manager = Manager(); manager != nullptr && gameArea->listener == nullptr) {
-      gameArea->listener = &manager->Session();
+    if (GameManager* manager = Manager(); manager != nullptr && gameArea->listener() == nullptr) {
+      gameArea->SetListener(&manager->Session());
     }
   }
   if (undoButton != nullptr) undoButton->onClick.AddListener([this] { OnUndoClicked(); });
@@ -51,7 +51,8 @@ void GameScreen::OnDestroy() {
   }
   levelStartedHandler_ = 0;
   // The badge goes with the screen; the game manager must not write into it afterwards.
-  if (hintsLeftText != nullptr && GameManager::Exists()) GameManager::Instance()->totalHintAmt = {};
+  if (hintsLeftText != nullptr && GameManager::Exists())
+    GameManager::Instance()->SetHintCounter({});
 }
 
 void GameScreen::OnLevelStarted(const std::string& /*eventId*/, const EventData& /*data*/) {
@@ -108,7 +109,7 @@ void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {
     badge->SetText(text);
     if (look != nullptr) look->alpha = text == "0" ? kSpentHintAlpha : 1;
   };
-  gameManager.totalHintAmt = show;
+  gameManager.SetHintCounter(show);
   show(std::to_string(Engine::Get().prefs().GetInt("TotalHints", 0)));
 }
 

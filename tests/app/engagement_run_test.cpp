@@ -29,7 +29,7 @@ struct Dumped {
 };
 
 Dumped ReadDump(const std::string& path, const std::string& name) {
-  const JsonParseResult parsed = ParseJson(files::ReadText(path).value_or(""));
+  const JsonParseResult parsed = ParseJson(files::ReadText(path).ValueOr(""));
   Dumped d;
   d.screen = parsed.root["screen"].AsText();
   for (const JsonNode& o : parsed.root["objects"].Elements()) {
@@ -103,7 +103,7 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
   EXPECT_FALSE(ReadDump(folder.File("after.json"), "daily_reward_glow").shows);
 
   const JsonParseResult prefs =
-      ParseJson(files::ReadText(folder.File("data/prefs.json")).value_or(""));
+      ParseJson(files::ReadText(folder.File("data/prefs.json")).ValueOr(""));
   EXPECT_EQ(prefs.root["Next_Reward_Index"].AsInt(), 1);
   EXPECT_EQ(prefs.root["Coins"].AsInt(), 25);  // the first entry of content/game.json
   const std::string claimed = prefs.root["Reward_Claim_Datetime"].AsText();
@@ -119,7 +119,7 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
 
 // The rectangle [x, y, w, h] of the first drawn object of that name, or none.
 std::optional<Rect> RectOf(const std::string& path, const std::string& name) {
-  const JsonParseResult parsed = ParseJson(files::ReadText(path).value_or(""));
+  const JsonParseResult parsed = ParseJson(files::ReadText(path).ValueOr(""));
   for (const JsonNode& o : parsed.root["objects"].Elements()) {
     if (o["name"].AsText() != name || !o["visible"].AsBool()) continue;
     const JsonNode& r = o["rect"];

@@ -55,9 +55,8 @@ class ContentFolder {
 // Piece `index` of the level the game screen's board shows.
 const PolygonImage* Piece(Scene& scene, int index) {
   const GameArea* area = scene.FindObjectOfType<GameArea>();
-  if (area == nullptr || static_cast<std::size_t>(index) >= area->polygonObjects.size())
-    return nullptr;
-  return area->polygonObjects[static_cast<std::size_t>(index)]->polygonImage;
+  if (area == nullptr || index >= area->pieces().count()) return nullptr;
+  return area->pieces().at(index).polygonImage;
 }
 
 TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStarts) {
@@ -91,7 +90,7 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
   // The level started through the game manager opens the game screen with its board.
   GameManager* game = GameManager::Instance();
   ASSERT_NE(game, nullptr);
-  PackInfo& pack = game->bundleInfos[first.bundle].packInfos[first.pack];
+  PackInfo& pack = *game->Pack(first.bundle, first.pack);
   ASSERT_TRUE(game->StartLevel(pack, *pack.LevelDatas()[first.level]));
   ui.Step(30);
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "game");

@@ -22,7 +22,7 @@ struct ListLook {
 
 ListLook ReadList(const std::string& path) {
   ListLook look;
-  const JsonParseResult parsed = ParseJson(files::ReadText(path).value_or(""));
+  const JsonParseResult parsed = ParseJson(files::ReadText(path).ValueOr(""));
   for (const JsonNode& o : parsed.root["objects"].Elements()) {
     const JsonNode& r = o["rect"];
     const Vector2 centre{r[std::size_t{0}].AsFloat() + r[std::size_t{2}].AsFloat() / 2,

@@ -26,8 +26,8 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
       continue;
     }
     const auto text = files::ReadText(entry.path().string());
-    ASSERT_TRUE(text.has_value()) << entry.path();
-    LevelData level(MakeTextResource(name, *text), "content", 0);
+    ASSERT_TRUE(text.ok()) << entry.path();
+    LevelData level(MakeTextResource(name, text.value()), "content", 0);
     LevelCheckOptions generated;  // as the generator wrote them
     generated.requireClockwise = true;
     generated.requireWholeCorners = true;
@@ -35,7 +35,7 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
       ADD_FAILURE() << entry.path() << ": " << problem.ToString();
     }
     std::string why;
-    EXPECT_TRUE(LevelTextTilesBoard(*text, true, &why)) << entry.path() << ": " << why;
+    EXPECT_TRUE(LevelTextTilesBoard(text.value(), true, &why)) << entry.path() << ": " << why;
     ++checked;
   }
   EXPECT_GE(checked, 12 * 24) << "the twelve packs of 24 levels";
@@ -82,8 +82,8 @@ TEST(ShippedContentTest, EveryEngineCountsEveryLevelAlike) {
 TEST(ShippedContentTest, PackListMatchesTheFiles) {
   const std::string root = testing::SourceDir() + "/content";
   const auto text = files::ReadText(root + "/levels/packs.json");
-  ASSERT_TRUE(text.has_value());
-  const JsonParseResult parsed = ParseJson(*text);
+  ASSERT_TRUE(text.ok()) << text.error();
+  const JsonParseResult parsed = ParseJson(text.value());
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   const auto& packs = parsed.root["packs"].Elements();
   ASSERT_EQ(packs.size(), 12u);
@@ -96,8 +96,8 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
     for (const JsonNode& file : pack["files"].Elements()) {
       const std::string path = root + "/" + pack["folder"].AsText() + "/" + file.AsText();
       const auto level = files::ReadText(path);
-      ASSERT_TRUE(level.has_value()) << path;
-      const int pieces = static_cast<int>(ParseJson(*level).root["polygons"].Count());
+      ASSERT_TRUE(level.ok()) << path;
+      const int pieces = static_cast<int>(ParseJson(level.value()).root["polygons"].Count());
       EXPECT_GE(pieces, pack["min_shapes"].AsInt()) << path;
       EXPECT_LE(pieces, pack["max_shapes"].AsInt()) << path;
     }
@@ -110,17 +110,16 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
 // each manifest's count of solutions is what the solver finds today.
 TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
   const std::string root = testing::SourceDir() + "/content";
-  const JsonParseResult packs =
-      ParseJson(files::ReadText(root + "/levels/packs.json").value_or(""));
+  const JsonParseResult packs = ParseJson(files::ReadText(root + "/levels/packs.json").ValueOr(""));
   ASSERT_TRUE(packs.ok()) << packs.error;
   for (const JsonNode& pack : packs.root["packs"].Elements()) {
     const std::string folder = root + "/" + pack["folder"].AsText();
     const JsonParseResult manifest =
-        ParseJson(files::ReadText(folder + "/manifest.json").value_or(""));
+        ParseJson(files::ReadText(folder + "/manifest.json").ValueOr(""));
     std::uint64_t lastEffort = 0;
     for (const JsonNode& file : pack["files"].Elements()) {
       const std::string name = file.AsText();
-      LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).value_or("")),
+      LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).ValueOr("")),
                       "content", 0);
       const SolveResult solved = SolveLevel(level);
       EXPECT_TRUE(solved.intendedFound) << name;

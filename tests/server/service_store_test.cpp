@@ -15,6 +15,8 @@
 #include "platform/json.h"
 #include "platform/service/service_document_store.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
+#include "store_schema/game_service_collections.h"
 #include "tests/common/await_future.h"
 #include "tests/server/running_service.h"
 
@@ -32,6 +34,7 @@ class ServiceStoreTest : public ::testing::Test {
   std::unique_ptr<ServiceDocumentStore> Open(const std::string& address) {
     ServiceStoreOptions options;
     options.address = address;
+    options.collections = GameServiceCollections();
     options.dataFolder = folder_.path();
     options.requestTimeoutMilliseconds = 5000;
     options.firstRetryMilliseconds = 10;
@@ -69,7 +72,8 @@ class ServiceStoreTest : public ::testing::Test {
 
   // The device's document as the service holds it, asked with the token the game kept.
   int ServiceStars(const RunningService& service) {
-    const JsonParseResult identity = ParseJson(*files::ReadText(folder_.File(kServiceDeviceFile)));
+    const JsonParseResult identity =
+        ParseJson(files::ReadText(folder_.File(kServiceDeviceFile)).ValueOr(""));
     httplib::Client client = service.Client();
     const httplib::Result me =
         client.Get("/v1/me", {{"Authorization", "Bearer " + identity.root["token"].AsText()}});

@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> Contents(const std::string& fol
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& entry : fs::directory_iterator(folder))
     out.emplace_back(entry.path().filename().string(),
-                     files::ReadText(entry.path().string()).value_or(""));
+                     files::ReadText(entry.path().string()).ValueOr(""));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -45,7 +45,7 @@ TEST(ReproducibleLevels, OneSeedGivesTheSameBytesUnderSourceDateEpoch) {
   const auto a = Contents(folder.File("a"));
   ASSERT_EQ(a.size(), 5u);  // four levels and the manifest
   EXPECT_EQ(a, Contents(folder.File("b")));
-  const JsonParseResult level = ParseJson(files::ReadText(folder.File("a/g.json")).value_or(""));
+  const JsonParseResult level = ParseJson(files::ReadText(folder.File("a/g.json")).ValueOr(""));
   EXPECT_EQ(level.root["timestamp"].AsText(), "1700000000000");
 }
 
@@ -57,7 +57,7 @@ TEST(ReproducibleLevels, TheTimestampOptionWinsAndABadEpochIsRefused) {
         RunLevelsTool({"generate", "--levels", "1", "--min-shapes", "4", "--max-shapes", "4",
                        "--prefix", "g", "--out", folder.File("t"), "--quiet", "--timestamp", "42"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const JsonParseResult level = ParseJson(files::ReadText(folder.File("t/g.json")).value_or(""));
+    const JsonParseResult level = ParseJson(files::ReadText(folder.File("t/g.json")).ValueOr(""));
     EXPECT_EQ(level.root["timestamp"].AsText(), "42");
   }
   const SourceDateEpoch bad("yesterday");
@@ -82,7 +82,7 @@ TEST(ReproducibleLevels, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
   ASSERT_EQ(generate("cut").exitCode, 0);
   // Levels 2, 5 and 6 never made: their files and entries go.
   const std::string manifestPath = folder.File("cut/manifest.json");
-  const JsonParseResult manifest = ParseJson(files::ReadText(manifestPath).value_or(""));
+  const JsonParseResult manifest = ParseJson(files::ReadText(manifestPath).ValueOr(""));
   std::string kept;
   for (const JsonNode& entry : manifest.root["files"].Elements()) {
     const int index = entry["index"].AsInt();
@@ -134,8 +134,7 @@ TEST(ReproducibleLevels, ADifficultyKeepsEachLevelInItsRangeAndRemakesTheSame) {
                                     "--max-shapes", "8", "--prefix", "d", "--out", out, "--seed",
                                     "4", "--difficulty", c.difficulty, "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const JsonParseResult manifest =
-        ParseJson(files::ReadText(out + "/manifest.json").value_or(""));
+    const JsonParseResult manifest = ParseJson(files::ReadText(out + "/manifest.json").ValueOr(""));
     ASSERT_EQ(manifest.root["files"].Count(), 5u);
     for (const JsonNode& entry : manifest.root["files"].Elements()) {
       const double perPiece = entry["effort"].AsDouble() / entry["pieces"].AsDouble();
