@@ -53,7 +53,7 @@ TEST(ShippedContentTest, EveryEngineCountsEveryLevelAlike) {
         name == "manifest.json" || name == "packs.json") {
       continue;
     }
-    LevelData level(MakeTextResource(name, files::ReadText(entry.path().string()).value_or("")),
+    LevelData level(MakeTextResource(name, files::ReadText(entry.path().string()).ValueOr("")),
                     "content", 0);
     SolveOptions search;
     search.engines = SolveEngines::kSearch;
