@@ -395,12 +395,13 @@ TEST(GenerationPropertyTest, TheSolversEnginesAgreeOnTilingLevels) {
   for (int seed = 0; seed < 40; ++seed) {
     const int shapes = 2 + seed % 9;  // 2 to 10 pieces
     RandomSource random(static_cast<std::uint64_t>(1000 + seed));
-    std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(shapes, random, &error);
-    if (puzzle == nullptr) continue;
-    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+    const MadePuzzle puzzle = PuzzleCreator::CreatePuzzle(shapes, random);
+    if (!puzzle) continue;
+    const Result<std::vector<TriangulatedPolygon>> triangles =
+        PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
     if (!triangles) continue;
-    const std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+    const std::string text =
+        PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
     std::string why;
     if (!LevelTextTilesBoard(text, true, &why)) continue;
     LevelData level(MakeTextResource("level", text), "P", 0);
