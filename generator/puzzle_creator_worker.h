@@ -91,6 +91,8 @@ class PuzzleCreatorWorker : public Worker {
       const Puzzle& puzzle, const std::vector<TriangulatedPolygon>& polygonTriangles,
       double nowMilliseconds);
   static JsonMap GetPolygonData(const TriangulatedPolygon& polygonTriangles);
+  // GetPolygonData's object as ConvertToJsonString writes it, appended to the text.
+  static void AppendPolygonData(std::string& text, const TriangulatedPolygon& polygonTriangles);
   static std::string PrintEdges(const std::vector<Edge2D*>& edges);
   static std::string PrintPoints(const std::vector<Point2D*>& points);
 
