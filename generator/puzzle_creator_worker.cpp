@@ -73,7 +73,7 @@ void PuzzleCreatorWorker::DoWork() {
   const std::vector<LevelProblem> problems = CheckLevel(level, rules);
   if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
   if (levelCheck_) {
-    if (const Result<void> fit = levelCheck_(text, parsed); !fit)
+    if (const Result<void> fit = levelCheck_(text, level); !fit)
       return Failed(numShapes, fit.error());
   }
 

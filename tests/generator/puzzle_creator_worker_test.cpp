@@ -233,7 +233,7 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
 
 TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
   testing::TempFolder folder;
-  auto refuse = [](const std::string&, const JsonParseResult&) -> Result<void> {
+  auto refuse = [](const std::string&, LevelData&) -> Result<void> {
     return Error{"refused by the check"};
   };
   {
