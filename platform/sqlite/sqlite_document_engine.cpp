@@ -113,8 +113,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
   }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
     QUORREL_TRY(Open());
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
@@ -137,8 +136,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
                                                 std::size_t limit) override {
-    if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentName("collection name", collection));
     QUORREL_TRY(Open());
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
@@ -151,8 +149,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckQuery(collection, field, limit));
     QUORREL_TRY(Open());
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
@@ -166,8 +163,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
   Result<void> Migrate() override { return Open(); }
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
     QUORREL_TRY(Open());
     Transaction write(*this, "BEGIN IMMEDIATE");
     if (!write.ok()) return Error{LastError("cannot start a write")};
@@ -374,9 +370,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
 
   Result<void> WriteFields(std::string_view collection, std::string_view id,
                            const DocumentFields& fields, bool replace) {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
-    if (std::string problem = CheckDocumentFields(fields); !problem.empty()) return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
+    QUORREL_TRY(CheckDocumentFields(fields));
     QUORREL_TRY(Open());
     Transaction write(*this, "BEGIN IMMEDIATE");
     if (!write.ok()) return Error{LastError("cannot start a write")};
