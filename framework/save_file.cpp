@@ -74,16 +74,16 @@ JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::stri
   std::string plain = EncryptDecrypt(scrambled, key);
   const std::size_t clampedHere = ClampWholeNumbers(plain);
   if (clamped != nullptr) *clamped = clampedHere;
-  JsonParseResult parsed = ParseJson(plain);
-  if (!parsed.error.empty()) {
-    if (error != nullptr) *error = parsed.error;
+  Result<JsonNode> parsed = ParseJson(plain);
+  if (!parsed.ok()) {
+    if (error != nullptr) *error = parsed.error();
     return {};
   }
-  if (!parsed.root.IsObject()) {
+  if (!parsed.value().IsObject()) {
     if (error != nullptr) *error = "not a JSON object";
     return {};
   }
-  return std::move(parsed.root);
+  return std::move(parsed).value();
 }
 
 namespace {

@@ -35,7 +35,7 @@ class PuzzleCreatorWorker : public Worker {
   };
   // Tells whether a finished level is fit to be written, given its text and that text parsed
   // (once, for every check); an authoring front end plugs its level check in here.
-  using LevelCheck = std::function<bool(const std::string& text, const JsonParseResult& parsed,
+  using LevelCheck = std::function<bool(const std::string& text, const Result<JsonNode>& parsed,
                                         std::string* error)>;
 
   PuzzleCreatorWorker(int numLevels, int minShapes, int maxShapes, std::string filenamePrefix,

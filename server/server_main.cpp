@@ -59,15 +59,14 @@ std::int64_t CountCatalogueLevels(const std::string& contentFolder) {
   const std::optional<std::string> game =
       resources::ReadText(contentFolder, "game.json", nullptr, 4 << 20);
   if (!game) return 0;
-  const JsonParseResult settings = ParseJson(*game);
-  const std::string indexName = settings.root["levels_index"].AsText();
+  const std::string indexName = ParseJson(*game).ValueOr({})["levels_index"].AsText();
   if (indexName.empty()) return 0;
   const std::optional<std::string> index =
       resources::ReadText(contentFolder, indexName, nullptr, 4 << 20);
   if (!index) return 0;
-  const JsonParseResult packs = ParseJson(*index);
+  const JsonNode packs = ParseJson(*index).ValueOr({});
   std::int64_t levels = 0;
-  for (const JsonNode& pack : packs.root["packs"].Elements())
+  for (const JsonNode& pack : packs["packs"].Elements())
     levels += static_cast<std::int64_t>(pack["files"].Count());
   return levels;
 }

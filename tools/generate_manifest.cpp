@@ -171,10 +171,11 @@ bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries
   constexpr std::size_t kMaxManifestBytes = std::size_t{16} << 20;  // a line per level file
   const auto text = files::ReadText(path, error, kMaxManifestBytes);
   if (!text) return false;
-  const JsonParseResult parsed = ParseJson(*text);
-  std::string problem = parsed.error;
-  if (parsed.ok() && !parsed.root["files"].IsArray()) problem = "files must be a list";
-  const auto& list = parsed.root["files"].Elements();
+  Result<JsonNode> parsed = ParseJson(*text);
+  std::string problem = parsed.error();
+  const JsonNode manifest = std::move(parsed).ValueOr({});
+  if (problem.empty() && !manifest["files"].IsArray()) problem = "files must be a list";
+  const auto& list = manifest["files"].Elements();
   std::unordered_map<std::string, std::size_t> seen;
   for (std::size_t i = 0; problem.empty() && i < list.size(); ++i) {
     ManifestEntry e;

@@ -35,7 +35,7 @@ PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, const std::string& dif
                                              std::vector<SolvedLevel>& solved) {
   const std::optional<DifficultyRange> range = DifficultyOf(difficulty);
   return [unique, range, difficulty, &solved](const std::string& text,
-                                              const JsonParseResult& parsed, std::string* error) {
+                                              const Result<JsonNode>& parsed, std::string* error) {
     LevelData level(MakeTextResource("generated", text), "generated", 0);
     level.ReadParsedLevelFile(parsed);
     const SolveResult result = SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget});

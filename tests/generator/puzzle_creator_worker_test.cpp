@@ -140,9 +140,9 @@ TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOn
   for (const char* name : {"lvl", "lvl_1", "lvl_2"}) {
     const auto text = files::ReadText(folder.File(std::string(name) + ".json"));
     ASSERT_TRUE(text.has_value()) << name;
-    const auto parsed = ParseJson(*text);
-    EXPECT_EQ(parsed.root["grid_size"].AsInt(), 5) << "four pieces need a square of five";
-    EXPECT_EQ(parsed.root["polygons"].Count(), 4u);
+    const JsonNode parsed = ParseJson(*text).ValueOr({});
+    EXPECT_EQ(parsed["grid_size"].AsInt(), 5) << "four pieces need a square of five";
+    EXPECT_EQ(parsed["polygons"].Count(), 4u);
     EXPECT_EQ(text->rfind(R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0),
               0u)
         << "halves round to even; members in order";
@@ -171,7 +171,7 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
 
 TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
   testing::TempFolder folder;
-  auto refuse = [](const std::string&, const JsonParseResult&, std::string* error) {
+  auto refuse = [](const std::string&, const Result<JsonNode>&, std::string* error) {
     *error = "refused by the check";
     return false;
   };

@@ -224,20 +224,20 @@ TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
     EXPECT_TRUE(ParseJson(files::ReadText(folder.File(name)).value_or("")).ok()) << name;
   }
   EXPECT_EQ(levels.size(), 9u);
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(folder.File("manifest.json")).value_or(""));
+  const JsonNode manifest =
+      ParseJson(files::ReadText(folder.File("manifest.json")).value_or("")).ValueOr({});
   std::vector<std::string> listed;
-  for (const JsonNode& entry : manifest.root["files"].Elements())
+  for (const JsonNode& entry : manifest["files"].Elements())
     listed.push_back(entry["file"].AsText());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, levels);
 }
 
 std::vector<std::string> ManifestFiles(const std::string& folder) {
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).value_or(""));
+  const JsonNode manifest =
+      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).value_or("")).ValueOr({});
   std::vector<std::string> listed;
-  for (const JsonNode& entry : manifest.root["files"].Elements())
+  for (const JsonNode& entry : manifest["files"].Elements())
     listed.push_back(entry["file"].AsText());
   std::sort(listed.begin(), listed.end());
   return listed;
@@ -363,10 +363,10 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   // Any change of the generated geometry shows here first; update the value only on purpose.
   // Re-pinned when the snapping began to refuse moves that fold a piece over itself (version 3).
   EXPECT_EQ(hash, 13845882778879839113ull) << "geometry hash";
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(many.File("manifest.json")).value_or(""));
-  ASSERT_EQ(manifest.root["files"].Count(), 40u);
-  EXPECT_EQ(manifest.root["files"][0]["generator_version"].AsInt(), 3);
+  const JsonNode manifest =
+      ParseJson(files::ReadText(many.File("manifest.json")).value_or("")).ValueOr({});
+  ASSERT_EQ(manifest["files"].Count(), 40u);
+  EXPECT_EQ(manifest["files"][0]["generator_version"].AsInt(), 3);
 
   const auto remade = RunLevelsTool({"generate", "--remake", "--out", many.path(), "--quiet"});
   ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
