@@ -51,10 +51,9 @@ Result<void> CheckScreenshotFolder(const std::string& path) {
 // No path: no script.
 Result<ScriptPlayer> LoadScript(const std::string& path) {
   if (path.empty()) return ScriptPlayer();
-  std::string error;
-  const auto text = files::ReadText(path, &error, kMaxScriptBytes);
-  if (!text) return Error{"cannot read the script " + path + ": " + error};
-  Result<std::vector<ScriptCommand>> parsed = ParseScript(*text);
+  const Result<std::string> text = files::ReadText(path, kMaxScriptBytes);
+  if (!text) return Error{"cannot read the script " + path + ": " + text.error()};
+  Result<std::vector<ScriptCommand>> parsed = ParseScript(text.value());
   if (!parsed) return Error{path + ": " + parsed.error()};
   for (const ScriptCommand& command : parsed.value()) {
     if (command.action != ScriptAction::Screenshot) continue;
@@ -140,7 +139,7 @@ int RunApp(const AppOptions& options) {
     folders.data = files::DataFolder();
   }
   // A folder that cannot be made shows up as a failed write later, with its reason.
-  files::CreateFolders(folders.data);
+  (void)files::CreateFolders(folders.data);
   setup.folders.data = folders.data;
   // Two games on one data folder would each save over the other's progress. The lock is taken
   // before anything reads or tidies the folder, so a refused second game has changed nothing.

@@ -25,13 +25,12 @@ constexpr int kNewBoardCells = 4;
 std::optional<LevelDraft> OpenDraft(const AppOptions& options) {
   if (!files::Exists(options.editPath))
     return LevelDraft(options.editGrid > 0 ? options.editGrid : kNewBoardCells);
-  std::string error;
-  std::optional<std::string> text = files::ReadText(options.editPath, &error);
+  Result<std::string> text = files::ReadText(options.editPath);
   if (!text) {
-    ReportFailure(Format("{0}: {1}", options.editPath, error));
+    ReportFailure(Format("{0}: {1}", options.editPath, text.error()));
     return std::nullopt;
   }
-  LevelData level(MakeTextResource(options.editPath, std::move(*text)), "edit", 0);
+  LevelData level(MakeTextResource(options.editPath, std::move(text).value()), "edit", 0);
   Result<LevelDraft> draft = LevelDraft::FromLevel(level);
   if (!draft) {
     ReportFailure(Format("{0}: the editor cannot open it: {1}", options.editPath, draft.error()));

@@ -227,12 +227,10 @@ bool FrameLoop::Screenshot(const std::string& path) {
 
 bool FrameLoop::Dump(const std::string& path) {
   Scene* scene = engine_.activeScene();
-  std::string error;
-  if (scene == nullptr || !files::WriteText(path, DumpScreen(*scene), &error)) {
-    ReportFailure("cannot write the dump " + path + ": " + (scene == nullptr ? "no scene" : error));
-    return false;
-  }
-  return true;
+  const Result<void> written = scene == nullptr ? Result<void>(Error{"no scene"})
+                                                : files::WriteText(path, DumpScreen(*scene));
+  if (!written) ReportFailure("cannot write the dump " + path + ": " + written.error());
+  return written.ok();
 }
 
 bool FrameLoop::ShouldStopAfterFrame() const {

@@ -25,13 +25,12 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 Result<std::string> ReadPreviewLevel(const std::string& path) {
-  std::string error;
-  std::optional<std::string> text = files::ReadText(path, &error);
-  if (!text) return Error{Format("{0}: {1}", path, error.empty() ? "cannot be read" : error)};
-  LevelData level(MakeTextResource(FileName(path), *text), kPreviewPackId, 0);
+  Result<std::string> text = files::ReadText(path);
+  if (!text) return Error{Format("{0}: {1}", path, text.error())};
+  LevelData level(MakeTextResource(FileName(path), text.value()), kPreviewPackId, 0);
   if (const std::string why = WhyUnplayable(level); !why.empty())
     return Error{Format("{0}: the game cannot play it: {1}", path, why)};
-  return std::move(*text);
+  return text;
 }
 
 void AddPreviewPack(std::vector<BundleInfo>& bundles, const std::string& path, std::string text) {

@@ -64,7 +64,7 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
     options.path = address.value().location;
     // The store's file may be the first thing in a new data folder.
     const std::string folder = std::filesystem::path(options.path).parent_path().string();
-    if (!folder.empty()) files::CreateFolders(folder);
+    if (!folder.empty()) (void)files::CreateFolders(folder);  // a failure shows when it opens
     options.seed = ReadSeed(folders.content);
     // The game's own store holds nothing the seed and the next pushes cannot make again; a file
     // named by the player or the operator is theirs and left as it is.

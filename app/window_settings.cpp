@@ -20,13 +20,12 @@ std::string PathIn(const std::string& dataFolder) {
 std::optional<WindowPlacement> LoadWindowSettings(const std::string& dataFolder) {
   const std::string path = PathIn(dataFolder);
   if (!files::Exists(path)) return std::nullopt;
-  std::string error;
-  const std::optional<std::string> text = files::ReadText(path, &error, kMaxBytes);
+  const Result<std::string> text = files::ReadText(path, kMaxBytes);
   if (!text) {
-    log::Warning(Format("[App] The window settings {0} cannot be read: {1}", path, error));
+    log::Warning(Format("[App] The window settings {0} cannot be read: {1}", path, text.error()));
     return std::nullopt;
   }
-  std::optional<WindowPlacement> placement = ParseWindowPlacement(*text);
+  std::optional<WindowPlacement> placement = ParseWindowPlacement(text.value());
   if (!placement)
     log::Warning(
         Format("[App] The window settings {0} are not a window's place; the window opens "
@@ -36,15 +35,13 @@ std::optional<WindowPlacement> LoadWindowSettings(const std::string& dataFolder)
 }
 
 bool SaveWindowSettings(const std::string& dataFolder, const WindowPlacement& placement) {
-  std::string error;
   const auto ours = [](const std::string& content) {
     return ParseWindowPlacement(content).has_value();
   };
-  if (files::WriteOwnText(PathIn(dataFolder), WindowPlacementJson(placement), ours, &error,
-                          kMaxBytes))
-    return true;
-  log::Warning("[App] Could not keep the window's place: " + error);
-  return false;
+  const Result<void> written =
+      files::WriteOwnText(PathIn(dataFolder), WindowPlacementJson(placement), ours, kMaxBytes);
+  if (!written) log::Warning("[App] Could not keep the window's place: " + written.error());
+  return written.ok();
 }
 
 }  // namespace quorrel

@@ -20,23 +20,23 @@ JsonList ScreenRectJson(const RectTransform& rect) {
 }
 
 JsonMap DescribeBoard(const GameArea& gameArea) {
-  LevelData* level = gameArea.shownLevelData;
-  if (level == nullptr || gameArea.boardContainer == nullptr || !level->IsPlayable()) return {};
-  const Rect board = gameArea.boardContainer->WorldBounds();
+  LevelData* level = gameArea.shownLevelData();
+  if (level == nullptr || gameArea.boardContainer() == nullptr || !level->IsPlayable()) return {};
+  const Rect board = gameArea.boardContainer()->WorldBounds();
   const float cell = board.width / static_cast<float>(level->GridSize());
   JsonList pieces;
-  for (const auto& piece : gameArea.polygonObjects) {
-    const PolygonData& data = level->PolygonDatas()[static_cast<std::size_t>(piece->index)];
-    JsonMap entry{{"index", piece->index},
-                  {"on_board", piece->isOnBoard},
-                  {"grid", Pair(piece->gridPosition)},
+  for (const PolygonObject& piece : gameArea.pieces()) {
+    const PolygonData& data = level->PolygonDatas()[static_cast<std::size_t>(piece.index)];
+    JsonMap entry{{"index", piece.index},
+                  {"on_board", piece.isOnBoard},
+                  {"grid", Pair(piece.gridPosition)},
                   {"solution", Pair(data.gridBounds.position())},
                   {"size_cells", Pair(data.gridBounds.size())}};
-    if (piece->polygonImage != nullptr) {
-      entry.Add("center", Pair(piece->polygonImage->rectTransform().WorldBounds().center()));
+    if (piece.polygonImage != nullptr) {
+      entry.Add("center", Pair(piece.polygonImage->rectTransform().WorldBounds().center()));
     }
-    if (piece->polygonContainerMarker != nullptr) {
-      entry.Add("slot_center", Pair(piece->polygonContainerMarker->position()));
+    if (piece.polygonContainerMarker != nullptr) {
+      entry.Add("slot_center", Pair(piece.polygonContainerMarker->position()));
     }
     pieces.emplace_back(std::move(entry));
   }

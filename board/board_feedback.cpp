@@ -82,8 +82,9 @@ void SolvedGlow::OnPopulateMesh(VertexHelper& vh) {
 void BoardFeedback::Awake() {
   area_ = gameObject().GetComponent<GameArea>();
   if (area_ == nullptr) return;
-  if (area_->boardContainer != nullptr) {
-    GameObject& object = scene().CreateObject("solved_glow", &area_->boardContainer->gameObject());
+  if (area_->boardContainer() != nullptr) {
+    GameObject& object =
+        scene().CreateObject("solved_glow", &area_->boardContainer()->gameObject());
     object.rectTransform().StretchToParent();
     glow_ = &object.AddComponent<SolvedGlow>();
   }

@@ -8,9 +8,8 @@
 // completion; the board itself never decides it. Once the listener says the level is solved, the
 // board lifts no piece.
 //
-// The rules (TryGetValidGridPosition and the rest) read only the fields of the first block, so
-// they can be asked without a scene: boardSide, polygonScale and activePolygonCenter are kept
-// by the layout and the drag code.
+// The rules (TryGetValidGridPosition and the rest) are BoardPieces', which the board keeps in step
+// with what it shows; they can be asked without a scene there.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_pieces.h"
 #include "board/polygon_object.h"
 #include "engine/component.h"
 #include "engine/input.h"
@@ -72,43 +72,60 @@ struct GameAreaSettings {
   Vector2 liftedShadowDistance{0, -12};
   Color liftedSoftShadowColor{0, 0, 0, 0.2f};
   Vector2 liftedSoftShadowDistance{0, -22};
+  // The outline of the piece a press would lift.
+  Color hoverOutlineColor = Color::FromHex("#F4F1EA");
 };
 
 class GameArea : public Behaviour,
                  public IPointerDownHandler,
                  public IDragHandler,
                  public IPointerUpHandler,
-                 public ICursorHandler,
-                 public GameAreaSettings {
+                 public ICursorHandler {
  public:
   GameArea() = default;
-  explicit GameArea(GameAreaSettings settings) : GameAreaSettings(std::move(settings)) {}
+  // The settings are copied; the board reads them from its own copy from then on.
+  explicit GameArea(GameAreaSettings settings) : settings_(std::move(settings)) {}
   ~GameArea() override;
 
-  // What the rules read.
-  LevelData* activeLevelData = nullptr;
-  float polygonScale = 0;  // pixels per cell: boardSide / GridSize
-  std::vector<std::unique_ptr<PolygonObject>> polygonObjects;  // in piece-index order
-  PolygonObject* activePolygonObject = nullptr;                // the piece being dragged
-  float boardSide = 0;          // W: the board's side in pixels, centred on its local origin
-  Vector2 activePolygonCenter;  // the dragged piece's centre in the board's local pixel frame
+  const GameAreaSettings& settings() const { return settings_; }
+  // The board's and the tray's rectangles, as the settings give them.
+  RectTransform* boardContainer() const { return settings_.boardContainer; }
+  RectTransform* polygonContainer() const { return settings_.polygonContainer; }
+  // The room kept free under a tray beside the board; the screen's layout sets it with the
+  // window's shape, and the next SetupLevel lays out by it.
+  void SetSpaceBelowTrayBeside(float space) { settings_.spaceBelowTrayBeside = space; }
 
-  // Run-time state.
-  std::vector<std::unique_ptr<PolygonObject>> hintPolygonObjects;
-  std::unique_ptr<PolygonObject> activePolygonObjectGhost;
-  float polygonContainerScale = 0;
-  bool isPointerActive = false;
-  std::int32_t activePointerId = 0;
-  std::unique_ptr<ObjectPool> polygonImagePool;
-  RectTransform* placedPolygonsContainer = nullptr;
-  RectTransform* polygonHintsContainer = nullptr;
-  GridImage* gridImage = nullptr;
   // Where drops are reported (the level in play, set by the game screen); null: nowhere. A
   // locked listener (the level is solved) makes the board lift no piece.
-  IBoardListener* listener = nullptr;
+  void SetListener(IBoardListener* listener) { listener_ = listener; }
+  IBoardListener* listener() const { return listener_; }
+
+  // What the rules read: the level in play (null once it is completed), the board's side and the
+  // cell size, the pieces and the one held.
+  const BoardPieces& pieces() const { return pieces_; }
+  LevelData* activeLevelData() const { return pieces_.activeLevelData(); }
+  float boardSide() const { return pieces_.boardSide(); }
+  float polygonScale() const { return pieces_.polygonScale(); }
+  const PolygonObject* activePolygonObject() const { return pieces_.activePolygonObject(); }
   // The level on the board: unlike activeLevelData it stays set once the level is completed,
   // while its pieces are still shown.
-  LevelData* shownLevelData = nullptr;
+  LevelData* shownLevelData() const { return shownLevelData_; }
+  // The hints shown, in the order they were given.
+  std::int32_t hintCount() const { return static_cast<std::int32_t>(hintPolygonObjects_.size()); }
+  const PolygonObject& hint(std::int32_t i) const {
+    return *hintPolygonObjects_.at(static_cast<std::size_t>(i));
+  }
+  // The held piece's ghost: where it would land; null while nothing is held.
+  const PolygonObject* activePolygonObjectGhost() const { return activePolygonObjectGhost_.get(); }
+  // The common scale of the tray's pieces when they do not each fit their own slot.
+  float polygonContainerScale() const { return polygonContainerScale_; }
+  // A pointer is held on the board (with or without a piece).
+  bool IsPointerActive() const { return isPointerActive_; }
+  // The pool the piece images come from; null before Initialize.
+  const ObjectPool* polygonImagePool() const { return polygonImagePool_.get(); }
+  // The board's layers: placed pieces (with the grid lines) and, above them, the hints.
+  RectTransform* placedPolygonsContainer() const { return placedPolygonsContainer_; }
+  RectTransform* polygonHintsContainer() const { return polygonHintsContainer_; }
 
   // What the player feels under the fingers (the board's sounds and the solved glow listen): a
   // piece lifted, a drop that snapped onto the board (true) or went back to the tray (false),
@@ -146,10 +163,9 @@ class GameArea : public Behaviour,
   CursorShape CursorAt(Vector2 screenPosition) const override;
   // The piece a press at the screen point would lift now: a placed piece under it, or the piece
   // of the tray slot nearest to it while that piece is in the tray; none once the level is solved.
-  PolygonObject* LiftablePieceAt(Vector2 screenPosition) const;
+  const PolygonObject* LiftablePieceAt(Vector2 screenPosition) const;
   // The index of the piece shown hovered; -1 for none.
   std::int32_t hoveredPiece() const { return hoveredPiece_; }
-  Color hoverOutlineColor = Color::FromHex("#F4F1EA");
   static constexpr float kHoverGrow = 1.06f;  // a hovered tray piece's size in its slot
 
   // The tray's columns and rows for n pieces: from polygonsInRow × 1, a row is added, then a
@@ -168,17 +184,20 @@ class GameArea : public Behaviour,
   // it fits the cell.
   static float TrayScale(Vector2 cellSize, Vector2 pieceSize);
 
-  // The rules.
-  // The snapped grid position for the dragged piece where it is now; false (and (0, 0)) when its
-  // centre is off the board or the position is taken.
-  bool TryGetValidGridPosition(Vector2& gridPosition) const;
-  // Whether the dragged piece at gridPosition overlaps no other piece on the board.
-  bool CanPlaceActivePolygonOnGridAt(Vector2 gridPosition) const;
-  // Whether piece 1 taken at pObj1GridPos overlaps piece 2 at its own grid position.
+  // The rules (board/board_pieces.h), over the board's pieces as they are now.
+  bool TryGetValidGridPosition(Vector2& gridPosition) const {
+    return pieces_.TryGetValidGridPosition(gridPosition);
+  }
+  bool CanPlaceActivePolygonOnGridAt(Vector2 gridPosition) const {
+    return pieces_.CanPlaceActivePolygonOnGridAt(gridPosition);
+  }
   bool CheckPolygonsOverlap(const PolygonObject& polygonObject1,
-                            const PolygonObject& polygonObject2, Vector2 pObj1GridPos) const;
-  // The placed piece under a fractional grid point, the lowest index first; none when empty.
-  PolygonObject* GetSelectedPolygonOnBoard(Vector2 gridPosition) const;
+                            const PolygonObject& polygonObject2, Vector2 pObj1GridPos) const {
+    return pieces_.CheckPolygonsOverlap(polygonObject1, polygonObject2, pObj1GridPos);
+  }
+  const PolygonObject* GetSelectedPolygonOnBoard(Vector2 gridPosition) const {
+    return pieces_.GetSelectedPolygonOnBoard(gridPosition);
+  }
 
   static bool TrianglesOverlap(const TriangleData& triangle1, const TriangleData& triangle2,
                                Vector2 tri1Offset, Vector2 tri2Offset) {
@@ -239,15 +258,29 @@ class GameArea : public Behaviour,
   // Ends the lift without touching the images (they go back to the pool with the board's).
   void ForgetKeyLift();
 
-  // The level's pieces when it can be played; null otherwise, and every rule then refuses.
-  const std::vector<PolygonData>* PlayablePolygons() const;
-  static const PolygonData* PolygonFor(const std::vector<PolygonData>& polygons,
-                                       const PolygonObject& object);
+  // The index of the piece LiftablePieceAt gives; -1 for none.
+  std::int32_t LiftableIndexAt(Vector2 screenPosition) const;
+
+  GameAreaSettings settings_;
+  BoardPieces pieces_;
+  LevelData* shownLevelData_ = nullptr;
+  IBoardListener* listener_ = nullptr;
+  std::vector<std::unique_ptr<PolygonObject>> hintPolygonObjects_;
+  std::unique_ptr<PolygonObject> activePolygonObjectGhost_;
+  float polygonContainerScale_ = 0;
+  bool isPointerActive_ = false;
+  std::int32_t activePointerId_ = 0;
+  std::unique_ptr<ObjectPool> polygonImagePool_;
+  RectTransform* placedPolygonsContainer_ = nullptr;
+  RectTransform* polygonHintsContainer_ = nullptr;
+  GridImage* gridImage_ = nullptr;
 
   bool keyLifted_ = false;
   Vector2 keyGrid_;
-  PolygonObject* BoardPieceAt(Vector2 screenPosition) const;
-  PolygonObject* TrayPieceAt(Vector2 screenPosition) const;
+  // The index of the placed piece under the screen point, of the piece of the nearest tray slot
+  // while it is in the tray; -1 for none.
+  std::int32_t BoardPieceAt(Vector2 screenPosition) const;
+  std::int32_t TrayPieceAt(Vector2 screenPosition) const;
   void SetHoverLook(PolygonObject& piece, bool hovered);
   // Takes the hover look off the piece that has it (before its image goes back to the pool).
   void ClearHover();

@@ -10,63 +10,72 @@
 
 namespace quorrel {
 
-PolygonObject* GameArea::BoardPieceAt(Vector2 screenPosition) const {
+std::int32_t GameArea::BoardPieceAt(Vector2 screenPosition) const {
   Vector2 local;
-  if (boardContainer == nullptr || polygonScale <= 0 ||
-      !ScreenPointToLocalPointInRectangle(*boardContainer, screenPosition, &local)) {
-    return nullptr;
+  if (settings_.boardContainer == nullptr || pieces_.polygonScale() <= 0 ||
+      !ScreenPointToLocalPointInRectangle(*settings_.boardContainer, screenPosition, &local)) {
+    return -1;
   }
-  const Vector2 q{(local.x + boardSide / 2) / polygonScale,
-                  (local.y + boardSide / 2) / polygonScale};
-  return GetSelectedPolygonOnBoard(q);
+  const Vector2 q{(local.x + pieces_.boardSide() / 2) / pieces_.polygonScale(),
+                  (local.y + pieces_.boardSide() / 2) / pieces_.polygonScale()};
+  return pieces_.SelectedAt(q);
 }
 
-PolygonObject* GameArea::TrayPieceAt(Vector2 screenPosition) const {
+std::int32_t GameArea::TrayPieceAt(Vector2 screenPosition) const {
   Vector2 local;
-  if (polygonContainer == nullptr ||
-      !ScreenPointToLocalPointInRectangle(*polygonContainer, screenPosition, &local)) {
-    return nullptr;
+  if (settings_.polygonContainer == nullptr ||
+      !ScreenPointToLocalPointInRectangle(*settings_.polygonContainer, screenPosition, &local)) {
+    return -1;
   }
-  const Rect tray = polygonContainer->rect();
+  const Rect tray = settings_.polygonContainer->rect();
   const Vector2 fromTopLeft{local.x - tray.xMin(), local.y - tray.yMax()};
-  PolygonObject* nearest = nullptr;
+  std::int32_t nearest = -1;
   float best = std::numeric_limits<float>::infinity();
-  for (const auto& piece : polygonObjects) {
-    if (piece->polygonContainerMarker == nullptr) continue;
+  for (std::int32_t i = 0; i < pieces_.count(); ++i) {
+    const PolygonObject& piece = pieces_.at(i);
+    if (piece.polygonContainerMarker == nullptr) continue;
     const Vector2 centre =
-        piece->polygonContainerMarker->localPosition() - Vector2{tray.xMin(), tray.yMax()};
+        piece.polygonContainerMarker->localPosition() - Vector2{tray.xMin(), tray.yMax()};
     const float distance = (centre - fromTopLeft).Magnitude();
     if (distance < best) {  // strictly nearer: on a tie the lower index stays
       best = distance;
-      nearest = piece.get();
+      nearest = i;
     }
   }
-  return nearest == nullptr || nearest->isOnBoard ? nullptr : nearest;
+  return nearest < 0 || pieces_.at(nearest).isOnBoard ? -1 : nearest;
 }
 
-PolygonObject* GameArea::LiftablePieceAt(Vector2 screenPosition) const {
-  if (activeLevelData == nullptr || (listener != nullptr && listener->IsBoardLocked()))
-    return nullptr;
-  if (boardContainer != nullptr && RectangleContainsScreenPoint(*boardContainer, screenPosition))
+const PolygonObject* GameArea::LiftablePieceAt(Vector2 screenPosition) const {
+  const std::int32_t i = LiftableIndexAt(screenPosition);
+  return i >= 0 ? &pieces_.at(i) : nullptr;
+}
+
+std::int32_t GameArea::LiftableIndexAt(Vector2 screenPosition) const {
+  if (pieces_.activeLevelData() == nullptr || (listener_ != nullptr && listener_->IsBoardLocked()))
+    return -1;
+  if (settings_.boardContainer != nullptr &&
+      RectangleContainsScreenPoint(*settings_.boardContainer, screenPosition))
     return BoardPieceAt(screenPosition);
-  if (polygonContainer != nullptr &&
-      RectangleContainsScreenPoint(*polygonContainer, screenPosition))
+  if (settings_.polygonContainer != nullptr &&
+      RectangleContainsScreenPoint(*settings_.polygonContainer, screenPosition))
     return TrayPieceAt(screenPosition);
-  return nullptr;
+  return -1;
 }
 
 CursorShape GameArea::CursorAt(Vector2 screenPosition) const {
-  if (activePolygonObject != nullptr) return CursorShape::Hand;
-  return LiftablePieceAt(screenPosition) != nullptr ? CursorShape::Hand : CursorShape::Arrow;
+  if (pieces_.activePolygonObject() != nullptr) return CursorShape::Hand;
+  return LiftableIndexAt(screenPosition) >= 0 ? CursorShape::Hand : CursorShape::Arrow;
 }
 
 void GameArea::Update() {
   UpdateKeyPiece();
   PolygonObject* wanted = nullptr;
   const UISystem* ui = UISystem::TryGet();
-  if (!isPointerActive && ui != nullptr && ui->events().IsHovering(gameObject())) {
-    if (const std::optional<Vector2> mouse = ui->events().mousePosition())
-      wanted = LiftablePieceAt(*mouse);
+  if (!isPointerActive_ && ui != nullptr && ui->events().IsHovering(gameObject())) {
+    if (const std::optional<Vector2> mouse = ui->events().mousePosition()) {
+      const std::int32_t i = LiftableIndexAt(*mouse);
+      if (i >= 0) wanted = &pieces_.at(i);
+    }
   }
   const std::int32_t index = wanted != nullptr ? wanted->index : -1;
   if (index == hoveredPiece_) return;
@@ -78,8 +87,8 @@ void GameArea::Update() {
 
 void GameArea::ClearHover() {
   if (hoveredPiece_ < 0) return;
-  for (const auto& piece : polygonObjects) {
-    if (piece->index == hoveredPiece_) SetHoverLook(*piece, false);
+  for (std::int32_t i = 0; i < pieces_.count(); ++i) {
+    if (pieces_.at(i).index == hoveredPiece_) SetHoverLook(pieces_.at(i), false);
   }
   hoveredPiece_ = -1;
 }
@@ -95,17 +104,17 @@ void GameArea::SetHoverLook(PolygonObject& piece, bool hovered) {
     restOutlineKnown_ = true;
   }
   // The colour changes, the opacity (a ghost's, a hint's) stays.
-  const Color wanted = hovered ? hoverOutlineColor : restOutlineColor_;
+  const Color wanted = hovered ? settings_.hoverOutlineColor : restOutlineColor_;
   outline->SetColor({wanted.r, wanted.g, wanted.b, now.a});
   // In its slot it also grows a little, as if about to lift; a piece sliding back keeps its
   // slide, and a held or placed one its own size.
   RectTransform& t = piece.polygonImage->rectTransform();
-  const bool inSlot = !piece.isOnBoard && &piece != activePolygonObject &&
+  const bool inSlot = !piece.isOnBoard && &piece != pieces_.activePolygonObject() &&
                       piece.polygonContainerMarker != nullptr &&
                       t.gameObject().parent() == &piece.polygonContainerMarker->gameObject();
   const UIAnimation* slide = UIAnimation::GetAnimation(t.gameObject(), UIAnimation::Type::ScaleX);
   if (!inSlot || (slide != nullptr && slide->isPlaying)) return;
-  const float base = polygonsFitCell ? 1.0f : polygonContainerScale;
+  const float base = settings_.polygonsFitCell ? 1.0f : polygonContainerScale_;
   const float scale = base * (hovered ? kHoverGrow : 1.0f);
   t.localScale = {scale, scale};
 }

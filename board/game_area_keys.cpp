@@ -33,7 +33,7 @@ bool IsDropKey(const KeyPress& key) {
 bool GameArea::OnKey(const KeyPress& key) {
   if (key.ctrl) return false;
   if (key.name == "Tab") return LiftNextForKeys(key.shift);
-  if (!keyLifted_ || activePolygonObject == nullptr) return false;
+  if (!keyLifted_ || pieces_.activePolygonObject() == nullptr) return false;
   if (key.name == "Left") {
     MoveKeyPiece({-1, 0});
   } else if (key.name == "Right") {
@@ -51,15 +51,15 @@ bool GameArea::OnKey(const KeyPress& key) {
 }
 
 bool GameArea::LiftNextForKeys(bool backwards) {
-  if (activeLevelData == nullptr || isPointerActive || polygonObjects.empty()) return false;
-  if (listener != nullptr && listener->IsBoardLocked()) return false;
-  const auto n = static_cast<int>(polygonObjects.size());
-  const int current =
-      keyLifted_ && activePolygonObject != nullptr ? activePolygonObject->index : -1;
+  if (pieces_.activeLevelData() == nullptr || isPointerActive_ || pieces_.empty()) return false;
+  if (listener_ != nullptr && listener_->IsBoardLocked()) return false;
+  const int n = pieces_.count();
+  const PolygonObject* held = pieces_.activePolygonObject();
+  const int current = keyLifted_ && held != nullptr ? held->index : -1;
   const int start = current >= 0 ? current : (backwards ? 0 : n - 1);
   for (int step = 1; step <= n; ++step) {
     const int i = ((start + (backwards ? -step : step)) % n + n) % n;
-    PolygonObject& piece = *polygonObjects[static_cast<std::size_t>(i)];
+    PolygonObject& piece = pieces_.at(i);
     if (piece.isOnBoard || i == current) continue;
     if (keyLifted_) PutBackKeyPiece();
     LiftForKeys(piece);
@@ -69,8 +69,8 @@ bool GameArea::LiftNextForKeys(bool backwards) {
 }
 
 void GameArea::LiftForKeys(PolygonObject& piece) {
-  if (piece.polygonImage == nullptr || activeLevelData == nullptr) return;
-  activePolygonObject = &piece;
+  if (piece.polygonImage == nullptr || pieces_.activeLevelData() == nullptr) return;
+  pieces_.Hold(piece);
   keyLifted_ = true;
   keyGrid_ = {0, 0};
   PolygonImage& image = *piece.polygonImage;
@@ -80,13 +80,13 @@ void GameArea::LiftForKeys(PolygonObject& piece) {
   // look of a piece held by the pointer.
   t.SetParent(&gameObject(), true);
   t.gameObject().SetAsLastSibling();
-  t.localScale = {liftedScale, liftedScale};
+  t.localScale = {settings_.liftedScale, settings_.liftedScale};
   SetOutlineWidth(image, t.lossyScale().y);
   SetLiftedLook(image, true);
-  activePolygonObjectGhost = CreatePolygonObject(*activeLevelData, piece.index);
-  PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
+  activePolygonObjectGhost_ = CreatePolygonObject(*pieces_.activeLevelData(), piece.index);
+  PolygonImage& ghost = *activePolygonObjectGhost_->polygonImage;
   ShowImage(ghost, false);
-  SetPolygonAlpha(ghost, polygonGhostAlpha);
+  SetPolygonAlpha(ghost, settings_.polygonGhostAlpha);
   SetShadow(ghost, false);
   // Escape is the board's while it holds the piece, not the screen's back.
   Engine::Get().input().TakeBackKey(this);
@@ -95,12 +95,10 @@ void GameArea::LiftForKeys(PolygonObject& piece) {
 }
 
 void GameArea::MoveKeyPiece(Vector2 step) {
-  const std::vector<PolygonData>* polygons = PlayablePolygons();
-  const PolygonData* data =
-      polygons != nullptr ? PolygonFor(*polygons, *activePolygonObject) : nullptr;
+  const PolygonData* data = pieces_.PolygonDataOf(*pieces_.activePolygonObject());
   if (data == nullptr) return;
   // The whole piece stays on the board.
-  const auto grid = static_cast<float>(activeLevelData->GridSize());
+  const auto grid = static_cast<float>(pieces_.activeLevelData()->GridSize());
   const Vector2 size = data->gridBounds.size();
   keyGrid_.x = std::clamp(keyGrid_.x + step.x, 0.0f, std::max(0.0f, grid - size.x));
   keyGrid_.y = std::clamp(keyGrid_.y + step.y, 0.0f, std::max(0.0f, grid - size.y));
@@ -108,37 +106,40 @@ void GameArea::MoveKeyPiece(Vector2 step) {
 }
 
 void GameArea::PlaceKeyPiece() {
-  if (activePolygonObject == nullptr || activePolygonObject->polygonImage == nullptr) return;
-  PolygonImage& image = *activePolygonObject->polygonImage;
+  const PolygonObject* held = pieces_.activePolygonObject();
+  if (held == nullptr || held->polygonImage == nullptr) return;
+  PolygonImage& image = *held->polygonImage;
   RectTransform& t = image.rectTransform();
   // Where its centre lies when its lower-left corner is at keyGrid_, in the board's frame.
   const Vector2 size = t.sizeDelta;
-  activePolygonCenter = {keyGrid_.x * polygonScale + size.x / 2 - boardSide / 2,
-                         keyGrid_.y * polygonScale + size.y / 2 - boardSide / 2};
-  const Vector2 onScreen = boardContainer->TransformPoint(activePolygonCenter);
+  const Vector2 centre = {
+      keyGrid_.x * pieces_.polygonScale() + size.x / 2 - pieces_.boardSide() / 2,
+      keyGrid_.y * pieces_.polygonScale() + size.y / 2 - pieces_.boardSide() / 2};
+  pieces_.MoveHeldCentre(centre);
+  const Vector2 onScreen = settings_.boardContainer->TransformPoint(centre);
   const Vector2 local = rectTransform().InverseTransformPoint(onScreen);
   t.anchoredPosition += Vector2{local.x, local.y + kKeyLiftHeight} - t.localPosition();
   Vector2 gridPosition;
   const bool free = TryGetValidGridPosition(gridPosition);
   SetLiftedAlpha(image, free ? 1.0f : kRefusedPlaceAlpha);
-  if (activePolygonObjectGhost == nullptr) return;
-  PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
+  if (activePolygonObjectGhost_ == nullptr) return;
+  PolygonImage& ghost = *activePolygonObjectGhost_->polygonImage;
   if (free) {
     ShowImage(ghost, true);
-    MovePolygonToBoard(*activePolygonObjectGhost, gridPosition, false);
+    MovePolygonToBoard(*activePolygonObjectGhost_, gridPosition, false);
   } else {
     ShowImage(ghost, false);
   }
 }
 
 void GameArea::DropKeyPiece() {
-  PolygonObject* piece = activePolygonObject;
+  PolygonObject* piece = pieces_.activePolygonObject();
   Vector2 gridPosition;
   if (piece == nullptr || !TryGetValidGridPosition(gridPosition)) return;  // stays lifted
   if (piece->polygonImage != nullptr) SetLiftedAlpha(*piece->polygonImage, 1);
   MovePolygonToBoard(*piece, gridPosition, false);
   ReleaseGhost();
-  activePolygonObject = nullptr;
+  pieces_.LetGo();
   ForgetKeyLift();
   // Reported last, with the board settled, as a drag's drop.
   ReportPlaced(piece->index, gridPosition);
@@ -146,13 +147,12 @@ void GameArea::DropKeyPiece() {
 
 void GameArea::PutBackKeyPiece() {
   if (!keyLifted_) return;
-  if (activePolygonObject != nullptr) {
-    if (activePolygonObject->polygonImage != nullptr)
-      SetLiftedAlpha(*activePolygonObject->polygonImage, 1);
-    MoveToPolygonMarker(*activePolygonObject, true);
+  if (PolygonObject* held = pieces_.activePolygonObject()) {
+    if (held->polygonImage != nullptr) SetLiftedAlpha(*held->polygonImage, 1);
+    MoveToPolygonMarker(*held, true);
   }
   ReleaseGhost();
-  activePolygonObject = nullptr;
+  pieces_.LetGo();
   ForgetKeyLift();
 }
 

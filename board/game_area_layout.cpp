@@ -92,24 +92,24 @@ float GameArea::TrayScale(Vector2 cellSize, Vector2 pieceSize) {
 void GameArea::Initialize() {
   if (initialized_) return;
   initialized_ = true;
-  polygonObjects.clear();
-  hintPolygonObjects.clear();
+  pieces_.Clear();
+  hintPolygonObjects_.clear();
   if (gameObject().GetComponent<Graphic>() == nullptr) gameObject().AddComponent<PointerArea>();
 
   GameObject& poolContainer = ObjectPool::CreatePoolContainer(&gameObject(), "polygon_image_pool");
-  polygonImagePool = std::make_unique<ObjectPool>(polygonImageTemplate, kPrewarmedImages,
-                                                  &poolContainer, PoolBehaviour::Deactivate);
-  if (boardContainer == nullptr || polygonContainer == nullptr) {
+  polygonImagePool_ = std::make_unique<ObjectPool>(settings_.polygonImageTemplate, kPrewarmedImages,
+                                                   &poolContainer, PoolBehaviour::Deactivate);
+  if (settings_.boardContainer == nullptr || settings_.polygonContainer == nullptr) {
     log::Error("[GameArea] The board and the tray must be set before Initialize");
     return;
   }
-  placedPolygonsContainer = &CreateBoardContainer("placed_polygons_container");
-  polygonHintsContainer = &CreateBoardContainer("polygon_hints_container");
-  if (showGridLines) {
-    gridImage = &placedPolygonsContainer->gameObject().AddComponent<GridImage>();
-    gridImage->SetColor(gridLineColor);
-    gridImage->Thickness(gridLineThickness);
-    gridImage->SetAllDirty();
+  placedPolygonsContainer_ = &CreateBoardContainer("placed_polygons_container");
+  polygonHintsContainer_ = &CreateBoardContainer("polygon_hints_container");
+  if (settings_.showGridLines) {
+    gridImage_ = &placedPolygonsContainer_->gameObject().AddComponent<GridImage>();
+    gridImage_->SetColor(settings_.gridLineColor);
+    gridImage_->Thickness(settings_.gridLineThickness);
+    gridImage_->SetAllDirty();
   }
   if (GameEventManager::Exists()) {
     levelCompletedHandler_ = GameEventManager::Instance()->RegisterEventHandler(
@@ -125,12 +125,12 @@ void GameArea::OnDestroy() {
   }
   levelCompletedHandler_ = 0;
   // The images go with the scene; the pool lets go of them first.
-  polygonImagePool.reset();
-  activePolygonObject = nullptr;
+  polygonImagePool_.reset();
+  pieces_.LetGo();
 }
 
 RectTransform& GameArea::CreateBoardContainer(const std::string& name) {
-  GameObject& container = scene().CreateObject(name, &boardContainer->gameObject());
+  GameObject& container = scene().CreateObject(name, &settings_.boardContainer->gameObject());
   container.rectTransform().StretchToParent();
   return container.rectTransform();
 }
@@ -142,46 +142,44 @@ void GameArea::SizeAndPositionContainers() {
   if (TrayBesideBoard()) {
     // The board fills the height at the left; the tray takes the rest of the width, from the top
     // down to the space kept below it.
-    const float trayWidth = std::max(0.0f, w - spaceBetweenContainers - h);
-    const float trayHeight = std::max(0.0f, h - spaceBelowTrayBeside);
-    CentreIn(*boardContainer);
-    boardContainer->sizeDelta = {h, h};
-    boardContainer->anchoredPosition = {h / 2 - w / 2, 0};
-    CentreIn(*polygonContainer);
-    polygonContainer->sizeDelta = {trayWidth, trayHeight};
-    polygonContainer->anchoredPosition = {w / 2 - trayWidth / 2, h / 2 - trayHeight / 2};
+    const float trayWidth = std::max(0.0f, w - settings_.spaceBetweenContainers - h);
+    const float trayHeight = std::max(0.0f, h - settings_.spaceBelowTrayBeside);
+    CentreIn(*settings_.boardContainer);
+    settings_.boardContainer->sizeDelta = {h, h};
+    settings_.boardContainer->anchoredPosition = {h / 2 - w / 2, 0};
+    CentreIn(*settings_.polygonContainer);
+    settings_.polygonContainer->sizeDelta = {trayWidth, trayHeight};
+    settings_.polygonContainer->anchoredPosition = {w / 2 - trayWidth / 2, h / 2 - trayHeight / 2};
     return;
   }
-  const float trayHeight = std::max(0.0f, h - spaceBetweenContainers - w);
-  CentreIn(*boardContainer);
-  boardContainer->sizeDelta = {w, w};
-  boardContainer->anchoredPosition = {0, h / 2 - w / 2};
-  CentreIn(*polygonContainer);
-  polygonContainer->sizeDelta = {w, trayHeight};
-  polygonContainer->anchoredPosition = {0, trayHeight / 2 - h / 2};
+  const float trayHeight = std::max(0.0f, h - settings_.spaceBetweenContainers - w);
+  CentreIn(*settings_.boardContainer);
+  settings_.boardContainer->sizeDelta = {w, w};
+  settings_.boardContainer->anchoredPosition = {0, h / 2 - w / 2};
+  CentreIn(*settings_.polygonContainer);
+  settings_.polygonContainer->sizeDelta = {w, trayHeight};
+  settings_.polygonContainer->anchoredPosition = {0, trayHeight / 2 - h / 2};
 }
 
 void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveData) {
-  if (polygonImagePool == nullptr || placedPolygonsContainer == nullptr) {
+  if (polygonImagePool_ == nullptr || placedPolygonsContainer_ == nullptr) {
     log::Error("[GameArea] SetupLevel | The board is not initialised");
     return;
   }
-  activeLevelData = &levelData;
   SizeAndPositionContainers();
   Clear();
   if (!levelData.IsPlayable()) {
     // The game manager never starts such a level; a board left empty is the safe answer.
     log::Error(Format("[GameArea] SetupLevel | Level {0} cannot be played: {1}", levelData.Id(),
                       levelData.ParseError()));
-    activeLevelData = nullptr;
+    pieces_.StopPlay();
     return;
   }
-  shownLevelData = &levelData;
-  boardSide = boardContainer->rect().width;
-  polygonScale = boardSide / static_cast<float>(levelData.GridSize());
-  if (gridImage != nullptr) {
-    gridImage->GridSize(levelData.GridSize());
-    gridImage->SetAllDirty();
+  shownLevelData_ = &levelData;
+  pieces_.SetLevel(levelData, settings_.boardContainer->rect().width);
+  if (gridImage_ != nullptr) {
+    gridImage_->GridSize(levelData.GridSize());
+    gridImage_->SetAllDirty();
   }
   const auto count = static_cast<std::int32_t>(levelData.PolygonDatas().size());
   SetupPolygonContainer(count);
@@ -189,7 +187,7 @@ void GameArea::SetupLevel(LevelData& levelData, const LevelSaveData& levelSaveDa
   for (std::int32_t i = 0; i < count; ++i) {
     const auto placed = levelSaveData.placedPositions.find(i);
     if (placed != levelSaveData.placedPositions.end()) {
-      MovePolygonToBoard(*polygonObjects[static_cast<std::size_t>(i)], placed->second, false);
+      MovePolygonToBoard(pieces_.at(i), placed->second, false);
     }
     if (levelSaveData.IsHintDisplayed(i)) DisplayHint(i);
   }
@@ -200,35 +198,38 @@ void GameArea::Clear() {
   // A piece held while the level is set up again (a reset pressed by another finger) is let go:
   // its image goes back to the pool with the rest.
   ForgetKeyLift();
-  activePolygonObject = nullptr;
-  activePolygonObjectGhost.reset();
-  if (polygonImagePool != nullptr) polygonImagePool->ReturnAllObjectsToPool();
-  for (const auto& piece : polygonObjects) {
-    if (piece->polygonContainerMarker != nullptr)
-      scene().Destroy(piece->polygonContainerMarker->gameObject());
-    if (piece->polygonImage != nullptr) StopMoves(piece->polygonImage->gameObject());
+  pieces_.LetGo();
+  activePolygonObjectGhost_.reset();
+  if (polygonImagePool_ != nullptr) polygonImagePool_->ReturnAllObjectsToPool();
+  for (std::int32_t i = 0; i < pieces_.count(); ++i) {
+    const PolygonObject& piece = pieces_.at(i);
+    if (piece.polygonContainerMarker != nullptr)
+      scene().Destroy(piece.polygonContainerMarker->gameObject());
+    if (piece.polygonImage != nullptr) StopMoves(piece.polygonImage->gameObject());
   }
-  for (const auto& hint : hintPolygonObjects) {
+  for (const auto& hint : hintPolygonObjects_) {
     if (hint->polygonImage != nullptr)
       UIAnimation::DestroyAllAnimations(hint->polygonImage->gameObject());
   }
-  polygonObjects.clear();
-  hintPolygonObjects.clear();
+  pieces_.Clear();
+  hintPolygonObjects_.clear();
 }
 
 void GameArea::SetupPolygonContainer(std::int32_t numPolygons) {
-  GridLayoutGroup* layout = polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
-  if (layout == nullptr) layout = &polygonContainer->gameObject().AddComponent<GridLayoutGroup>();
-  const Rect trayRect = polygonContainer->rect();
+  GridLayoutGroup* layout =
+      settings_.polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
+  if (layout == nullptr)
+    layout = &settings_.polygonContainer->gameObject().AddComponent<GridLayoutGroup>();
+  const Rect trayRect = settings_.polygonContainer->rect();
   const TrayGrid grid =
       TrayBesideBoard()
           ? TrayGridBeside(numPolygons,
                            {trayRect.width - layout->padding.left - layout->padding.right,
                             trayRect.height - layout->padding.top - layout->padding.bottom})
-          : TrayGridSize(numPolygons, polygonsInRow);
+          : TrayGridSize(numPolygons, settings_.polygonsInRow);
   layout->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
   layout->constraintCount = grid.columns;
-  const Rect tray = polygonContainer->rect();
+  const Rect tray = settings_.polygonContainer->rect();
   const auto columns = static_cast<float>(grid.columns);
   const auto rows = static_cast<float>(grid.rows);
   layout->cellSize = {(tray.width - layout->spacing.x * (columns - 1) - layout->padding.left -
@@ -240,33 +241,35 @@ void GameArea::SetupPolygonContainer(std::int32_t numPolygons) {
 }
 
 void GameArea::CreatePolygonImages(LevelData& levelData) {
-  polygonContainerScale = std::numeric_limits<float>::max();
-  GridLayoutGroup& layout = *polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
+  polygonContainerScale_ = std::numeric_limits<float>::max();
+  GridLayoutGroup& layout =
+      *settings_.polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
   const auto count = static_cast<std::int32_t>(levelData.PolygonDatas().size());
   const bool beside = TrayBesideBoard();
   for (std::int32_t i = 0; i < count; ++i) {
     std::unique_ptr<PolygonObject> piece = CreatePolygonObject(levelData, i);
-    GameObject& slot = scene().CreateObject("polygon_marker", &polygonContainer->gameObject());
+    GameObject& slot =
+        scene().CreateObject("polygon_marker", &settings_.polygonContainer->gameObject());
     piece->polygonContainerMarker = &slot.rectTransform();
     float scale = TrayScale(layout.cellSize, piece->polygonImage->rectTransform().sizeDelta);
     // A roomy tray beside the board shows a piece no larger than it is on the board.
     if (beside) scale = std::min(scale, 1.0f);
-    if (polygonsFitCell) {
+    if (settings_.polygonsFitCell) {
       slot.rectTransform().localScale = {scale, scale};
     } else {
-      polygonContainerScale = std::min(polygonContainerScale, scale);
+      polygonContainerScale_ = std::min(polygonContainerScale_, scale);
     }
-    polygonObjects.push_back(std::move(piece));
+    pieces_.Add(std::move(piece));
   }
   // The slots are placed now, not at the next layout pass, so the pieces' places on screen are
   // right from the first frame.
   layout.LayoutNow();
-  for (const auto& piece : polygonObjects) MoveToPolygonMarker(*piece);
+  for (std::int32_t i = 0; i < pieces_.count(); ++i) MoveToPolygonMarker(pieces_.at(i));
 }
 
 std::unique_ptr<PolygonObject> GameArea::CreatePolygonObject(LevelData& levelData,
                                                              std::int32_t polygonIndex) {
-  GameObject& object = polygonImagePool->GetObject();
+  GameObject& object = polygonImagePool_->GetObject();
   PolygonImage* image = object.GetComponent<PolygonImage>();
   if (image == nullptr) image = &object.AddComponent<PolygonImage>();
   image->raycastTarget = false;
@@ -277,11 +280,11 @@ std::unique_ptr<PolygonObject> GameArea::CreatePolygonObject(LevelData& levelDat
   SetPolygonVisuals(*image, polygonIndex + levelData.LevelIndex());
   const PolygonData& polygon = levelData.PolygonDatas()[static_cast<std::size_t>(polygonIndex)];
   // The image shares the level's pieces, so the record it draws lives as long as it does.
-  image->Setup(levelData.SharedPolygonDatas(), static_cast<std::size_t>(polygonIndex), polygonScale,
-               boardSide);
+  image->Setup(levelData.SharedPolygonDatas(), static_cast<std::size_t>(polygonIndex),
+               pieces_.polygonScale(), pieces_.boardSide());
   if (PieceOutline* outline = object.GetComponentInChildren<PieceOutline>(true)) {
     outline->rectTransform().StretchToParent();
-    outline->Setup(polygon, polygonScale, outlineThickness);
+    outline->Setup(polygon, pieces_.polygonScale(), settings_.outlineThickness);
   }
   ShowImage(*image, true);
   auto piece = std::make_unique<PolygonObject>();
@@ -291,9 +294,10 @@ std::unique_ptr<PolygonObject> GameArea::CreatePolygonObject(LevelData& levelDat
 }
 
 void GameArea::SetPolygonVisuals(PolygonImage& polygonImage, std::int32_t index) {
-  if (!polygonTextures.empty()) {
-    const auto n = static_cast<std::int32_t>(polygonTextures.size());
-    polygonImage.SetTexture(polygonTextures[static_cast<std::size_t>(((index % n) + n) % n)]);
+  if (!settings_.polygonTextures.empty()) {
+    const auto n = static_cast<std::int32_t>(settings_.polygonTextures.size());
+    polygonImage.SetTexture(
+        settings_.polygonTextures[static_cast<std::size_t>(((index % n) + n) % n)]);
   }
   SetPolygonAlpha(polygonImage, 1);
 }
@@ -317,7 +321,8 @@ void GameArea::SetShadow(PolygonImage& polygonImage, bool on) {
 
 void GameArea::SetOutlineWidth(PolygonImage& polygonImage, float totalScale) const {
   PieceOutline* outline = polygonImage.gameObject().GetComponentInChildren<PieceOutline>(true);
-  if (outline != nullptr && totalScale > 0) outline->SetThickness(outlineThickness / totalScale);
+  if (outline != nullptr && totalScale > 0)
+    outline->SetThickness(settings_.outlineThickness / totalScale);
 }
 
 void GameArea::ShowImage(PolygonImage& polygonImage, bool shown) {
@@ -341,22 +346,23 @@ void GameArea::MoveToPolygonMarker(PolygonObject& polygonObject, bool slide) {
   t.SetParent(&slot.gameObject());
   CentreIn(t);
   t.anchoredPosition = {0, 0};
-  const float scale = polygonsFitCell ? 1.0f : polygonContainerScale;
+  const float scale = settings_.polygonsFitCell ? 1.0f : polygonContainerScale_;
   t.localScale = {scale, scale};
   SetLiftedLook(image, false);
   SetShadow(image, true);
   const Vector2 slotScale = slot.lossyScale();
   SetOutlineWidth(image, scale * slotScale.y);
-  if (!slide || returnToSlotDuration <= 0 || slotScale.x == 0 || slotScale.y == 0) return;
+  if (!slide || settings_.returnToSlotDuration <= 0 || slotScale.x == 0 || slotScale.y == 0) return;
   // The logical move is done; the picture eases from where the piece was let go.
   t.SetPosition(liftedAt);
   const Vector2 from = t.anchoredPosition;
   const Vector2 fromScale{scaleWhenLifted.x / slotScale.x, scaleWhenLifted.y / slotScale.y};
   t.anchoredPosition = {0, 0};
-  for (UIAnimation* a : {&UIAnimation::PositionX(t, from.x, 0, returnToSlotDuration),
-                         &UIAnimation::PositionY(t, from.y, 0, returnToSlotDuration),
-                         &UIAnimation::ScaleX(t, fromScale.x, scale, returnToSlotDuration),
-                         &UIAnimation::ScaleY(t, fromScale.y, scale, returnToSlotDuration)}) {
+  for (UIAnimation* a :
+       {&UIAnimation::PositionX(t, from.x, 0, settings_.returnToSlotDuration),
+        &UIAnimation::PositionY(t, from.y, 0, settings_.returnToSlotDuration),
+        &UIAnimation::ScaleX(t, fromScale.x, scale, settings_.returnToSlotDuration),
+        &UIAnimation::ScaleY(t, fromScale.y, scale, settings_.returnToSlotDuration)}) {
     a->style = UIAnimation::Style::EaseOut;
     a->startOnFirstFrame = true;
     a->Play();
@@ -368,7 +374,7 @@ void GameArea::MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosi
   PolygonImage& image = *polygonObject.polygonImage;
   RectTransform& t = image.rectTransform();
   StopMoves(image.gameObject());
-  RectTransform* container = isHint ? polygonHintsContainer : placedPolygonsContainer;
+  RectTransform* container = isHint ? polygonHintsContainer_ : placedPolygonsContainer_;
   t.SetParent(&container->gameObject());
   CentreIn(t);
   t.localScale = {1, 1};
@@ -376,44 +382,47 @@ void GameArea::MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosi
   SetLiftedLook(image, false);
   SetShadow(image, false);
   const Vector2 size = t.sizeDelta;
-  t.anchoredPosition = {gridPosition.x * polygonScale + size.x / 2 - boardSide / 2,
-                        gridPosition.y * polygonScale + size.y / 2 - boardSide / 2};
+  t.anchoredPosition = {
+      gridPosition.x * pieces_.polygonScale() + size.x / 2 - pieces_.boardSide() / 2,
+      gridPosition.y * pieces_.polygonScale() + size.y / 2 - pieces_.boardSide() / 2};
   SetOutlineWidth(image, 1);
   polygonObject.isOnBoard = true;
   polygonObject.gridPosition = gridPosition;
 }
 
 void GameArea::DisplayHint(std::int32_t polygonIndex) {
-  if (activeLevelData == nullptr || polygonIndex < 0 ||
-      static_cast<std::size_t>(polygonIndex) >= activeLevelData->PolygonDatas().size()) {
+  if (pieces_.activeLevelData() == nullptr || polygonIndex < 0 ||
+      static_cast<std::size_t>(polygonIndex) >= pieces_.activeLevelData()->PolygonDatas().size()) {
     return;
   }
-  std::unique_ptr<PolygonObject> hint = CreatePolygonObject(*activeLevelData, polygonIndex);
+  std::unique_ptr<PolygonObject> hint =
+      CreatePolygonObject(*pieces_.activeLevelData(), polygonIndex);
   PolygonImage& image = *hint->polygonImage;
   SetShadow(image, false);
   // The pulse is an opacity applied as the image is drawn: its mesh stays as built, so a hint
   // left on the board costs a redraw of its own rectangle a frame, not a rebuild.
-  UIAnimation& pulse = UIAnimation::DrawAlpha(image, hintMinAlpha, hintMaxAlpha, hintAnimDuration);
+  UIAnimation& pulse = UIAnimation::DrawAlpha(image, settings_.hintMinAlpha, settings_.hintMaxAlpha,
+                                              settings_.hintAnimDuration);
   pulse.destroyOnFinish = false;
   pulse.loopType = UIAnimation::LoopType::Reverse;
-  pulse.style = hintAnimCurve ? UIAnimation::Style::Custom : UIAnimation::Style::Linear;
-  pulse.animationCurve = hintAnimCurve;
+  pulse.style = settings_.hintAnimCurve ? UIAnimation::Style::Custom : UIAnimation::Style::Linear;
+  pulse.animationCurve = settings_.hintAnimCurve;
   pulse.startOnFirstFrame = true;
   pulse.Play();
   // The outline marks the place at the pulse's faint end, steady.
   if (PieceOutline* outline = image.gameObject().GetComponentInChildren<PieceOutline>(true)) {
     Color o = outline->color();
-    o.a = std::min(hintMinAlpha, hintMaxAlpha);
+    o.a = std::min(settings_.hintMinAlpha, settings_.hintMaxAlpha);
     outline->SetColor(o);
   }
   const Rect& solution =
-      activeLevelData->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
+      pieces_.activeLevelData()->PolygonDatas()[static_cast<std::size_t>(polygonIndex)].gridBounds;
   MovePolygonToBoard(*hint, solution.position(), true);
-  hintPolygonObjects.push_back(std::move(hint));
+  hintPolygonObjects_.push_back(std::move(hint));
 }
 
 void GameArea::OnActiveLevelCompleted() {
-  activeLevelData = nullptr;
+  pieces_.StopPlay();
 }
 
 }  // namespace quorrel

@@ -20,9 +20,9 @@ void GameArea::SetLiftedLook(PolygonImage& polygonImage, bool lifted) {
       restShadowDistance_ = shadow->effectDistance();
       restShadowKnown_ = true;
     }
-    shadow->SetEffectColor(liftedShadowColor);
-    shadow->SetEffectDistance(liftedShadowDistance);
-    shadow->SetSecondLayer(liftedSoftShadowColor, liftedSoftShadowDistance);
+    shadow->SetEffectColor(settings_.liftedShadowColor);
+    shadow->SetEffectDistance(settings_.liftedShadowDistance);
+    shadow->SetSecondLayer(settings_.liftedSoftShadowColor, settings_.liftedSoftShadowDistance);
     shadow->SetEnabled(true);
     return;
   }
@@ -33,8 +33,9 @@ void GameArea::SetLiftedLook(PolygonImage& polygonImage, bool lifted) {
 
 Vector2 GameArea::GrabOffset() const {
   if (grabbedByMouse_) return mouseGrabOffset_;
-  if (activePolygonObject == nullptr || activePolygonObject->polygonImage == nullptr) return {};
-  const RectTransform& t = activePolygonObject->polygonImage->rectTransform();
+  const PolygonObject* held = pieces_.activePolygonObject();
+  if (held == nullptr || held->polygonImage == nullptr) return {};
+  const RectTransform& t = held->polygonImage->rectTransform();
   return {0, t.sizeDelta.y * t.localScale.y / 2};
 }
 

@@ -9,45 +9,49 @@
 namespace quorrel {
 
 void GameArea::OnPointerDown(const PointerEventData& eventData) {
-  if (isPointerActive || activeLevelData == nullptr) return;
+  if (isPointerActive_ || pieces_.activeLevelData() == nullptr) return;
   if (keyLifted_) PutBackKeyPiece();  // the pointer takes over from the keys
   // Solved: the pieces stay where they are through the celebration.
-  if (listener != nullptr && listener->IsBoardLocked()) return;
-  isPointerActive = true;
-  activePointerId = eventData.pointerId;
+  if (listener_ != nullptr && listener_->IsBoardLocked()) return;
+  isPointerActive_ = true;
+  activePointerId_ = eventData.pointerId;
   const Vector2 p = eventData.position;
-  if (boardContainer != nullptr && RectangleContainsScreenPoint(*boardContainer, p)) {
+  if (settings_.boardContainer != nullptr &&
+      RectangleContainsScreenPoint(*settings_.boardContainer, p)) {
     TryStartDraggingPolygonOnBoard(p);
-  } else if (polygonContainer != nullptr && RectangleContainsScreenPoint(*polygonContainer, p)) {
+  } else if (settings_.polygonContainer != nullptr &&
+             RectangleContainsScreenPoint(*settings_.polygonContainer, p)) {
     TryStartDraggingPolygonInContainer(p);
   }
-  if (activePolygonObject == nullptr) return;
-  activePolygonObjectGhost = CreatePolygonObject(*activeLevelData, activePolygonObject->index);
-  PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
+  const PolygonObject* held = pieces_.activePolygonObject();
+  if (held == nullptr) return;
+  activePolygonObjectGhost_ = CreatePolygonObject(*pieces_.activeLevelData(), held->index);
+  PolygonImage& ghost = *activePolygonObjectGhost_->polygonImage;
   ShowImage(ghost, false);
-  SetPolygonAlpha(ghost, polygonGhostAlpha);
+  SetPolygonAlpha(ghost, settings_.polygonGhostAlpha);
   SetShadow(ghost, false);
-  onPieceLifted.Invoke(activePolygonObject->index);
+  onPieceLifted.Invoke(held->index);
 }
 
 bool GameArea::TryStartDraggingPolygonOnBoard(Vector2 screenPosition) {
-  PolygonObject* piece = BoardPieceAt(screenPosition);
-  if (piece == nullptr) return false;
-  piece->isOnBoard = false;  // it no longer blocks positions while it is dragged
-  SetPolygonObjectAsActive(*piece, screenPosition);
+  const std::int32_t i = BoardPieceAt(screenPosition);
+  if (i < 0) return false;
+  PolygonObject& piece = pieces_.at(i);
+  piece.isOnBoard = false;  // it no longer blocks positions while it is dragged
+  SetPolygonObjectAsActive(piece, screenPosition);
   return true;
 }
 
 bool GameArea::TryStartDraggingPolygonInContainer(Vector2 screenPosition) {
-  PolygonObject* piece = TrayPieceAt(screenPosition);
-  if (piece == nullptr) return false;
-  SetPolygonObjectAsActive(*piece, screenPosition);
+  const std::int32_t i = TrayPieceAt(screenPosition);
+  if (i < 0) return false;
+  SetPolygonObjectAsActive(pieces_.at(i), screenPosition);
   return true;
 }
 
 void GameArea::SetPolygonObjectAsActive(PolygonObject& polygonObject,
                                         Vector2 initialScreenPosition) {
-  activePolygonObject = &polygonObject;
+  pieces_.Hold(polygonObject);
   PolygonImage& image = *polygonObject.polygonImage;
   RectTransform& t = image.rectTransform();
   // A piece still sliding back to its slot stops where it is.
@@ -57,10 +61,10 @@ void GameArea::SetPolygonObjectAsActive(PolygonObject& polygonObject,
   // Lifted out of board and tray into the play area itself, last, so it is drawn above all.
   t.SetParent(&gameObject(), true);
   t.gameObject().SetAsLastSibling();
-  t.localScale = {liftedScale, liftedScale};
+  t.localScale = {settings_.liftedScale, settings_.liftedScale};
   SetOutlineWidth(image, t.lossyScale().y);
   SetLiftedLook(image, true);
-  grabbedByMouse_ = activePointerId < 0;
+  grabbedByMouse_ = activePointerId_ < 0;
   mouseGrabOffset_ = {};
   Vector2 pointer;
   if (grabbedByMouse_ && scaleBefore > 0 &&
@@ -73,35 +77,37 @@ void GameArea::SetPolygonObjectAsActive(PolygonObject& polygonObject,
 }
 
 void GameArea::UpdateActivePolygonObjectPosition(Vector2 screenPosition) {
-  if (activePolygonObject == nullptr || activePolygonObject->polygonImage == nullptr) return;
-  PolygonImage& image = *activePolygonObject->polygonImage;
+  const PolygonObject* held = pieces_.activePolygonObject();
+  if (held == nullptr || held->polygonImage == nullptr) return;
+  PolygonImage& image = *held->polygonImage;
   RectTransform& t = image.rectTransform();
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rectTransform(), screenPosition, &local)) return;
   const Vector2 target = local + GrabOffset();
   t.anchoredPosition += target - t.localPosition();
   const Vector2 centreOnScreen = t.TransformPoint(t.rect().center());
-  activePolygonCenter = boardContainer->InverseTransformPoint(centreOnScreen);
+  pieces_.MoveHeldCentre(settings_.boardContainer->InverseTransformPoint(centreOnScreen));
 }
 
 void GameArea::OnDrag(const PointerEventData& eventData) {
-  if (!isPointerActive || eventData.pointerId != activePointerId || activePolygonObject == nullptr)
+  if (!isPointerActive_ || eventData.pointerId != activePointerId_ ||
+      pieces_.activePolygonObject() == nullptr)
     return;
   UpdateActivePolygonObjectPosition(eventData.position);
-  if (activePolygonObjectGhost == nullptr) return;
-  PolygonImage& ghost = *activePolygonObjectGhost->polygonImage;
+  if (activePolygonObjectGhost_ == nullptr) return;
+  PolygonImage& ghost = *activePolygonObjectGhost_->polygonImage;
   Vector2 gridPosition;
   if (TryGetValidGridPosition(gridPosition)) {
     ShowImage(ghost, true);
-    MovePolygonToBoard(*activePolygonObjectGhost, gridPosition, false);
+    MovePolygonToBoard(*activePolygonObjectGhost_, gridPosition, false);
   } else {
     ShowImage(ghost, false);
   }
 }
 
 void GameArea::OnPointerUp(const PointerEventData& eventData) {
-  if (!isPointerActive || eventData.pointerId != activePointerId) return;
-  PolygonObject* piece = activePolygonObject;
+  if (!isPointerActive_ || eventData.pointerId != activePointerId_) return;
+  PolygonObject* piece = pieces_.activePolygonObject();
   bool placed = false;
   Vector2 gridPosition;
   if (piece != nullptr) {
@@ -114,8 +120,8 @@ void GameArea::OnPointerUp(const PointerEventData& eventData) {
     }
     ReleaseGhost();
   }
-  isPointerActive = false;
-  activePolygonObject = nullptr;
+  isPointerActive_ = false;
+  pieces_.LetGo();
   // Reported last, with the board settled, so a listener that sets the level up again finds
   // nothing half done.
   if (piece == nullptr) return;
@@ -127,23 +133,23 @@ void GameArea::OnPointerUp(const PointerEventData& eventData) {
 }
 
 void GameArea::ReleaseGhost() {
-  if (activePolygonObjectGhost == nullptr) return;
-  if (activePolygonObjectGhost->polygonImage != nullptr) {
-    ObjectPool::ReturnObjectToPool(activePolygonObjectGhost->polygonImage->gameObject());
+  if (activePolygonObjectGhost_ == nullptr) return;
+  if (activePolygonObjectGhost_->polygonImage != nullptr) {
+    ObjectPool::ReturnObjectToPool(activePolygonObjectGhost_->polygonImage->gameObject());
   }
-  activePolygonObjectGhost.reset();
+  activePolygonObjectGhost_.reset();
 }
 
 void GameArea::ReportPlaced(std::int32_t polygonIndex, Vector2 gridPosition) {
-  const bool wasLocked = listener != nullptr && listener->IsBoardLocked();
-  if (listener != nullptr) listener->PolygonPlacedOnBoard(polygonIndex, gridPosition);
+  const bool wasLocked = listener_ != nullptr && listener_->IsBoardLocked();
+  if (listener_ != nullptr) listener_->PolygonPlacedOnBoard(polygonIndex, gridPosition);
   onPieceDropped.Invoke(polygonIndex, true);
   // The level locks the board the moment this drop solves it.
-  if (!wasLocked && listener != nullptr && listener->IsBoardLocked()) onSolved.Invoke();
+  if (!wasLocked && listener_ != nullptr && listener_->IsBoardLocked()) onSolved.Invoke();
 }
 
 void GameArea::ReportRemoved(std::int32_t polygonIndex) {
-  if (listener != nullptr) listener->PolygonRemovedFromBoard(polygonIndex);
+  if (listener_ != nullptr) listener_->PolygonRemovedFromBoard(polygonIndex);
   onPieceDropped.Invoke(polygonIndex, false);
 }
 

@@ -171,11 +171,10 @@ void LevelEditor::Delete() {
 
 bool LevelEditor::Save() {
   const Result<std::string> text = draft_.LevelText(NowMilliseconds());
-  std::string error;
   if (!text) {
     saved_ = "Not saved: " + text.error().substr(0, text.error().find('\n'));
-  } else if (!files::WriteText(path_, text.value(), &error)) {
-    saved_ = "Not saved: " + error;
+  } else if (Result<void> written = files::WriteText(path_, text.value()); !written) {
+    saved_ = "Not saved: " + written.error();
   } else {
     const std::string name = std::filesystem::path(path_).filename().string();
     saved_ = analysis_.problems.empty() ? Format("Saved {0}", name)

@@ -89,10 +89,13 @@ JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::stri
 namespace {
 
 JsonNode ReadDocument(const std::string& path, std::int32_t key, std::string* error) {
-  std::optional<std::string> text = files::ReadText(path, error, kMaxSaveFileBytes);
-  if (!text) return {};
+  const Result<std::string> text = files::ReadText(path, kMaxSaveFileBytes);
+  if (!text) {
+    if (error != nullptr) *error = text.error();
+    return {};
+  }
   std::size_t clamped = 0;
-  JsonNode document = ParseSaveText(*text, key, error, &clamped);
+  JsonNode document = ParseSaveText(text.value(), key, error, &clamped);
   if (clamped > 0 && !document.IsAbsent()) {
     // The sections then read them into their own ranges, as any other number out of range.
     log::Warning(Format(
@@ -118,10 +121,10 @@ SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
   std::string backupError;
   JsonNode backup =
       files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
-  const std::optional<std::string> kept = files::KeepAside(path, "corrupt", kKeptCorruptSaves);
+  const Result<std::string> kept = files::KeepAside(path, "corrupt", kKeptCorruptSaves);
   log::Error(
       Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
-             kept ? "kept it as " + *kept : "could not move it aside",
+             kept ? "kept it as " + kept.value() : "could not move it aside",
              backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
   result.status =
       backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
@@ -136,20 +139,23 @@ bool WriteSaveFile(const std::string& path, const std::string& plainText, std::i
   const files::ContentTest isSave = [key](const std::string& text) {
     return !ParseSaveText(text, key).IsAbsent();
   };
-  std::string backupError;
-  bool backupFailed = false;
-  const std::optional<std::string> current =
-      files::Exists(path) ? files::ReadText(path, nullptr, kMaxSaveFileBytes) : std::nullopt;
-  if (current && isSave(*current)) {
+  Result<void> backup;
+  const Result<std::string> current = files::Exists(path)
+                                          ? files::ReadText(path, kMaxSaveFileBytes)
+                                          : Result<std::string>(Error{"no save yet"});
+  if (current && isSave(current.value())) {
     // The previous good save stays one step behind, so one bad write costs one session at most.
-    backupFailed =
-        !files::WriteOwnText(path + ".bak", *current, isSave, &backupError, kMaxSaveFileBytes);
+    backup = files::WriteOwnText(path + ".bak", current.value(), isSave, kMaxSaveFileBytes);
   }
-  if (!files::WriteOwnText(path, EncryptDecrypt(plainText, key), isSave, error, kMaxSaveFileBytes))
-    return false;  // says it all
-  if (backupFailed) {
+  const Result<void> written =
+      files::WriteOwnText(path, EncryptDecrypt(plainText, key), isSave, kMaxSaveFileBytes);
+  if (!written) {  // says it all
+    if (error != nullptr) *error = written.error();
+    return false;
+  }
+  if (!backup) {
     log::Warning(
-        Format("[SaveManager] Could not keep the previous save as a backup: {0}", backupError));
+        Format("[SaveManager] Could not keep the previous save as a backup: {0}", backup.error()));
   }
   return true;
 }

@@ -38,18 +38,16 @@ class ContentChecker {
       : folder_(std::move(folder)), options_(options), result_(result) {}
 
   void Run() {
-    std::string error;
-    const std::optional<std::string> text =
-        files::ReadText(PathOf(kGameJson), &error, kMaxGameContentBytes);
+    const Result<std::string> text = files::ReadText(PathOf(kGameJson), kMaxGameContentBytes);
     if (!text) {
-      result_.unreadable = Format("{0}: {1}", kGameJson, error.empty() ? "cannot be read" : error);
+      result_.unreadable = Format("{0}: {1}", kGameJson, text.error());
       return;
     }
     // The game's own loader first: what it refuses stops the game, so it leads the list.
     const Result<GameContent> loaded = ParseGameContent(
-        *text, [this](const std::string& relative) { return Read(relative); }, folder_);
+        text.value(), [this](const std::string& relative) { return Read(relative); }, folder_);
     if (!loaded.ok()) Add(kGameJson, "", loaded.error());
-    Result<JsonNode> parsed = ParseJson(*text);
+    Result<JsonNode> parsed = ParseJson(text.value());
     if (!parsed.ok() || !parsed.value().IsObject()) return;
     root_ = std::move(parsed).value();
     Members(root_, KnownGameContentMembers(), kGameJson, "", "game.json");
@@ -65,8 +63,11 @@ class ContentChecker {
     return files::JoinPath(folder_, relative);
   }
 
+  // The text or none, as ParseGameContent asks for it.
   std::optional<std::string> Read(const std::string& relative) const {
-    return files::ReadText(PathOf(relative), nullptr, kMaxGameContentBytes);
+    Result<std::string> text = files::ReadText(PathOf(relative), kMaxGameContentBytes);
+    if (!text) return std::nullopt;
+    return std::move(text).value();
   }
 
   void Add(std::string file, std::string member, std::string text) {
@@ -143,14 +144,14 @@ class ContentChecker {
       return;
     }
     if (!options_.checkLevels) return;
-    std::string error;
-    std::optional<std::string> text = files::ReadText(PathOf(relative), &error);
+    Result<std::string> text = files::ReadText(PathOf(relative));
     if (!text) {
-      Add(listFile, listWhere, Format("the level file {0} cannot be read: {1}", relative, error));
+      Add(listFile, listWhere,
+          Format("the level file {0} cannot be read: {1}", relative, text.error()));
       return;
     }
     ++result_.levelsChecked;
-    LevelData level(MakeTextResource(relative, std::move(*text)), "content", 0);
+    LevelData level(MakeTextResource(relative, std::move(text).value()), "content", 0);
     const std::vector<LevelProblem> problems = quorrel::CheckLevel(level);
     for (const LevelProblem& problem : problems) {
       Add(relative,

@@ -83,9 +83,10 @@ void PuzzleCreatorWorker::DoWork() {
       nextLevel_ ? fileNames_[static_cast<std::size_t>(level_)] : GetFilename();
   // A file that cannot be written ends the job: the next one would fail the same way. Each file
   // is whole or absent; the front end makes the batch durable once, at its end.
-  if (!files::WriteTextUnsynced(LevelPath(outFolderPath, name), text, &error)) {
+  if (Result<void> written = files::WriteTextUnsynced(LevelPath(outFolderPath, name), text);
+      !written) {
     throw std::runtime_error(
-        Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), error));
+        Format("cannot write {0}: {1}", LevelPath(outFolderPath, name), written.error()));
   }
   written_.push_back({name, numShapes, numLevelsGenerated, level_});
   failuresInRow_ = 0;

@@ -5,10 +5,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace quorrel::files {
 
@@ -23,14 +24,13 @@ bool Exists(const std::string& path);
 inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
 // Reads a whole regular file of at most maxBytes. A FIFO, device or folder is refused without
 // blocking on it ("not a regular file"), and so is a bigger file ("larger than N bytes").
-std::optional<std::string> ReadText(const std::string& path, std::string* error = nullptr,
-                                    std::size_t maxBytes = kMaxReadBytes);
+Result<std::string> ReadText(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 // Errors read "<what> <path>: <reason>", the reason being the system's text for errno. A write
 // killed half-way may leave a hidden ".<name>.tmp-*" file beside the target, never a torn target.
 // When `path` is a symbolic link the write goes through to the link's final target, atomically in
 // the target's own folder; the link stays as it is. An existing target that is not a regular file
 // (a FIFO, device, socket or folder) is refused ("not a regular file"), never replaced.
-bool WriteText(const std::string& path, std::string_view text, std::string* error = nullptr);
+Result<void> WriteText(const std::string& path, std::string_view text);
 // Tells whether a file's content is one this program wrote (a save that unscrambles, a preference
 // store in our own form).
 using ContentTest = std::function<bool(const std::string& content)>;
@@ -38,29 +38,28 @@ using ContentTest = std::function<bool(const std::string& content)>;
 // link only when its final target is a regular file of at most maxBytes that `isOurs` accepts;
 // any other link (to a foreign file, a special file, nothing) is itself replaced by a regular
 // file, with a warning, and its target is left as it is.
-bool WriteOwnText(const std::string& path, std::string_view text, const ContentTest& isOurs,
-                  std::string* error = nullptr, std::size_t maxBytes = kMaxReadBytes);
+Result<void> WriteOwnText(const std::string& path, std::string_view text, const ContentTest& isOurs,
+                          std::size_t maxBytes = kMaxReadBytes);
 // Atomic like WriteText (the target is the old or the whole new content, never a torn file) but
 // not yet durable: for a batch of files made durable together by one SyncBatch at its end.
-bool WriteTextUnsynced(const std::string& path, std::string_view text,
-                       std::string* error = nullptr);
+Result<void> WriteTextUnsynced(const std::string& path, std::string_view text);
 // Makes every file written into `folder` so far durable, with the folder's own entries: syncs
 // the file system that holds the folder (one flush for the whole batch, not one per file).
-bool SyncBatch(const std::string& folder, std::string* error = nullptr);
+Result<void> SyncBatch(const std::string& folder);
 // Without this a write past the process's file-size limit (RLIMIT_FSIZE) kills the process with
 // SIGXFSZ; with it such a write fails with "File too large" like any other write error. Call once
 // at start, before any thread is made.
 void TreatFileSizeLimitAsWriteError();
-// Atomic rename of an existing file (same folder); false when `from` is missing.
-bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+// Atomic rename of an existing file (same folder); fails when `from` is missing.
+Result<void> Rename(const std::string& from, const std::string& to);
 // Atomic copy: the copy is written like WriteText.
-bool Copy(const std::string& from, const std::string& to, std::string* error = nullptr);
+Result<void> Copy(const std::string& from, const std::string& to);
 // True when the file (or empty folder) was removed; false when it was missing or stays.
 bool Remove(const std::string& path);
 // Removes the temporary files a writer of `path` left behind when it was killed mid-write (those
 // of processes that no longer run). Returns how many went.
 std::size_t RemoveStaleTemporaries(const std::string& path);
-bool CreateFolders(const std::string& folder, std::string* error = nullptr);
+Result<void> CreateFolders(const std::string& folder);
 
 // An advisory lock (flock) on "<folder>/quorrel.lock", held while the object lives. A second
 // process asking for the same folder finds it HeldElsewhere; so does a second lock in one process.
@@ -86,8 +85,7 @@ class FolderLock {
 // Moves `path` aside as "<path>.<tag>-<UTC time>" ("-2", "-3", ... within one second), never over
 // an earlier copy, then removes all but the newest `keep` copies of that tag. A symbolic link is
 // moved aside as the link it is: its target is neither read nor touched. Returns the copy's path.
-std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
-                                     std::size_t keep, std::string* error = nullptr);
+Result<std::string> KeepAside(const std::string& path, std::string_view tag, std::size_t keep);
 // The copies KeepAside made of `path` under `tag`, oldest first.
 std::vector<std::string> KeptAside(const std::string& path, std::string_view tag);
 // Exactly one slash between the parts; an empty part gives the other one.

@@ -88,16 +88,15 @@ Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings,
           ? resources::PathOf(contentFolder.empty() ? resources::ContentFolder() : contentFolder,
                               "online/seed.json")
           : settings.seed;
-  std::string why;
-  if (std::optional<std::string> text = files::ReadText(seedPath, &why, 16 << 20)) {
-    Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
+  if (const Result<std::string> text = files::ReadText(seedPath, 16 << 20)) {
+    Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(text.value());
     if (!seed.ok()) return Error{seedPath + ": " + seed.error()};
     options.seed = std::move(seed).value();
   } else if (!files::Exists(options.path)) {
-    log::Warning("[quorrel-server] a new store without a seed: " + why);
+    log::Warning("[quorrel-server] a new store without a seed: " + text.error());
   }
   const std::string folder = std::filesystem::path(options.path).parent_path().string();
-  if (!folder.empty()) files::CreateFolders(folder);
+  if (!folder.empty()) (void)files::CreateFolders(folder);  // a failure shows when it opens
   return EnginePool::Factory([options] { return MakeSqliteDocumentEngine(options); });
 }
 
@@ -138,13 +137,12 @@ int RunServer(int argc, char** argv) {
 
   ServerSettings settings;
   if (!configFile.empty()) {
-    std::string why;
-    const std::optional<std::string> text = files::ReadText(configFile, &why, 1 << 20);
+    const Result<std::string> text = files::ReadText(configFile, 1 << 20);
     if (!text) {
-      std::cerr << "quorrel-server: " << why << "\n";
+      std::cerr << "quorrel-server: " << text.error() << "\n";
       return kExitUsage;
     }
-    if (Result<void> applied = ApplySettingsFile(settings, *text); !applied.ok()) {
+    if (Result<void> applied = ApplySettingsFile(settings, text.value()); !applied.ok()) {
       std::cerr << "quorrel-server: " << configFile << ": " << applied.error() << "\n";
       return kExitUsage;
     }

@@ -59,9 +59,13 @@ bool LevelTimestamp(GenerateSettings& s, std::string& error) {
 }
 
 bool FolderIsWritable(const std::string& folder, std::string& error) {
-  if (!files::CreateFolders(folder, &error)) return false;
   const std::string probe = files::JoinPath(folder, ".quorrel-levels-write-test");
-  if (!files::WriteTextUnsynced(probe, "", &error)) return false;
+  Result<void> written = files::CreateFolders(folder);
+  if (written) written = files::WriteTextUnsynced(probe, "");
+  if (!written) {
+    error = written.error();
+    return false;
+  }
   files::Remove(probe);
   return true;
 }
@@ -254,8 +258,8 @@ int RunGenerate(GenerateSettings s) {
   const bool fromManifest = s.remake || s.resume;
   if (fromManifest && !files::Exists(s.out))
     return GenerateUsage("no manifest.json with files in " + s.out);
-  if (!fromManifest && !files::CreateFolders(s.out, &error))
-    return GenerateUsage("cannot write into " + s.out + ": " + error);
+  if (Result<void> made = fromManifest ? Result<void>() : files::CreateFolders(s.out); !made)
+    return GenerateUsage("cannot write into " + s.out + ": " + made.error());
   // Two runs into one folder would pick the same free names and each rewrite the manifest from
   // what it read at its start: one run at a time, for the planning as well as the writing.
   const files::FolderLock lock(s.out, files::FolderLock::On::FolderItself);
@@ -314,8 +318,8 @@ int RunGenerate(GenerateSettings s) {
     jobErrors.insert(jobErrors.end(), result.jobErrors.begin(), result.jobErrors.end());
     failed += static_cast<int>(result.jobErrors.size());
     // The manifest names only files that a crash can no longer take away.
-    if (!files::SyncBatch(s.out, &error)) {
-      jobErrors.push_back("cannot make the levels durable: " + error);
+    if (Result<void> synced = files::SyncBatch(s.out); !synced) {
+      jobErrors.push_back("cannot make the levels durable: " + synced.error());
     } else if (!UpdateManifest(s.out, result.written, &error)) {
       jobErrors.push_back("cannot write the manifest: " + error);
     }

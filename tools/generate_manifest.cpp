@@ -169,9 +169,12 @@ bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries
   const std::string path = ManifestPath(folder);
   if (!files::Exists(path)) return true;
   constexpr std::size_t kMaxManifestBytes = std::size_t{16} << 20;  // a line per level file
-  const auto text = files::ReadText(path, error, kMaxManifestBytes);
-  if (!text) return false;
-  Result<JsonNode> parsed = ParseJson(*text);
+  const Result<std::string> text = files::ReadText(path, kMaxManifestBytes);
+  if (!text) {
+    if (error != nullptr) *error = text.error();
+    return false;
+  }
+  Result<JsonNode> parsed = ParseJson(text.value());
   std::string problem = parsed.error();
   const JsonNode manifest = std::move(parsed).ValueOr({});
   if (problem.empty() && !manifest["files"].IsArray()) problem = "files must be a list";
@@ -215,7 +218,10 @@ bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>&
   JsonMap document;
   document.Add("tool", "quorrel-levels generate");
   document.Add("files", std::move(list));
-  return files::WriteText(ManifestPath(folder), ConvertToJsonString(document) + "\n", error);
+  const Result<void> written =
+      files::WriteText(ManifestPath(folder), ConvertToJsonString(document) + "\n");
+  if (!written && error != nullptr) *error = written.error();
+  return written.ok();
 }
 
 }  // namespace quorrel::tools

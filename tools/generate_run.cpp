@@ -166,7 +166,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
       stopped = true;
       for (auto& worker : workers) worker->Stop();
     }
-    files::SyncBatch(out);
+    (void)files::SyncBatch(out);  // early durability only; the run's end syncs and reports
     progress.Update(done());
   }
   RunResult result;

@@ -240,11 +240,9 @@ int RunImport(const ImportOptions& o) {
   std::error_code ec;
   if (!o.overwrite && fs::exists(o.output, ec))
     return ImportUsage(Format("{0} exists; give --overwrite to replace it", o.output));
-  std::string error;
-  const std::optional<std::string> text = files::ReadText(o.input, &error, kMaxDrawingBytes);
-  if (!text)
-    return ImportUsage(Format("{0}: {1}", o.input, error.empty() ? "cannot be read" : error));
-  Result<XmlElement> root = ParseXml(*text);
+  const Result<std::string> text = files::ReadText(o.input, kMaxDrawingBytes);
+  if (!text) return ImportUsage(Format("{0}: {1}", o.input, text.error()));
+  Result<XmlElement> root = ParseXml(text.value());
   if (!root) return ImportUsage(Format("{0}: {1}", o.input, root.error()));
   const Result<Frame> frame = DrawingFrame(root.value());
   if (!frame) return ImportUsage(Format("{0}: {1}", o.input, frame.error()));
@@ -283,8 +281,8 @@ int RunImport(const ImportOptions& o) {
     std::cout << "nothing written\n";
     return kExitProblems;
   }
-  if (!files::WriteText(o.output, level, &error))
-    return ImportUsage(Format("{0}: {1}", o.output, error));
+  if (Result<void> written = files::WriteText(o.output, level); !written)
+    return ImportUsage(Format("{0}: {1}", o.output, written.error()));
   std::cout << Format("{0}: {1} pieces on a board of {2} × {2}\n", o.output, outlines.size(),
                       o.grid);
   return kExitOk;

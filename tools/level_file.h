@@ -14,12 +14,12 @@ namespace quorrel::tools {
 
 // The level in `path`, or none with `error` set when the file cannot be read.
 inline std::unique_ptr<LevelData> ReadLevelFile(const std::string& path, std::string& error) {
-  std::optional<std::string> text = files::ReadText(path, &error);
-  if (!text.has_value()) {
-    if (error.empty()) error = "cannot be read";
+  Result<std::string> text = files::ReadText(path);
+  if (!text) {
+    error = text.error();
     return nullptr;
   }
-  return std::make_unique<LevelData>(MakeTextResource(path, std::move(*text)), "file", 0);
+  return std::make_unique<LevelData>(MakeTextResource(path, std::move(text).value()), "file", 0);
 }
 
 // The files that sit beside the levels in a level folder, named by what they are, or empty for

@@ -141,15 +141,17 @@ class PackMaker {
     std::optional<std::string> gameJson = NewGameJson();
     if (!gameJson) return kExitUsage;
     if (!Verify(*index, *gameJson)) return kExitProblems;
-    std::string error;
-    if (!files::WriteText(InContent(indexPath_), *index, &error)) {
-      std::cerr << "quorrel-levels pack: " << indexPath_ << " cannot be written: " << error << '\n';
+    if (Result<void> written = files::WriteText(InContent(indexPath_), *index); !written) {
+      std::cerr << "quorrel-levels pack: " << indexPath_
+                << " cannot be written: " << written.error() << '\n';
       return kExitUsage;
     }
-    if (*gameJson != gameJsonText_ &&
-        !files::WriteText(InContent("game.json"), *gameJson, &error)) {
-      std::cerr << "quorrel-levels pack: game.json cannot be written: " << error << '\n';
-      return kExitUsage;
+    if (*gameJson != gameJsonText_) {
+      if (Result<void> written = files::WriteText(InContent("game.json"), *gameJson); !written) {
+        std::cerr << "quorrel-levels pack: game.json cannot be written: " << written.error()
+                  << '\n';
+        return kExitUsage;
+      }
     }
     Report(*gameJson != gameJsonText_);
     return kExitOk;
@@ -174,14 +176,12 @@ class PackMaker {
   }
 
   bool ReadGameJson() {
-    std::string error;
-    std::optional<std::string> text =
-        files::ReadText(InContent("game.json"), &error, kMaxGameContentBytes);
+    Result<std::string> text = files::ReadText(InContent("game.json"), kMaxGameContentBytes);
     if (!text) {
-      Usage(Format("{0}: {1}", InContent("game.json"), error.empty() ? "cannot be read" : error));
+      Usage(Format("{0}: {1}", InContent("game.json"), text.error()));
       return false;
     }
-    gameJsonText_ = std::move(*text);
+    gameJsonText_ = std::move(text).value();
     Result<JsonNode> parsed = ParseJson(gameJsonText_);
     if (!parsed.ok() || !parsed.value().IsObject()) {
       Usage(Format("{0} is not a JSON object{1}", InContent("game.json"),
@@ -293,10 +293,8 @@ class PackMaker {
   std::optional<std::string> NewIndex() {
     JsonNode index;
     if (files::Exists(InContent(indexPath_))) {
-      std::string error;
-      const std::optional<std::string> text =
-          files::ReadText(InContent(indexPath_), &error, kMaxGameContentBytes);
-      Result<JsonNode> parsed = text ? ParseJson(*text) : Error{""};
+      const Result<std::string> text = files::ReadText(InContent(indexPath_), kMaxGameContentBytes);
+      Result<JsonNode> parsed = text ? ParseJson(text.value()) : Error{""};
       if (!parsed.ok()) {
         Usage(Format("{0} cannot be read as JSON{1}", indexPath_,
                      parsed.error().empty() ? "" : ": " + parsed.error()));
@@ -364,7 +362,9 @@ class PackMaker {
     const Result<GameContent> loaded =
         ParseGameContent(gameJson, [&](const std::string& relative) -> std::optional<std::string> {
           if (relative == indexPath_) return index;
-          return files::ReadText(InContent(relative), nullptr, kMaxGameContentBytes);
+          Result<std::string> text = files::ReadText(InContent(relative), kMaxGameContentBytes);
+          if (!text) return std::nullopt;
+          return std::move(text).value();
         });
     if (!loaded.ok()) {
       std::cout << "the game would not load the content with this pack: " << loaded.error()

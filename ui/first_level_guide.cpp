@@ -56,7 +56,7 @@ bool FirstLevelGuide::Due() const {
   GameManager* game = Manager();
   if (game == nullptr || !gameScreen->IsVisible()) return false;
   // The board must show the level in play (it is set up as the level starts).
-  return gameScreen->gameArea->shownLevelData == game->ActiveLevelData() &&
+  return gameScreen->gameArea->shownLevelData() == game->ActiveLevelData() &&
          game->IsFirstLevelGuideDue();
 }
 
@@ -69,24 +69,24 @@ void FirstLevelGuide::Hide() {
 
 bool FirstLevelGuide::Prepare() {
   GameArea& area = *gameScreen->gameArea;
-  if (area.shownLevelData == nullptr || area.polygonScale <= 0) return false;
+  if (area.shownLevelData() == nullptr || area.polygonScale() <= 0) return false;
   // The first piece still in the tray, and where it belongs.
-  PolygonObject* chosen = nullptr;
-  for (const auto& object : area.polygonObjects) {
-    if (!object->isOnBoard && object->polygonImage != nullptr) {
-      chosen = object.get();
+  const PolygonObject* chosen = nullptr;
+  for (const PolygonObject& object : area.pieces()) {
+    if (!object.isOnBoard && object.polygonImage != nullptr) {
+      chosen = &object;
       break;
     }
   }
   if (chosen == nullptr) return false;
-  LevelData& level = *area.shownLevelData;
+  LevelData& level = *area.shownLevelData();
   piece_ = chosen->index;
   preparedLevel_ = &level;
-  preparedScale_ = area.polygonScale;
+  preparedScale_ = area.polygonScale();
   for (PolygonImage* image : {copy, place}) {
     image->SetTexture(chosen->polygonImage->texture());
-    image->Setup(level.SharedPolygonDatas(), static_cast<std::size_t>(piece_), area.polygonScale,
-                 area.boardSide);
+    image->Setup(level.SharedPolygonDatas(), static_cast<std::size_t>(piece_), area.polygonScale(),
+                 area.boardSide());
     image->SetColor(Color::White());
   }
   copy->SetDrawAlpha(kCopyAlpha);
@@ -101,16 +101,16 @@ void FirstLevelGuide::Update() {
   }
   GameArea& area = *gameScreen->gameArea;
   // A board set up again (a reset, a new window size) is prepared afresh.
-  if (piece_ < 0 || preparedLevel_ != area.shownLevelData || preparedScale_ != area.polygonScale ||
-      static_cast<std::size_t>(piece_) >= area.polygonObjects.size() ||
-      area.polygonObjects[static_cast<std::size_t>(piece_)]->isOnBoard) {
+  if (piece_ < 0 || preparedLevel_ != area.shownLevelData() ||
+      preparedScale_ != area.polygonScale() || piece_ >= area.pieces().count() ||
+      area.pieces().at(piece_).isOnBoard) {
     if (!Prepare()) {
       Hide();
       return;
     }
   }
   // The player holds a piece: the guide steps aside, out of its way, and starts afresh after.
-  const bool holding = area.activePolygonObject != nullptr;
+  const bool holding = area.activePolygonObject() != nullptr;
   if (layer->activeSelf() == holding) layer->SetActive(!holding);
   if (holding) {
     time_ = 0;
@@ -123,13 +123,13 @@ void FirstLevelGuide::Update() {
 
 void FirstLevelGuide::Pose() {
   GameArea& area = *gameScreen->gameArea;
-  const PolygonObject& object = *area.polygonObjects[static_cast<std::size_t>(piece_)];
+  const PolygonObject& object = area.pieces().at(piece_);
   const RectTransform& slotImage = object.polygonImage->rectTransform();
-  const RectTransform& board = *area.boardContainer;
+  const RectTransform& board = *area.boardContainer();
   const Rect& bounds =
-      area.shownLevelData->PolygonDatas()[static_cast<std::size_t>(piece_)].gridBounds;
-  const float side = area.boardSide;
-  const float cell = area.polygonScale;
+      area.shownLevelData()->PolygonDatas()[static_cast<std::size_t>(piece_)].gridBounds;
+  const float side = area.boardSide();
+  const float cell = area.polygonScale();
   // As the board places a piece: its centre from the board's centre.
   const Vector2 target{bounds.x * cell + bounds.width * cell / 2 - side / 2,
                        bounds.y * cell + bounds.height * cell / 2 - side / 2};

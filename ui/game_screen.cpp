@@ -27,8 +27,8 @@ void GameScreen::Initialize() {
   if (gameArea != nullptr) {
     gameArea->Initialize();
     // The board reports its drops to the level in play, which also locks it once solved.
-    if (GameManager* manager = Manager(); manager != nullptr && gameArea->listener == nullptr) {
-      gameArea->listener = &manager->Session();
+    if (GameManager* manager = Manager(); manager != nullptr && gameArea->listener() == nullptr) {
+      gameArea->SetListener(&manager->Session());
     }
   }
   if (undoButton != nullptr) undoButton->onClick.AddListener([this] { OnUndoClicked(); });

@@ -31,7 +31,7 @@ void LayOutGameScreen(const GameScreenParts& parts, const GameScreenMeasures& m,
     area.pivot = {0.5f, 0.5f};
     area.sizeDelta = {-2 * m.side, -(m.topBarSpace + m.bannerSpace + m.buttonsBand)};
     area.anchoredPosition = {0, (m.bannerSpace + m.buttonsBand - m.topBarSpace) / 2};
-    if (parts.gameArea != nullptr) parts.gameArea->spaceBelowTrayBeside = 0;
+    if (parts.gameArea != nullptr) parts.gameArea->SetSpaceBelowTrayBeside(0);
     PlaceControls(parts, 0, m.bannerSpace + m.buttonsBand / 2);
     return;
   }
@@ -63,7 +63,7 @@ void LayOutGameScreen(const GameScreenParts& parts, const GameScreenMeasures& m,
   area.pivot = {0.5f, 0.5f};
   area.sizeDelta = {groupWidth, board};
   area.anchoredPosition = {0, centreY};
-  if (parts.gameArea != nullptr) parts.gameArea->spaceBelowTrayBeside = m.buttonsBand;
+  if (parts.gameArea != nullptr) parts.gameArea->SetSpaceBelowTrayBeside(m.buttonsBand);
   // The row of buttons stands under the tray, centred on it.
   const float trayCentre = groupWidth / 2 - tray / 2;
   PlaceControls(parts, trayCentre - (rowLeft + rowRight) / 2,

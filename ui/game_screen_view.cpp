@@ -164,7 +164,7 @@ GameScreen& BuildGameScreen(Scene& scene, GameObject& parent, const GameScreenSe
   root.AddComponent<ScreenShape>().Follow([parts, &screen](Vector2 shape) {
     LayOutGameScreen(parts, GameScreenMeasures{}, shape);
     // A level on the board is set up again in the new layout, as it stands.
-    if (screen.gameArea != nullptr && screen.gameArea->shownLevelData != nullptr)
+    if (screen.gameArea != nullptr && screen.gameArea->shownLevelData() != nullptr)
       screen.SetupGameArea();
   });
   return screen;

@@ -69,9 +69,7 @@ struct Play {
     engine.Frame(kDt);
     ui.Render();
   }
-  Vector2 SlotCentre(int i) {
-    return area->polygonObjects[static_cast<std::size_t>(i)]->polygonContainerMarker->position();
-  }
+  Vector2 SlotCentre(int i) { return area->pieces().at(i).polygonContainerMarker->position(); }
 };
 
 void BM_DragEvent(benchmark::State& state) {
@@ -83,8 +81,8 @@ void BM_DragEvent(benchmark::State& state) {
   const Vector2 from = play.SlotCentre(10);
   play.ui.events().PointerDown(-1, from);
   play.ui.events().PointerMove(-1, from + Vector2(0, 40));
-  const Rect board = play.area->boardContainer->rect();
-  const Vector2 centre = play.area->boardContainer->position();
+  const Rect board = play.area->boardContainer()->rect();
+  const Vector2 centre = play.area->boardContainer()->position();
   // Back and forth over the board, a few units a step, as a finger moves.
   float t = 0;
   for (auto _ : state) {
@@ -95,7 +93,7 @@ void BM_DragEvent(benchmark::State& state) {
     play.ui.events().PointerMove(-1, at);
     play.Frame();
   }
-  state.counters["pieces"] = static_cast<double>(play.area->polygonObjects.size());
+  state.counters["pieces"] = static_cast<double>(play.area->pieces().count());
 }
 
 void BM_IdleFrame(benchmark::State& state) {
@@ -123,7 +121,7 @@ void BM_SetupLevelWarmPool(benchmark::State& state) {
   }
   play.area->SetupLevel(*play.level, *play.save);  // the pool now holds every image it needs
   play.Frame();
-  const std::size_t images = play.area->polygonImagePool->poolObjects.size();
+  const std::size_t images = play.area->polygonImagePool()->poolObjects.size();
   long long allocations = 0;
   std::int64_t runs = 0;
   for (auto _ : state) {
@@ -138,7 +136,7 @@ void BM_SetupLevelWarmPool(benchmark::State& state) {
   state.counters["allocations_per_setup"] =
       static_cast<double>(allocations) / static_cast<double>(runs);
   state.counters["new_piece_images"] =
-      static_cast<double>(play.area->polygonImagePool->poolObjects.size() - images);
+      static_cast<double>(play.area->polygonImagePool()->poolObjects.size() - images);
 }
 
 BENCHMARK(BM_DragEvent)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/board/allocation_counter.h"
-#include "board/game_area.h"
+#include "board/board_pieces.h"
 #include "platform/format.h"
 
 namespace quorrel {
@@ -38,7 +38,7 @@ std::string ParallelogramJson(float x, float y, int count) {
 
 struct Board {
   std::unique_ptr<LevelData> level;
-  GameArea area;
+  BoardPieces area;
   int overlappingBounds = 0;  // placed pieces whose rectangle overlaps the dragged piece's
 };
 
@@ -64,21 +64,19 @@ std::unique_ptr<Board> MakeBoard(const std::vector<PieceSpec>& pieces, Vector2 t
       MakeTextResource("bench",
                        Format("{\"grid_size\":{0},\"polygons\":[{1}]}", kGridSize, polygons)),
       "bench", 0);
-  GameArea& area = board->area;
-  area.activeLevelData = board->level.get();
-  area.boardSide = kBoardSide;
-  area.polygonScale = kBoardSide / kGridSize;
+  BoardPieces& area = board->area;
+  area.SetLevel(*board->level, kBoardSide);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     auto object = std::make_unique<PolygonObject>();
     object->index = static_cast<std::int32_t>(i);
     object->isOnBoard = pieces[i].placed;
     object->gridPosition = pieces[i].at;
-    area.polygonObjects.push_back(std::move(object));
+    area.Add(std::move(object));
   }
-  area.activePolygonObject = area.polygonObjects.back().get();
+  area.Hold(area.at(area.count() - 1));
   const Vector2 size(4, 3);
-  area.activePolygonCenter =
-      (target + size / 2) * area.polygonScale - Vector2(kBoardSide / 2, kBoardSide / 2);
+  area.MoveHeldCentre((target + size / 2) * area.polygonScale() -
+                      Vector2(kBoardSide / 2, kBoardSide / 2));
   const Rect dragged(target.x, target.y, 4, 3);
   for (const PieceSpec& p : pieces) {
     if (p.placed && dragged.Overlaps(Rect(p.at.x, p.at.y, 4, 3))) ++board->overlappingBounds;

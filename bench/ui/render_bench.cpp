@@ -647,12 +647,12 @@ void BM_DraggedPieceFrame(benchmark::State& state) {
   g.game().StartLevel(pack, *pack.LevelDatas()[0]);
   g.Frames(60);
   GameArea* area = g.engine->activeScene()->FindObjectOfType<GameArea>();
-  if (area == nullptr || area->polygonObjects.empty()) {
+  if (area == nullptr || area->pieces().empty()) {
     state.SkipWithError("no board");
     return;
   }
-  const Vector2 from = area->polygonObjects[0]->polygonContainerMarker->position();
-  const Vector2 centre = area->boardContainer->position();
+  const Vector2 from = area->pieces().at(0).polygonContainerMarker->position();
+  const Vector2 centre = area->boardContainer()->position();
   g.ui->events().PointerDown(-1, from);
   g.ui->events().PointerMove(-1, from + Vector2(0, 40));
   g.ui->events().PointerMove(-1, centre);

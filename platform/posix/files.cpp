@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -31,12 +32,9 @@ std::string ErrnoText(int error) {
   return std::generic_category().message(error);
 }
 
-// Sets *error (when asked for) to "<what> <path>: <strerror>" and returns false.
-bool Fail(std::string* error, std::string_view what, std::string_view path, int errorNumber) {
-  if (error != nullptr) {
-    *error = std::string(what) + " " + std::string(path) + ": " + ErrnoText(errorNumber);
-  }
-  return false;
+// "<what> <path>: <strerror>".
+Error Fail(std::string_view what, std::string_view path, int errorNumber) {
+  return Error{std::string(what) + " " + std::string(path) + ": " + ErrnoText(errorNumber)};
 }
 
 std::string EnvOrEmpty(const char* name) {
@@ -73,15 +71,14 @@ bool WriteAll(int fd, std::string_view text) {
 
 // Makes a rename or a new entry in `folder` durable. File systems that cannot sync a folder
 // (EINVAL) have nothing to flush.
-bool SyncFolder(const std::string& folder, std::string* error) {
+Result<void> SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, "cannot open folder", folder, errno);
+  if (fd < 0) return Fail("cannot open folder", folder, errno);
   const int result = ::fsync(fd);
   const int syncError = errno;
   ::close(fd);
-  if (result != 0 && syncError != EINVAL)
-    return Fail(error, "cannot sync folder", folder, syncError);
-  return true;
+  if (result != 0 && syncError != EINVAL) return Fail("cannot sync folder", folder, syncError);
+  return {};
 }
 
 // Creates a new temporary file beside `path`; -1 (errno set) on failure.
@@ -99,11 +96,8 @@ int CreateTemporary(const std::string& path, std::string& tempPath) {
   return -1;
 }
 
-bool FailWith(std::string* error, std::string_view what, std::string_view path,
-              std::string_view reason) {
-  if (error != nullptr)
-    *error = std::string(what) + " " + std::string(path) + ": " + std::string(reason);
-  return false;
+Error FailWith(std::string_view what, std::string_view path, std::string_view reason) {
+  return Error{std::string(what) + " " + std::string(path) + ": " + std::string(reason)};
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -115,22 +109,19 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 
 // Follows a chain of symbolic links to the path they end at, which need not exist yet (a link
 // may name a file that the first write creates). Relative targets count from the link's folder.
-std::optional<std::string> FinalTarget(const std::string& path, std::string* error) {
+Result<std::string> FinalTarget(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-      Fail(error, "cannot follow the link", current, length < 0 ? errno : ENAMETOOLONG);
-      return std::nullopt;
-    }
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size())
+      return Fail("cannot follow the link", current, length < 0 ? errno : ENAMETOOLONG);
     const std::string target(buffer.data(), static_cast<std::size_t>(length));
     current = target.front() == '/' ? target : FolderOf(current) + "/" + target;
   }
-  Fail(error, "cannot follow the link", path, ELOOP);
-  return std::nullopt;
+  return Fail("cannot follow the link", path, ELOOP);
 }
 
 bool IsLink(const std::string& path) {
@@ -156,7 +147,7 @@ std::string DataFolder() {
     folder = JoinPath(home.empty() ? "." : home, ".local/share/quorrel");
   }
   // A folder we cannot create shows up as a failed write later, with its reason.
-  if (!IsFolder(folder)) CreateFolders(folder);
+  if (!IsFolder(folder)) (void)CreateFolders(folder);
   return folder;
 }
 
@@ -165,25 +156,19 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> ReadText(const std::string& path, std::string* error,
-                                    std::size_t maxBytes) {
+Result<std::string> ReadText(const std::string& path, std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, maybe for ever.
   const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    Fail(error, "cannot open", path, errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return Fail("cannot open", path, errno);
   const auto refuse = [&](std::string_view reason) {
     ::close(fd);
-    FailWith(error, "cannot read", path, reason);
-    return std::nullopt;
+    return FailWith("cannot read", path, reason);
   };
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int statError = errno;
     ::close(fd);
-    Fail(error, "cannot read", path, statError);
-    return std::nullopt;
+    return Fail("cannot read", path, statError);
   }
   const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
   if (!S_ISREG(info.st_mode)) return refuse("not a regular file");
@@ -197,8 +182,7 @@ std::optional<std::string> ReadText(const std::string& path, std::string* error,
       if (errno == EINTR) continue;
       const int readError = errno;
       ::close(fd);
-      Fail(error, "cannot read", path, readError);
-      return std::nullopt;
+      return Fail("cannot read", path, readError);
     }
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
@@ -212,14 +196,14 @@ namespace {
 
 // Writes the text into a new temporary file beside `path` and renames it over `path`; with
 // `sync` the file's data reaches the disk before the rename and the folder's entry after it.
-bool WriteReplacing(const std::string& path, std::string_view text, bool sync, std::string* error) {
+Result<void> WriteReplacing(const std::string& path, std::string_view text, bool sync) {
   std::string tempPath;
   const int fd = CreateTemporary(path, tempPath);
-  if (fd < 0) return Fail(error, "cannot create a temporary file for", path, errno);
+  if (fd < 0) return Fail("cannot create a temporary file for", path, errno);
 
   const auto abandon = [&](std::string_view what, int errorNumber) {
     ::unlink(tempPath.c_str());
-    return Fail(error, what, path, errorNumber);
+    return Fail(what, path, errorNumber);
   };
   if (!WriteAll(fd, text)) {
     const int writeError = errno;
@@ -233,77 +217,79 @@ bool WriteReplacing(const std::string& path, std::string_view text, bool sync, s
   }
   if (::close(fd) != 0) return abandon("cannot close", errno);
   if (::rename(tempPath.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
-  return !sync || SyncFolder(FolderOf(path), error);
+  if (!sync) return {};
+  return SyncFolder(FolderOf(path));
 }
 
 // Renaming over a FIFO, device or socket would replace the node itself (a device, when run as
 // root); a folder cannot be replaced at all. Only a regular file, or nothing, is written over.
-bool RefuseSpecialFile(const std::string& path, std::string* error) {
+Result<void> RefuseSpecialFile(const std::string& path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return false;
-  FailWith(error, "cannot write", path, "not a regular file");
-  return true;
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+  return FailWith("cannot write", path, "not a regular file");
 }
 
 }  // namespace
 
-bool WriteText(const std::string& linkOrPath, std::string_view text, std::string* error) {
+Result<void> WriteText(const std::string& linkOrPath, std::string_view text) {
   // Renaming over a link would replace the link; the player linked the file elsewhere on purpose.
-  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
-  return target && !RefuseSpecialFile(*target, error) && WriteReplacing(*target, text, true, error);
+  const Result<std::string> target = FinalTarget(linkOrPath);
+  if (!target) return Error{target.error()};
+  QUORREL_TRY(RefuseSpecialFile(target.value()));
+  return WriteReplacing(target.value(), text, true);
 }
 
-bool WriteOwnText(const std::string& path, std::string_view text, const ContentTest& isOurs,
-                  std::string* error, std::size_t maxBytes) {
-  if (!IsLink(path)) return WriteText(path, text, error);
-  const std::optional<std::string> target = FinalTarget(path, nullptr);
-  const std::optional<std::string> content =
-      target ? ReadText(*target, nullptr, maxBytes) : std::nullopt;
-  if (content && isOurs(*content)) return WriteText(path, text, error);
+Result<void> WriteOwnText(const std::string& path, std::string_view text, const ContentTest& isOurs,
+                          std::size_t maxBytes) {
+  if (!IsLink(path)) return WriteText(path, text);
+  const Result<std::string> target = FinalTarget(path);
+  const Result<std::string> content =
+      target ? ReadText(target.value(), maxBytes) : Result<std::string>(Error{target.error()});
+  if (content && isOurs(content.value())) return WriteText(path, text);
   // Renaming over the link replaces the link itself, never what it leads to.
-  if (!WriteReplacing(path, text, true, error)) return false;
-  log::Warning(path + " was a link to " + (target ? *target : std::string("a loop")) +
+  QUORREL_TRY(WriteReplacing(path, text, true));
+  log::Warning(path + " was a link to " + target.ValueOr("a loop") +
                ", which is not a file of ours; the link is now a file of its own and its target is "
                "left as it was");
-  return true;
+  return {};
 }
 
 // A file without a name, given its name once it is whole: one entry made in the folder instead
 // of a temporary one made and renamed, so writers side by side in one folder contend for its
 // lock half as often. Linking cannot replace a file, so for a name in use (or a file system
 // without unnamed files, or no /proc) it gives nothing and the renaming way decides.
-std::optional<bool> WriteNew(const std::string& path, std::string_view text, std::string* error) {
+std::optional<Result<void>> WriteNew(const std::string& path, std::string_view text) {
 #ifdef O_TMPFILE
   const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return std::nullopt;
   if (!WriteAll(fd, text)) {
     const int writeError = errno;
     ::close(fd);
-    return Fail(error, "cannot write", path, writeError);
+    return Fail("cannot write", path, writeError);
   }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const bool linked =
       ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-  if (::close(fd) != 0 && linked) return Fail(error, "cannot close", path, errno);
-  if (linked) return true;
+  if (::close(fd) != 0 && linked) return Fail("cannot close", path, errno);
+  if (linked) return Result<void>{};
 #else
   (void)path;
   (void)text;
-  (void)error;
 #endif
   return std::nullopt;
 }
 
-bool WriteTextUnsynced(const std::string& linkOrPath, std::string_view text, std::string* error) {
-  const std::optional<std::string> target = FinalTarget(linkOrPath, error);
-  if (!target || RefuseSpecialFile(*target, error)) return false;
-  if (const std::optional<bool> written = WriteNew(*target, text, error)) return *written;
-  return WriteReplacing(*target, text, false, error);
+Result<void> WriteTextUnsynced(const std::string& linkOrPath, std::string_view text) {
+  const Result<std::string> target = FinalTarget(linkOrPath);
+  if (!target) return Error{target.error()};
+  QUORREL_TRY(RefuseSpecialFile(target.value()));
+  if (std::optional<Result<void>> written = WriteNew(target.value(), text)) return *written;
+  return WriteReplacing(target.value(), text, false);
 }
 
-bool SyncBatch(const std::string& folder, std::string* error) {
+Result<void> SyncBatch(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(error, "cannot open folder", folder, errno);
+  if (fd < 0) return Fail("cannot open folder", folder, errno);
 #ifdef __linux__
   const int result = ::syncfs(fd);
 #else
@@ -312,25 +298,27 @@ bool SyncBatch(const std::string& folder, std::string* error) {
 #endif
   const int syncError = errno;
   ::close(fd);
-  if (result != 0 && syncError != EINVAL) return Fail(error, "cannot sync", folder, syncError);
-  return true;
+  if (result != 0 && syncError != EINVAL) return Fail("cannot sync", folder, syncError);
+  return {};
 }
 
 void TreatFileSizeLimitAsWriteError() {
   ::signal(SIGXFSZ, SIG_IGN);  // write() then fails with EFBIG
 }
 
-bool Rename(const std::string& from, const std::string& to, std::string* error) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return Fail(error, "cannot rename", from, errno);
+Result<void> Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Fail("cannot rename", from, errno);
   const std::string fromFolder = FolderOf(from);
   const std::string toFolder = FolderOf(to);
-  if (!SyncFolder(toFolder, error)) return false;
-  return fromFolder == toFolder || SyncFolder(fromFolder, error);
+  QUORREL_TRY(SyncFolder(toFolder));
+  if (fromFolder == toFolder) return {};
+  return SyncFolder(fromFolder);
 }
 
-bool Copy(const std::string& from, const std::string& to, std::string* error) {
-  const std::optional<std::string> text = ReadText(from, error);
-  return text && WriteText(to, *text, error);
+Result<void> Copy(const std::string& from, const std::string& to) {
+  const Result<std::string> text = ReadText(from);
+  if (!text) return Error{text.error()};
+  return WriteText(to, text.value());
 }
 
 bool Remove(const std::string& path) {
@@ -358,8 +346,8 @@ std::size_t RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
-bool CreateFolders(const std::string& folder, std::string* error) {
-  if (folder.empty()) return true;
+Result<void> CreateFolders(const std::string& folder) {
+  if (folder.empty()) return {};
   std::size_t pos = 0;
   while (pos != std::string::npos) {
     pos = folder.find('/', pos + 1);
@@ -368,10 +356,10 @@ bool CreateFolders(const std::string& folder, std::string* error) {
     if (::mkdir(part.c_str(), 0755) != 0) {
       const int mkdirError = errno;
       if (mkdirError == EEXIST && IsFolder(part)) continue;
-      return Fail(error, "cannot create folder", part, mkdirError == EEXIST ? ENOTDIR : mkdirError);
+      return Fail("cannot create folder", part, mkdirError == EEXIST ? ENOTDIR : mkdirError);
     }
   }
-  return true;
+  return {};
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -393,8 +381,9 @@ FolderLock::FolderLock(const std::string& folder, On on) {
             ? OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644)
             : OpenRetrying(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY, 0);
   if (fd_ < 0) {
-    Fail(&error_, on == On::LockFile ? "cannot open the lock file" : "cannot open the folder", path,
-         errno);
+    error_ = Fail(on == On::LockFile ? "cannot open the lock file" : "cannot open the folder", path,
+                  errno)
+                 .message;
     return;
   }
   int result = 0;
@@ -407,7 +396,7 @@ FolderLock::FolderLock(const std::string& folder, On on) {
   }
   const int lockError = errno;
   status_ = lockError == EWOULDBLOCK ? Status::HeldElsewhere : Status::Failed;
-  Fail(&error_, "cannot lock", path, lockError);
+  error_ = Fail("cannot lock", path, lockError).message;
   ::close(fd_);
   fd_ = -1;
 }
@@ -456,8 +445,7 @@ std::vector<std::string> KeptAside(const std::string& path, std::string_view tag
   return paths;
 }
 
-std::optional<std::string> KeepAside(const std::string& path, std::string_view tag,
-                                     std::size_t keep, std::string* error) {
+Result<std::string> KeepAside(const std::string& path, std::string_view tag, std::size_t keep) {
   const std::string base = path + "." + std::string(tag) + "-" + UtcStamp();
   // Numbered past every copy of this second (trimming takes the oldest), so the order of the
   // names stays the order of the copies.
@@ -470,7 +458,7 @@ std::optional<std::string> KeepAside(const std::string& path, std::string_view t
   std::string aside = last == 0 ? base : base + "-" + std::to_string(last + 1);
   for (long n = last + 2; Exists(aside) || IsLink(aside); ++n)
     aside = base + "-" + std::to_string(n);
-  if (!Rename(path, aside, error)) return std::nullopt;
+  QUORREL_TRY(Rename(path, aside));
   std::vector<std::string> copies = KeptAside(path, tag);
   for (std::size_t i = 0; i + keep < copies.size(); ++i) {
     if (copies[i] != aside) Remove(copies[i]);

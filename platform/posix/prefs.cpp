@@ -102,9 +102,9 @@ class MapPrefs : public Prefs {
     // After a failure the store waits for the next change, or a forced flush, before it tries
     // again: a full disk would otherwise be written to, and logged, at every frame.
     if (failedSinceChange_) return false;
-    std::string error;
-    if (!files::WriteOwnText(path_, ToJson(), IsPrefsText, &error, kMaxPrefsBytes)) {
-      if (!writeFailing_) log::Error("[Prefs] Could not save the preferences: " + error);
+    if (Result<void> written = files::WriteOwnText(path_, ToJson(), IsPrefsText, kMaxPrefsBytes);
+        !written) {
+      if (!writeFailing_) log::Error("[Prefs] Could not save the preferences: " + written.error());
       writeFailing_ = true;
       failedSinceChange_ = true;
       return false;
@@ -135,15 +135,14 @@ class MapPrefs : public Prefs {
 
   void Load() {
     if (!files::Exists(path_)) return;
-    std::string error;
-    const std::optional<std::string> text = files::ReadText(path_, &error, kMaxPrefsBytes);
+    const Result<std::string> text = files::ReadText(path_, kMaxPrefsBytes);
     if (!text) {
       // Unreadable as a file (too large, not a regular file): kept aside like a damaged one, so the
       // next write does not replace it.
-      KeepAside(error);
+      KeepAside(text.error());
       return;
     }
-    const Result<JsonNode> parsed = ParseJson(*text);
+    const Result<JsonNode> parsed = ParseJson(text.value());
     if (!parsed.ok() || !parsed.value().IsObject()) {
       KeepAside(parsed.ok() ? std::string("not a JSON object") : parsed.error());
       return;
@@ -159,14 +158,12 @@ class MapPrefs : public Prefs {
 
   // A damaged store is moved out of the way, not overwritten, so it can still be looked at.
   void KeepAside(const std::string& reason) {
-    std::string error;
-    if (const std::optional<std::string> aside =
-            files::KeepAside(path_, "corrupt", kKeptCorruptCopies, &error)) {
+    if (const Result<std::string> aside = files::KeepAside(path_, "corrupt", kKeptCorruptCopies)) {
       log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason + "), kept as " +
-                 *aside + "; starting empty");
+                 aside.value() + "; starting empty");
     } else {
       log::Error("[Prefs] Corrupt preferences file " + path_ + " (" + reason +
-                 "), could not keep it aside (" + error + "); starting empty");
+                 "), could not keep it aside (" + aside.error() + "); starting empty");
     }
   }
 

@@ -64,7 +64,10 @@ std::string PathOf(const std::string& contentFolder, const std::string& relative
 std::optional<std::string> ReadText(const std::string& contentFolder,
                                     const std::string& relativePath, std::string* error,
                                     std::size_t maxBytes) {
-  return files::ReadText(PathOf(contentFolder, relativePath), error, maxBytes);
+  Result<std::string> text = files::ReadText(PathOf(contentFolder, relativePath), maxBytes);
+  if (text) return std::move(text).value();
+  if (error != nullptr) *error = text.error();
+  return std::nullopt;
 }
 
 }  // namespace resources

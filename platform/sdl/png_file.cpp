@@ -26,7 +26,9 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     if (error != nullptr) *error = "cannot encode the picture for " + path;
     return false;
   }
-  return files::WriteText(path, encoded, error);
+  const Result<void> written = files::WriteText(path, encoded);
+  if (!written && error != nullptr) *error = written.error();
+  return written.ok();
 }
 
 }  // namespace quorrel::sdl

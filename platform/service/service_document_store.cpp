@@ -364,16 +364,15 @@ void Core::LoadOutbox() {
 void Core::LoadIdentity() {
   const std::string path = IdentityPath();
   if (!files::Exists(path)) return;
-  std::string why;
-  const std::optional<std::string> text = files::ReadText(path, &why, 64 * 1024);
+  const Result<std::string> text = files::ReadText(path, 64 * 1024);
   if (!text) {
-    log::Warning(kLog + why);
+    log::Warning(kLog + text.error());
     return;
   }
   // Only the player may read the token: a file that others can read is narrowed first.
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0) chmod(path.c_str(), 0600);
-  const JsonNode parsed = ParseJson(*text).ValueOr({});
+  const JsonNode parsed = ParseJson(text.value()).ValueOr({});
   // A token is the service's own: one kept for another address is not sent here.
   if (parsed["service"].AsText() != options_.address) return;
   identity_ = {parsed["device_id"].AsText(), parsed["token"].AsText()};
@@ -387,7 +386,7 @@ bool Core::SaveIdentity(std::string* why) {
   text += "\",\"token\":\"";
   AppendJsonEscaped(text, identity_.token);
   text += "\"}\n";
-  files::CreateFolders(options_.dataFolder);
+  (void)files::CreateFolders(options_.dataFolder);  // a missing folder fails the open below
   const std::string path = IdentityPath();
   const std::string temporary = path + ".tmp";
   unlink(temporary.c_str());

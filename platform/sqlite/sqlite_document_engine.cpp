@@ -302,12 +302,11 @@ class SqliteDocumentEngine final : public DocumentEngine {
   // Moves the damaged file aside as saves are (with its write-ahead log), so the next open makes
   // a new one from the seed; empty text when done.
   std::string KeepDamagedAside(const std::string& why) {
-    std::string error;
-    const std::optional<std::string> aside =
-        files::KeepAside(options_.path, "corrupt", kKeptDamagedStores, &error);
+    const Result<std::string> aside =
+        files::KeepAside(options_.path, "corrupt", kKeptDamagedStores);
     if (!aside)
       return Format("the document store {0} is damaged ({1}) and cannot be moved aside: {2}",
-                    options_.path, why, error);
+                    options_.path, why, aside.error());
     const std::string writeAheadLog = options_.path + "-wal";
     if (files::Exists(writeAheadLog))
       (void)files::KeepAside(writeAheadLog, "corrupt", kKeptDamagedStores);
@@ -315,7 +314,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
     log::Warning(
         Format("[DocumentStore] The document store {0} is damaged ({1}): kept as {2}, and a new "
                "one is made",
-               options_.path, why, *aside));
+               options_.path, why, aside.value()));
     return {};
   }
 

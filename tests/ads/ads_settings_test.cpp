@@ -61,8 +61,8 @@ TEST(AdsSettings, ReadsTheNetworkTheKeyAndTheTimeOutAndRefusesWhatIsUnusable) {
 TEST(AdsSettings, TheShippedGameJsonChoosesTheHouseNetworkWithAKey) {
   const std::string path = testing::SourceDir() + "/content/game.json";
   const auto text = files::ReadText(path);
-  ASSERT_TRUE(text.has_value());
-  const Result<AdsSettings> r = ParseAdsSettings(ParseJson(*text).ValueOr({})["ads"]);
+  ASSERT_TRUE(text.ok()) << text.error();
+  const Result<AdsSettings> r = ParseAdsSettings(ParseJson(text.value()).ValueOr({})["ads"]);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().network, "house");
   EXPECT_EQ(r.value().manager.appKey.size(), 9u);
@@ -70,8 +70,8 @@ TEST(AdsSettings, TheShippedGameJsonChoosesTheHouseNetworkWithAKey) {
   ASSERT_TRUE(house.ok()) << house.error();
   const auto catalogue =
       files::ReadText(testing::SourceDir() + "/content/" + house.value().catalogue);
-  ASSERT_TRUE(catalogue.has_value());
-  const HouseCatalogue parsed = ParseHouseCatalogue(*catalogue);
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  const HouseCatalogue parsed = ParseHouseCatalogue(catalogue.value());
   EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
   EXPECT_GE(parsed.creatives.size(), 4u);
   for (const HouseCreative& c : parsed.creatives) {

@@ -53,7 +53,7 @@ class CompletionRun : public ::testing::Test {
     namespace fs = std::filesystem;
     fs::copy(testing::SourceDir() + "/content", content, fs::copy_options::recursive);
     const std::string path = content + "/game.json";
-    std::string text = files::ReadText(path).value_or("");
+    std::string text = files::ReadText(path).ValueOr("");
     const std::string from = "\"num_levels_for_reward\": 10";
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos);
@@ -76,7 +76,7 @@ class CompletionRun : public ::testing::Test {
     EXPECT_EQ(Run(toLevel + Format("at 2 dump {0}\n", folder.File("board.json")), &errors), 0)
         << errors;
     const auto board =
-        testing::ReadBoardDump(files::ReadText(folder.File("board.json")).value_or(""));
+        testing::ReadBoardDump(files::ReadText(folder.File("board.json")).ValueOr(""));
     if (!board.has_value()) return "";
     std::string script = toLevel;
     double time = 2.1;
@@ -87,7 +87,7 @@ class CompletionRun : public ::testing::Test {
     return script;
   }
   JsonNode Dump(const std::string& name) {
-    Result<JsonNode> parsed = ParseJson(files::ReadText(folder.File(name)).value_or(""));
+    Result<JsonNode> parsed = ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
     EXPECT_TRUE(parsed.ok()) << name << ": " << parsed.error();
     return std::move(parsed).ValueOr({});
   }
@@ -132,7 +132,7 @@ TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
   EXPECT_TRUE(Find(decline, "no_thanks_button").interactable);
   EXPECT_EQ(CoinCounter(decline), "100") << "every coin landed";
 
-  const auto next = testing::ReadBoardDump(files::ReadText(folder.File("next.json")).value_or(""));
+  const auto next = testing::ReadBoardDump(files::ReadText(folder.File("next.json")).ValueOr(""));
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ(next->level, "b1_p1_1");
 

@@ -199,9 +199,9 @@ void PlayThroughTheGame(Drawing& d) {
   d.Take("board");
   GameArea* area = d.scene().FindObjectOfType<GameArea>();
   ASSERT_NE(area, nullptr);
-  ASSERT_FALSE(area->polygonObjects.empty());
-  const Vector2 from = area->polygonObjects[0]->polygonContainerMarker->position();
-  const Vector2 centre = area->boardContainer->position();
+  ASSERT_FALSE(area->pieces().empty());
+  const Vector2 from = area->pieces().at(0).polygonContainerMarker->position();
+  const Vector2 centre = area->boardContainer()->position();
   d.ui().events().PointerDown(-1, from);
   d.ui().events().PointerMove(-1, from + Vector2(0, 40));
   d.Frames(2);
@@ -234,9 +234,9 @@ void DragAcrossTheBoard(Drawing& d, bool asShown) {
   d.Frames(30);
   GameArea* area = d.scene().FindObjectOfType<GameArea>();
   ASSERT_NE(area, nullptr);
-  ASSERT_FALSE(area->polygonObjects.empty());
-  const Vector2 from = area->polygonObjects[0]->polygonContainerMarker->position();
-  const Vector2 centre = area->boardContainer->position();
+  ASSERT_FALSE(area->pieces().empty());
+  const Vector2 from = area->pieces().at(0).polygonContainerMarker->position();
+  const Vector2 centre = area->boardContainer()->position();
   d.ui().events().PointerDown(-1, from);
   d.ui().events().PointerMove(-1, from + Vector2(0, 40));
   shoot("lifted");

@@ -32,7 +32,7 @@ class EditorRun : public ::testing::Test {
   }
   // The editor's dump member from the file `name` a script wrote.
   JsonNode Dumped(const std::string& name) const {
-    return ParseJson(files::ReadText(folder.File(name)).value_or("")).ValueOr({})["editor"];
+    return ParseJson(files::ReadText(folder.File(name)).ValueOr("")).ValueOr({})["editor"];
   }
   // Opens `level` once to learn where its grid points lie on screen.
   void Look(const std::string& level, int grid = 2) {

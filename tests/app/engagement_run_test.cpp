@@ -29,7 +29,7 @@ struct Dumped {
 };
 
 Dumped ReadDump(const std::string& path, const std::string& name) {
-  const JsonNode parsed = ParseJson(files::ReadText(path).value_or("")).ValueOr({});
+  const JsonNode parsed = ParseJson(files::ReadText(path).ValueOr("")).ValueOr({});
   Dumped d;
   d.screen = parsed["screen"].AsText();
   for (const JsonNode& o : parsed["objects"].Elements()) {
@@ -103,7 +103,7 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
   EXPECT_FALSE(ReadDump(folder.File("after.json"), "daily_reward_glow").shows);
 
   const JsonNode prefs =
-      ParseJson(files::ReadText(folder.File("data/prefs.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("data/prefs.json")).ValueOr("")).ValueOr({});
   EXPECT_EQ(prefs["Next_Reward_Index"].AsInt(), 1);
   EXPECT_EQ(prefs["Coins"].AsInt(), 25);  // the first entry of content/game.json
   const std::string claimed = prefs["Reward_Claim_Datetime"].AsText();
@@ -119,7 +119,7 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
 
 // The rectangle [x, y, w, h] of the first drawn object of that name, or none.
 std::optional<Rect> RectOf(const std::string& path, const std::string& name) {
-  const JsonNode parsed = ParseJson(files::ReadText(path).value_or("")).ValueOr({});
+  const JsonNode parsed = ParseJson(files::ReadText(path).ValueOr("")).ValueOr({});
   for (const JsonNode& o : parsed["objects"].Elements()) {
     if (o["name"].AsText() != name || !o["visible"].AsBool()) continue;
     const JsonNode& r = o["rect"];

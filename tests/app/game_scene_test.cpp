@@ -55,9 +55,8 @@ class ContentFolder {
 // Piece `index` of the level the game screen's board shows.
 const PolygonImage* Piece(Scene& scene, int index) {
   const GameArea* area = scene.FindObjectOfType<GameArea>();
-  if (area == nullptr || static_cast<std::size_t>(index) >= area->polygonObjects.size())
-    return nullptr;
-  return area->polygonObjects[static_cast<std::size_t>(index)]->polygonImage;
+  if (area == nullptr || index >= area->pieces().count()) return nullptr;
+  return area->pieces().at(index).polygonImage;
 }
 
 TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStarts) {

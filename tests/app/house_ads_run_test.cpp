@@ -71,7 +71,7 @@ TEST(HouseAdsRun, AClickByLabelPressesThePackCardNotTheBannerPromotingIt) {
       folder.File("errors.txt"), &errors);
   ASSERT_EQ(status, 0) << errors;
   const JsonNode bundle =
-      ParseJson(files::ReadText(folder.File("bundle.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("bundle.json")).ValueOr("")).ValueOr({});
   bool bannerSaysShards = false;
   for (const JsonNode& object : bundle["objects"].Elements()) {
     bannerSaysShards |=
@@ -79,7 +79,7 @@ TEST(HouseAdsRun, AClickByLabelPressesThePackCardNotTheBannerPromotingIt) {
   }
   ASSERT_TRUE(bannerSaysShards) << "the banner promotes the pack shown above it";
   const JsonNode after =
-      ParseJson(files::ReadText(folder.File("after.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("after.json")).ValueOr("")).ValueOr({});
   bool notice = false;
   for (const JsonNode& object : after["objects"].Elements()) {
     notice |= object["name"].AsText() == "title" && object["text"].AsText() == "Not enough stars" &&
@@ -113,7 +113,7 @@ class SeventhNextLevel : public ::testing::Test {
         "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
     run(toLevel + "at 2 dump " + folder.File("first.json") + "\n");
     const auto board =
-        testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
+        testing::ReadBoardDump(files::ReadText(folder.File("first.json")).ValueOr(""));
     ASSERT_TRUE(board.has_value());
     script = toLevel;
     time = 2.1;
@@ -144,15 +144,15 @@ TEST_F(SeventhNextLevel, ShowsAnInterstitialThatClosesWithItsButton) {
   script += Format("at {0} quit\n", next + 5.1);
   run(script);
 
-  const std::string ad = files::ReadText(folder.File("ad.json")).value_or("");
+  const std::string ad = files::ReadText(folder.File("ad.json")).ValueOr("");
   EXPECT_TRUE(Lists(ad, "ad_card")) << "the interstitial is up";
   EXPECT_FALSE(Lists(ad, "ad_close_button")) << "its close button waits a few seconds";
   EXPECT_TRUE(Lists(ad, "next_level_button"))
       << "behind it, the popup (its Next button) is still there: its closing fade stands still";
-  const std::string later = files::ReadText(folder.File("later.json")).value_or("");
+  const std::string later = files::ReadText(folder.File("later.json")).ValueOr("");
   EXPECT_TRUE(Lists(later, "next_level_button")) << "still, 1.5 s later";
-  EXPECT_TRUE(Lists(files::ReadText(folder.File("closable.json")).value_or(""), "ad_close_button"));
-  const std::string after = files::ReadText(folder.File("after.json")).value_or("");
+  EXPECT_TRUE(Lists(files::ReadText(folder.File("closable.json")).ValueOr(""), "ad_close_button"));
+  const std::string after = files::ReadText(folder.File("after.json")).ValueOr("");
   EXPECT_FALSE(Lists(after, "ad_card")) << "closed";
   EXPECT_FALSE(Lists(after, "next_level_button")) << "game time runs again: the popup has gone";
   const auto nextBoard = testing::ReadBoardDump(after);
@@ -164,7 +164,7 @@ TEST_F(SeventhNextLevel, ShowsAnInterstitialThatClosesWithItsButton) {
   EXPECT_TRUE(Near(At(shot, 20, 640), backdrop, 4)) << "full screen: the backdrop covers the game";
   EXPECT_TRUE(Near(At(shot, 360, 250), Color32{0x6C, 0x8C, 0xFF, 255}, 12))
       << "the creative's button";
-  const JsonNode prefs = ParseJson(files::ReadText(data + "/prefs.json").value_or("")).ValueOr({});
+  const JsonNode prefs = ParseJson(files::ReadText(data + "/prefs.json").ValueOr("")).ValueOr({});
   EXPECT_EQ(prefs["AdShowCounter"].AsInt(), 1);
   EXPECT_EQ(prefs["AdShowGapCounter"].AsInt(), 1);
 }
@@ -189,11 +189,11 @@ TEST_F(SeventhNextLevel, TheBackKeyDuringTheInterstitialClosesOnlyTheAdAndOnlyOn
   script += Format("at {0} quit\n", next + 5.1);
   run(script);
 
-  const std::string early = files::ReadText(folder.File("early.json")).value_or("");
+  const std::string early = files::ReadText(folder.File("early.json")).ValueOr("");
   EXPECT_TRUE(Lists(early, "ad_card")) << "an early back key leaves the ad up";
   EXPECT_TRUE(Lists(early, "next_level_button")) << "and the popup behind it";
   EXPECT_EQ(ScreenOf(early), "game");
-  const std::string after = files::ReadText(folder.File("after.json")).value_or("");
+  const std::string after = files::ReadText(folder.File("after.json")).ValueOr("");
   EXPECT_FALSE(Lists(after, "ad_card")) << "the back key closed the ad once it could close";
   EXPECT_EQ(ScreenOf(after), "game") << "and went back nowhere";
   const auto nextBoard = testing::ReadBoardDump(after);

@@ -132,9 +132,9 @@ TEST(IdleFrames, TheGameNeverShowsAStaleFrameAndRestsWhenNothingMoves) {
 
   GameArea* area = g.scene().FindObjectOfType<GameArea>();
   ASSERT_NE(area, nullptr);
-  ASSERT_FALSE(area->polygonObjects.empty());
-  const Vector2 from = area->polygonObjects[0]->polygonContainerMarker->position();
-  const Vector2 centre = area->boardContainer->position();
+  ASSERT_FALSE(area->pieces().empty());
+  const Vector2 from = area->pieces().at(0).polygonContainerMarker->position();
+  const Vector2 centre = area->boardContainer()->position();
   const int beforeDrag = g.drawn;
   g.ui().events().PointerDown(-1, from);
   for (int i = 1; i <= 20; ++i) {

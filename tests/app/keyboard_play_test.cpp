@@ -31,7 +31,7 @@ class KeyboardPlay : public ::testing::Test {
     return errors;
   }
   JsonNode Dump(const std::string& name) {
-    Result<JsonNode> parsed = ParseJson(files::ReadText(folder.File(name)).value_or(""));
+    Result<JsonNode> parsed = ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
     EXPECT_TRUE(parsed.ok()) << name << ": " << parsed.error();
     return std::move(parsed).ValueOr({});
   }
@@ -55,8 +55,7 @@ class KeyboardPlay : public ::testing::Test {
 TEST_F(KeyboardPlay, KeysAloneSolveTheFirstLevel) {
   Run(Lines(ToFirstLevel()) + Format("at 2.3 dump {0}\n", folder.File("first.json")));
   EXPECT_EQ(Dump("home.json")["focus"].AsText(), "play_button");
-  const auto board =
-      testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
+  const auto board = testing::ReadBoardDump(files::ReadText(folder.File("first.json")).ValueOr(""));
   ASSERT_TRUE(board.has_value()) << "the keys did not reach a board";
   ASSERT_EQ(board->level, "b1_p1_0");
   ASSERT_FALSE(board->pieces.empty());
@@ -81,7 +80,7 @@ TEST_F(KeyboardPlay, KeysAloneSolveTheFirstLevel) {
   Run(script);
 
   const auto placed =
-      testing::ReadBoardDump(files::ReadText(folder.File("placed.json")).value_or(""));
+      testing::ReadBoardDump(files::ReadText(folder.File("placed.json")).ValueOr(""));
   ASSERT_TRUE(placed.has_value());
   for (const testing::DumpedPiece& piece : placed->pieces) {
     SCOPED_TRACE(piece.index);

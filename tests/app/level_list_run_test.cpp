@@ -22,7 +22,7 @@ struct ListLook {
 
 ListLook ReadList(const std::string& path) {
   ListLook look;
-  const JsonNode parsed = ParseJson(files::ReadText(path).value_or("")).ValueOr({});
+  const JsonNode parsed = ParseJson(files::ReadText(path).ValueOr("")).ValueOr({});
   for (const JsonNode& o : parsed["objects"].Elements()) {
     const JsonNode& r = o["rect"];
     const Vector2 centre{r[std::size_t{0}].AsFloat() + r[std::size_t{2}].AsFloat() / 2,

@@ -247,7 +247,7 @@ TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "quorrel.lock"}));
-  EXPECT_EQ(files::ReadText(dataDir + "/prefs.json"), "not json");
+  EXPECT_EQ(files::ReadText(dataDir + "/prefs.json").ValueOr("<unreadable>"), "not json");
 }
 
 TEST(OffscreenGame, AScreenshotIntoAMissingFolderIsRefusedAtStart) {
@@ -292,7 +292,7 @@ TEST(OffscreenGame, AFileSizeLimitIsAWriteErrorAndNotAKilledGame) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  const std::string errors = files::ReadText(errorFile).value_or("");
+  const std::string errors = files::ReadText(errorFile).ValueOr("");
   ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
@@ -335,7 +335,7 @@ class GameRun : public ::testing::Test {
                                 "--content-dir", testing::SourceDir() + "/content"},
                                folder_.File(name + ".err"), &errors);
     EXPECT_EQ(status, 0) << errors;
-    board_ = testing::ReadBoardDump(files::ReadText(dump).value_or("")).value_or(board_);
+    board_ = testing::ReadBoardDump(files::ReadText(dump).ValueOr("")).value_or(board_);
     return Picture::Load(shot);
   }
 
@@ -412,8 +412,7 @@ TEST_F(GameRun, ASavedPlacementIsShownOnTheBoardAndTheSaveWrittenAtQuitKeepsIt) 
   EXPECT_TRUE(Near(placed.At(px, py), texel, 10)) << "pixel (" << px << ", " << py << ")";
 
   // The save written when the game quit has every section and the same placement...
-  const JsonNode written =
-      ParseSaveText(files::ReadText(data + "/save.txt").value_or(""), kSaveKey);
+  const JsonNode written = ParseSaveText(files::ReadText(data + "/save.txt").ValueOr(""), kSaveKey);
   ASSERT_TRUE(written.IsObject());
   EXPECT_TRUE(written.HasMember("currency_manager"));
   EXPECT_TRUE(written.HasMember("sound_manager"));
@@ -440,8 +439,8 @@ TEST_F(GameRun, ACorruptSaveIsKeptAsideAndReplacedByAGoodOne) {
   Run(data, "corrupt");
   const std::vector<std::string> kept = files::KeptAside(data + "/save.txt", "corrupt");
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(files::ReadText(kept[0]).value_or(""), "this is no save");
-  EXPECT_TRUE(ParseSaveText(files::ReadText(data + "/save.txt").value_or(""), kSaveKey).IsObject());
+  EXPECT_EQ(files::ReadText(kept[0]).ValueOr(""), "this is no save");
+  EXPECT_TRUE(ParseSaveText(files::ReadText(data + "/save.txt").ValueOr(""), kSaveKey).IsObject());
 }
 
 TEST(OffscreenGame, BrokenContentIsAClearErrorAndWritesNothing) {

@@ -62,7 +62,7 @@ class FeelGame : public ::testing::Test {
     Frames(60);
     area_ = scene().FindObjectOfType<GameArea>();
     ASSERT_NE(area_, nullptr);
-    ASSERT_GE(area_->polygonObjects.size(), 2u);
+    ASSERT_GE(area_->pieces().count(), 2);
   }
 
   void Frames(int n) {
@@ -88,24 +88,25 @@ class FeelGame : public ::testing::Test {
   // Presses piece i in its slot and drags it a little: the pointer's place, and the lifted
   // piece's centre less the pointer's.
   Vector2 Lift(std::size_t i, Vector2* offset) {
-    const Vector2 from = area_->polygonObjects[i]->polygonContainerMarker->position();
+    const Vector2 from =
+        area_->pieces().at(static_cast<std::int32_t>(i)).polygonContainerMarker->position();
     events().PointerDown(kMouse, from);
     const Vector2 at = from + Vector2{0, 30};
     events().PointerMove(kMouse, at);
     Frames(1);
-    *offset = CentreOnScreen(*area_->polygonObjects[i]->polygonImage) - at;
+    *offset = CentreOnScreen(*area_->pieces().at(static_cast<std::int32_t>(i)).polygonImage) - at;
     return at;
   }
   // Drags piece i from its slot to its place in the solution and lets go.
   void PlaceAtSolution(std::size_t i) {
     Vector2 offset;
     Lift(i, &offset);
-    const PolygonData& polygon = area_->activeLevelData->PolygonDatas()[i];
+    const PolygonData& polygon = area_->activeLevelData()->PolygonDatas()[i];
     const Rect cells = polygon.gridBounds;
-    const float side = area_->boardSide;
+    const float side = area_->boardSide();
     const Vector2 local =
-        (cells.position() + cells.size() / 2) * area_->polygonScale - Vector2{side / 2, side / 2};
-    const Vector2 release = area_->boardContainer->TransformPoint(local) - offset;
+        (cells.position() + cells.size() / 2) * area_->polygonScale() - Vector2{side / 2, side / 2};
+    const Vector2 release = area_->boardContainer()->TransformPoint(local) - offset;
     events().PointerMove(kMouse, release);
     Frames(1);
     events().PointerUp(kMouse, release);
@@ -136,7 +137,7 @@ using Heard = std::vector<std::string>;
 
 TEST_F(FeelGame, LiftSnapRefusedHintAndSolvedEachSoundOnceAndTheSwitchSilencesThem) {
   StartFirstLevel();
-  const std::size_t pieces = area_->polygonObjects.size();
+  const auto pieces = static_cast<std::size_t>(area_->pieces().count());
 
   // Lifted and let go over the tray: refused, back to its slot.
   std::size_t mark = Mark();
@@ -149,7 +150,7 @@ TEST_F(FeelGame, LiftSnapRefusedHintAndSolvedEachSoundOnceAndTheSwitchSilencesTh
 
   mark = Mark();
   PlaceAtSolution(0);
-  ASSERT_TRUE(area_->polygonObjects[0]->isOnBoard);
+  ASSERT_TRUE(area_->pieces().at(0).isOnBoard);
   EXPECT_EQ(HeardSince(mark), (Heard{"sounds/piece_pick_up.wav", "sounds/piece_snap.wav"}));
 
   mark = Mark();
@@ -174,7 +175,7 @@ TEST_F(FeelGame, LiftSnapRefusedHintAndSolvedEachSoundOnceAndTheSwitchSilencesTh
   ASSERT_NE(glow, nullptr);
   for (std::size_t i = 1; i + 1 < pieces; ++i) {
     PlaceAtSolution(i);
-    ASSERT_TRUE(area_->polygonObjects[i]->isOnBoard) << i;
+    ASSERT_TRUE(area_->pieces().at(static_cast<std::int32_t>(i)).isOnBoard) << i;
   }
   EXPECT_FALSE(glow->playing()) << "the level is not solved yet";
   EXPECT_EQ(glow->drawAlpha(), 0);
@@ -220,8 +221,8 @@ DrawOrder OrderOf(const RecordingRenderer& frame, const GameArea& area) {
       if (xMin <= 0 && yMin <= 0 && xMax >= kReferenceWidth && yMax >= kReferenceHeight)
         order.fade = static_cast<int>(k);
     }
-    for (const auto& piece : area.polygonObjects) {
-      const PolygonImage& image = *piece->polygonImage;
+    for (const PolygonObject& piece : area.pieces()) {
+      const PolygonImage& image = *piece.polygonImage;
       if (call.texture && call.texture == image.texture() &&
           mesh.vertices.size() == image.mesh().vertices.size()) {
         order.lastPiece = static_cast<int>(k);
@@ -239,17 +240,17 @@ Color OutlineOf(const PolygonObject& piece) {
 TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
   StartFirstLevel();
   PlaceAtSolution(0);
-  const PolygonObject& placed = *area_->polygonObjects[0];
-  const PolygonObject& inTray = *area_->polygonObjects[1];
+  const PolygonObject& placed = area_->pieces().at(0);
+  const PolygonObject& inTray = area_->pieces().at(1);
   const Color rest = OutlineOf(inTray);
   // The empty place piece 1 will fill: board, but no piece under it.
-  const PolygonData& polygon1 = area_->activeLevelData->PolygonDatas()[1];
-  const float side = area_->boardSide;
+  const PolygonData& polygon1 = area_->activeLevelData()->PolygonDatas()[1];
+  const float side = area_->boardSide();
   auto onBoard = [&](Vector2 cell) {
-    return area_->boardContainer->TransformPoint(cell * area_->polygonScale -
-                                                 Vector2{side / 2, side / 2});
+    return area_->boardContainer()->TransformPoint(cell * area_->polygonScale() -
+                                                   Vector2{side / 2, side / 2});
   };
-  const PolygonData& polygon0 = area_->activeLevelData->PolygonDatas()[0];
+  const PolygonData& polygon0 = area_->activeLevelData()->PolygonDatas()[0];
   struct Case {
     const char* name;
     Vector2 at;
@@ -271,10 +272,10 @@ TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
     Frames(2);
     EXPECT_EQ(area_->hoveredPiece(), c.hovered);
     EXPECT_EQ(events().WantedCursor(), c.cursor);
-    for (std::size_t i = 0; i < 2; ++i) {
-      const PolygonObject& piece = *area_->polygonObjects[i];
-      const bool lit = static_cast<std::int32_t>(i) == c.hovered;
-      EXPECT_EQ(OutlineOf(piece).r, lit ? area_->hoverOutlineColor.r : rest.r) << i;
+    for (std::int32_t i = 0; i < 2; ++i) {
+      const PolygonObject& piece = area_->pieces().at(i);
+      const bool lit = i == c.hovered;
+      EXPECT_EQ(OutlineOf(piece).r, lit ? area_->settings().hoverOutlineColor.r : rest.r) << i;
       EXPECT_EQ(OutlineOf(piece).a, rest.a) << "the opacity stays";
     }
     // In its slot the hovered piece grows a little; back to its size once the mouse moves on.
@@ -296,7 +297,8 @@ TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
   Frames(20);
 
   // Solved, no piece can be lifted: none shows it, and the arrow stays over them.
-  for (std::size_t i = 1; i < area_->polygonObjects.size(); ++i) PlaceAtSolution(i);
+  for (std::size_t i = 1; i < static_cast<std::size_t>(area_->pieces().count()); ++i)
+    PlaceAtSolution(i);
   ASSERT_TRUE(GameManager::Instance()->Session().IsBoardLocked());
   events().PointerMove(kMouse, CentreOnScreen(*placed.polygonImage));
   Frames(2);
@@ -307,7 +309,8 @@ TEST_F(FeelGame, TheMouseOverAPieceAPressWouldLiftShowsItAndTheHand) {
 
 TEST_F(FeelGame, TheSceneFadeBetweenLevelsLiesOverEveryPiece) {
   StartFirstLevel();
-  for (std::size_t i = 0; i < area_->polygonObjects.size(); ++i) PlaceAtSolution(i);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(area_->pieces().count()); ++i)
+    PlaceAtSolution(i);
   ASSERT_TRUE(GameManager::Instance()->Session().IsBoardLocked());
   const std::string solved = GameManager::Instance()->ActiveLevelData()->Id();
   Frames(4 * 60);  // the celebration, then the completion popup
@@ -330,7 +333,7 @@ TEST_F(FeelGame, TheSceneFadeBetweenLevelsLiesOverEveryPiece) {
     EXPECT_LT(order.lastPiece, order.fade) << "frame " << frame;
     ++deep;
     if (GameManager::Instance()->ActiveLevelData()->Id() != solved &&
-        !area_->polygonObjects[0]->isOnBoard)
+        !area_->pieces().at(0).isOnBoard)
       nextLevelUnderFade = true;
   }
   EXPECT_GT(deep, 10) << "the fade was seen deep";

@@ -36,7 +36,7 @@ class PlayLevel : public ::testing::Test {
                                 data, "--content-dir", testing::SourceDir() + "/content"},
                                folder.File("errors.txt"), &errors);
     EXPECT_EQ(status, 0) << errors;
-    const auto dump = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).value_or(""));
+    const auto dump = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).ValueOr(""));
     EXPECT_TRUE(dump.has_value()) << dumpName << "\n" << errors;
     return dump.value_or(DumpedBoard{});
   }
@@ -77,7 +77,7 @@ TEST_F(PlayLevel, EveryPieceToItsSolutionCompletesTheLevelAndTheSaveRecordsIt) {
     EXPECT_TRUE(piece.onBoard);
     EXPECT_EQ(piece.grid, piece.solution);
   }
-  const auto next = testing::ReadBoardDump(files::ReadText(folder.File("next.json")).value_or(""));
+  const auto next = testing::ReadBoardDump(files::ReadText(folder.File("next.json")).ValueOr(""));
   ASSERT_TRUE(next.has_value());
   EXPECT_EQ(next->level, "b1_p1_1");
 

@@ -50,7 +50,7 @@ class PlayerStartRun : public ::testing::Test {
   }
   Dump Read(const std::string& name) {
     Dump dump;
-    const std::string text = files::ReadText(folder.File(name)).value_or("");
+    const std::string text = files::ReadText(folder.File(name)).ValueOr("");
     dump.parsed = ParseJson(text).ValueOr({});
     dump.screen = dump.parsed["screen"].AsText();
     return dump;
@@ -78,7 +78,7 @@ TEST_F(PlayerStartRun, TheFirstLevelGuidesUntilTheFirstDropAndTheNextStartContin
   EXPECT_TRUE(home.Shows("continue_button"));
   EXPECT_EQ(home.TextOf("continue_caption"), "First Cuts, level 1");
   const std::optional<testing::DumpedBoard> board =
-      testing::ReadBoardDump(files::ReadText(folder.File("continued.json")).value_or(""));
+      testing::ReadBoardDump(files::ReadText(folder.File("continued.json")).ValueOr(""));
   ASSERT_TRUE(board.has_value());
   EXPECT_EQ(board->screen, "game");
   EXPECT_TRUE(Read("continued.json").Shows("guide_line"));

@@ -62,7 +62,7 @@ class QuitSignalRun : public ::testing::Test {
     std::string errors;
     EXPECT_EQ(testing::RunGame(Args(path, data), folder.File(dumpName + ".err"), &errors), 0)
         << errors;
-    const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).value_or(""));
+    const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).ValueOr(""));
     EXPECT_TRUE(board.has_value()) << dumpName << "\n" << errors;
     return board.value_or(DumpedBoard{});
   }
@@ -126,9 +126,9 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(testing::WaitForFile(folder.File(placedDump), game, kStartLimit))
         << "no dump after the placement\n"
-        << files::ReadText(errorFile).value_or("");
+        << files::ReadText(errorFile).ValueOr("");
     const auto placed =
-        testing::ReadBoardDump(files::ReadText(folder.File(placedDump)).value_or(""));
+        testing::ReadBoardDump(files::ReadText(folder.File(placedDump)).ValueOr(""));
     ASSERT_TRUE(placed.has_value());
     ASSERT_EQ(placed->pieces.size(), board.pieces.size());
     ASSERT_TRUE(placed->pieces[0].onBoard) << "the drag did not place the piece";
@@ -140,7 +140,7 @@ TEST_F(QuitSignalRun, AStopSignalMidLevelSavesThePlacementForTheNextStart) {
 
     ASSERT_EQ(::kill(game.pid(), c.signal), 0);
     const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
-    const std::string errors = files::ReadText(errorFile).value_or("");
+    const std::string errors = files::ReadText(errorFile).ValueOr("");
     ASSERT_TRUE(exit.has_value()) << "still running " << kExitLimit.count()
                                   << " s after the signal\n"
                                   << errors;
@@ -202,7 +202,7 @@ TEST_F(QuitSignalRun, AKillRightAfterACompletionKeepsIt) {
   testing::StartedGame game(Args(scriptPath, data), errorFile);
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(testing::WaitForFile(folder.File("solved.json"), game, kStartLimit))
-      << files::ReadText(errorFile).value_or("");
+      << files::ReadText(errorFile).ValueOr("");
   ASSERT_EQ(::kill(game.pid(), SIGKILL), 0);
   const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
   ASSERT_TRUE(exit.has_value());
@@ -297,16 +297,16 @@ TEST_F(QuitSignalRun, ALostDisplayMidLevelSavesThePlacement) {
   ::unsetenv("DISPLAY");
   ASSERT_TRUE(game.started());
   ASSERT_TRUE(testing::WaitForFile(folder.File("placed-lost.json"), game, kStartLimit))
-      << files::ReadText(errorFile).value_or("");
+      << files::ReadText(errorFile).ValueOr("");
   const auto placed =
-      testing::ReadBoardDump(files::ReadText(folder.File("placed-lost.json")).value_or(""));
+      testing::ReadBoardDump(files::ReadText(folder.File("placed-lost.json")).ValueOr(""));
   ASSERT_TRUE(placed.has_value());
   ASSERT_TRUE(placed->pieces[0].onBoard) << "the drag did not place the piece";
   EXPECT_EQ(PlacedInSave(data, board.level), 0u);
 
   x.Kill();
   const std::optional<testing::GameExit> exit = game.WaitForExit(kExitLimit);
-  const std::string errors = files::ReadText(errorFile).value_or("");
+  const std::string errors = files::ReadText(errorFile).ValueOr("");
   ASSERT_TRUE(exit.has_value()) << "still running after the display went\n" << errors;
   EXPECT_TRUE(exit->exited) << "ended by signal " << exit->signal << "\n" << errors;
   EXPECT_EQ(exit->status, 0) << errors;

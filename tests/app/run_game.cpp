@@ -69,7 +69,7 @@ int RunToEnd(pid_t pid, const std::string& errorFile, std::string* errors) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  *errors = files::ReadText(errorFile).value_or("");
+  *errors = files::ReadText(errorFile).ValueOr("");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -65,7 +65,7 @@ struct Stop {
 
 Stop ReadStop(const std::string& dumpPath, const std::string& picturePath) {
   Stop stop;
-  const JsonNode parsed = ParseJson(files::ReadText(dumpPath).value_or("")).ValueOr({});
+  const JsonNode parsed = ParseJson(files::ReadText(dumpPath).ValueOr("")).ValueOr({});
   stop.screen = parsed["screen"].AsText();
   for (const JsonNode& o : parsed["objects"].Elements()) {
     const JsonNode& r = o["rect"];
@@ -82,7 +82,7 @@ TEST(Walk, HomeBundlesPackLevelAndBackShowWhatEachScreenMust) {
   ::quorrel::testing::TempFolder folder;
   // The README's script, with a dump beside each screenshot.
   const std::string walk =
-      files::ReadText(::quorrel::testing::SourceDir() + "/docs/walk.txt").value_or("");
+      files::ReadText(::quorrel::testing::SourceDir() + "/docs/walk.txt").ValueOr("");
   ASSERT_FALSE(walk.empty());
   std::string script;
   std::vector<std::string> stops;

@@ -52,7 +52,7 @@ class WideWindow : public ::testing::Test {
         << errors;
   }
   Result<JsonNode> Read(const std::string& name) {
-    return ParseJson(files::ReadText(folder.File(name)).value_or(""));
+    return ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
   }
 
   testing::TempFolder folder;
@@ -75,7 +75,7 @@ TEST_F(WideWindow, TheTrayStandsBesideTheBoardOnlyInAWindowWiderThanTall) {
     ASSERT_TRUE(dump.ok()) << dump.error();
     ASSERT_EQ(dump.value()["screen"].AsText(), "game");
     const std::optional<Rect> tray = RectOf(dump.value(), "tray");
-    const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).value_or(""));
+    const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).ValueOr(""));
     ASSERT_TRUE(tray.has_value());
     ASSERT_TRUE(board.has_value());
     const Rect b = board->rect;
@@ -105,8 +105,7 @@ TEST_F(WideWindow, ALevelIsSolvedOnTheBoardBesideTheTray) {
   const std::string size = "1920x1080";
   Run(size, kToFirstLevel + Format("at {0} dump {1}\nat {2} quit\n", kAtBoard,
                                    folder.File("first.json"), kAtBoard + 0.1));
-  const auto board =
-      testing::ReadBoardDump(files::ReadText(folder.File("first.json")).value_or(""));
+  const auto board = testing::ReadBoardDump(files::ReadText(folder.File("first.json")).ValueOr(""));
   ASSERT_TRUE(board.has_value());
   ASSERT_FALSE(board->pieces.empty());
   std::string script = kToFirstLevel;
@@ -117,7 +116,7 @@ TEST_F(WideWindow, ALevelIsSolvedOnTheBoardBesideTheTray) {
   std::filesystem::remove_all(folder.File("data-" + size));
   Run(size, script);
   const auto placed =
-      testing::ReadBoardDump(files::ReadText(folder.File("placed.json")).value_or(""));
+      testing::ReadBoardDump(files::ReadText(folder.File("placed.json")).ValueOr(""));
   ASSERT_TRUE(placed.has_value());
   ASSERT_EQ(placed->pieces.size(), board->pieces.size());
   for (const testing::DumpedPiece& piece : placed->pieces) {

@@ -74,7 +74,7 @@ class BoardPlay : public ::testing::Test {
     settings.returnToSlotDuration = 0;
     if (adjust) adjust(settings);
     area = &areaObject.AddComponent<GameArea>(std::move(settings));
-    area->listener = &recorder;
+    area->SetListener(&recorder);
     area->Initialize();
     level = std::make_unique<LevelData>(MakeTextResource("level", kLevel), "pack", 1);
     save = std::make_unique<LevelSaveData>(*level);
@@ -83,15 +83,15 @@ class BoardPlay : public ::testing::Test {
 
   void SetUpLevel() { area->SetupLevel(*level, *save); }
 
-  PolygonObject& Piece(int i) { return *area->polygonObjects.at(static_cast<std::size_t>(i)); }
+  const PolygonObject& Piece(int i) { return area->pieces().at(i); }
   Vector2 Size(int i) {
     return level->PolygonDatas()[static_cast<std::size_t>(i)].gridBounds.size();
   }
   Vector2 SlotCentre(int i) { return Piece(i).polygonContainerMarker->position(); }
   // A grid point of the board on screen.
   Vector2 OnBoard(Vector2 grid) {
-    return area->boardContainer->TransformPoint(grid * kCell -
-                                                Vector2(kAreaWidth / 2, kAreaWidth / 2));
+    return area->boardContainer()->TransformPoint(grid * kCell -
+                                                  Vector2(kAreaWidth / 2, kAreaWidth / 2));
   }
   // Where to let go of piece i, pressed at its slot's centre, so that it lands at grid position
   // g: a mouse keeps the point it grabbed (the centre) under it; a finger holds the piece's
@@ -116,7 +116,8 @@ class BoardPlay : public ::testing::Test {
   }
   GameObject* ParentOf(int i) { return Piece(i).polygonImage->gameObject().parent(); }
   PolygonImage* Ghost() {
-    return area->activePolygonObjectGhost ? area->activePolygonObjectGhost->polygonImage : nullptr;
+    return area->activePolygonObjectGhost() ? area->activePolygonObjectGhost()->polygonImage
+                                            : nullptr;
   }
   bool GhostShown() {
     PolygonImage* ghost = Ghost();
@@ -125,7 +126,7 @@ class BoardPlay : public ::testing::Test {
   }
   int IdleImages() {
     int idle = 0;
-    for (PoolObject* p : area->polygonImagePool->poolObjects) idle += p->isInPool ? 1 : 0;
+    for (PoolObject* p : area->polygonImagePool()->poolObjects) idle += p->isInPool ? 1 : 0;
     return idle;
   }
 
@@ -198,23 +199,23 @@ TEST(TrayScale, APieceFitsItsCellBothWays) {
 TEST_F(BoardPlay, LaysOutTheBoardOnTopAndTheTrayBelowWithPiecesInTheirSlots) {
   Build();
   SetUpLevel();
-  const Rect board = area->boardContainer->rect();
+  const Rect board = area->boardContainer()->rect();
   EXPECT_EQ(board.size(), Vector2(600, 600));
-  EXPECT_EQ(area->boardContainer->anchoredPosition, Vector2(0, 200));
-  EXPECT_EQ(area->polygonContainer->sizeDelta, Vector2(600, 1000 - 25 - 600));
-  EXPECT_EQ(area->polygonContainer->anchoredPosition, Vector2(0, 375.0f / 2 - 500));
-  EXPECT_FLOAT_EQ(area->polygonScale, 150);
+  EXPECT_EQ(area->boardContainer()->anchoredPosition, Vector2(0, 200));
+  EXPECT_EQ(area->polygonContainer()->sizeDelta, Vector2(600, 1000 - 25 - 600));
+  EXPECT_EQ(area->polygonContainer()->anchoredPosition, Vector2(0, 375.0f / 2 - 500));
+  EXPECT_FLOAT_EQ(area->polygonScale(), 150);
 
   // Five pieces: 5 x 1 cells of (600 - 4 * 10 - 5 - 15) / 5 by (375 - 10 - 30) / 1.
   const GridLayoutGroup& grid =
-      *area->polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
+      *area->polygonContainer()->gameObject().GetComponent<GridLayoutGroup>();
   EXPECT_EQ(grid.constraintCount, 5);
   EXPECT_EQ(grid.cellSize, Vector2(108, 335));
-  ASSERT_EQ(area->polygonObjects.size(), 5u);
+  ASSERT_EQ(area->pieces().count(), 5);
   const std::uint64_t textures[] = {12, 13, 11, 12, 13};  // (index + level index 1) mod 3
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    PolygonObject& piece = Piece(i);
+    const PolygonObject& piece = Piece(i);
     EXPECT_EQ(piece.index, i);
     EXPECT_FALSE(piece.isOnBoard);
     EXPECT_EQ(piece.polygonContainerMarker->gameObject().name(), "polygon_marker");
@@ -228,7 +229,7 @@ TEST_F(BoardPlay, LaysOutTheBoardOnTopAndTheTrayBelowWithPiecesInTheirSlots) {
     // The outline keeps the same width on screen in the tray as on the board.
     const PieceOutline* outline =
         piece.polygonImage->gameObject().GetComponentInChildren<PieceOutline>();
-    EXPECT_NEAR(outline->thickness() * scale, area->outlineThickness, 1e-4f);
+    EXPECT_NEAR(outline->thickness() * scale, area->settings().outlineThickness, 1e-4f);
   }
 }
 
@@ -236,11 +237,11 @@ TEST_F(BoardPlay, OneCommonTrayScaleWhenPiecesDoNotFitTheirOwnCells) {
   Build([](GameAreaSettings& s) { s.polygonsFitCell = false; });
   SetUpLevel();
   const GridLayoutGroup& grid =
-      *area->polygonContainer->gameObject().GetComponent<GridLayoutGroup>();
+      *area->polygonContainer()->gameObject().GetComponent<GridLayoutGroup>();
   float smallest = 1e9f;
   for (int i = 0; i < 5; ++i)
     smallest = std::min(smallest, GameArea::TrayScale(grid.cellSize, Size(i) * kCell));
-  EXPECT_FLOAT_EQ(area->polygonContainerScale, smallest);
+  EXPECT_FLOAT_EQ(area->polygonContainerScale(), smallest);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(Piece(i).polygonContainerMarker->localScale, Vector2(1, 1));
     EXPECT_FLOAT_EQ(Piece(i).polygonImage->rectTransform().localScale.x, smallest);
@@ -254,12 +255,12 @@ TEST_F(BoardPlay, ADropOnAFreePlaceSnapsThereAndIsReported) {
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 1 (2, 0)"});
   EXPECT_TRUE(Piece(1).isOnBoard);
   EXPECT_EQ(Piece(1).gridPosition, Vector2(2, 0));
-  EXPECT_EQ(ParentOf(1), &area->placedPolygonsContainer->gameObject());
+  EXPECT_EQ(ParentOf(1), &area->placedPolygonsContainer()->gameObject());
   EXPECT_EQ(Piece(1).polygonImage->rectTransform().anchoredPosition,
             Vector2(2 * kCell + kCell - 300, kCell - 300));
   EXPECT_EQ(Piece(1).polygonImage->rectTransform().localScale, Vector2(1, 1));
-  EXPECT_FALSE(area->isPointerActive);
-  EXPECT_EQ(area->activePolygonObject, nullptr);
+  EXPECT_FALSE(area->IsPointerActive());
+  EXPECT_EQ(area->activePolygonObject(), nullptr);
 }
 
 TEST_F(BoardPlay, TheLiftedPieceRidesAboveEverythingLargerOverADeeperShadow) {
@@ -276,7 +277,7 @@ TEST_F(BoardPlay, TheLiftedPieceRidesAboveEverythingLargerOverADeeperShadow) {
     Vector2 centreFromPointer;    // when lifted
   };
   const float trayScale = Piece(2).polygonContainerMarker->lossyScale().y;
-  const float lifted = area->liftedScale;
+  const float lifted = area->settings().liftedScale;
   const Case cases[] = {
       {"mouse at the centre", kMouse, {0, 0}, {0, 0}},
       {"mouse off the centre", kMouse, {12, -6}, Vector2{-12, 6} * (lifted / trayScale)},
@@ -289,7 +290,7 @@ TEST_F(BoardPlay, TheLiftedPieceRidesAboveEverythingLargerOverADeeperShadow) {
     Move(press + Vector2(0, 30), c.pointer);
     const Vector2 at = OnBoard({2, 3});
     Move(at, c.pointer);
-    ASSERT_EQ(area->activePolygonObject, &Piece(2));
+    ASSERT_EQ(area->activePolygonObject(), &Piece(2));
     const RectTransform& t = Piece(2).polygonImage->rectTransform();
     EXPECT_EQ(ParentOf(2), &area->gameObject());
     EXPECT_EQ(ParentOf(2)->children().back().get(), &t.gameObject());  // drawn last
@@ -299,7 +300,7 @@ TEST_F(BoardPlay, TheLiftedPieceRidesAboveEverythingLargerOverADeeperShadow) {
     EXPECT_NEAR(t.position().y, at.y + c.centreFromPointer.y, 1e-3);
     const Shadow& shadow = *t.gameObject().GetComponent<Shadow>();
     EXPECT_TRUE(shadow.enabled());
-    EXPECT_EQ(shadow.effectDistance(), area->liftedShadowDistance);
+    EXPECT_EQ(shadow.effectDistance(), area->settings().liftedShadowDistance);
     EXPECT_GT(shadow.secondColor().a, 0) << "a second, softer layer";
     Up(at, c.pointer);
     // Put down it settles: back to its resting size, flat on the board without a shadow.
@@ -328,9 +329,9 @@ TEST_F(BoardPlay, TheGhostShowsWhereAPieceWouldLandAndHidesOverATakenPlace) {
   DragTo(SlotCentre(1), ReleasePoint(1, {2, 0}));
   ASSERT_NE(Ghost(), nullptr);
   EXPECT_TRUE(GhostShown());
-  EXPECT_EQ(Ghost()->gameObject().parent(), &area->placedPolygonsContainer->gameObject());
-  EXPECT_EQ(area->activePolygonObjectGhost->gridPosition, Vector2(2, 0));
-  EXPECT_FLOAT_EQ(Ghost()->color().a, area->polygonGhostAlpha);
+  EXPECT_EQ(Ghost()->gameObject().parent(), &area->placedPolygonsContainer()->gameObject());
+  EXPECT_EQ(area->activePolygonObjectGhost()->gridPosition, Vector2(2, 0));
+  EXPECT_FLOAT_EQ(Ghost()->color().a, area->settings().polygonGhostAlpha);
   EXPECT_EQ(IdleImages(), idle - 1);  // the ghost came from the pool
 
   Move(ReleasePoint(1, {0, 0}));  // exactly on piece 0's place
@@ -379,10 +380,10 @@ TEST_F(BoardPlay, APressInTheTrayLiftsThePieceOfTheNearestSlotTheLowerOnATie) {
     SCOPED_TRACE(c.name);
     Vector2 at = SlotCentre(c.from) + (SlotCentre(c.to) - SlotCentre(c.from)) * c.along;
     if (c.from == c.to)
-      at.y = area->polygonContainer->TransformPoint(area->polygonContainer->rect().min()).y + 1;
+      at.y = area->polygonContainer()->TransformPoint(area->polygonContainer()->rect().min()).y + 1;
     Down(at);
-    ASSERT_NE(area->activePolygonObject, nullptr);
-    EXPECT_EQ(area->activePolygonObject->index, c.lifted);
+    ASSERT_NE(area->activePolygonObject(), nullptr);
+    EXPECT_EQ(area->activePolygonObject()->index, c.lifted);
     Up(at);
   }
 }
@@ -445,13 +446,13 @@ TEST_F(BoardPlay, APressThatStartsNoDragHoldsThePointerUntilItIsReleased) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Down(c.press());
-    EXPECT_TRUE(area->isPointerActive);
-    EXPECT_EQ(area->activePolygonObject, nullptr);
+    EXPECT_TRUE(area->IsPointerActive());
+    EXPECT_EQ(area->activePolygonObject(), nullptr);
     DragTo(SlotCentre(2), ReleasePoint(2, {0, 2}), kFinger);  // another pointer may not drag
-    EXPECT_EQ(area->activePolygonObject, nullptr);
+    EXPECT_EQ(area->activePolygonObject(), nullptr);
     Up(ReleasePoint(2, {0, 2}), kFinger);
     Up(c.press());
-    EXPECT_FALSE(area->isPointerActive);
+    EXPECT_FALSE(area->IsPointerActive());
     EXPECT_TRUE(recorder.calls.empty());
   }
   Drop(2, {0, 2});  // once released, a press drags again
@@ -464,10 +465,10 @@ TEST_F(BoardPlay, ASecondPointerCannotMoveOrDropThePieceBeingDragged) {
   DragTo(SlotCentre(1), ReleasePoint(1, {2, 0}));
   DragTo(SlotCentre(2), ReleasePoint(2, {0, 2}), kFinger);
   Move(OnBoard({0, 0}), kFinger);
-  EXPECT_EQ(area->activePolygonObject, &Piece(1));
-  EXPECT_EQ(area->activePolygonObjectGhost->gridPosition, Vector2(2, 0));
+  EXPECT_EQ(area->activePolygonObject(), &Piece(1));
+  EXPECT_EQ(area->activePolygonObjectGhost()->gridPosition, Vector2(2, 0));
   Up(OnBoard({0, 0}), kFinger);
-  EXPECT_TRUE(area->isPointerActive);
+  EXPECT_TRUE(area->IsPointerActive());
   EXPECT_TRUE(recorder.calls.empty());
   Up(ReleasePoint(1, {2, 0}));
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 1 (2, 0)"});
@@ -492,11 +493,11 @@ TEST_F(BoardPlay, AfterTheLevelIsCompletedPressesDoNothingUntilTheNextSetup) {
   Build();
   SetUpLevel();
   events->SendEvent(GameEventManager::ActiveLevelCompletedEventId, {});
-  EXPECT_EQ(area->activeLevelData, nullptr);
-  EXPECT_EQ(area->shownLevelData, level.get());
+  EXPECT_EQ(area->activeLevelData(), nullptr);
+  EXPECT_EQ(area->shownLevelData(), level.get());
   Drop(1, {2, 0});
   EXPECT_TRUE(recorder.calls.empty());
-  EXPECT_FALSE(area->isPointerActive);
+  EXPECT_FALSE(area->IsPointerActive());
   SetUpLevel();
   Drop(1, {2, 0});
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 1 (2, 0)"});
@@ -516,7 +517,7 @@ TEST_F(BoardPlay, ALockedListenerKeepsEveryPieceWhereItIs) {
   EXPECT_TRUE(Piece(0).isOnBoard);
   EXPECT_EQ(Piece(0).gridPosition, Vector2(0, 0));
   EXPECT_FALSE(Piece(1).isOnBoard);
-  EXPECT_FALSE(area->isPointerActive);
+  EXPECT_FALSE(area->IsPointerActive());
 }
 
 TEST_F(BoardPlay, RestoresSavedPlacementsAndHintsWithoutReportingThem) {
@@ -531,14 +532,14 @@ TEST_F(BoardPlay, RestoresSavedPlacementsAndHintsWithoutReportingThem) {
   EXPECT_TRUE(Piece(4).isOnBoard);
   EXPECT_FALSE(Piece(3).isOnBoard);
   // Hints in index order, at their solution places, over the placed pieces, not in the pieces.
-  ASSERT_EQ(area->hintPolygonObjects.size(), 2u);
-  EXPECT_EQ(area->hintPolygonObjects[0]->index, 0);
-  EXPECT_EQ(area->hintPolygonObjects[1]->index, 3);
-  EXPECT_EQ(area->hintPolygonObjects[1]->gridPosition, Vector2(0, 3));
-  EXPECT_EQ(area->hintPolygonObjects[1]->polygonImage->gameObject().parent(),
-            &area->polygonHintsContainer->gameObject());
-  EXPECT_GT(area->polygonHintsContainer->gameObject().GetSiblingIndex(),
-            area->placedPolygonsContainer->gameObject().GetSiblingIndex());
+  ASSERT_EQ(area->hintCount(), 2);
+  EXPECT_EQ(area->hint(0).index, 0);
+  EXPECT_EQ(area->hint(1).index, 3);
+  EXPECT_EQ(area->hint(1).gridPosition, Vector2(0, 3));
+  EXPECT_EQ(area->hint(1).polygonImage->gameObject().parent(),
+            &area->polygonHintsContainer()->gameObject());
+  EXPECT_GT(area->polygonHintsContainer()->gameObject().GetSiblingIndex(),
+            area->placedPolygonsContainer()->gameObject().GetSiblingIndex());
   // A hint blocks nothing: the piece lands under its own hint.
   Drop(3, {0, 3});
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 3 (0, 3)"});
@@ -558,7 +559,7 @@ TEST_F(BoardPlay, AHintPulsesBetweenItsTwoOpacitiesForEverWithoutRebuildingItsMe
   Build([](GameAreaSettings& s) { s.hintAnimDuration = 0.5f; });
   SetUpLevel();
   area->DisplayHint(2);
-  const PolygonImage& hint = *area->hintPolygonObjects.back()->polygonImage;
+  const PolygonImage& hint = *area->hint(area->hintCount() - 1).polygonImage;
   EXPECT_FLOAT_EQ(hint.drawAlpha(), 0.2f);  // the first frame applied at once
   ui.Step();
   ui.Render();
@@ -580,7 +581,7 @@ TEST_F(BoardPlay, AHintPulsesBetweenItsTwoOpacitiesForEverWithoutRebuildingItsMe
   EXPECT_EQ(ui.ui().stats().meshRebuilds, rebuilds);
   area->DisplayHint(-1);
   area->DisplayHint(5);
-  EXPECT_EQ(area->hintPolygonObjects.size(), 1u);
+  EXPECT_EQ(area->hintCount(), 1);
 }
 
 TEST_F(BoardPlay, SettingUpAgainReturnsThePiecesWhileTheHintsStayAndReusesThePool) {
@@ -589,25 +590,25 @@ TEST_F(BoardPlay, SettingUpAgainReturnsThePiecesWhileTheHintsStayAndReusesThePoo
   save->AddHintDisplayed(1);
   area->DisplayHint(1);
   Drop(0, {0, 0});
-  const std::size_t made = area->polygonImagePool->poolObjects.size();
+  const std::size_t made = area->polygonImagePool()->poolObjects.size();
   save->placedPositions.clear();  // what a reset leaves
   SetUpLevel();
   EXPECT_FALSE(Piece(0).isOnBoard);
   EXPECT_EQ(ParentOf(0), &Piece(0).polygonContainerMarker->gameObject());
-  ASSERT_EQ(area->hintPolygonObjects.size(), 1u);
-  EXPECT_EQ(area->hintPolygonObjects[0]->index, 1);
-  EXPECT_EQ(area->polygonImagePool->poolObjects.size(), made);  // no new image
+  ASSERT_EQ(area->hintCount(), 1);
+  EXPECT_EQ(area->hint(0).index, 1);
+  EXPECT_EQ(area->polygonImagePool()->poolObjects.size(), made);  // no new image
   // An image that pulsed as a hint is drawn whole as a piece.
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Piece(i).polygonImage->drawAlpha(), 1.0f) << i;
   // One set of slots: the old ones are gone.
   ui.Step();
   int slots = 0;
-  for (const auto& child : area->polygonContainer->gameObject().children())
+  for (const auto& child : area->polygonContainer()->gameObject().children())
     slots += child->isDestroyed() ? 0 : 1;
   EXPECT_EQ(slots, 5);
   // The old hint's pulse went with it; the new one pulses on its own image.
   int pulses = 0;
-  for (PoolObject* p : area->polygonImagePool->poolObjects) {
+  for (PoolObject* p : area->polygonImagePool()->poolObjects) {
     if (UIAnimation* a = UIAnimation::GetAnimation(p->gameObject(), UIAnimation::Type::DrawAlpha);
         a && a->isPlaying)
       ++pulses;
@@ -620,11 +621,11 @@ TEST_F(BoardPlay, SettingUpWhileAPieceIsHeldLetsItGo) {
   SetUpLevel();
   DragTo(SlotCentre(1), ReleasePoint(1, {2, 0}));
   SetUpLevel();  // a reset pressed by another finger
-  EXPECT_EQ(area->activePolygonObject, nullptr);
+  EXPECT_EQ(area->activePolygonObject(), nullptr);
   Move(ReleasePoint(1, {2, 1}));
   Up(ReleasePoint(1, {2, 1}));
   EXPECT_TRUE(recorder.calls.empty());
-  EXPECT_FALSE(area->isPointerActive);
+  EXPECT_FALSE(area->IsPointerActive());
   Drop(1, {2, 0});
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"placed 1 (2, 0)"});
 }

@@ -52,13 +52,13 @@ struct SaveFixture : ::testing::Test {
     return engine.activeScene()->CreateObject(id).AddComponent<SectionOwner>(id);
   }
   std::string PlainFile(const std::string& name = "save.txt") const {
-    return EncryptDecrypt(files::ReadText(data.File(name)).value_or("<missing>"), kDefaultSaveKey);
+    return EncryptDecrypt(files::ReadText(data.File(name)).ValueOr("<missing>"), kDefaultSaveKey);
   }
   // The contents of the unreadable saves kept aside, oldest first.
   std::vector<std::string> KeptCorrupt() const {
     std::vector<std::string> texts;
     for (const std::string& path : files::KeptAside(data.File("save.txt"), "corrupt")) {
-      texts.push_back(files::ReadText(path).value_or("<unreadable>"));
+      texts.push_back(files::ReadText(path).ValueOr("<unreadable>"));
     }
     return texts;
   }
@@ -237,7 +237,7 @@ TEST_F(SaveFixture, ALinkToASaveOfOursIsWrittenThroughToItsTarget) {
     struct stat info {};
     ASSERT_EQ(::lstat(data.File("save.txt").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
-    EXPECT_EQ(EncryptDecrypt(files::ReadText(target).value_or(""), kDefaultSaveKey),
+    EXPECT_EQ(EncryptDecrypt(files::ReadText(target).ValueOr(""), kDefaultSaveKey),
               R"({"game":{"v":)" + std::to_string(v) + "}}");
   }
   EXPECT_EQ(PlainFile("save.txt.bak"), R"({"game":{"v":1}})");
@@ -273,8 +273,8 @@ TEST_F(SaveFixture, ALinkToAForeignFileIsReplacedAndItsTargetLeftAlone) {
   ASSERT_TRUE(manager.Save());
   game.section = JsonMap{{"v", 2}};
   ASSERT_TRUE(manager.Save());
-  EXPECT_EQ(files::ReadText(profile), "export PATH=$HOME/bin:$PATH\n");
-  EXPECT_EQ(files::ReadText(passwd), "root:x:0:0:root:/root:/bin/bash\n");
+  EXPECT_EQ(files::ReadText(profile).ValueOr("<unreadable>"), "export PATH=$HOME/bin:$PATH\n");
+  EXPECT_EQ(files::ReadText(passwd).ValueOr("<unreadable>"), "root:x:0:0:root:/root:/bin/bash\n");
   for (const char* name : {"save.txt", "save.txt.bak"}) {
     ASSERT_EQ(::lstat(data.File(name).c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode)) << name;

@@ -26,8 +26,8 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
       continue;
     }
     const auto text = files::ReadText(entry.path().string());
-    ASSERT_TRUE(text.has_value()) << entry.path();
-    LevelData level(MakeTextResource(name, *text), "content", 0);
+    ASSERT_TRUE(text.ok()) << entry.path();
+    LevelData level(MakeTextResource(name, text.value()), "content", 0);
     LevelCheckOptions generated;  // as the generator wrote them
     generated.requireClockwise = true;
     generated.requireWholeCorners = true;
@@ -35,7 +35,7 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
       ADD_FAILURE() << entry.path() << ": " << problem.ToString();
     }
     std::string why;
-    EXPECT_TRUE(LevelTextTilesBoard(*text, true, &why)) << entry.path() << ": " << why;
+    EXPECT_TRUE(LevelTextTilesBoard(text.value(), true, &why)) << entry.path() << ": " << why;
     ++checked;
   }
   EXPECT_GE(checked, 12 * 24) << "the twelve packs of 24 levels";
@@ -45,8 +45,8 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
 TEST(ShippedContentTest, PackListMatchesTheFiles) {
   const std::string root = testing::SourceDir() + "/content";
   const auto text = files::ReadText(root + "/levels/packs.json");
-  ASSERT_TRUE(text.has_value());
-  const Result<JsonNode> parsed = ParseJson(*text);
+  ASSERT_TRUE(text.ok()) << text.error();
+  const Result<JsonNode> parsed = ParseJson(text.value());
   ASSERT_TRUE(parsed.ok()) << parsed.error();
   const auto& packs = parsed.value()["packs"].Elements();
   ASSERT_EQ(packs.size(), 12u);
@@ -59,8 +59,8 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
     for (const JsonNode& file : pack["files"].Elements()) {
       const std::string path = root + "/" + pack["folder"].AsText() + "/" + file.AsText();
       const auto level = files::ReadText(path);
-      ASSERT_TRUE(level.has_value()) << path;
-      const int pieces = static_cast<int>(ParseJson(*level).ValueOr({})["polygons"].Count());
+      ASSERT_TRUE(level.ok()) << path;
+      const int pieces = static_cast<int>(ParseJson(level.value()).ValueOr({})["polygons"].Count());
       EXPECT_GE(pieces, pack["min_shapes"].AsInt()) << path;
       EXPECT_LE(pieces, pack["max_shapes"].AsInt()) << path;
     }
@@ -74,16 +74,16 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
 TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
   const std::string root = testing::SourceDir() + "/content";
   const Result<JsonNode> packs =
-      ParseJson(files::ReadText(root + "/levels/packs.json").value_or(""));
+      ParseJson(files::ReadText(root + "/levels/packs.json").ValueOr(""));
   ASSERT_TRUE(packs.ok()) << packs.error();
   for (const JsonNode& pack : packs.value()["packs"].Elements()) {
     const std::string folder = root + "/" + pack["folder"].AsText();
     const JsonNode manifest =
-        ParseJson(files::ReadText(folder + "/manifest.json").value_or("")).ValueOr({});
+        ParseJson(files::ReadText(folder + "/manifest.json").ValueOr("")).ValueOr({});
     std::uint64_t lastEffort = 0;
     for (const JsonNode& file : pack["files"].Elements()) {
       const std::string name = file.AsText();
-      LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).value_or("")),
+      LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).ValueOr("")),
                       "content", 0);
       const SolveResult solved = SolveLevel(level);
       EXPECT_TRUE(solved.intendedFound) << name;

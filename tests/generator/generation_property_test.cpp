@@ -368,8 +368,8 @@ TEST(GenerationPropertyTest, PinnedLevelsOfAFixedSeed) {
   const std::regex stamp(R"("timestamp":\d+,)");
   for (const auto& level : worker.Written()) {
     const auto text = files::ReadText(folder.File(level.name + ".json"));
-    ASSERT_TRUE(text.has_value());
-    hash = Fnv1a(std::regex_replace(*text, stamp, ""), hash);
+    ASSERT_TRUE(text.ok()) << text.error();
+    hash = Fnv1a(std::regex_replace(text.value(), stamp, ""), hash);
   }
   EXPECT_EQ(worker.Written().size(), 6u);
   EXPECT_EQ(hash, 7658114104722410235ull) << "geometry hash";

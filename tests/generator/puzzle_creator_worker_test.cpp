@@ -139,15 +139,16 @@ TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOn
   EXPECT_TRUE(worker.Stopping());
   for (const char* name : {"lvl", "lvl_1", "lvl_2"}) {
     const auto text = files::ReadText(folder.File(std::string(name) + ".json"));
-    ASSERT_TRUE(text.has_value()) << name;
-    const JsonNode parsed = ParseJson(*text).ValueOr({});
+    ASSERT_TRUE(text.ok()) << name;
+    const JsonNode parsed = ParseJson(text.value()).ValueOr({});
     EXPECT_EQ(parsed["grid_size"].AsInt(), 5) << "four pieces need a square of five";
     EXPECT_EQ(parsed["polygons"].Count(), 4u);
-    EXPECT_EQ(text->rfind(R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0),
+    EXPECT_EQ(text.value().rfind(
+                  R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0),
               0u)
         << "halves round to even; members in order";
     std::string why;
-    EXPECT_TRUE(LevelTextTilesBoard(*text, false, &why)) << name << ": " << why;
+    EXPECT_TRUE(LevelTextTilesBoard(text.value(), false, &why)) << name << ": " << why;
   }
 }
 
@@ -165,7 +166,8 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
   ASSERT_EQ(worker.Written().size(), 2u);
   EXPECT_EQ(worker.Written()[0].name, "lvl_2");
   EXPECT_EQ(worker.Written()[1].name, "lvl_3");
-  EXPECT_EQ(files::ReadText(folder.File("lvl.json")), "{}") << "existing files stay";
+  EXPECT_EQ(files::ReadText(folder.File("lvl.json")).ValueOr("<unreadable>"), "{}")
+      << "existing files stay";
   EXPECT_TRUE(files::Exists(folder.File("lvl_3.json")));
 }
 

@@ -26,8 +26,9 @@ DocumentFields Entry(const std::string& name, const std::string& img, const std:
 
 std::vector<std::uint8_t> PngBytes() {
   const auto text = files::ReadText(testing::SourceDir() + "/content/online/promotions/tangle.png");
-  EXPECT_TRUE(text.has_value());
-  return {text->begin(), text->end()};
+  EXPECT_TRUE(text.ok()) << text.error();
+  const std::string bytes = text.ValueOr("");
+  return {bytes.begin(), bytes.end()};
 }
 
 // A button like the game's template, without the list's ListInsert (a plain container orders

@@ -95,11 +95,11 @@ TEST(AtomicWrite, KilledWriterAlwaysLeavesOneWholeContent) {
     ASSERT_TRUE(started) << "the writer failed before its first save, status " << status;
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
 
-    const std::optional<std::string> text = files::ReadText(path);
+    const Result<std::string> text = files::ReadText(path);
     ASSERT_TRUE(text) << "round " << round;
-    ASSERT_TRUE(*text == a || *text == b)
-        << "round " << round << ": torn file of " << text->size() << " bytes";
-    (*text == a ? sawA : sawB)++;
+    ASSERT_TRUE(text.value() == a || text.value() == b)
+        << "round " << round << ": torn file of " << text.value().size() << " bytes";
+    (text.value() == a ? sawA : sawB)++;
   }
   // How often each content survived shows where the kills landed; it is not asserted, since a
   // slow disk may make every kill land in the same phase.
@@ -136,9 +136,9 @@ TEST(AtomicWrite, KilledBatchWriterLeavesOnlyWholeFiles) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with(".")) continue;  // a temporary file of a replacement cut short
-      const std::optional<std::string> text = files::ReadText(entry.path().string());
-      ASSERT_TRUE(text && (*text == a || *text == b))
-          << "round " << round << ": " << name << " is torn (" << (text ? text->size() : 0)
+      const Result<std::string> text = files::ReadText(entry.path().string());
+      ASSERT_TRUE(text && (text.value() == a || text.value() == b))
+          << "round " << round << ": " << name << " is torn (" << (text ? text.value().size() : 0)
           << " bytes)";
     }
   }

@@ -44,7 +44,7 @@ TEST(CrashReportDeathTest, ACrashLeavesAReportThatTheNextStartFinds) {
         std::raise(SIGSEGV);
       },
       ::testing::KilledBySignal(SIGSEGV), "");
-  const std::string text = files::ReadText(report).value_or("");
+  const std::string text = files::ReadText(report).ValueOr("");
   EXPECT_NE(text.find("what: signal 11"), std::string::npos) << text;
   EXPECT_NE(text.find("stack trace:\n"), std::string::npos) << text;
   EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 6) << "frames follow";
@@ -58,9 +58,9 @@ TEST(CrashReportDeathTest, ACrashLeavesAReportThatTheNextStartFinds) {
       },
       ::testing::KilledBySignal(SIGABRT), "");
   // The second crash wrote a fresh report; its installation had moved the first one aside.
-  EXPECT_NE(files::ReadText(folder.File("crash_report_1.txt")).value_or("").find("signal 11"),
+  EXPECT_NE(files::ReadText(folder.File("crash_report_1.txt")).ValueOr("").find("signal 11"),
             std::string::npos);
-  const std::string second = files::ReadText(report).value_or("");
+  const std::string second = files::ReadText(report).ValueOr("");
   EXPECT_NE(second.find("what: uncaught exception"), std::string::npos) << second;
   EXPECT_NE(second.find("detail: the level file vanished"), std::string::npos) << second;
 
@@ -89,7 +89,7 @@ TEST(CrashReportDeathTest, AReportNamesTheFunctionsAndLinesOfAStackOverflow) {
       },
       ::testing::KilledBySignal(SIGSEGV), "");
   ::unsetenv(kFolderVariable);
-  const std::string text = files::ReadText(folder + "/" + kCrashReportFile).value_or("");
+  const std::string text = files::ReadText(folder + "/" + kCrashReportFile).ValueOr("");
   EXPECT_NE(text.find("what: signal 11"), std::string::npos) << text;
   const std::size_t where = text.find("\nwhere:\n");
   ASSERT_NE(where, std::string::npos) << text;

@@ -35,55 +35,76 @@ std::vector<std::string> Names(const std::string& folder) {
 
 using testing::ScopedEnv;
 
+// The file's text, or what went wrong in angle brackets, for comparisons that show either.
+std::string TextOf(const std::string& path) {
+  const Result<std::string> text = files::ReadText(path);
+  return text ? text.value() : "<" + text.error() + ">";
+}
+
 // Both writers: the durable one and the one for batches that are synced once at their end.
 TEST(Files, WriteReadAndReplaceLeaveOnlyTheTarget) {
-  using Writer = bool (*)(const std::string&, std::string_view, std::string*);
+  using Writer = Result<void> (*)(const std::string&, std::string_view);
   for (const Writer write : {Writer{&files::WriteText}, Writer{&files::WriteTextUnsynced}}) {
     TempFolder folder;
     const std::string path = folder.File("save.txt");
     EXPECT_FALSE(files::Exists(path));
-    std::string error;
-    ASSERT_TRUE(write(path, "first", &error)) << error;
-    ASSERT_TRUE(write(path, std::string("sec\0ond", 7), &error)) << error;
+    const Result<void> first = write(path, "first");
+    ASSERT_TRUE(first) << first.error();
+    const Result<void> second = write(path, std::string("sec\0ond", 7));
+    ASSERT_TRUE(second) << second.error();
     EXPECT_TRUE(files::Exists(path));
-    EXPECT_EQ(files::ReadText(path), std::string("sec\0ond", 7));
-    ASSERT_TRUE(write(path, "", nullptr));
-    EXPECT_EQ(files::ReadText(path), "");
+    EXPECT_EQ(TextOf(path), std::string("sec\0ond", 7));
+    ASSERT_TRUE(write(path, ""));
+    EXPECT_EQ(TextOf(path), "");
     EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
 
     const mode_t oldMask = ::umask(022);
-    ASSERT_TRUE(write(folder.File("mode.txt"), "x", nullptr));
+    const Result<void> mode = write(folder.File("mode.txt"), "x");
     ::umask(oldMask);
+    ASSERT_TRUE(mode) << mode.error();
     struct stat info {};
     ASSERT_EQ(::stat(folder.File("mode.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 
-    EXPECT_FALSE(write(folder.File("no/such/folder.txt"), "x", &error));
-    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-    EXPECT_TRUE(files::SyncBatch(folder.path(), &error)) << error;
-    EXPECT_FALSE(files::SyncBatch(folder.File("missing"), &error));
-    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    const Result<void> nowhere = write(folder.File("no/such/folder.txt"), "x");
+    EXPECT_FALSE(nowhere);
+    EXPECT_NE(nowhere.error().find("No such file or directory"), std::string::npos)
+        << nowhere.error();
+    const Result<void> synced = files::SyncBatch(folder.path());
+    EXPECT_TRUE(synced) << synced.error();
+    const Result<void> missing = files::SyncBatch(folder.File("missing"));
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos)
+        << missing.error();
   }
 }
 
 TEST(Files, FailuresReportTheReasonAndLeaveNoTemporaryFile) {
   TempFolder folder;
-  std::string error;
-  EXPECT_FALSE(files::ReadText(folder.File("missing.txt"), &error));
-  EXPECT_EQ(error, "cannot open " + folder.File("missing.txt") + ": No such file or directory");
+  const Result<std::string> missing = files::ReadText(folder.File("missing.txt"));
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error(),
+            "cannot open " + folder.File("missing.txt") + ": No such file or directory");
 
-  EXPECT_FALSE(files::WriteText(folder.File("no/such/folder.txt"), "x", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  const Result<void> nowhere = files::WriteText(folder.File("no/such/folder.txt"), "x");
+  EXPECT_FALSE(nowhere);
+  EXPECT_NE(nowhere.error().find("No such file or directory"), std::string::npos)
+      << nowhere.error();
 
   // A folder is never replaced, and no temporary file is left for it.
   ASSERT_TRUE(files::CreateFolders(folder.File("taken")));
-  EXPECT_FALSE(files::WriteText(folder.File("taken"), "x", &error));
-  EXPECT_EQ(error, "cannot write " + folder.File("taken") + ": not a regular file");
+  const Result<void> taken = files::WriteText(folder.File("taken"), "x");
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(taken.error(), "cannot write " + folder.File("taken") + ": not a regular file");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"taken"});
 
-  EXPECT_FALSE(files::Rename(folder.File("missing.txt"), folder.File("other.txt"), &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-  EXPECT_FALSE(files::Copy(folder.File("missing.txt"), folder.File("other.txt"), &error));
+  const Result<void> renamed = files::Rename(folder.File("missing.txt"), folder.File("other.txt"));
+  EXPECT_FALSE(renamed);
+  EXPECT_NE(renamed.error().find("No such file or directory"), std::string::npos)
+      << renamed.error();
+  const Result<void> copied = files::Copy(folder.File("missing.txt"), folder.File("other.txt"));
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(copied.error(), missing.error()) << "the read's reason";
   EXPECT_FALSE(files::Exists(folder.File("other.txt")));
   EXPECT_FALSE(files::Remove(folder.File("missing.txt")));
 }
@@ -100,13 +121,12 @@ TEST(Files, AFailedWriteKeepsTheOldContent) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  const bool written = files::WriteText(path, std::string(5000, 'n'), &error);
+  const Result<void> written = files::WriteText(path, std::string(5000, 'n'));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
-  EXPECT_EQ(error, "cannot write " + path + ": File too large");
-  EXPECT_EQ(files::ReadText(path), "old");
+  EXPECT_EQ(written.error(), "cannot write " + path + ": File too large");
+  EXPECT_EQ(TextOf(path), "old");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"save.txt"});
 }
 
@@ -134,9 +154,12 @@ TEST(Files, ReadsTakeOnlyRegularFilesUpToTheirCap) {
       {folder.File("ten"), 10, "0123456789", ""},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(files::ReadText(c.path, &error, c.cap), c.text) << c.path;
-    EXPECT_EQ(error, c.error);
+    const Result<std::string> read = files::ReadText(c.path, c.cap);
+    EXPECT_EQ(read.ok(), c.text.has_value()) << c.path;
+    if (read && c.text) {
+      EXPECT_EQ(read.value(), *c.text);
+    }
+    EXPECT_EQ(read.error(), c.error);
   }
 }
 
@@ -147,26 +170,28 @@ TEST(Files, WritesGoThroughSymbolicLinksToTheirTarget) {
   ASSERT_TRUE(files::CreateFolders(folder.File("real")));
   ASSERT_EQ(::symlink("real/save.txt", folder.File("middle").c_str()), 0);
   ASSERT_EQ(::symlink(folder.File("middle").c_str(), folder.File("save.txt").c_str()), 0);
-  std::string error;
-  ASSERT_TRUE(files::WriteText(folder.File("save.txt"), "one", &error)) << error;
-  ASSERT_TRUE(files::WriteText(folder.File("save.txt"), "two", &error)) << error;
-  EXPECT_EQ(files::ReadText(folder.File("real/save.txt")), "two");
+  const Result<void> one = files::WriteText(folder.File("save.txt"), "one");
+  ASSERT_TRUE(one) << one.error();
+  const Result<void> two = files::WriteText(folder.File("save.txt"), "two");
+  ASSERT_TRUE(two) << two.error();
+  EXPECT_EQ(TextOf(folder.File("real/save.txt")), "two");
   EXPECT_EQ(Names(folder.File("real")), std::vector<std::string>{"save.txt"});
   struct stat info {};
   ASSERT_EQ(::lstat(folder.File("save.txt").c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
 
   ASSERT_EQ(::symlink("loop", folder.File("loop").c_str()), 0);
-  EXPECT_FALSE(files::WriteText(folder.File("loop"), "x", &error));
-  EXPECT_NE(error.find("cannot follow the link"), std::string::npos) << error;
+  const Result<void> loop = files::WriteText(folder.File("loop"), "x");
+  EXPECT_FALSE(loop);
+  EXPECT_NE(loop.error().find("cannot follow the link"), std::string::npos) << loop.error();
 
   // Keeping a linked file aside moves the link itself; its target is not touched.
-  const std::optional<std::string> kept = files::KeepAside(folder.File("save.txt"), "corrupt", 5);
-  ASSERT_TRUE(kept);
-  ASSERT_EQ(::lstat(kept->c_str(), &info), 0);
+  const Result<std::string> kept = files::KeepAside(folder.File("save.txt"), "corrupt", 5);
+  ASSERT_TRUE(kept) << kept.error();
+  ASSERT_EQ(::lstat(kept.value().c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_FALSE(files::Exists(folder.File("save.txt")));
-  EXPECT_EQ(files::ReadText(folder.File("real/save.txt")), "two");
+  EXPECT_EQ(TextOf(folder.File("real/save.txt")), "two");
 }
 
 // Writing over a FIFO, socket or device node by renaming would replace the node itself (as root,
@@ -189,13 +214,13 @@ TEST(Files, WritersRefuseAnExistingTargetThatIsNotARegularFile) {
   ASSERT_EQ(::symlink("fifo", folder.File("link-to-fifo").c_str()), 0);
   specials.push_back("link-to-fifo");
 
-  using Writer = bool (*)(const std::string&, std::string_view, std::string*);
+  using Writer = Result<void> (*)(const std::string&, std::string_view);
   for (const Writer write : {Writer{&files::WriteText}, Writer{&files::WriteTextUnsynced}}) {
     for (const std::string& name : specials) {
       SCOPED_TRACE(name);
-      std::string error;
-      EXPECT_FALSE(write(folder.File(name), "picture", &error));
-      EXPECT_NE(error.find(": not a regular file"), std::string::npos) << error;
+      const Result<void> written = write(folder.File(name), "picture");
+      EXPECT_FALSE(written);
+      EXPECT_NE(written.error().find(": not a regular file"), std::string::npos) << written.error();
       struct stat info {};
       ASSERT_EQ(::stat(folder.File(name).c_str(), &info), 0);
       EXPECT_FALSE(S_ISREG(info.st_mode)) << "the node was replaced";
@@ -238,14 +263,14 @@ TEST(Files, OwnFilesGoThroughALinkOnlyToAFileOfOurs) {
     const std::string link = folder.File("save.txt");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     ScopedLogCapture capture;
-    std::string error;
-    ASSERT_TRUE(files::WriteOwnText(link, "ours: new", isOurs, &error)) << error;
+    const Result<void> written = files::WriteOwnText(link, "ours: new", isOurs);
+    ASSERT_TRUE(written) << written.error();
     struct stat info {};
     ASSERT_EQ(::lstat(link.c_str(), &info), 0);
     EXPECT_EQ(S_ISLNK(info.st_mode), c.through);
-    EXPECT_EQ(files::ReadText(link), "ours: new");
+    EXPECT_EQ(TextOf(link), "ours: new");
     if (c.through) {
-      EXPECT_EQ(files::ReadText(target), "ours: new");
+      EXPECT_EQ(TextOf(target), "ours: new");
       EXPECT_TRUE(capture.sink().Lines().empty());
       continue;
     }
@@ -253,7 +278,7 @@ TEST(Files, OwnFilesGoThroughALinkOnlyToAFileOfOurs) {
       ASSERT_EQ(::lstat(target.c_str(), &info), 0);
       EXPECT_TRUE(S_ISFIFO(info.st_mode));
     } else {
-      EXPECT_EQ(files::Exists(target) ? files::ReadText(target) : std::nullopt, c.target);
+      EXPECT_EQ(files::Exists(target) ? std::optional(TextOf(target)) : std::nullopt, c.target);
     }
     ASSERT_EQ(capture.sink().Texts(LogLevel::Warning).size(), 1u);
     EXPECT_NE(capture.sink().Texts(LogLevel::Warning)[0].find("not a file of ours"),
@@ -282,7 +307,7 @@ TEST(Files, KeptCopiesAreOrderedByTimeThenNumberAndNeverReplaced) {
   const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
   ASSERT_EQ(kept.size(), 3u);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(files::ReadText(kept[static_cast<std::size_t>(i)]), "new " + std::to_string(i));
+    EXPECT_EQ(TextOf(kept[static_cast<std::size_t>(i)]), "new " + std::to_string(i));
   EXPECT_TRUE(files::Exists(folder.File("prefs.json.other-20260101T000000Z")))
       << "another tag is not trimmed";
 }
@@ -319,21 +344,25 @@ TEST(Files, AFolderLockIsHeldByOneHolderAtATime) {
 TEST(Files, RenameCopyRemoveAndCreateFolders) {
   TempFolder folder;
   const std::string nested = folder.File("a/b//c/");
-  std::string error;
-  ASSERT_TRUE(files::CreateFolders(nested, &error)) << error;
-  ASSERT_TRUE(files::CreateFolders(nested, &error)) << error;  // already there
+  const Result<void> made = files::CreateFolders(nested);
+  ASSERT_TRUE(made) << made.error();
+  const Result<void> again = files::CreateFolders(nested);
+  ASSERT_TRUE(again) << again.error();  // already there
   const std::string from = files::JoinPath(nested, "from.txt");
   ASSERT_TRUE(files::WriteText(from, "payload"));
-  EXPECT_FALSE(files::CreateFolders(from + "/x", &error));
-  EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+  const Result<void> underFile = files::CreateFolders(from + "/x");
+  EXPECT_FALSE(underFile);
+  EXPECT_NE(underFile.error().find("Not a directory"), std::string::npos) << underFile.error();
 
   const std::string copy = folder.File("copy.txt");
-  ASSERT_TRUE(files::Copy(from, copy, &error)) << error;
-  EXPECT_EQ(files::ReadText(copy), "payload");
+  const Result<void> copied = files::Copy(from, copy);
+  ASSERT_TRUE(copied) << copied.error();
+  EXPECT_EQ(TextOf(copy), "payload");
   const std::string renamed = folder.File("a/renamed.txt");
-  ASSERT_TRUE(files::Rename(from, renamed, &error)) << error;
+  const Result<void> moved = files::Rename(from, renamed);
+  ASSERT_TRUE(moved) << moved.error();
   EXPECT_FALSE(files::Exists(from));
-  EXPECT_EQ(files::ReadText(renamed), "payload");
+  EXPECT_EQ(TextOf(renamed), "payload");
   EXPECT_TRUE(files::Remove(renamed));
   EXPECT_FALSE(files::Exists(renamed));
 }

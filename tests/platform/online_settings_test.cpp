@@ -36,10 +36,9 @@ TEST(OnlineSettings, DefaultsWhenAbsentValuesWhenGivenRefusalsOutOfRange) {
 }
 
 TEST(OnlineSettings, TheShippedGameJsonUsesTheEmbeddedStore) {
-  const std::optional<std::string> text =
-      files::ReadText(testing::SourceDir() + "/content/game.json");
-  ASSERT_TRUE(text.has_value());
-  const Result<JsonNode> parsed = ParseJson(*text);
+  const Result<std::string> text = files::ReadText(testing::SourceDir() + "/content/game.json");
+  ASSERT_TRUE(text.ok()) << text.error();
+  const Result<JsonNode> parsed = ParseJson(text.value());
   ASSERT_TRUE(parsed.ok()) << parsed.error();
   ASSERT_TRUE(parsed.value().HasMember("online"));
   const Result<OnlineSettings> read = ReadOnlineSettings(parsed.value()["online"]);

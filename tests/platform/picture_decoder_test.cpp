@@ -18,9 +18,9 @@ namespace quorrel {
 namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& path) {
-  const std::optional<std::string> text = files::ReadText(path);
-  EXPECT_TRUE(text.has_value()) << path;
-  const std::string& bytes = text ? *text : std::string();
+  const Result<std::string> text = files::ReadText(path);
+  EXPECT_TRUE(text.ok()) << text.error();
+  const std::string bytes = text.ValueOr("");
   return {bytes.begin(), bytes.end()};
 }
 

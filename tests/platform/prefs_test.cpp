@@ -63,7 +63,7 @@ TEST(Prefs, FlushPersistsForTheNextStoreOnTheSameFile) {
     ASSERT_TRUE(prefs->Flush());
     EXPECT_TRUE(files::Exists(path));
   }
-  const Result<JsonNode> stored = ParseJson(files::ReadText(path).value_or(""));
+  const Result<JsonNode> stored = ParseJson(files::ReadText(path).ValueOr(""));
   ASSERT_TRUE(stored.ok()) << stored.error();
   EXPECT_EQ(stored.value()["Next_Reward_Index"].AsInt(), 4);
 
@@ -110,7 +110,7 @@ TEST(Prefs, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(prefs->HasKey("TotalHints"));
     const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(files::ReadText(kept[0]), corrupt);
+    EXPECT_EQ(files::ReadText(kept[0]).ValueOr("<unreadable>"), corrupt);
     EXPECT_NE(capture.sink().Texts(LogLevel::Error)[0].find("kept as " + kept[0]),
               std::string::npos);
     EXPECT_FALSE(files::Exists(path));
@@ -118,7 +118,8 @@ TEST(Prefs, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     prefs->SetInt("TotalHints", 5);
     ASSERT_TRUE(prefs->Flush());
     EXPECT_EQ(MakeFilePrefs(path)->GetInt("TotalHints"), 5);
-    EXPECT_EQ(files::ReadText(kept[0]), corrupt);  // the kept copy is left alone
+    EXPECT_EQ(files::ReadText(kept[0]).ValueOr("<unreadable>"),
+              corrupt);  // the kept copy is left alone
   }
 }
 
@@ -134,7 +135,8 @@ TEST(Prefs, EachCorruptFileIsKeptUnderItsOwnNameAndTheNewestFiveStay) {
   const std::vector<std::string> kept = files::KeptAside(path, "corrupt");
   ASSERT_EQ(kept.size(), 5u);
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    EXPECT_EQ(files::ReadText(kept[i]), "broken " + std::to_string(i + 2)) << kept[i];
+    EXPECT_EQ(files::ReadText(kept[i]).ValueOr("<unreadable>"), "broken " + std::to_string(i + 2))
+        << kept[i];
   }
 }
 
@@ -188,7 +190,7 @@ TEST(Prefs, ALinkIsWrittenThroughOnlyToAStoreOfOurs) {
     EXPECT_EQ(S_ISLNK(info.st_mode), c.through);
     EXPECT_EQ(MakeFilePrefs(path)->GetInt("TotalHints"), 9);
     if (!c.through) {
-      EXPECT_EQ(files::ReadText(target), c.target);
+      EXPECT_EQ(files::ReadText(target).ValueOr("<unreadable>"), c.target);
     }
   }
 }

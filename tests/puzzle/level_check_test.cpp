@@ -19,7 +19,7 @@ std::vector<std::string> Problems(const std::string& text) {
 }
 
 std::string Fixture(const std::string& name) {
-  return files::ReadText(testing::FixturePath("levels/" + name)).value_or("");
+  return files::ReadText(testing::FixturePath("levels/" + name)).ValueOr("");
 }
 
 TEST(LevelCheck, TheExampleLevelIsSound) {

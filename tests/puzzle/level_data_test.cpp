@@ -43,8 +43,8 @@ TEST(LevelData, ExampleFileGivesTwoPiecesOfTwoTriangles) {
 
 TEST(LevelData, FixtureFileMatchesTheExample) {
   const auto text = files::ReadText(testing::FixturePath("levels/example.json"));
-  ASSERT_TRUE(text.has_value());
-  LevelData level = Level(*text);
+  ASSERT_TRUE(text.ok()) << text.error();
+  LevelData level = Level(text.value());
   EXPECT_TRUE(level.IsPlayable()) << level.ParseError();
   EXPECT_EQ(level.PolygonDatas().size(), 2u);
 }

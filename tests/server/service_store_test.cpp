@@ -70,7 +70,7 @@ class ServiceStoreTest : public ::testing::Test {
   // The device's document as the service holds it, asked with the token the game kept.
   int ServiceStars(const RunningService& service) {
     const JsonNode identity =
-        ParseJson(*files::ReadText(folder_.File(kServiceDeviceFile))).ValueOr({});
+        ParseJson(files::ReadText(folder_.File(kServiceDeviceFile)).ValueOr("")).ValueOr({});
     httplib::Client client = service.Client();
     const httplib::Result me =
         client.Get("/v1/me", {{"Authorization", "Bearer " + identity["token"].AsText()}});

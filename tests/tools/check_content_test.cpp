@@ -26,7 +26,7 @@ class ContentCopy {
 
   // Replaces the first `from` in the file with `to`.
   void Edit(const std::string& name, const std::string& from, const std::string& to) const {
-    std::string text = files::ReadText(File(name)).value_or("");
+    std::string text = files::ReadText(File(name)).ValueOr("");
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from << " is not in " << name;
     text.replace(at, from.size(), to);

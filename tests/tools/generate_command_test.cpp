@@ -120,8 +120,8 @@ TEST(GenerateCommand, TheLargestSeedIsTakenAsItIs) {
   ASSERT_EQ(bigRun.exitCode, 0) << bigRun.err;
   EXPECT_NE(bigRun.out.find("(seed 18446744073709551615)"), std::string::npos) << bigRun.out;
   const auto manifest = files::ReadText(folder.File("big/manifest.json"));
-  ASSERT_TRUE(manifest.has_value());
-  EXPECT_NE(manifest->find(R"("seed":18446744073709551615,)"), std::string::npos);
+  ASSERT_TRUE(manifest.ok()) << manifest.error();
+  EXPECT_NE(manifest.value().find(R"("seed":18446744073709551615,)"), std::string::npos);
   // And it makes the same levels again.
   const auto before = files::ReadText(folder.File("big/lvl_2.json"));
   ASSERT_TRUE(files::Remove(folder.File("big/lvl_2.json")));
@@ -130,8 +130,8 @@ TEST(GenerateCommand, TheLargestSeedIsTakenAsItIs) {
   ASSERT_EQ(remade.exitCode, 0) << remade.err;
   const std::regex stamp(R"("timestamp":\d+,)");
   EXPECT_EQ(
-      std::regex_replace(files::ReadText(folder.File("big/lvl_2.json")).value_or(""), stamp, ""),
-      std::regex_replace(before.value_or("?"), stamp, ""));
+      std::regex_replace(files::ReadText(folder.File("big/lvl_2.json")).ValueOr(""), stamp, ""),
+      std::regex_replace(before.ValueOr("?"), stamp, ""));
 }
 
 // Internal redraws are no failures: with --quiet they print nothing, and the summary counts them
@@ -205,7 +205,8 @@ TEST(GenerateCommand, RefusesABrokenManifestBeforeAnyWork) {
       EXPECT_EQ(run.exitCode, 2) << c.message << (remake ? " (remake)" : "");
       EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
       EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"manifest.json"}) << c.message;
-      EXPECT_EQ(files::ReadText(folder.File("manifest.json")), manifest) << "the manifest stays";
+      EXPECT_EQ(files::ReadText(folder.File("manifest.json")).ValueOr("<unreadable>"), manifest)
+          << "the manifest stays";
     }
   }
 }
@@ -221,11 +222,11 @@ TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
     EXPECT_FALSE(name.starts_with(".")) << "a temporary file stayed: " << name;
     if (name == "manifest.json") continue;
     levels.push_back(name);
-    EXPECT_TRUE(ParseJson(files::ReadText(folder.File(name)).value_or("")).ok()) << name;
+    EXPECT_TRUE(ParseJson(files::ReadText(folder.File(name)).ValueOr("")).ok()) << name;
   }
   EXPECT_EQ(levels.size(), 9u);
   const JsonNode manifest =
-      ParseJson(files::ReadText(folder.File("manifest.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("manifest.json")).ValueOr("")).ValueOr({});
   std::vector<std::string> listed;
   for (const JsonNode& entry : manifest["files"].Elements())
     listed.push_back(entry["file"].AsText());
@@ -235,7 +236,7 @@ TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
 
 std::vector<std::string> ManifestFiles(const std::string& folder) {
   const JsonNode manifest =
-      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).ValueOr("")).ValueOr({});
   std::vector<std::string> listed;
   for (const JsonNode& entry : manifest["files"].Elements())
     listed.push_back(entry["file"].AsText());
@@ -248,7 +249,8 @@ std::vector<std::string> ManifestFiles(const std::string& folder) {
 TEST(GenerateCommand, RefusesAFolderAnotherRunIsWritingInto) {
   TempFolder folder;
   ASSERT_EQ(RunLevelsTool(Generate(folder.path(), {})).exitCode, 0);
-  const auto manifest = files::ReadText(folder.File("manifest.json"));
+  const Result<std::string> manifest = files::ReadText(folder.File("manifest.json"));
+  ASSERT_TRUE(manifest) << manifest.error();
   const std::vector<std::string> before = FilesIn(folder.path());
   const files::FolderLock running(folder.path(), files::FolderLock::On::FolderItself);
   ASSERT_EQ(running.status(), files::FolderLock::Status::Locked) << running.error();
@@ -260,7 +262,8 @@ TEST(GenerateCommand, RefusesAFolderAnotherRunIsWritingInto) {
     EXPECT_NE(run.err.find("another generate is writing into " + folder.path()), std::string::npos)
         << run.err;
     EXPECT_EQ(FilesIn(folder.path()), before);
-    EXPECT_EQ(files::ReadText(folder.File("manifest.json")), manifest);
+    EXPECT_EQ(files::ReadText(folder.File("manifest.json")).ValueOr("<unreadable>"),
+              manifest.value());
   }
 }
 
@@ -353,8 +356,8 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   int levels = 0;
   for (const std::string& name : FilesIn(one.path())) {
     if (name == "manifest.json") continue;
-    const std::string text = files::ReadText(one.File(name)).value_or("");
-    EXPECT_EQ(files::ReadText(many.File(name)).value_or(""), text) << name;
+    const std::string text = files::ReadText(one.File(name)).ValueOr("");
+    EXPECT_EQ(files::ReadText(many.File(name)).ValueOr(""), text) << name;
     hash = Fnv1a(text, hash);
     ++levels;
   }
@@ -364,7 +367,7 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   // Re-pinned when the snapping began to refuse moves that fold a piece over itself (version 3).
   EXPECT_EQ(hash, 13845882778879839113ull) << "geometry hash";
   const JsonNode manifest =
-      ParseJson(files::ReadText(many.File("manifest.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(many.File("manifest.json")).ValueOr("")).ValueOr({});
   ASSERT_EQ(manifest["files"].Count(), 40u);
   EXPECT_EQ(manifest["files"][0]["generator_version"].AsInt(), 3);
 
@@ -373,8 +376,8 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   const std::regex stamp(R"("timestamp":\d+,)");
   for (const std::string& name : FilesIn(one.path())) {
     if (name == "manifest.json") continue;
-    EXPECT_EQ(std::regex_replace(files::ReadText(many.File(name)).value_or(""), stamp, ""),
-              std::regex_replace(files::ReadText(one.File(name)).value_or(""), stamp, ""))
+    EXPECT_EQ(std::regex_replace(files::ReadText(many.File(name)).ValueOr(""), stamp, ""),
+              std::regex_replace(files::ReadText(one.File(name)).ValueOr(""), stamp, ""))
         << name;
   }
 }
@@ -390,7 +393,7 @@ TEST(GenerateCommand, RemakeOfAVersionTwoManifestGivesItsOwnLevelsBack) {
                                                  {"--timestamp", "0"}}))
                 .exitCode,
             0);
-  const std::string manifest = files::ReadText(made.File("manifest.json")).value_or("");
+  const std::string manifest = files::ReadText(made.File("manifest.json")).ValueOr("");
   const std::regex version(R"("generator_version":3)");
   ASSERT_TRUE(std::regex_search(manifest, version));
   TempFolder old;
@@ -404,10 +407,10 @@ TEST(GenerateCommand, RemakeOfAVersionTwoManifestGivesItsOwnLevelsBack) {
   int differ = 0;
   for (const std::string& name : FilesIn(made.path())) {
     if (name == "manifest.json") continue;
-    const std::string text = std::regex_replace(files::ReadText(old.File(name)).value_or(""), stamp,
-                                                R"("timestamp":0,)");
+    const std::string text =
+        std::regex_replace(files::ReadText(old.File(name)).ValueOr(""), stamp, R"("timestamp":0,)");
     hash = Fnv1a(text, hash);
-    differ += text != files::ReadText(made.File(name)).value_or("") ? 1 : 0;
+    differ += text != files::ReadText(made.File(name)).ValueOr("") ? 1 : 0;
   }
   EXPECT_EQ(hash, 5155957846978016895ull) << "the version 2 levels of this seed";
   EXPECT_GT(differ, 0) << "the two versions differ on some level of the run";
@@ -422,17 +425,17 @@ TEST(GenerateCommand, RemakeGivesTheShippedLevelsBack) {
     TempFolder folder;
     const std::string shipped = testing::SourceDir() + "/content/levels/" + pack;
     const auto manifest = files::ReadText(shipped + "/manifest.json");
-    ASSERT_TRUE(manifest.has_value()) << pack;
-    ASSERT_TRUE(files::WriteText(folder.File("manifest.json"), *manifest));
+    ASSERT_TRUE(manifest.ok()) << pack;
+    ASSERT_TRUE(files::WriteText(folder.File("manifest.json"), manifest.value()));
     const auto run = RunLevelsTool({"generate", "--remake", "--out", folder.path(), "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     int compared = 0;
     for (const std::string& name : FilesIn(folder.path())) {
       if (name == "manifest.json") continue;
       const auto original = files::ReadText(shipped + "/" + name);
-      ASSERT_TRUE(original.has_value()) << pack << "/" << name;
-      EXPECT_EQ(std::regex_replace(files::ReadText(folder.File(name)).value_or(""), stamp, ""),
-                std::regex_replace(*original, stamp, ""))
+      ASSERT_TRUE(original.ok()) << pack << "/" << name;
+      EXPECT_EQ(std::regex_replace(files::ReadText(folder.File(name)).ValueOr(""), stamp, ""),
+                std::regex_replace(original.value(), stamp, ""))
           << pack << "/" << name;
       ++compared;
     }

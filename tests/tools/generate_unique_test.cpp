@@ -19,7 +19,7 @@ namespace {
 using testing::RunLevelsTool;
 
 std::size_t Fills(const std::string& path) {
-  LevelData level(MakeTextResource(path, files::ReadText(path).value_or("")), "P", 0);
+  LevelData level(MakeTextResource(path, files::ReadText(path).ValueOr("")), "P", 0);
   return testing::ExhaustiveSearch(level).Fills().size();
 }
 
@@ -48,7 +48,7 @@ TEST(GenerateCommand, UniqueLevelsHaveOneSolutionAndTheManifestSaysSo) {
   EXPECT_GT(plainWithMore, 0) << "without --unique the same seed makes levels of several solutions";
 
   const JsonNode manifest =
-      ParseJson(files::ReadText(folder.File("one/manifest.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("one/manifest.json")).ValueOr("")).ValueOr({});
   ASSERT_EQ(manifest["files"].Count(), 16u);
   for (const JsonNode& entry : manifest["files"].Elements()) {
     EXPECT_TRUE(entry["unique"].AsBool());
@@ -56,7 +56,7 @@ TEST(GenerateCommand, UniqueLevelsHaveOneSolutionAndTheManifestSaysSo) {
     EXPECT_GT(entry["effort"].AsInt(), 0);
   }
   const JsonNode plain =
-      ParseJson(files::ReadText(folder.File("any/manifest.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("any/manifest.json")).ValueOr("")).ValueOr({});
   for (const JsonNode& entry : plain["files"].Elements()) {
     // Counted as far as uniqueness needs: 1, or 2 for "at least 2".
     const std::string path = folder.File("any/" + entry["file"].AsText());
@@ -65,10 +65,10 @@ TEST(GenerateCommand, UniqueLevelsHaveOneSolutionAndTheManifestSaysSo) {
   }
 
   // The manifest makes the same levels again, --unique included.
-  const std::string first = files::ReadText(folder.File("one/one_5.json")).value_or("");
+  const std::string first = files::ReadText(folder.File("one/one_5.json")).ValueOr("");
   ASSERT_EQ(
       RunLevelsTool({"generate", "--remake", "--out", folder.File("one"), "--quiet"}).exitCode, 0);
-  const std::string again = files::ReadText(folder.File("one/one_5.json")).value_or("");
+  const std::string again = files::ReadText(folder.File("one/one_5.json")).ValueOr("");
   EXPECT_EQ(again.substr(again.find("\"grid_size\"")), first.substr(first.find("\"grid_size\"")));
 }
 

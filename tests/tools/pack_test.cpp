@@ -30,7 +30,7 @@ class PackCommand : public ::testing::Test {
   std::string content() const { return folder_.File("content"); }
   std::string levels() const { return content() + "/levels/mine"; }
   std::string Read(const std::string& relative) const {
-    return files::ReadText(content() + "/" + relative).value_or("");
+    return files::ReadText(content() + "/" + relative).ValueOr("");
   }
   testing::ToolRun Pack(std::vector<std::string> extra) const {
     std::vector<std::string> args = {"pack", levels(), "--content", content(), "--id", "my_p1"};
@@ -107,7 +107,7 @@ TEST_F(PackCommand, RefusesRepeatedAndBrokenLevelsAndWritesNothing) {
   // mine_2 with its pieces listed backwards: the same level to a player.
   const auto reversed = [](const std::string& levels) {
     const JsonNode level =
-        ParseJson(files::ReadText(levels + "/mine_2.json").value_or("")).ValueOr({});
+        ParseJson(files::ReadText(levels + "/mine_2.json").ValueOr("")).ValueOr({});
     std::string pieces;
     const auto& all = level["polygons"].Elements();
     for (std::size_t i = all.size(); i-- > 0;)

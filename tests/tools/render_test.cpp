@@ -166,7 +166,7 @@ TEST(RenderCommand, ReportsBadFilesAndDrawsWhatItCan) {
 TEST(RenderCommand, RefusesOutputsItMustNotWrite) {
   testing::TempFolder folder;
   const std::string level = folder.File("level.json");
-  const std::string text = files::ReadText(Level("example.json")).value_or("");
+  const std::string text = files::ReadText(Level("example.json")).ValueOr("");
   ASSERT_TRUE(files::WriteText(level, text));
   struct Case {
     const char* name;
@@ -187,7 +187,7 @@ TEST(RenderCommand, RefusesOutputsItMustNotWrite) {
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
   }
   EXPECT_FALSE(files::Exists(folder.File("no")));
-  EXPECT_EQ(files::ReadText(level).value_or(""), text);
+  EXPECT_EQ(files::ReadText(level).ValueOr(""), text);
   EXPECT_EQ(RunLevelsTool({"render", level, "-o", folder.File("x.png"), "--size", "8"}).exitCode, 2)
       << "a board too small to see";
 }
@@ -218,7 +218,7 @@ TEST(RenderCommand, SecondDrawsAnotherSolutionBesideTheFirst) {
 
 TEST(RenderCommand, SheetsSortNamesNaturally) {
   testing::TempFolder folder;
-  const std::string example = files::ReadText(Level("example.json")).value_or("");
+  const std::string example = files::ReadText(Level("example.json")).ValueOr("");
   ASSERT_TRUE(files::WriteText(folder.File("g.json"), example));
   ASSERT_TRUE(files::WriteText(folder.File("g_10.json"), example));
   ASSERT_TRUE(files::WriteText(folder.File("g_2.json"), kTwoWays));

@@ -22,7 +22,7 @@ std::vector<std::pair<std::string, std::string>> Contents(const std::string& fol
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& entry : fs::directory_iterator(folder))
     out.emplace_back(entry.path().filename().string(),
-                     files::ReadText(entry.path().string()).value_or(""));
+                     files::ReadText(entry.path().string()).ValueOr(""));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -46,7 +46,7 @@ TEST(ReproducibleLevels, OneSeedGivesTheSameBytesUnderSourceDateEpoch) {
   ASSERT_EQ(a.size(), 5u);  // four levels and the manifest
   EXPECT_EQ(a, Contents(folder.File("b")));
   const JsonNode level =
-      ParseJson(files::ReadText(folder.File("a/g.json")).value_or("")).ValueOr({});
+      ParseJson(files::ReadText(folder.File("a/g.json")).ValueOr("")).ValueOr({});
   EXPECT_EQ(level["timestamp"].AsText(), "1700000000000");
 }
 
@@ -59,7 +59,7 @@ TEST(ReproducibleLevels, TheTimestampOptionWinsAndABadEpochIsRefused) {
                        "--prefix", "g", "--out", folder.File("t"), "--quiet", "--timestamp", "42"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const JsonNode level =
-        ParseJson(files::ReadText(folder.File("t/g.json")).value_or("")).ValueOr({});
+        ParseJson(files::ReadText(folder.File("t/g.json")).ValueOr("")).ValueOr({});
     EXPECT_EQ(level["timestamp"].AsText(), "42");
   }
   const SourceDateEpoch bad("yesterday");
@@ -84,7 +84,7 @@ TEST(ReproducibleLevels, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
   ASSERT_EQ(generate("cut").exitCode, 0);
   // Levels 2, 5 and 6 never made: their files and entries go.
   const std::string manifestPath = folder.File("cut/manifest.json");
-  const JsonNode manifest = ParseJson(files::ReadText(manifestPath).value_or("")).ValueOr({});
+  const JsonNode manifest = ParseJson(files::ReadText(manifestPath).ValueOr("")).ValueOr({});
   std::string kept;
   for (const JsonNode& entry : manifest["files"].Elements()) {
     const int index = entry["index"].AsInt();
@@ -137,7 +137,7 @@ TEST(ReproducibleLevels, ADifficultyKeepsEachLevelInItsRangeAndRemakesTheSame) {
                                     "4", "--difficulty", c.difficulty, "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     const JsonNode manifest =
-        ParseJson(files::ReadText(out + "/manifest.json").value_or("")).ValueOr({});
+        ParseJson(files::ReadText(out + "/manifest.json").ValueOr("")).ValueOr({});
     ASSERT_EQ(manifest["files"].Count(), 5u);
     for (const JsonNode& entry : manifest["files"].Elements()) {
       const double perPiece = entry["effort"].AsDouble() / entry["pieces"].AsDouble();

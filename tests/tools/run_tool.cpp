@@ -27,8 +27,8 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& args
   ToolRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = files::ReadText(folder.File("out")).value_or("");
-  run.err = files::ReadText(folder.File("err")).value_or("");
+  run.out = files::ReadText(folder.File("out")).ValueOr("");
+  run.err = files::ReadText(folder.File("err")).ValueOr("");
   return run;
 }
 

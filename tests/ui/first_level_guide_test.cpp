@@ -44,8 +44,7 @@ TEST_F(FirstLevelGuideTest, AHandCarriesTheFirstTrayPieceToItsPlaceRoundAfterRou
   EXPECT_EQ(guide().line->text(), kFirstLevelGuideText);
   EXPECT_EQ(guide().piece(), 0);
   EXPECT_EQ(
-      Distance(guide().from(), area().polygonObjects[0]->polygonImage->rectTransform().position()),
-      0);
+      Distance(guide().from(), area().pieces().at(0).polygonImage->rectTransform().position()), 0);
 
   using G = FirstLevelGuide;
   ToRoundTime(G::kAppear / 2);
@@ -66,8 +65,7 @@ TEST_F(FirstLevelGuideTest, AHandCarriesTheFirstTrayPieceToItsPlaceRoundAfterRou
   const Rect& solution = Pack("a1").LevelDatas()[0]->PolygonDatas()[0].gridBounds;
   game().PolygonPlacedOnBoard(0, solution.position());
   ui.gameScreen->SetupGameArea();
-  EXPECT_LT(Distance(area().polygonObjects[0]->polygonImage->rectTransform().position(), restedAt),
-            1);
+  EXPECT_LT(Distance(area().pieces().at(0).polygonImage->rectTransform().position(), restedAt), 1);
 }
 
 TEST_F(FirstLevelGuideTest, AHeldPieceSendsTheHandAsideAndTheFirstDropEndsItForGood) {
@@ -77,11 +75,11 @@ TEST_F(FirstLevelGuideTest, AHeldPieceSendsTheHandAsideAndTheFirstDropEndsItForG
   ASSERT_TRUE(MotionShown());
 
   // Held with the mouse, and let go over the tray: no drop on the board, the guide goes on.
-  const Vector2 slot = area().polygonObjects[1]->polygonImage->rectTransform().position();
+  const Vector2 slot = area().pieces().at(1).polygonImage->rectTransform().position();
   scene.events().PointerDown(-1, slot);
   scene.events().PointerMove(-1, {slot.x + 4, slot.y + 4});
   Seconds(0.1f);
-  ASSERT_NE(area().activePolygonObject, nullptr);
+  ASSERT_NE(area().activePolygonObject(), nullptr);
   EXPECT_FALSE(guide().showing()) << "out of the held piece's way";
   EXPECT_FALSE(MotionShown());
   scene.events().PointerUp(-1, slot);

@@ -82,28 +82,28 @@ class GameScreenTest : public ::testing::Test {
 };
 
 TEST_F(GameScreenTest, TheBoardFollowsTheStartedLevel) {
-  EXPECT_EQ(screen->gameArea->activeLevelData, nullptr);
+  EXPECT_EQ(screen->gameArea->activeLevelData(), nullptr);
   Start();
-  EXPECT_EQ(screen->gameArea->activeLevelData, game->ActiveLevelData());
-  EXPECT_EQ(screen->gameArea->polygonObjects.size(), 2u);
+  EXPECT_EQ(screen->gameArea->activeLevelData(), game->ActiveLevelData());
+  EXPECT_EQ(screen->gameArea->pieces().count(), 2);
 }
 
 TEST_F(GameScreenTest, ResetReturnsThePiecesAndKeepsTheHints) {
   Start();
   game->PolygonPlacedOnBoard(0, {0, 0});
   screen->SetupGameArea();
-  ASSERT_TRUE(screen->gameArea->polygonObjects[0]->isOnBoard);
+  ASSERT_TRUE(screen->gameArea->pieces().at(0).isOnBoard);
   EXPECT_EQ(screen->hintsLeftText->text(), "3");
   Click(*screen->hintButton);
   EXPECT_EQ(screen->hintsLeftText->text(), "2");
-  ASSERT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects[0]->index, 1);  // piece 0 lies at its place
+  ASSERT_EQ(screen->gameArea->hintCount(), 1);
+  EXPECT_EQ(screen->gameArea->hint(0).index, 1);  // piece 0 lies at its place
 
   Click(*screen->resetButton);
   EXPECT_TRUE(game->ActiveLevelSaveData()->placedPositions.empty());
-  EXPECT_FALSE(screen->gameArea->polygonObjects[0]->isOnBoard);
-  ASSERT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects[0]->index, 1);
+  EXPECT_FALSE(screen->gameArea->pieces().at(0).isOnBoard);
+  ASSERT_EQ(screen->gameArea->hintCount(), 1);
+  EXPECT_EQ(screen->gameArea->hint(0).index, 1);
 }
 
 // Undo takes back placements, moves and removals one at a time, from its button and from
@@ -124,15 +124,15 @@ TEST_F(GameScreenTest, UndoStepsBackPlacementsAndRemovalsUntilTheLevelIsSolved) 
 
   Click(*screen->undoButton);  // the removal
   EXPECT_EQ(placed(), (Placed{{0, {1, 0}}}));
-  EXPECT_TRUE(screen->gameArea->polygonObjects[0]->isOnBoard) << "the board shows it again";
-  EXPECT_EQ(screen->gameArea->polygonObjects[0]->gridPosition, (Vector2{1, 0}));
+  EXPECT_TRUE(screen->gameArea->pieces().at(0).isOnBoard) << "the board shows it again";
+  EXPECT_EQ(screen->gameArea->pieces().at(0).gridPosition, (Vector2{1, 0}));
   Key("Z", /*ctrl=*/true);  // the move
   EXPECT_EQ(placed(), (Placed{{0, {0, 0}}}));
   Key("Z");  // Z alone is no undo
   EXPECT_EQ(placed(), (Placed{{0, {0, 0}}}));
   Key("Z", true);  // the first placement
   EXPECT_TRUE(placed().empty());
-  EXPECT_FALSE(screen->gameArea->polygonObjects[0]->isOnBoard);
+  EXPECT_FALSE(screen->gameArea->pieces().at(0).isOnBoard);
   EXPECT_FALSE(screen->undoButton->IsInteractable());
 
   game->PolygonPlacedOnBoard(0, {0, 0});
@@ -144,7 +144,7 @@ TEST_F(GameScreenTest, UndoStepsBackPlacementsAndRemovalsUntilTheLevelIsSolved) 
   Key("Z", true);
   Click(*screen->undoButton);
   EXPECT_EQ(placed(), (Placed{{0, {0, 0}}, {1, {1, 0}}}));
-  EXPECT_TRUE(screen->gameArea->polygonObjects[1]->isOnBoard);
+  EXPECT_TRUE(screen->gameArea->pieces().at(1).isOnBoard);
 }
 
 // Keys alone: Tab lifts the lowest piece still in the tray at grid (0, 0), the arrows move it
@@ -154,31 +154,31 @@ TEST_F(GameScreenTest, KeysLiftMoveAndDropAPieceByTheRulesOfADrag) {
   Start();
   GameArea& area = *screen->gameArea;
   const auto ghostShown = [&] {
-    if (area.activePolygonObjectGhost == nullptr) return false;
-    const GameObject& ghost = area.activePolygonObjectGhost->polygonImage->gameObject();
+    if (area.activePolygonObjectGhost() == nullptr) return false;
+    const GameObject& ghost = area.activePolygonObjectGhost()->polygonImage->gameObject();
     const CanvasGroup* group = ghost.GetComponent<CanvasGroup>();
     return ghost.activeSelf() && (group == nullptr || group->alpha > 0);
   };
   Key("Tab");
   ASSERT_TRUE(area.HoldsKeyPiece());
-  EXPECT_EQ(area.activePolygonObject->index, 0);
+  EXPECT_EQ(area.activePolygonObject()->index, 0);
   EXPECT_EQ(area.keyPiecePosition(), (Vector2{0, 0}));
   Key("Right");
   Key("Right");  // a 1 × 2 piece on a 2 × 2 board goes no further
   Key("Up");
   EXPECT_EQ(area.keyPiecePosition(), (Vector2{1, 0}));
-  EXPECT_EQ(area.activePolygonObjectGhost->gridPosition, (Vector2{1, 0}));
+  EXPECT_EQ(area.activePolygonObjectGhost()->gridPosition, (Vector2{1, 0}));
   Key("Return");
   EXPECT_FALSE(area.HoldsKeyPiece());
   EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.at(0), (Vector2{1, 0}));
-  EXPECT_TRUE(area.polygonObjects[0]->isOnBoard);
+  EXPECT_TRUE(area.pieces().at(0).isOnBoard);
 
   Key("Tab");  // piece 0 lies on the board: the next one still in the tray
   ASSERT_TRUE(area.HoldsKeyPiece());
-  EXPECT_EQ(area.activePolygonObject->index, 1);
+  EXPECT_EQ(area.activePolygonObject()->index, 1);
   const auto liftedAlpha = [&] {
     const CanvasGroup* group =
-        area.activePolygonObject->polygonImage->gameObject().GetComponent<CanvasGroup>();
+        area.activePolygonObject()->polygonImage->gameObject().GetComponent<CanvasGroup>();
     return group != nullptr ? group->alpha : 1.0f;
   };
   EXPECT_EQ(liftedAlpha(), 1);
@@ -210,10 +210,10 @@ TEST_F(GameScreenTest, TabWalksTheTrayEscapeAndThePointerPutThePieceBack) {
   Key("Tab");
   Key("Tab");
   ASSERT_TRUE(area.HoldsKeyPiece());
-  EXPECT_EQ(area.activePolygonObject->index, 1);
-  EXPECT_FALSE(area.polygonObjects[0]->isOnBoard);
+  EXPECT_EQ(area.activePolygonObject()->index, 1);
+  EXPECT_FALSE(area.pieces().at(0).isOnBoard);
   Key("Tab", false, true);
-  EXPECT_EQ(area.activePolygonObject->index, 0);
+  EXPECT_EQ(area.activePolygonObject()->index, 0);
 
   ui.engine().input().PressBackKey();
   ui.Step();
@@ -225,12 +225,12 @@ TEST_F(GameScreenTest, TabWalksTheTrayEscapeAndThePointerPutThePieceBack) {
   EXPECT_EQ(backKeysSeen, 1) << "with no piece lifted it is the back key again";
 
   Key("Tab");
-  const Vector2 emptyCell = area.boardContainer->TransformPoint(
-      Vector2{1.5f, 1.5f} * area.polygonScale - Vector2(area.boardSide, area.boardSide) / 2);
+  const Vector2 emptyCell = area.boardContainer()->TransformPoint(
+      Vector2{1.5f, 1.5f} * area.polygonScale() - Vector2(area.boardSide(), area.boardSide()) / 2);
   ui.events().PointerDown(-1, emptyCell);
   ui.events().PointerUp(-1, emptyCell);
   EXPECT_FALSE(area.HoldsKeyPiece());
-  EXPECT_FALSE(area.polygonObjects[0]->isOnBoard);
+  EXPECT_FALSE(area.pieces().at(0).isOnBoard);
 
   game->PolygonPlacedOnBoard(0, {0, 0});
   screen->SetupGameArea();
@@ -251,9 +251,9 @@ TEST_F(GameScreenTest, AHintPressWithNothingLeftToShowSaysSoAndSpendsNothing) {
   EXPECT_FALSE(screen->notice->showing()) << "a hint given needs no word";
   Click(*screen->hintButton);
   ui.Step(60);
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
+  EXPECT_EQ(screen->gameArea->hintCount(), 2);
   Click(*screen->hintButton);  // every piece hinted: refused, no hint used
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
+  EXPECT_EQ(screen->gameArea->hintCount(), 2);
   EXPECT_EQ(screen->hintsLeftText->text(), "1");
   EXPECT_TRUE(screen->notice->showing());
   EXPECT_EQ(screen->notice->text(), kNothingLeftToHintText);
@@ -277,11 +277,11 @@ TEST_F(GameScreenTest, ADoubleClickOnHintSpendsOneHint) {
   ui.Step(6);  // 0.1 s: a double click
   Click(*screen->hintButton);
   EXPECT_EQ(screen->hintsLeftText->text(), "2");
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
+  EXPECT_EQ(screen->gameArea->hintCount(), 1);
   ui.Step(60);  // a second press of its own
   Click(*screen->hintButton);
   EXPECT_EQ(screen->hintsLeftText->text(), "1");
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 2u);
+  EXPECT_EQ(screen->gameArea->hintCount(), 2);
 }
 
 // The last hint spent, the button reads as spent (it stays pressable: the manager answers it).
@@ -300,7 +300,7 @@ TEST_F(GameScreenTest, TheHintButtonDimsWhenTheLastHintIsSpent) {
   // Pressed again: nothing to spend, and it says so.
   ui.Step(60);
   Click(*screen->hintButton);
-  EXPECT_EQ(screen->gameArea->hintPolygonObjects.size(), 1u);
+  EXPECT_EQ(screen->gameArea->hintCount(), 1);
   EXPECT_TRUE(screen->notice->showing());
   EXPECT_EQ(screen->notice->text(), kNoHintsLeftText);
 }
@@ -317,8 +317,8 @@ TEST_F(GameScreenTest, ASolvedBoardIsLockedThroughTheCelebration) {
   screen->SetupGameArea();
   // The last piece goes down by a real drag: from its tray slot to its place on the board.
   const auto onBoard = [&](Vector2 grid) {
-    return area.boardContainer->TransformPoint(grid * area.polygonScale -
-                                               Vector2(area.boardSide, area.boardSide) / 2);
+    return area.boardContainer()->TransformPoint(grid * area.polygonScale() -
+                                                 Vector2(area.boardSide(), area.boardSide()) / 2);
   };
   const auto drag = [&](Vector2 from, Vector2 to) {
     ui.events().PointerDown(-1, from);
@@ -327,7 +327,7 @@ TEST_F(GameScreenTest, ASolvedBoardIsLockedThroughTheCelebration) {
     ui.events().PointerUp(-1, to);
   };
   // The piece rides half its height above the pointer: aim its centre at (1.5, 1).
-  drag(area.polygonObjects[1]->polygonContainerMarker->position(), onBoard({1.5f, 0}));
+  drag(area.pieces().at(1).polygonContainerMarker->position(), onBoard({1.5f, 0}));
   ASSERT_TRUE(game->IsLevelCompleteRunning());
   ui.Step(10, 0.1f);  // a second into the celebration
   EXPECT_FALSE(screen->resetButton->IsInteractable()) << "Reset shows the lock";
@@ -335,13 +335,13 @@ TEST_F(GameScreenTest, ASolvedBoardIsLockedThroughTheCelebration) {
 
   Click(*screen->resetButton);
   Click(*screen->hintButton);
-  const Vector2 trayPoint = area.polygonObjects[0]->polygonContainerMarker->position();
+  const Vector2 trayPoint = area.pieces().at(0).polygonContainerMarker->position();
   drag(onBoard({0.5f, 1}), trayPoint);
 
   EXPECT_EQ(game->ActiveLevelSaveData()->placedPositions.size(), 2u);
-  EXPECT_TRUE(area.polygonObjects[0]->isOnBoard);
-  EXPECT_TRUE(area.polygonObjects[1]->isOnBoard);
-  EXPECT_TRUE(area.hintPolygonObjects.empty());
+  EXPECT_TRUE(area.pieces().at(0).isOnBoard);
+  EXPECT_TRUE(area.pieces().at(1).isOnBoard);
+  EXPECT_TRUE(area.hintCount() == 0);
   EXPECT_EQ(screen->hintsLeftText->text(), "3");
 }
 

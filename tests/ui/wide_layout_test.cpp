@@ -24,8 +24,8 @@ constexpr Vector2 kWide{1280.0f * 16 / 9, 1280};
 class WideLayout : public testing::UiTest {
  protected:
   GameArea& area() { return *ui.gameScreen->gameArea; }
-  Rect Board() { return area().boardContainer->WorldBounds(); }
-  Rect Tray() { return area().polygonContainer->WorldBounds(); }
+  Rect Board() { return area().boardContainer()->WorldBounds(); }
+  Rect Tray() { return area().polygonContainer()->WorldBounds(); }
   void Shape(Vector2 size) {
     scene.engine().SetScreenSize(size);
     scene.Step();
@@ -48,12 +48,12 @@ TEST_F(WideLayout, TheBoardIsSetUpAgainBesideTheTrayWithThePiecesWhereTheyLay) {
   EXPECT_LT(tray.y, board.yMax());
   EXPECT_NEAR(board.width, board.height, 0.01f);
   EXPECT_LE(tray.xMax(), kWide.x);
-  ASSERT_EQ(area().polygonObjects.size(), 2u);
-  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard) << "the placed piece stays placed";
-  EXPECT_EQ(area().polygonObjects[0]->gridPosition, Vector2(0, 0));
-  EXPECT_FALSE(area().polygonObjects[1]->isOnBoard);
-  EXPECT_TRUE(tray.Contains(area().polygonObjects[1]->polygonContainerMarker->position()));
-  EXPECT_FLOAT_EQ(area().polygonScale, board.width / 2) << "cells sized for the new board";
+  ASSERT_EQ(area().pieces().count(), 2);
+  EXPECT_TRUE(area().pieces().at(0).isOnBoard) << "the placed piece stays placed";
+  EXPECT_EQ(area().pieces().at(0).gridPosition, Vector2(0, 0));
+  EXPECT_FALSE(area().pieces().at(1).isOnBoard);
+  EXPECT_TRUE(tray.Contains(area().pieces().at(1).polygonContainerMarker->position()));
+  EXPECT_FLOAT_EQ(area().polygonScale(), board.width / 2) << "cells sized for the new board";
   // The buttons stand under the tray, clear of the board, also in the narrowest wide window.
   for (const Vector2 shape : {kWide, Vector2{1280.0f * 701 / 640, 1280}}) {
     SCOPED_TRACE(shape.x);
@@ -74,7 +74,7 @@ TEST_F(WideLayout, TheBoardIsSetUpAgainBesideTheTrayWithThePiecesWhereTheyLay) {
   Shape(kPortrait);
   EXPECT_LE(Tray().yMax(), Board().y) << "portrait again";
   EXPECT_NEAR(Tray().width, Board().width, 0.01f);
-  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard);
+  EXPECT_TRUE(area().pieces().at(0).isOnBoard);
 }
 
 // A level solved and celebrating when the window changes shape: the board is shown in the new
@@ -89,20 +89,19 @@ TEST_F(WideLayout, ASolvedBoardLaidOutAgainStaysSolvedAndLocked) {
   Shape(kWide);
   const Rect board = Board();
   EXPECT_GE(Tray().x, board.xMax());
-  for (const auto& piece : area().polygonObjects) {
-    SCOPED_TRACE(piece->index);
-    EXPECT_TRUE(piece->isOnBoard);
-    EXPECT_TRUE(board.Contains(piece->polygonImage->rectTransform().WorldBounds().center()));
+  for (const PolygonObject& piece : area().pieces()) {
+    SCOPED_TRACE(piece.index);
+    EXPECT_TRUE(piece.isOnBoard);
+    EXPECT_TRUE(board.Contains(piece.polygonImage->rectTransform().WorldBounds().center()));
   }
   // A drag from the first piece to the tray lifts nothing.
-  const Vector2 from =
-      area().polygonObjects[0]->polygonImage->rectTransform().WorldBounds().center();
+  const Vector2 from = area().pieces().at(0).polygonImage->rectTransform().WorldBounds().center();
   const Vector2 to = Tray().center();
   scene.events().PointerDown(-1, from);
   scene.events().PointerMove(-1, from + Vector2(0, 30));
   scene.events().PointerMove(-1, to);
   scene.events().PointerUp(-1, to);
-  EXPECT_TRUE(area().polygonObjects[0]->isOnBoard);
+  EXPECT_TRUE(area().pieces().at(0).isOnBoard);
   ASSERT_NE(game().ActiveLevelSaveData(), nullptr);
   EXPECT_EQ(game().ActiveLevelSaveData()->placedPositions.size(), 2u);
 }

@@ -36,9 +36,12 @@ constexpr int kExitUsage = 2;
 // The whole file, or false with `why` ("cannot open F: No such file or directory"; a folder or
 // FIFO is refused without blocking on it).
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-  std::optional<std::string> read = files::ReadText(path, &why);
-  if (!read) return false;
-  text = std::move(*read);
+  Result<std::string> read = files::ReadText(path);
+  if (!read) {
+    why = read.error();
+    return false;
+  }
+  text = std::move(read).value();
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "board/game_area.h"
+#include "board/board_pieces.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +15,22 @@ const char* const kLevel = R"({"timestamp":1,"grid_size":4,"polygons":[)"
                            R"({"bounds":[1,0,1,1],"triangle_points":[0,0,1,0,0,1,1,0,1,1,0,1]},)"
                            R"({"bounds":[0,1,2,1],"triangle_points":[0,0,0,1,2,0,0,1,2,1,2,0]}]})";
 
-class GameAreaTest : public ::testing::Test {
+class BoardPiecesTest : public ::testing::Test {
  protected:
   void SetUp() override { SetLevel(kLevel); }
 
   void SetLevel(std::string text) {
     level = std::make_unique<LevelData>(MakeTextResource("level", std::move(text)), "P", 0);
-    area.activeLevelData = level.get();
-    area.boardSide = 400;
-    area.polygonScale = level->GridSize() > 0 ? 400.0f / static_cast<float>(level->GridSize()) : 0;
-    area.polygonObjects.clear();
+    board.Clear();
+    board.SetLevel(*level, 400);
     for (std::size_t i = 0; i < level->PolygonDatas().size(); ++i) {
       auto object = std::make_unique<PolygonObject>();
       object->index = static_cast<std::int32_t>(i);
-      area.polygonObjects.push_back(std::move(object));
+      board.Add(std::move(object));
     }
-    area.activePolygonObject = nullptr;
   }
 
-  PolygonObject& Piece(int index) {
-    return *area.polygonObjects.at(static_cast<std::size_t>(index));
-  }
+  PolygonObject& Piece(int index) { return board.at(index); }
 
   void Place(int index, Vector2 grid) {
     Piece(index).isOnBoard = true;
@@ -44,22 +39,22 @@ class GameAreaTest : public ::testing::Test {
 
   // Drags piece `index` so that its centre is over grid cell position `grid` (lower-left corner).
   void DragTo(int index, Vector2 grid) {
-    area.activePolygonObject = &Piece(index);
+    board.Hold(Piece(index));
     const Rect bounds = level->PolygonDatas()[static_cast<std::size_t>(index)].gridBounds;
-    area.activePolygonCenter = (grid + bounds.size() / 2) * area.polygonScale - Vector2(200, 200);
+    board.MoveHeldCentre((grid + bounds.size() / 2) * board.polygonScale() - Vector2(200, 200));
   }
 
   std::unique_ptr<LevelData> level;
-  GameArea area;
+  BoardPieces board;
 };
 
-TEST_F(GameAreaTest, WithNoOtherPieceEveryPositionOverTheBoardIsValid) {
-  area.activePolygonObject = &Piece(2);
+TEST_F(BoardPiecesTest, WithNoOtherPieceEveryPositionOverTheBoardIsValid) {
+  board.Hold(Piece(2));
   for (float x = -200; x < 200; x += 7.5f) {
     for (float y = -200; y < 200; y += 7.5f) {
-      area.activePolygonCenter = Vector2(x, y);
+      board.MoveHeldCentre(Vector2(x, y));
       Vector2 grid;
-      ASSERT_TRUE(area.TryGetValidGridPosition(grid)) << x << ", " << y;
+      ASSERT_TRUE(board.TryGetValidGridPosition(grid)) << x << ", " << y;
       EXPECT_GE(grid.x, 0);
       EXPECT_LE(grid.x, 2);  // a 2-wide piece fits at 0..2
       EXPECT_GE(grid.y, 0);
@@ -68,43 +63,43 @@ TEST_F(GameAreaTest, WithNoOtherPieceEveryPositionOverTheBoardIsValid) {
   }
 }
 
-TEST_F(GameAreaTest, RefusesAPositionTakenByAPlacedPiece) {
+TEST_F(BoardPiecesTest, RefusesAPositionTakenByAPlacedPiece) {
   Place(0, {1, 1});
   DragTo(1, {1, 1});  // the other diagonal on the same cell
   Vector2 grid(7, 7);
-  EXPECT_FALSE(area.TryGetValidGridPosition(grid));
+  EXPECT_FALSE(board.TryGetValidGridPosition(grid));
   EXPECT_EQ(grid, Vector2(0, 0));
 
   DragTo(1, {2, 1});  // beside it, sharing an edge
-  EXPECT_TRUE(area.TryGetValidGridPosition(grid));
+  EXPECT_TRUE(board.TryGetValidGridPosition(grid));
   EXPECT_EQ(grid, Vector2(2, 1));
 
   DragTo(2, {0, 1});  // the 2 x 1 rectangle over the square's cell
-  EXPECT_FALSE(area.TryGetValidGridPosition(grid));
+  EXPECT_FALSE(board.TryGetValidGridPosition(grid));
   DragTo(2, {0, 2});  // above it
-  EXPECT_TRUE(area.TryGetValidGridPosition(grid));
+  EXPECT_TRUE(board.TryGetValidGridPosition(grid));
   EXPECT_EQ(grid, Vector2(0, 2));
 }
 
-TEST_F(GameAreaTest, PiecesInTheTrayAndTheDraggedPieceItselfNeverBlock) {
+TEST_F(BoardPiecesTest, PiecesInTheTrayAndTheDraggedPieceItselfNeverBlock) {
   Piece(0).gridPosition = Vector2(1, 1);  // in the tray: isOnBoard stays false
   Place(1, {1, 1});
   DragTo(1, {1, 1});  // dragging the placed piece back over its own cell
   Vector2 grid;
-  EXPECT_TRUE(area.TryGetValidGridPosition(grid));
-  area.activePolygonObject = &Piece(0);
-  EXPECT_FALSE(area.CanPlaceActivePolygonOnGridAt({1, 1}));
-  EXPECT_TRUE(area.CanPlaceActivePolygonOnGridAt({0, 0}));
+  EXPECT_TRUE(board.TryGetValidGridPosition(grid));
+  board.Hold(Piece(0));
+  EXPECT_FALSE(board.CanPlaceActivePolygonOnGridAt({1, 1}));
+  EXPECT_TRUE(board.CanPlaceActivePolygonOnGridAt({0, 0}));
 }
 
-TEST_F(GameAreaTest, CheckPolygonsOverlapTakesTheFirstPieceAtTheGivenPosition) {
+TEST_F(BoardPiecesTest, CheckPolygonsOverlapTakesTheFirstPieceAtTheGivenPosition) {
   Place(1, {2, 2});
-  EXPECT_TRUE(area.CheckPolygonsOverlap(Piece(0), Piece(1), {2, 2}));
-  EXPECT_FALSE(area.CheckPolygonsOverlap(Piece(0), Piece(1), {3, 2}));
-  EXPECT_FALSE(area.CheckPolygonsOverlap(Piece(0), Piece(1), {3, 3}));
+  EXPECT_TRUE(board.CheckPolygonsOverlap(Piece(0), Piece(1), {2, 2}));
+  EXPECT_FALSE(board.CheckPolygonsOverlap(Piece(0), Piece(1), {3, 2}));
+  EXPECT_FALSE(board.CheckPolygonsOverlap(Piece(0), Piece(1), {3, 3}));
 }
 
-TEST_F(GameAreaTest, SelectsThePlacedPieceUnderAPointButNotAtATriangleCorner) {
+TEST_F(BoardPiecesTest, SelectsThePlacedPieceUnderAPointButNotAtATriangleCorner) {
   Place(0, {0, 0});
   Place(1, {1, 0});
   struct Case {
@@ -124,30 +119,30 @@ TEST_F(GameAreaTest, SelectsThePlacedPieceUnderAPointButNotAtATriangleCorner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PolygonObject* selected = area.GetSelectedPolygonOnBoard(c.point);
+    const PolygonObject* selected = board.GetSelectedPolygonOnBoard(c.point);
     EXPECT_EQ(selected == nullptr ? -1 : selected->index, c.piece);
   }
 }
 
-TEST_F(GameAreaTest, AnUnplayableLevelRefusesEveryPositionAndSelectsNothing) {
+TEST_F(BoardPiecesTest, AnUnplayableLevelRefusesEveryPositionAndSelectsNothing) {
   for (const char* text : {"", "{\"grid_size\":0,\"polygons\":[]}", "[1]"}) {
     SCOPED_TRACE(text);
     SetLevel(text);
-    area.polygonObjects.push_back(std::make_unique<PolygonObject>());
-    area.polygonObjects.back()->isOnBoard = true;
-    area.activePolygonObject = area.polygonObjects.back().get();
-    area.activePolygonCenter = Vector2(0, 0);
+    PolygonObject& piece = board.Add(std::make_unique<PolygonObject>());
+    piece.isOnBoard = true;
+    board.Hold(piece);
+    board.MoveHeldCentre(Vector2(0, 0));
     Vector2 grid(1, 1);
-    EXPECT_FALSE(area.TryGetValidGridPosition(grid));
+    EXPECT_FALSE(board.TryGetValidGridPosition(grid));
     EXPECT_EQ(grid, Vector2(0, 0));
-    EXPECT_EQ(area.GetSelectedPolygonOnBoard({0.5f, 0.5f}), nullptr);
+    EXPECT_EQ(board.GetSelectedPolygonOnBoard({0.5f, 0.5f}), nullptr);
   }
 }
 
-TEST_F(GameAreaTest, NoDraggedPieceMeansNoPosition) {
+TEST_F(BoardPiecesTest, NoDraggedPieceMeansNoPosition) {
   Vector2 grid;
-  EXPECT_FALSE(area.TryGetValidGridPosition(grid));
-  EXPECT_FALSE(area.CanPlaceActivePolygonOnGridAt({0, 0}));
+  EXPECT_FALSE(board.TryGetValidGridPosition(grid));
+  EXPECT_FALSE(board.CanPlaceActivePolygonOnGridAt({0, 0}));
 }
 
 }  // namespace
