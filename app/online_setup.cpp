@@ -14,6 +14,8 @@
 #include "platform/resources.h"
 #include "platform/service/service_document_store.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
+#include "store_schema/game_service_collections.h"
 
 namespace quorrel {
 
@@ -73,11 +75,13 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
   } else {
     PostgresStoreOptions options;
     options.connection = address.value().location;
+    options.schema = GameStoreSchema();
     documents = MakePostgresDocumentEngine(std::move(options));
   }
   if (!service.value().empty()) {
     ServiceStoreOptions options;
     options.address = service.value();
+    options.collections = GameServiceCollections();
     options.dataFolder = folders.data;
     log::Info("[CloudDataManager] online data through the service at " + options.address);
     made.store = MakeServiceDocumentStore(

@@ -14,6 +14,7 @@
 #include "platform/format.h"
 #include "platform/log.h"
 #include "platform/messaging.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel {
 
@@ -118,7 +119,7 @@ void CloudDataManager::MessageRecieved(const std::string& message) {
 void CloudDataManager::GetVersionCode() {
   if (services_.store == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  services_.store->Read("remote_data", "android_data")
+  services_.store->Read(kRemoteDataCollection, kRemoteConfigDocument)
       .Then([self](const Result<DocumentSnapshot>& read) {
         CloudDataManager* manager = self.Get();
         if (manager == nullptr) return;

@@ -11,6 +11,7 @@
 #include "platform/http.h"
 #include "platform/log.h"
 #include "platform/picture_decoder.h"
+#include "store_schema/game_schema.h"
 #include "ui/list_insert.h"
 
 namespace quorrel {
@@ -24,7 +25,7 @@ TextureSource* CloudDataManager::Textures() const {
 void CloudDataManager::GetNativeAdData() {
   if (db == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->ReadAll("native_ads_data", kMaxPromotionEntries)
+  db->ReadAll(kPromotionsCollection, kMaxPromotionEntries)
       .Then([self](const Result<std::vector<DocumentSnapshot>>& all) {
         CloudDataManager* manager = self.Get();
         if (manager == nullptr) return;

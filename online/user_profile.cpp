@@ -6,16 +6,15 @@
 #include "engine/ui/text.h"
 #include "online/cloud_data_manager.h"
 #include "platform/log.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel {
 
 namespace {
 
-constexpr const char* kUsers = "users";
-
 DocumentFields ProfileFields(const UserProfileData& profile) {
-  return {{"userName", DocumentValue::Text(profile.userName)},
-          {"totalStars", DocumentValue::Integer(profile.totalStars)}};
+  return {{kUserNameField, DocumentValue::Text(profile.userName)},
+          {kTotalStarsField, DocumentValue::Integer(profile.totalStars)}};
 }
 
 // Appends one UTF-8 character of `text` at `i` to `out` (advancing `i`); false for a byte that
@@ -90,7 +89,7 @@ void CloudDataManager::PushUserProfileDataOnce() {
   if (db == nullptr) return;
   const UserProfileData fresh;
   ObjectRef<CloudDataManager> self(this);
-  db->Read(kUsers, userID).Then([self, fresh](const Result<DocumentSnapshot>& read) {
+  db->Read(kUsersCollection, userID).Then([self, fresh](const Result<DocumentSnapshot>& read) {
     CloudDataManager* manager = self.Get();
     if (manager == nullptr) return;
     if (!read.ok()) {
@@ -108,7 +107,7 @@ void CloudDataManager::PushUserProfileDataOnce() {
       readAll();
       return;
     }
-    manager->db->Write(kUsers, manager->userID, ProfileFields(fresh))
+    manager->db->Write(kUsersCollection, manager->userID, ProfileFields(fresh))
         .Then([readAll](const Result<void>& written) {
           if (!written.ok()) log::Error("Error creating the user document: " + written.error());
           readAll();
@@ -119,7 +118,7 @@ void CloudDataManager::PushUserProfileDataOnce() {
 void CloudDataManager::GetUserProfileData() {
   if (db == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->Read(kUsers, userID).Then([self](const Result<DocumentSnapshot>& read) {
+  db->Read(kUsersCollection, userID).Then([self](const Result<DocumentSnapshot>& read) {
     CloudDataManager* manager = self.Get();
     if (manager == nullptr) return;
     if (!read.ok()) {
@@ -130,8 +129,8 @@ void CloudDataManager::GetUserProfileData() {
       log::Info("Document does not exist.");
       return;
     }
-    manager->_userName = read.value().Field("userName").ToText();
-    manager->_totalStars = read.value().Field("totalStars").ToInt32();
+    manager->_userName = read.value().Field(kUserNameField).ToText();
+    manager->_totalStars = read.value().Field(kTotalStarsField).ToInt32();
     manager->profileReady_ = true;
     if (manager->pendingStars_ >= 0 && manager->pendingStars_ != manager->_totalStars)
       manager->PushStarTotal(manager->pendingStars_);
@@ -142,7 +141,7 @@ void CloudDataManager::GetUserProfileData() {
 void CloudDataManager::GetScoreboardData() {
   if (db == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->QueryTop(kUsers, "totalStars", kLeaderboardSize)
+  db->QueryTop(kUsersCollection, kTotalStarsField, kLeaderboardSize)
       .Then([self](const Result<std::vector<DocumentSnapshot>>& top) {
         CloudDataManager* manager = self.Get();
         if (manager == nullptr) return;
@@ -152,8 +151,8 @@ void CloudDataManager::GetScoreboardData() {
         }
         for (const DocumentSnapshot& user : top.value()) {
           manager->user_names.push_back(CleanLeaderboardName(
-              user.HasField("userName") ? user.Field("userName").ToText() : "Guest"));
-          manager->gold_stars.push_back(user.Field("totalStars").ToInt32());
+              user.HasField(kUserNameField) ? user.Field(kUserNameField).ToText() : "Guest"));
+          manager->gold_stars.push_back(user.Field(kTotalStarsField).ToInt32());
         }
         manager->ShowLeaderboardRows();
         if (manager->lB_Btn != nullptr) manager->lB_Btn->SetInteractable(true);
@@ -174,22 +173,20 @@ void CloudDataManager::ShowLeaderboardRows() {
 
 void CloudDataManager::UpdateData(const std::string& key, const std::string& value) {
   if (db == nullptr) return;
-  db->Update(kUsers, userID, {{key, DocumentValue::Text(value)}}).Then([](const Result<void>&) {
-    log::Info("Updated Counter");
-  });
+  db->Update(kUsersCollection, userID, {{key, DocumentValue::Text(value)}})
+      .Then([](const Result<void>&) { log::Info("Updated Counter"); });
 }
 
 void CloudDataManager::UpdateData(const std::string& key, std::int32_t value) {
   if (db == nullptr) return;
-  db->Update(kUsers, userID, {{key, DocumentValue::Integer(value)}}).Then([](const Result<void>&) {
-    log::Info("Updated Counter");
-  });
+  db->Update(kUsersCollection, userID, {{key, DocumentValue::Integer(value)}})
+      .Then([](const Result<void>&) { log::Info("Updated Counter"); });
 }
 
 void CloudDataManager::PushStarTotal(std::int32_t stars) {
   if (db == nullptr) return;
   _totalStars = stars;
-  UpdateData("totalStars", stars);
+  UpdateData(kTotalStarsField, stars);
   // The store answers in order, so this query sees the new total: the shown leaderboard
   // follows the player.
   user_names.clear();

@@ -1,8 +1,8 @@
 #pragma once
 // Documents given as JSON, for seeding a new store and for the operator tool:
 //
-//   {"collections": {"remote_data": {"android_data": {"test_flight": false, "bundle_code": 1}},
-//                    "native_ads_data": {"promo_1": {"game_name": "...", "img_url": "..."}}}}
+//   {"collections": {"settings": {"main": {"enabled": false, "version": 1}},
+//                    "notes": {"note_1": {"title": "...", "link": "..."}}}}
 //
 // JSON strings become text, numbers written without fraction or exponent whole numbers, other
 // numbers floats, true/false booleans, null null. Arrays and objects as field values are refused.

@@ -7,10 +7,10 @@
 // own, so operations complete in the order they were started.
 //
 //   DocumentStore& store = ...;
-//   store.Read("users", userID).Then([](const Result<DocumentSnapshot>& read) {
+//   store.Read("players", playerID).Then([](const Result<DocumentSnapshot>& read) {
 //     if (!read.ok()) { log::Error("Error fetching document: " + read.error()); return; }
 //     if (!read.value().exists) { ... }
-//     std::int32_t stars = read.value().Field("totalStars").ToInt32();
+//     std::int32_t score = read.value().Field("score").ToInt32();
 //   });
 //   // or, inside a routine: Result<DocumentSnapshot> read = co_await store.Read(...);
 //
@@ -25,13 +25,12 @@
 // - Reads keep to the limits of writes: a stored document over them is refused by Read and left
 //   out of ReadAll and QueryTop (platform/document.h).
 // - QueryTop: the documents whose `field` holds a number, highest first, equal values by id,
-//   at most `limit` (1 to kMaxQueryLimit); "users"/"totalStars" is served by an index.
+//   at most `limit` (1 to kMaxQueryLimit); the ordered indexes of the store's schema
+//   (platform/document_schema.h) serve it on a shared server.
 // Errors are texts for the log: names refused by CheckDocumentPath/CheckDocumentFields, a store
 // that cannot be opened or reached, a lost connection (the next operation connects again).
 //
-// Collections the game uses: "remote_data" (document "android_data": the remote configuration),
-// "users" (one document per device id: "userName", "totalStars"), "native_ads_data" (one
-// document per promoted game: "game_name", "img_url", "app_url"), kAnalyticsCollection.
+// The store names no collection: the game's are those of its schema (store_schema/game_schema.h).
 
 #include <chrono>
 #include <cstddef>
@@ -47,10 +46,6 @@
 #include "platform/result.h"
 
 namespace quorrel {
-
-// Analytics events, one document each ("name", "device_id", "time_ms"); the game may add them but
-// not read them back on a shared server.
-inline constexpr const char* kAnalyticsCollection = "analytics_events";
 
 class DocumentStore {
  public:

@@ -1,16 +1,14 @@
 #pragma once
 // Device identities of the game service. A device gets a random id and a random secret token at
 // registration; the store keeps only the token's SHA-256 hash, as the id of the device's
-// document in kDevicesCollection, so a token is found by its hash and a stolen database gives
-// no token.
+// document in kDevicesCollection (store_schema/game_schema.h), so a token is found by its hash and
+// a stolen database gives no token.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorrel::server {
-
-inline constexpr const char* kDevicesCollection = "service_devices";
 
 struct NewDevice {
   std::string deviceId;   // 32 hexadecimal digits

@@ -26,6 +26,7 @@
 #include "server/metrics.h"
 #include "server/rate_limiter.h"
 #include "server/request_rules.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel::server {
 
@@ -33,7 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kUsers = "users";
 constexpr const char* kLastChange = "last_change";
 constexpr const char* kChangeHeader = "Quorrel-Change";
 constexpr std::size_t kMaxLeaderboard = 100;
@@ -457,9 +457,9 @@ void GameService::State::RegisterDevice(const httplib::Request&, httplib::Respon
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
   // The user document first: a device whose token is known always has one.
-  Result<void> written = engine->Write(
-      kUsers, device->deviceId,
-      {{"userName", DocumentValue::Text("Guest")}, {"totalStars", DocumentValue::Integer(0)}});
+  Result<void> written = engine->Write(kUsersCollection, device->deviceId,
+                                       {{kUserNameField, DocumentValue::Text("Guest")},
+                                        {kTotalStarsField, DocumentValue::Integer(0)}});
   if (written.ok())
     written = engine->Write(kDevicesCollection, device->tokenHash,
                             {{"device_id", DocumentValue::Text(device->deviceId)},
@@ -476,7 +476,8 @@ void GameService::State::RegisterDevice(const httplib::Request&, httplib::Respon
 void GameService::State::GetConfig(httplib::Response& res) {
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
-  const Result<DocumentSnapshot> config = engine->Read("remote_data", "android_data");
+  const Result<DocumentSnapshot> config =
+      engine->Read(kRemoteDataCollection, kRemoteConfigDocument);
   if (!config.ok()) return Failed(res, config.error());
   if (!config.value().exists) return Refuse(res, 404, "no remote configuration");
   Answer(res, 200, DocumentFieldsToJson(config.value().fields));
@@ -486,7 +487,7 @@ void GameService::State::GetPromotions(httplib::Response& res) {
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
   const Result<std::vector<DocumentSnapshot>> all =
-      engine->ReadAll("native_ads_data", kMaxPromotionsServed);
+      engine->ReadAll(kPromotionsCollection, kMaxPromotionsServed);
   if (!all.ok()) return Failed(res, all.error());
   std::string body = "{\"promotions\":[";
   bool first = true;
@@ -515,15 +516,15 @@ std::shared_ptr<const Leaderboard> GameService::State::CurrentLeaderboard() {
   std::shared_ptr<Leaderboard> read;
   if (EnginePool::Lease engine = pool.Borrow()) {
     const Result<std::vector<DocumentSnapshot>> top =
-        engine->QueryTop(kUsers, "totalStars", kMaxLeaderboard);
+        engine->QueryTop(kUsersCollection, kTotalStarsField, kMaxLeaderboard);
     if (top.ok()) {
       read = std::make_shared<Leaderboard>();
       read->read = Clock::now();
       for (const DocumentSnapshot& user : top.value()) {
-        std::string name = user.Field("userName").ToText();
+        std::string name = user.Field(kUserNameField).ToText();
         // A name written past the service's rules (an older store) is shown as a guest's.
         if (!CheckUserName(name).empty()) name = "Guest";
-        read->entries.push_back({std::move(name), user.Field("totalStars").ToInt32()});
+        read->entries.push_back({std::move(name), user.Field(kTotalStarsField).ToInt32()});
       }
     } else {
       log::Warning("[quorrel-server] store: " + top.error());
@@ -576,7 +577,7 @@ void GameService::State::GetMe(const httplib::Request& req, httplib::Response& r
   if (!device || !DeviceAllowed(*device, res)) return;
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
-  const Result<DocumentSnapshot> user = engine->Read(kUsers, *device);
+  const Result<DocumentSnapshot> user = engine->Read(kUsersCollection, *device);
   if (!user.ok()) return Failed(res, user.error());
   if (!user.value().exists) return Refuse(res, 404, "this device has no user document");
   Answer(res, 200, UserJson(user.value().fields));
@@ -598,7 +599,7 @@ void GameService::State::WriteMe(const httplib::Request& req, httplib::Response&
   std::lock_guard lock(deviceLocks[std::hash<std::string>{}(*device) % kDeviceLocks]);
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
-  const Result<DocumentSnapshot> user = engine->Read(kUsers, *device);
+  const Result<DocumentSnapshot> user = engine->Read(kUsersCollection, *device);
   if (!user.ok()) return Failed(res, user.error());
   DocumentFields fields = user.value().fields;
   if (kind == UserBodyKind::Part && !user.value().exists)
@@ -615,7 +616,7 @@ void GameService::State::WriteMe(const httplib::Request& req, httplib::Response&
     fields[kLastChange] = DocumentValue::Integer(change);
   else if (applied >= 0)
     fields[kLastChange] = DocumentValue::Integer(applied);
-  if (Result<void> written = engine->Write(kUsers, *device, fields); !written.ok())
+  if (Result<void> written = engine->Write(kUsersCollection, *device, fields); !written.ok())
     return Failed(res, written.error());
   Answer(res, 200, UserJson(fields));
 }
@@ -631,14 +632,14 @@ void GameService::State::PostEvents(const httplib::Request& req, httplib::Respon
   int repeated = 0;
   for (Event& event : batch.value) {
     const std::string id = *device + ":" + event.id;
-    const Result<DocumentSnapshot> existing = engine->Read("analytics_events", id);
+    const Result<DocumentSnapshot> existing = engine->Read(kAnalyticsCollection, id);
     if (!existing.ok()) return Failed(res, existing.error());
     if (existing.value().exists) {
       ++repeated;
       continue;
     }
     event.fields["device_id"] = DocumentValue::Text(*device);
-    if (Result<void> written = engine->Write("analytics_events", id, event.fields); !written.ok())
+    if (Result<void> written = engine->Write(kAnalyticsCollection, id, event.fields); !written.ok())
       return Failed(res, written.error());
     ++stored;
   }

@@ -22,6 +22,7 @@
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "platform/version.h"
 #include "server/game_service.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel::server {
 
@@ -78,6 +79,7 @@ Result<EnginePool::Factory> ChooseEngines(const ServerSettings& settings,
   if (address.value().kind == StoreAddress::Kind::Postgres) {
     PostgresStoreOptions options;
     options.connection = address.value().location;
+    options.schema = GameStoreSchema();
     options.statementTimeoutMilliseconds = settings.statementTimeoutMs;
     return EnginePool::Factory([options] { return MakePostgresDocumentEngine(options); });
   }

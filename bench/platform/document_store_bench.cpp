@@ -6,6 +6,7 @@
 
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
 #include "tests/common/postgres_cluster.h"
 #include "tests/common/temp_folder.h"
 
@@ -55,6 +56,7 @@ void BM_TopFivePostgres(benchmark::State& state) {
     const std::string database = cluster.CreateDatabase();
     PostgresStoreOptions options;
     options.connection = cluster.ConnectionString(database);
+    options.schema = GameStoreSchema();
     auto made = MakePostgresDocumentEngine(options);
     (void)made->Migrate();
     cluster.RunSql(

@@ -22,6 +22,7 @@
 #include "platform/postgres/postgres_document_engine.h"
 #include "server/game_service.h"
 #include "server/server_main.h"
+#include "store_schema/game_schema.h"
 #include "tests/common/postgres_cluster.h"
 #include "tests/common/temp_folder.h"
 
@@ -152,6 +153,7 @@ std::string StoreFor(bool postgres, testing::TempFolder& folder) {
   const std::string database = cluster.CreateDatabase();
   PostgresStoreOptions options;
   options.connection = cluster.ConnectionString(database);
+  options.schema = GameStoreSchema();
   if (!MakePostgresDocumentEngine(options)->Migrate().ok()) return {};
   return cluster.ConnectionUri(database);
 }

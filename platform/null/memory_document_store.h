@@ -10,11 +10,11 @@
 //
 //   MainThreadQueue queue;
 //   RecordingDocumentStore store(queue);
-//   store.Seed("users", "a", {{"totalStars", DocumentValue::Integer(3)}});
+//   store.Seed("players", "a", {{"score", DocumentValue::Integer(3)}});
 //   store.FailNext("Read", "the network is down");
-//   auto read = store.Read("users", "a");
+//   auto read = store.Read("players", "a");
 //   queue.RunPending();                 // read.Get() is now the error
-//   store.calls();                      // {"Read users/a"}
+//   store.calls();                      // {"Read players/a"}
 
 #include <map>
 #include <memory>
@@ -50,8 +50,8 @@ class RecordingDocumentStore final : public DocumentStore {
   // `error` and changes nothing.
   void FailNext(const std::string& operation, std::string error);
 
-  // "CheckDependencies", "Read users/a", "Write users/a", "Update users/a", "ReadAll users",
-  // "QueryTop users totalStars 5", in call order.
+  // "CheckDependencies", "Read players/a", "Write players/a", "Update players/a",
+  // "ReadAll players", "QueryTop players score 5", in call order.
   const std::vector<std::string>& calls() const { return calls_; }
   // Direct, synchronous access to the documents, for assertions.
   DocumentEngine& engine() { return *engine_; }

@@ -71,8 +71,9 @@ const PqLibrary& Pq() {
 
 constexpr int kSchemaVersion = 1;
 
-// Constant SQL only; everything that comes from outside is a parameter.
-constexpr const char* kMigrate = R"sql(
+// Constant SQL and the schema's plain names only (CheckDocumentSchema); everything that comes
+// from outside is a parameter.
+constexpr const char* kCreateTables = R"sql(
 SELECT pg_advisory_xact_lock(7365127);
 CREATE TABLE IF NOT EXISTS quorrel_documents (
   collection text COLLATE "C" NOT NULL,
@@ -80,27 +81,127 @@ CREATE TABLE IF NOT EXISTS quorrel_documents (
   body       jsonb NOT NULL,
   PRIMARY KEY (collection, id)
 );
-CREATE INDEX IF NOT EXISTS quorrel_documents_total_stars
-  ON quorrel_documents (collection, (body -> 'totalStars') DESC, id)
-  WHERE jsonb_typeof(body -> 'totalStars') = 'number';
+)sql";
+constexpr const char* kCreateInfo = R"sql(
 CREATE TABLE IF NOT EXISTS quorrel_store_info (
   key   text PRIMARY KEY,
   value integer NOT NULL
 );
 ALTER TABLE quorrel_documents ENABLE ROW LEVEL SECURITY;
-DROP POLICY IF EXISTS quorrel_game_read ON quorrel_documents;
-DROP POLICY IF EXISTS quorrel_game_insert ON quorrel_documents;
-DROP POLICY IF EXISTS quorrel_game_update ON quorrel_documents;
-CREATE POLICY quorrel_game_read ON quorrel_documents FOR SELECT
-  USING (collection IN ('remote_data', 'native_ads_data', 'users'));
-CREATE POLICY quorrel_game_insert ON quorrel_documents FOR INSERT
-  WITH CHECK (collection IN ('users', 'analytics_events'));
-CREATE POLICY quorrel_game_update ON quorrel_documents FOR UPDATE
-  USING (collection IN ('users', 'analytics_events'))
-  WITH CHECK (collection IN ('users', 'analytics_events'));
+)sql";
+constexpr const char* kMarkVersion = R"sql(
 INSERT INTO quorrel_store_info (key, value) VALUES ('schema_version', 1)
   ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value;
 )sql";
+
+// The index serving QueryTop on `field`: "totalStars" is quorrel_documents_total_stars.
+std::string IndexName(const std::string& field) {
+  std::string name = "quorrel_documents_";
+  for (char c : field) {
+    if (c >= 'A' && c <= 'Z') {
+      name += '_';
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    name += c;
+  }
+  return name;
+}
+
+// The distinct fields the schema's ordered indexes are on, in its order.
+std::vector<std::string> IndexedFields(const DocumentSchema& schema) {
+  std::vector<std::string> fields;
+  for (const OrderedIndex& index : schema.orderedIndexes)
+    if (std::find(fields.begin(), fields.end(), index.field) == fields.end())
+      fields.push_back(index.field);
+  return fields;
+}
+
+// The schema as this engine uses it: its names go into SQL text, and each index's name must be a
+// whole identifier of its own.
+Result<void> CheckServerSchema(const DocumentSchema& schema) {
+  QUORREL_TRY(CheckDocumentSchema(schema));
+  std::vector<std::string> names;
+  for (const std::string& field : IndexedFields(schema)) {
+    const std::string name = IndexName(field);
+    if (name.size() > 63)
+      return Error{Format("the index name for the field \"{0}\" is too long", field)};
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      return Error{Format("the fields indexed share the index name {0}", name)};
+    names.push_back(name);
+  }
+  return Result<void>{};
+}
+
+// "collection IN ('a', 'b')", or false when no collection is named.
+std::string CollectionIn(const std::vector<std::string>& collections) {
+  if (collections.empty()) return "false";
+  std::string list;
+  for (const std::string& collection : collections)
+    list += (list.empty() ? "'" : ", '") + collection + "'";
+  return "collection IN (" + list + ")";
+}
+
+std::string OrderedIndexSql(const std::string& field) {
+  return Format(R"sql(CREATE INDEX IF NOT EXISTS {0}
+  ON quorrel_documents (collection, (body -> '{1}') DESC, id)
+  WHERE jsonb_typeof(body -> '{1}') = 'number';
+)sql",
+                IndexName(field), field);
+}
+
+// The whole migration, without its transaction: the tables, an expression index per ordered
+// index of the schema, and row-level security letting every role but the owner read and write
+// what the schema allows a device.
+std::string MigrateSql(const DocumentSchema& schema) {
+  std::string sql = kCreateTables;
+  for (const std::string& field : IndexedFields(schema)) sql += OrderedIndexSql(field);
+  sql += kCreateInfo;
+  const std::string read =
+      CollectionIn(schema.Allowing(&CollectionSchema::device, &CollectionAccess::read));
+  const std::string write =
+      CollectionIn(schema.Allowing(&CollectionSchema::device, &CollectionAccess::write));
+  sql += Format(R"sql(DROP POLICY IF EXISTS quorrel_game_read ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_game_insert ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_game_update ON quorrel_documents;
+CREATE POLICY quorrel_game_read ON quorrel_documents FOR SELECT
+  USING ({0});
+CREATE POLICY quorrel_game_insert ON quorrel_documents FOR INSERT
+  WITH CHECK ({1});
+CREATE POLICY quorrel_game_update ON quorrel_documents FOR UPDATE
+  USING ({1})
+  WITH CHECK ({1});
+)sql",
+                read, write);
+  return sql + kMarkVersion;
+}
+
+// The service role's share, besides what every role but the owner may do (`role` a plain name).
+std::string ServiceRoleSql(const DocumentSchema& schema, const std::string& role) {
+  const std::string read =
+      CollectionIn(schema.Allowing(&CollectionSchema::service, &CollectionAccess::read));
+  const std::string write =
+      CollectionIn(schema.Allowing(&CollectionSchema::service, &CollectionAccess::write));
+  return Format(R"sql(BEGIN;
+SELECT pg_advisory_xact_lock(7365127);
+GRANT USAGE ON SCHEMA public TO {0};
+GRANT SELECT, INSERT, UPDATE ON quorrel_documents TO {0};
+GRANT SELECT ON quorrel_store_info TO {0};
+REVOKE CREATE ON SCHEMA public FROM PUBLIC;
+DO $$ BEGIN
+  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+END $$;
+DROP POLICY IF EXISTS quorrel_service_read ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_service_insert ON quorrel_documents;
+DROP POLICY IF EXISTS quorrel_service_update ON quorrel_documents;
+CREATE POLICY quorrel_service_read ON quorrel_documents FOR SELECT TO {0}
+  USING ({1});
+CREATE POLICY quorrel_service_insert ON quorrel_documents FOR INSERT TO {0}
+  WITH CHECK ({2});
+CREATE POLICY quorrel_service_update ON quorrel_documents FOR UPDATE TO {0}
+  USING ({2}) WITH CHECK ({2});
+COMMIT;)sql",
+                "\"" + role + "\"", read, write);
+}
 
 constexpr const char* kSchemaVersionQuery =
     "SELECT value FROM quorrel_store_info WHERE key = 'schema_version'";
@@ -136,13 +237,13 @@ const std::string& ReadAllSql() {
       FitsSql() + " ORDER BY id LIMIT $2";
   return sql;
 }
-// The indexed form for "totalStars" matches quorrel_documents_total_stars term for term.
-const std::string& QueryTopTotalStarsSql() {
-  static const std::string sql =
+// The form for an indexed field, matching its index (OrderedIndexSql) term for term.
+std::string QueryTopIndexedSql(const std::string& field) {
+  return Format(
       "SELECT id, body::text FROM quorrel_documents "
-      "WHERE collection = $1 AND jsonb_typeof(body -> 'totalStars') = 'number' AND " +
-      FitsSql() + " ORDER BY body -> 'totalStars' DESC, id LIMIT $2";
-  return sql;
+      "WHERE collection = $1 AND jsonb_typeof(body -> '{0}') = 'number' AND {1} "
+      "ORDER BY body -> '{0}' DESC, id LIMIT $2",
+      field, FitsSql());
 }
 const std::string& QueryTopAnyFieldSql() {
   static const std::string sql =
@@ -231,7 +332,13 @@ DocumentFields FieldsFromBody(const std::string& body) {
 
 class PostgresDocumentEngine final : public DocumentEngine {
  public:
-  explicit PostgresDocumentEngine(PostgresStoreOptions options) : options_(std::move(options)) {}
+  explicit PostgresDocumentEngine(PostgresStoreOptions options)
+      : options_(std::move(options)), schemaCheck_(CheckServerSchema(options_.schema)) {
+    // A schema the check refuses puts none of its names into SQL; Migrate reports it.
+    if (schemaCheck_.ok())
+      for (const std::string& field : IndexedFields(options_.schema))
+        indexedQueries_.emplace_back(field, QueryTopIndexedSql(field));
+  }
   ~PostgresDocumentEngine() override { Disconnect(); }
 
   DependencyReport CheckDependencies() override {
@@ -309,12 +416,13 @@ class PostgresDocumentEngine final : public DocumentEngine {
       return Error{problem};
     if (std::string error = Connect(); !error.empty()) return Error{error};
     const std::string count = std::to_string(limit);
-    if (field == "totalStars")
-      return Listed(Run(QueryTopTotalStarsSql().c_str(), {collection, count}));
+    if (const std::string* indexed = IndexedQuery(field))
+      return Listed(Run(indexed->c_str(), {collection, count}));
     return Listed(Run(QueryTopAnyFieldSql().c_str(), {collection, count, field}));
   }
 
   Result<void> Migrate() override {
+    QUORREL_TRY(UsableSchema());
     if (std::string error = Connect(); !error.empty()) return Error{error};
     // A store a newer version made is left as it is: bringing it "up to date" would write this
     // build's older schema over it.
@@ -326,7 +434,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
             Format("the document store was made by a newer version (schema {0})", version)};
     }
     // One transaction: the whole migration or none of it.
-    const std::string script = std::string("BEGIN;") + kMigrate + "COMMIT;";
+    const std::string script = "BEGIN;" + MigrateSql(options_.schema) + "COMMIT;";
     QueryResult done(Pq().exec(conn_, script.c_str()));
     if (!done.ok()) {
       std::string error = Failed("cannot create the document tables", done);
@@ -355,28 +463,9 @@ class PostgresDocumentEngine final : public DocumentEngine {
                        });
     if (!plain)
       return Error{"a service role is a plain SQL name: lower-case letters, digits and _"};
+    QUORREL_TRY(UsableSchema());
     if (std::string error = Connect(); !error.empty()) return Error{error};
-    const std::string quoted = "\"" + role + "\"";
-    const std::string script = Format(R"sql(BEGIN;
-SELECT pg_advisory_xact_lock(7365127);
-GRANT USAGE ON SCHEMA public TO {0};
-GRANT SELECT, INSERT, UPDATE ON quorrel_documents TO {0};
-GRANT SELECT ON quorrel_store_info TO {0};
-REVOKE CREATE ON SCHEMA public FROM PUBLIC;
-DO $$ BEGIN
-  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
-END $$;
-DROP POLICY IF EXISTS quorrel_service_read ON quorrel_documents;
-DROP POLICY IF EXISTS quorrel_service_insert ON quorrel_documents;
-DROP POLICY IF EXISTS quorrel_service_update ON quorrel_documents;
-CREATE POLICY quorrel_service_read ON quorrel_documents FOR SELECT TO {0}
-  USING (collection IN ('analytics_events', 'service_devices'));
-CREATE POLICY quorrel_service_insert ON quorrel_documents FOR INSERT TO {0}
-  WITH CHECK (collection = 'service_devices');
-CREATE POLICY quorrel_service_update ON quorrel_documents FOR UPDATE TO {0}
-  USING (collection = 'service_devices') WITH CHECK (collection = 'service_devices');
-COMMIT;)sql",
-                                      quoted);
+    const std::string script = ServiceRoleSql(options_.schema, role);
     QueryResult done(Pq().exec(conn_, script.c_str()));
     if (!done.ok()) {
       std::string error = Failed("cannot set up the service role", done);
@@ -386,13 +475,16 @@ COMMIT;)sql",
     return Result<void>{};
   }
 
-  std::vector<std::string> QueryTopPlan(bool forbidSequentialScan) {
+  std::vector<std::string> QueryTopPlan(std::string_view collection, std::string_view field,
+                                        bool forbidSequentialScan) {
     std::vector<std::string> steps;
     if (!Connect().empty()) return steps;
     QueryResult mode(Pq().exec(
         conn_, forbidSequentialScan ? "SET enable_seqscan = off" : "SET enable_seqscan = on"));
-    const std::string explain = "EXPLAIN " + QueryTopTotalStarsSql();
-    QueryResult plan = Run(explain.c_str(), {"users", "5"});
+    const std::string* indexed = IndexedQuery(field);
+    const std::string explain = "EXPLAIN " + (indexed ? *indexed : QueryTopAnyFieldSql());
+    QueryResult plan = indexed ? Run(explain.c_str(), {collection, "5"})
+                               : Run(explain.c_str(), {collection, "5", field});
     for (int row = 0; plan.ok() && row < plan.rows(); ++row) steps.push_back(plan.Text(row, 0));
     QueryResult reset(Pq().exec(conn_, "RESET enable_seqscan"));
     return steps;
@@ -475,7 +567,21 @@ COMMIT;)sql",
     return documents;
   }
 
+  Result<void> UsableSchema() const {
+    if (schemaCheck_.ok()) return Result<void>{};
+    return Error{"the store's schema cannot be used: " + schemaCheck_.error()};
+  }
+
+  // The statement matching the index on `field`, or null when the schema indexes no such field.
+  const std::string* IndexedQuery(std::string_view field) const {
+    for (const auto& [indexed, sql] : indexedQueries_)
+      if (indexed == field) return &sql;
+    return nullptr;
+  }
+
   PostgresStoreOptions options_;
+  Result<void> schemaCheck_;
+  std::vector<std::pair<std::string, std::string>> indexedQueries_;  // field, its QueryTop
   PGconn* conn_ = nullptr;
 };
 
@@ -491,9 +597,11 @@ Result<void> PostgresSetUpServiceRole(DocumentEngine& engine, const std::string&
   return postgres->SetUpServiceRole(role);
 }
 
-std::vector<std::string> PostgresQueryTopPlan(DocumentEngine& engine, bool forbidSequentialScan) {
+std::vector<std::string> PostgresQueryTopPlan(DocumentEngine& engine, std::string_view collection,
+                                              std::string_view field, bool forbidSequentialScan) {
   auto* postgres = dynamic_cast<PostgresDocumentEngine*>(&engine);
-  return postgres ? postgres->QueryTopPlan(forbidSequentialScan) : std::vector<std::string>{};
+  return postgres ? postgres->QueryTopPlan(collection, field, forbidSequentialScan)
+                  : std::vector<std::string>{};
 }
 
 }  // namespace quorrel

@@ -28,7 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kClosedError = "the document store was closed";
-constexpr const char* kUsers = "users";
 constexpr const char* kOutbox = "service_outbox";  // changes not yet acknowledged, by sequence
 constexpr const char* kState = "service_state";    // "outbox": the next sequence, the user's id
 constexpr const char* kCache = "service_cache";    // "leaderboard": the last one read
@@ -97,6 +96,7 @@ class Core {
 
   // Operations, on the worker.
   DocumentEngine& local() { return *local_; }
+  const ServiceCollections& collections() const { return options_.collections; }
   void RememberUser(std::string_view id);
   void Enqueue(const char* kind, const char* method, std::string body);
   template <typename T>
@@ -234,7 +234,7 @@ void Core::Register() {
     Succeeded();
     // The service starts the device as a guest: it gets the player's document as it is here.
     if (!userId_.empty()) {
-      const Result<DocumentSnapshot> mine = local_->Read(kUsers, userId_);
+      const Result<DocumentSnapshot> mine = local_->Read(options_.collections.player, userId_);
       if (mine.ok() && mine.value().exists)
         Enqueue("user", "PUT", DocumentFieldsToJson(mine.value().fields));
     }
@@ -431,17 +431,18 @@ void Core::Fetch(const std::string& path, std::function<std::optional<T>(const J
 
 // Answers of the service as documents, each kept in the local store for the next time it
 // cannot be reached.
-std::optional<Result<DocumentSnapshot>> TakeConfig(DocumentEngine& local, const JsonNode& root) {
+std::optional<Result<DocumentSnapshot>> TakeConfig(Core& core, const JsonNode& root) {
   Result<DocumentFields> fields = DocumentFieldsFromJson(root);
   if (!fields.ok()) return std::nullopt;
-  (void)local.Write("remote_data", "android_data", fields.value());
+  const ServiceCollections& names = core.collections();
+  (void)core.local().Write(names.config, names.configDocument, fields.value());
   return Result<DocumentSnapshot>(
-      DocumentSnapshot{"android_data", true, std::move(fields).value()});
+      DocumentSnapshot{names.configDocument, true, std::move(fields).value()});
 }
 
 using Snapshots = std::vector<DocumentSnapshot>;
 
-std::optional<Result<Snapshots>> TakePromotions(DocumentEngine& local, const JsonNode& root) {
+std::optional<Result<Snapshots>> TakePromotions(Core& core, const JsonNode& root) {
   if (!root["promotions"].IsArray()) return std::nullopt;
   Snapshots entries;
   for (const JsonNode& entry : root["promotions"].Elements()) {
@@ -456,28 +457,33 @@ std::optional<Result<Snapshots>> TakePromotions(DocumentEngine& local, const Jso
   }
   std::sort(entries.begin(), entries.end(),
             [](const DocumentSnapshot& a, const DocumentSnapshot& b) { return a.id < b.id; });
-  if (Result<Snapshots> kept = local.ReadAll("native_ads_data"); kept.ok()) {
+  DocumentEngine& local = core.local();
+  const std::string& promotions = core.collections().promotions;
+  if (Result<Snapshots> kept = local.ReadAll(promotions); kept.ok()) {
     for (const DocumentSnapshot& old : kept.value()) {
       const bool stays = std::any_of(entries.begin(), entries.end(),
                                      [&](const DocumentSnapshot& e) { return e.id == old.id; });
-      if (!stays) (void)local.Delete("native_ads_data", old.id);
+      if (!stays) (void)local.Delete(promotions, old.id);
     }
   }
   for (const DocumentSnapshot& entry : entries)
-    (void)local.Write("native_ads_data", entry.id, entry.fields);
+    (void)local.Write(promotions, entry.id, entry.fields);
   return Result<Snapshots>(std::move(entries));
 }
 
-// The leaderboard's entries as documents named by rank.
-std::optional<Snapshots> LeaderboardEntries(const JsonNode& root, std::size_t limit) {
+// The leaderboard's entries as documents named by rank. Besides "rank" an entry's members are
+// fields of the player's document under their own names: its texts, and `rankedField` as a
+// whole number.
+std::optional<Snapshots> LeaderboardEntries(const JsonNode& root, const std::string& rankedField,
+                                            std::size_t limit) {
   if (!root["entries"].IsArray()) return std::nullopt;
   Snapshots entries;
   for (const JsonNode& entry : root["entries"].Elements()) {
     if (entries.size() == limit) break;
     DocumentFields fields;
-    if (entry["userName"].IsString())
-      fields["userName"] = DocumentValue::Text(entry["userName"].AsText());
-    fields["totalStars"] = DocumentValue::Integer(entry["totalStars"].AsLong());
+    for (const auto& [name, value] : entry.Members())
+      if (name != "rank" && value.IsString()) fields[name] = DocumentValue::Text(value.AsText());
+    fields[rankedField] = DocumentValue::Integer(entry[rankedField].AsLong());
     entries.push_back({std::to_string(entries.size() + 1), true, std::move(fields)});
   }
   return entries;
@@ -519,13 +525,14 @@ class ServiceStore final : public ServiceDocumentStore {
     auto [promise, made] = Make<Result<DocumentSnapshot>>();
     auto reply = made;
     core_->Post([reply, collection, id](Core& core) {
-      if (collection == "remote_data" && id == "android_data") {
+      const ServiceCollections& names = core.collections();
+      if (collection == names.config && id == names.configDocument) {
         core.Fetch<Result<DocumentSnapshot>>(
-            "/v1/config", [&core](const JsonNode& root) { return TakeConfig(core.local(), root); },
+            "/v1/config", [&core](const JsonNode& root) { return TakeConfig(core, root); },
             [&core, collection, id] { return core.local().Read(collection, id); }, reply);
         return;
       }
-      if (collection == kUsers) core.RememberUser(id);
+      if (collection == names.player) core.RememberUser(id);
       reply.Set(core.local().Read(collection, id));
     });
     return promise.GetFuture();
@@ -537,10 +544,10 @@ class ServiceStore final : public ServiceDocumentStore {
     auto reply = made;
     core_->Post([reply, collection, id, fields](Core& core) {
       Result<void> written = core.local().Write(collection, id, fields);
-      if (written.ok() && collection == kUsers) {
+      if (written.ok() && collection == core.collections().player) {
         core.RememberUser(id);
         core.Enqueue("user", "PUT", DocumentFieldsToJson(fields));
-      } else if (written.ok() && collection == kAnalyticsCollection) {
+      } else if (written.ok() && collection == core.collections().events) {
         DocumentFields event = fields;
         event.erase("device_id");  // the service names the device itself
         event["id"] = DocumentValue::Text(id);
@@ -557,7 +564,7 @@ class ServiceStore final : public ServiceDocumentStore {
     auto reply = made;
     core_->Post([reply, collection, id, fields](Core& core) {
       Result<void> updated = core.local().Update(collection, id, fields);
-      if (updated.ok() && collection == kUsers) {
+      if (updated.ok() && collection == core.collections().player) {
         core.RememberUser(id);
         core.Enqueue("user", "PATCH", DocumentFieldsToJson(fields));
       }
@@ -570,11 +577,11 @@ class ServiceStore final : public ServiceDocumentStore {
     auto [promise, made] = Make<Result<Snapshots>>();
     auto reply = made;
     core_->Post([reply, collection, limit](Core& core) {
-      if (collection == "native_ads_data") {
+      if (collection == core.collections().promotions) {
         core.Fetch<Result<Snapshots>>(
             "/v1/promotions",
             [&core, limit](const JsonNode& root) -> std::optional<Result<Snapshots>> {
-              std::optional<Result<Snapshots>> taken = TakePromotions(core.local(), root);
+              std::optional<Result<Snapshots>> taken = TakePromotions(core, root);
               if (taken && taken->ok() && taken->value().size() > limit)
                 taken->value().resize(limit);
               return taken;
@@ -592,14 +599,16 @@ class ServiceStore final : public ServiceDocumentStore {
     auto [promise, made] = Make<Result<Snapshots>>();
     auto reply = made;
     core_->Post([reply, collection, field, limit](Core& core) {
-      if (collection != kUsers || field != "totalStars" || limit < 1 || limit > 100) {
+      const ServiceCollections& names = core.collections();
+      if (collection != names.player || field != names.rankedField || limit < 1 || limit > 100) {
         reply.Set(core.local().QueryTop(collection, field, limit));
         return;
       }
       core.Fetch<Result<Snapshots>>(
           "/v1/leaderboard?limit=" + std::to_string(limit),
           [&core, limit](const JsonNode& root) -> std::optional<Result<Snapshots>> {
-            std::optional<Snapshots> entries = LeaderboardEntries(root, limit);
+            std::optional<Snapshots> entries =
+                LeaderboardEntries(root, core.collections().rankedField, limit);
             if (!entries) return std::nullopt;
             (void)core.local().Write(kCache, "leaderboard",
                                      {{"json", DocumentValue::Text(root.ToJson())}});
@@ -610,7 +619,8 @@ class ServiceStore final : public ServiceDocumentStore {
             const Result<DocumentSnapshot> kept = core.local().Read(kCache, "leaderboard");
             if (kept.ok() && kept.value().exists) {
               const JsonNode parsed = ParseJson(kept.value().Field("json").ToText()).ValueOr({});
-              if (std::optional<Snapshots> entries = LeaderboardEntries(parsed, limit))
+              if (std::optional<Snapshots> entries =
+                      LeaderboardEntries(parsed, core.collections().rankedField, limit))
                 return std::move(*entries);
             }
             return core.local().QueryTop(collection, field, limit);

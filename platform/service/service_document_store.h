@@ -5,17 +5,20 @@
 // to the service in the background, in order, with back-off, until the service acknowledges it.
 // Each change carries its own rising number, so a change sent twice is applied once.
 //
-// What goes where:
-// - "users": reads are the local document; Write and Update go to the local store and, as
+// What goes where (the routes and their members are the service's API; which of the game's
+// collections each stands for, ServiceCollections, comes from the game's schema):
+// - `player`: reads are the local document; Write and Update go to the local store and, as
 //   PUT and PATCH /v1/me, to the outbox (the service knows the device by its token, whatever the
 //   id the game uses).
-// - kAnalyticsCollection: Write goes to the local store and the outbox (POST /v1/events, up to
-//   100 a batch, the document id as the event id).
-// - "remote_data"/"android_data" and "native_ads_data": read from the service (GET /v1/config,
+// - `events`: Write goes to the local store and the outbox (POST /v1/events, up to 100 a batch,
+//   the document id as the event id).
+// - `config`/`configDocument` and `promotions`: read from the service (GET /v1/config,
 //   /v1/promotions) and kept in the local store; when the service cannot be reached, the copy
 //   kept last (the seed's on a new machine) answers.
-// - QueryTop of "users": GET /v1/leaderboard, the answer kept; while unreachable the last one
-//   kept answers (before any, the local documents).
+// - QueryTop of `player` by `rankedField`: GET /v1/leaderboard, the answer kept; while
+//   unreachable the last one kept answers (before any, the local documents).
+// - Any other collection: the local store alone. The store's own bookkeeping lives there too
+//   ("service_outbox", "service_state", "service_cache").
 // - CheckDependencies: the local store's; the service is never waited for.
 //
 // The device registers once (POST /v1/devices) and keeps its id and token in kServiceDeviceFile
@@ -41,8 +44,19 @@ namespace quorrel {
 inline constexpr const char* kServiceDeviceFile = "service_device.json";
 inline constexpr const char* kServiceAddressVariable = "QUORREL_SERVICE_ADDRESS";
 
+// The collections and the field the service's routes stand for.
+struct ServiceCollections {
+  std::string player;       // the device's own document: /v1/me
+  std::string rankedField;  // the leaderboard's order among `player` documents: /v1/leaderboard
+  std::string config;       // with configDocument: /v1/config
+  std::string configDocument;
+  std::string promotions;  // /v1/promotions
+  std::string events;      // /v1/events
+};
+
 struct ServiceStoreOptions {
-  std::string address;     // "http://host:port" or "https://...", without a path
+  std::string address;  // "http://host:port" or "https://...", without a path
+  ServiceCollections collections;
   std::string dataFolder;  // where kServiceDeviceFile lives
   int requestTimeoutMilliseconds = 5000;
   int firstRetryMilliseconds = 1000;  // back-off after a failed push, doubled up to the longest

@@ -7,6 +7,7 @@
 
 #include "ads/ads_initializer.h"
 #include "engine/game_object.h"
+#include "store_schema/game_schema.h"
 #include "tests/online/online_fixture.h"
 
 namespace quorrel {

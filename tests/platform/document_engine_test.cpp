@@ -16,6 +16,7 @@
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "tests/common/postgres_cluster.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/test_schema.h"
 
 namespace quorrel {
 namespace {
@@ -91,6 +92,7 @@ class DocumentEngineTest : public ::testing::TestWithParam<Backend> {
       make_ = [connection] {
         PostgresStoreOptions options;
         options.connection = connection;
+        options.schema = testing::TestDocumentSchema();
         return MakePostgresDocumentEngine(options);
       };
     }

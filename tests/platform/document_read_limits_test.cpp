@@ -92,6 +92,9 @@ class DocumentReadLimits : public ::testing::TestWithParam<Backend> {
       make_ = [connection] {
         PostgresStoreOptions options;
         options.connection = connection;
+        // The ranked field is indexed, so the server's indexed query must leave them out too.
+        options.schema = {.collections = {{"users", kNoAccess, kNoAccess}},
+                          .orderedIndexes = {{"users", "totalStars"}}};
         return MakePostgresDocumentEngine(options);
       };
     }

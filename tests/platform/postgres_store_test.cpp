@@ -1,4 +1,6 @@
-// What only the server store does: its connection, the expression index, the game's role.
+// What only the server store does: its connection, the expression indexes and the roles' row
+// policies made from the schema it is given (a small one of the tests'; the game's own is tested
+// in tests/store_schema/).
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -6,50 +8,42 @@
 #include <fstream>
 
 #include "platform/postgres/postgres_document_engine.h"
-#include "tests/common/postgres_cluster.h"
+#include "tests/common/postgres_store_fixture.h"
 #include "tests/common/temp_folder.h"
+#include "tests/common/test_schema.h"
 
 namespace quorrel {
 namespace {
 
 using testing::PostgresCluster;
 
-std::unique_ptr<DocumentEngine> Connect(const std::string& connection) {
-  PostgresStoreOptions options;
-  options.connection = connection;
-  options.connectTimeoutSeconds = 2;
-  return MakePostgresDocumentEngine(options);
-}
-
-class PostgresStore : public ::testing::Test {
+class PostgresStore : public testing::PostgresStoreFixture {
  protected:
-  void SetUp() override {
-    QUORREL_REQUIRE_POSTGRES(cluster_);
-    database_ = cluster_.CreateDatabase();
-    ASSERT_FALSE(database_.empty());
-    owner_ = Connect(cluster_.ConnectionString(database_));
-  }
-  void Migrate() {
-    const Result<void> migrated = owner_->Migrate();
-    ASSERT_TRUE(migrated.ok()) << migrated.error();
-  }
-
-  PostgresCluster& cluster_ = PostgresCluster::Shared();
-  std::string database_;
-  std::unique_ptr<DocumentEngine> owner_;
+  DocumentSchema Schema() const override { return schema_; }
+  DocumentSchema schema_ = testing::TestDocumentSchema();
 };
 
-TEST_F(PostgresStore, TheOrderedQueryOnTotalStarsIsServedByTheExpressionIndex) {
-  Migrate();
-  ASSERT_TRUE(owner_->Write("users", "u1", {{"totalStars", DocumentValue::Integer(3)}}).ok());
+std::string PlanText(DocumentEngine& engine, const char* collection, const char* field) {
   // Table statistics of a nearly empty table favour a plain scan; forbidding it shows whether the
   // index can serve the query at all, order and limit included.
-  const std::vector<std::string> plan =
-      PostgresQueryTopPlan(*owner_, /*forbidSequentialScan=*/true);
   std::string all;
-  for (const std::string& step : plan) all += step + "\n";
-  EXPECT_NE(all.find("Index Scan using quorrel_documents_total_stars"), std::string::npos) << all;
-  EXPECT_EQ(all.find("Sort"), std::string::npos) << all;
+  for (const std::string& step :
+       PostgresQueryTopPlan(engine, collection, field, /*forbidSequentialScan=*/true))
+    all += step + "\n";
+  return all;
+}
+
+TEST_F(PostgresStore, TheOrderedQueryOnAnIndexedFieldIsServedByItsExpressionIndex) {
+  Migrate();
+  ASSERT_TRUE(owner_->Write("scores", "s1", {{"points", DocumentValue::Integer(3)}}).ok());
+  const std::string indexed = PlanText(*owner_, "scores", "points");
+  EXPECT_NE(indexed.find("Index Scan using quorrel_documents_points"), std::string::npos)
+      << indexed;
+  EXPECT_EQ(indexed.find("Sort"), std::string::npos) << indexed;
+  // A field the schema does not index is answered without one.
+  const std::string other = PlanText(*owner_, "scores", "length");
+  EXPECT_EQ(other.find("quorrel_documents_points"), std::string::npos) << other;
+  EXPECT_NE(other.find("Sort"), std::string::npos) << other;
 }
 
 TEST_F(PostgresStore, ConnectionFailuresAreErrorsThatNeverShowThePassword) {
@@ -106,79 +100,54 @@ TEST_F(PostgresStore, ALostConnectionIsReopenedByTheNextCall) {
   EXPECT_EQ(second.value().Field("totalStars"), DocumentValue::Integer(1));
 }
 
-// The game's role as the README sets it up: it reads configuration, promotions and users, writes
-// user documents and analytics events, and can do nothing else.
-TEST_F(PostgresStore, TheGameRoleMayOnlyDoWhatTheGameNeeds) {
+// A role granted the game's share may do what the schema allows a device, and nothing else.
+TEST_F(PostgresStore, ARoleMayReadAndWriteOnlyWhatTheSchemaAllowsADevice) {
   Migrate();
-  ASSERT_TRUE(
-      owner_->Write("remote_data", "android_data", {{"bundle_code", DocumentValue::Integer(3)}})
-          .ok());
-  ASSERT_TRUE(owner_->Write("native_ads_data", "p1", {{"app_url", DocumentValue::Text("x")}}).ok());
-  ASSERT_TRUE(owner_->Write("private", "secret", {{"note", DocumentValue::Text("hidden")}}).ok());
-  const std::string role = "game_" + database_;
-  ASSERT_TRUE(cluster_.RunSql("CREATE ROLE " + role + " LOGIN"));
-  ASSERT_TRUE(cluster_.RunSql("GRANT CONNECT ON DATABASE " + database_ + " TO " + role +
-                                  ";"
-                                  "GRANT USAGE ON SCHEMA public TO " +
-                                  role +
-                                  ";"
-                                  "GRANT SELECT, INSERT, UPDATE ON quorrel_documents TO " +
-                                  role +
-                                  ";"
-                                  "GRANT SELECT ON quorrel_store_info TO " +
-                                  role + ";",
-                              database_));
-  auto game = Connect(cluster_.ConnectionString(database_, role));
-  EXPECT_EQ(game->CheckDependencies().status, DependencyStatus::Available);
+  ASSERT_TRUE(owner_->Write("notes", "n1", {{"text", DocumentValue::Text("hello")}}).ok());
+  ASSERT_TRUE(owner_->Write("inbox", "old", {{"text", DocumentValue::Text("kept")}}).ok());
+  ASSERT_TRUE(owner_->Write("keys", "k1", {{"key", DocumentValue::Text("secret")}}).ok());
+  ASSERT_TRUE(owner_->Write("private", "p1", {{"note", DocumentValue::Text("hidden")}}).ok());
+  auto device = GameRole("device");
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->CheckDependencies().status, DependencyStatus::Available);
 
   // Allowed.
-  EXPECT_EQ(game->Read("remote_data", "android_data").value().Field("bundle_code"),
-            DocumentValue::Integer(3));
-  EXPECT_EQ(game->ReadAll("native_ads_data").value().size(), 1u);
-  EXPECT_TRUE(game->Write("users", "device",
-                          {{"userName", DocumentValue::Text("Guest")},
-                           {"totalStars", DocumentValue::Integer(0)}})
-                  .ok());
-  EXPECT_TRUE(game->Update("users", "device", {{"totalStars", DocumentValue::Integer(12)}}).ok());
-  EXPECT_TRUE(game->Write("users", "device", {{"totalStars", DocumentValue::Integer(13)}}).ok());
-  EXPECT_EQ(game->QueryTop("users", "totalStars", 5).value().size(), 1u);
-  const Result<void> event =
-      game->Write("analytics_events", "e1", {{"name", DocumentValue::Text("level_btn")}});
-  EXPECT_TRUE(event.ok()) << event.error();
+  EXPECT_EQ(device->Read("notes", "n1").value().Field("text"), DocumentValue::Text("hello"));
+  EXPECT_TRUE(device->Write("scores", "me", {{"points", DocumentValue::Integer(4)}}).ok());
+  EXPECT_TRUE(device->Update("scores", "me", {{"points", DocumentValue::Integer(5)}}).ok());
+  EXPECT_EQ(device->QueryTop("scores", "points", 5).value().size(), 1u);
+  const Result<void> added = device->Write("inbox", "m1", {{"text", DocumentValue::Text("hi")}});
+  EXPECT_TRUE(added.ok()) << added.error();
 
   // Refused, and nothing changed.
-  EXPECT_FALSE(
-      game->Write("remote_data", "android_data", {{"bundle_code", DocumentValue::Integer(9)}})
-          .ok());
-  EXPECT_FALSE(
-      game->Update("native_ads_data", "p1", {{"app_url", DocumentValue::Text("evil")}}).ok());
-  EXPECT_FALSE(game->Write("native_ads_data", "p2", {}).ok());
-  EXPECT_FALSE(game->Delete("users", "device").ok());
-  EXPECT_FALSE(game->Migrate().ok());
-  EXPECT_FALSE(game->Read("private", "secret").value().exists);
-  EXPECT_TRUE(game->ReadAll("analytics_events").value().empty());
+  EXPECT_FALSE(device->Write("notes", "n1", {{"text", DocumentValue::Text("changed")}}).ok());
+  EXPECT_FALSE(device->Write("notes", "n2", {}).ok());
+  EXPECT_FALSE(device->Write("keys", "k2", {}).ok());
+  EXPECT_FALSE(device->Write("elsewhere", "x", {}).ok());
+  EXPECT_FALSE(device->Delete("scores", "me").ok());
+  EXPECT_FALSE(device->Migrate().ok());
+  EXPECT_TRUE(device->ReadAll("inbox").value().empty());
+  EXPECT_FALSE(device->Read("keys", "k1").value().exists);
+  EXPECT_FALSE(device->Read("private", "p1").value().exists);
 
-  EXPECT_EQ(owner_->Read("remote_data", "android_data").value().Field("bundle_code"),
-            DocumentValue::Integer(3));
-  EXPECT_EQ(owner_->Read("native_ads_data", "p1").value().Field("app_url"),
-            DocumentValue::Text("x"));
-  EXPECT_FALSE(owner_->Read("native_ads_data", "p2").value().exists);
-  EXPECT_TRUE(owner_->Read("users", "device").value().exists);
-  EXPECT_EQ(owner_->ReadAll("analytics_events").value().size(), 1u);
+  EXPECT_EQ(owner_->Read("notes", "n1").value().Field("text"), DocumentValue::Text("hello"));
+  EXPECT_FALSE(owner_->Read("notes", "n2").value().exists);
+  EXPECT_FALSE(owner_->Read("keys", "k2").value().exists);
+  EXPECT_EQ(owner_->ReadAll("inbox").value().size(), 2u);
+  EXPECT_TRUE(owner_->Read("scores", "me").value().exists);
 }
 
-// The game service's role as create sets it up: its collections and the game's, and no DDL.
-TEST_F(PostgresStore, TheServiceRoleCanUseItsCollectionsButCannotCreateTablesOfAnyKind) {
+// The service's role gets what the schema allows the service on top of a device's share, and no
+// DDL.
+TEST_F(PostgresStore, TheServiceRoleAddsItsShareButCannotCreateTablesOfAnyKind) {
   Migrate();
-  const std::string role = "service_" + database_;
-  ASSERT_TRUE(cluster_.RunSql("CREATE ROLE " + role + " LOGIN"));
-  ASSERT_TRUE(cluster_.RunSql("GRANT CONNECT ON DATABASE " + database_ + " TO " + role));
+  const std::string role = ServiceRole("service");
   ASSERT_TRUE(cluster_.RunSql("CREATE TEMP TABLE scratch (x int)", database_, role))
       << "PUBLIC may make temporary tables until the role is set up";
   const Result<void> setUp = PostgresSetUpServiceRole(*owner_, role);
   ASSERT_TRUE(setUp.ok()) << setUp.error();
   ASSERT_TRUE(PostgresSetUpServiceRole(*owner_, role).ok()) << "safe to repeat";
-  ASSERT_TRUE(owner_->Write("analytics_events", "e1", {{"name", DocumentValue::Text("x")}}).ok());
+  ASSERT_TRUE(owner_->Write("inbox", "m1", {{"text", DocumentValue::Text("x")}}).ok());
 
   for (const char* ddl : {"CREATE TABLE mine (x int)", "CREATE TEMP TABLE scratch (x int)",
                           "CREATE TEMPORARY TABLE t AS SELECT 1", "CREATE VIEW v AS SELECT 1",
@@ -188,19 +157,56 @@ TEST_F(PostgresStore, TheServiceRoleCanUseItsCollectionsButCannotCreateTablesOfA
 
   auto service = Connect(cluster_.ConnectionString(database_, role));
   EXPECT_EQ(service->CheckDependencies().status, DependencyStatus::Available);
-  EXPECT_TRUE(
-      service->Write("service_devices", "hash", {{"device_id", DocumentValue::Text("d")}}).ok());
-  EXPECT_TRUE(service->Update("service_devices", "hash", {{"n", DocumentValue::Integer(1)}}).ok());
-  EXPECT_TRUE(service->Read("service_devices", "hash").value().exists);
-  EXPECT_TRUE(service->Read("analytics_events", "e1").value().exists);
-  EXPECT_TRUE(service->Write("users", "d", {{"totalStars", DocumentValue::Integer(1)}}).ok());
-  EXPECT_FALSE(
-      service->Write("remote_data", "android_data", {{"bundle_code", DocumentValue::Integer(9)}})
-          .ok());
-  EXPECT_FALSE(service->Delete("users", "d").ok());
+  EXPECT_TRUE(service->Write("keys", "k1", {{"key", DocumentValue::Text("d")}}).ok());
+  EXPECT_TRUE(service->Update("keys", "k1", {{"n", DocumentValue::Integer(1)}}).ok());
+  EXPECT_TRUE(service->Read("keys", "k1").value().exists);
+  EXPECT_TRUE(service->Read("inbox", "m1").value().exists);
+  EXPECT_TRUE(service->Write("scores", "d", {{"points", DocumentValue::Integer(1)}}).ok());
+  EXPECT_FALSE(service->Write("notes", "n1", {{"text", DocumentValue::Text("x")}}).ok());
+  EXPECT_FALSE(service->Delete("scores", "d").ok());
   EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "x\"; DROP TABLE quorrel_documents; --").ok());
   EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "Upper").ok());
-  EXPECT_TRUE(owner_->Read("users", "d").value().exists);
+  EXPECT_TRUE(owner_->Read("scores", "d").value().exists);
+}
+
+// A schema that allows a device nothing leaves a granted role nothing (and its policies still
+// make sense to the server).
+TEST_F(PostgresStore, AnEmptySchemaLeavesEveryRoleButTheOwnerNothing) {
+  schema_ = {};
+  owner_ = Connect(cluster_.ConnectionString(database_));
+  Migrate();
+  ASSERT_TRUE(owner_->Write("notes", "n1", {{"text", DocumentValue::Text("hello")}}).ok());
+  auto device = GameRole("nothing");
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->Read("notes", "n1").value().exists);
+  EXPECT_FALSE(device->Write("notes", "n2", {}).ok());
+  const std::string role = ServiceRole("bare");
+  ASSERT_TRUE(PostgresSetUpServiceRole(*owner_, role).ok());
+  auto service = Connect(cluster_.ConnectionString(database_, role));
+  EXPECT_FALSE(service->Read("notes", "n1").value().exists);
+  EXPECT_FALSE(service->Write("notes", "n3", {}).ok());
+}
+
+// The schema's names go into SQL text, so one the check refuses is never sent: the migration
+// fails with the reason and the server is left as it was.
+TEST_F(PostgresStore, ASchemaWhoseNamesAreNotPlainIsRefusedBeforeAnySql) {
+  const std::vector<DocumentSchema> refused = {
+      {.collections = {{"x') OR true; --", kReadAccess, kNoAccess}}, .orderedIndexes = {}},
+      {.collections = {{"scores", kNoAccess, kNoAccess}},
+       .orderedIndexes = {{"scores", "points') DESC); DROP TABLE quorrel_documents; --"}}},
+      {.collections = {{"scores", kNoAccess, kNoAccess}},
+       .orderedIndexes = {{"scores", "totalStars"}, {"scores", "total_stars"}}},
+  };
+  for (const DocumentSchema& schema : refused) {
+    schema_ = schema;
+    owner_ = Connect(cluster_.ConnectionString(database_));
+    const Result<void> migrated = owner_->Migrate();
+    ASSERT_FALSE(migrated.ok());
+    EXPECT_EQ(migrated.error().rfind("the store's schema cannot be used: ", 0), 0u)
+        << migrated.error();
+    EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "quorrel_service").ok());
+    EXPECT_EQ(owner_->CheckDependencies().status, DependencyStatus::NotSetUp);
+  }
 }
 
 // Where PostgreSQL is installed but cannot start (here an initdb that fails as it did on a machine

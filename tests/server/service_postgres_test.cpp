@@ -12,6 +12,7 @@
 
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
+#include "store_schema/game_schema.h"
 #include "tests/common/postgres_cluster.h"
 #include "tests/server/running_service.h"
 
@@ -32,6 +33,7 @@ class ServiceOnPostgres : public ::testing::Test {
     ASSERT_FALSE(database_.empty());
     PostgresStoreOptions options;
     options.connection = cluster_.ConnectionString(database_);
+    options.schema = GameStoreSchema();
     owner_ = MakePostgresDocumentEngine(options);
     ASSERT_TRUE(owner_->Migrate().ok());
     // The README's setup of the service's role: its share of the table, nothing else.

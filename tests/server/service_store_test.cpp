@@ -15,6 +15,8 @@
 #include "platform/json.h"
 #include "platform/service/service_document_store.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
+#include "store_schema/game_service_collections.h"
 #include "tests/common/await_future.h"
 #include "tests/server/running_service.h"
 
@@ -32,6 +34,7 @@ class ServiceStoreTest : public ::testing::Test {
   std::unique_ptr<ServiceDocumentStore> Open(const std::string& address) {
     ServiceStoreOptions options;
     options.address = address;
+    options.collections = GameServiceCollections();
     options.dataFolder = folder_.path();
     options.requestTimeoutMilliseconds = 5000;
     options.firstRetryMilliseconds = 10;

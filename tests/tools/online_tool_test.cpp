@@ -9,6 +9,7 @@
 #include "platform/json.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
 #include "tests/common/postgres_cluster.h"
 #include "tests/common/temp_folder.h"
 #include "tests/tools/run_tool.h"
@@ -43,6 +44,7 @@ class OnlineTool : public ::testing::TestWithParam<Backend> {
       store_ = cluster.ConnectionUri(database);
       PostgresStoreOptions options;
       options.connection = cluster.ConnectionString(database);
+      options.schema = GameStoreSchema();
       direct_ = MakePostgresDocumentEngine(options);
     }
   }

@@ -22,6 +22,7 @@
 #include "platform/postgres/postgres_document_engine.h"
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "platform/version.h"
+#include "store_schema/game_schema.h"
 #include "tools/command_line_errors.h"
 #include "tools/online/event_summary.h"
 #include "tools/online/report_format.h"
@@ -82,6 +83,7 @@ std::unique_ptr<DocumentEngine> OpenStore(const StoreChoice& choice, int& exitCo
   }
   PostgresStoreOptions options;
   options.connection = address.value().location;
+  options.schema = GameStoreSchema();
   return MakePostgresDocumentEngine(std::move(options));
 }
 
@@ -193,9 +195,9 @@ std::string TestFlightNote(const DocumentFields& fields) {
   return "\"test_flight\" is neither true nor false, so the game will not read it";
 }
 
-// Earlier configurations, one document each ("json": the fields as JSON text, "replaced_ms":
-// when a newer one took its place), numbered from 1 with ids that sort in order.
-constexpr const char* kConfigHistory = "remote_data_history";
+// Earlier configurations (kConfigHistoryCollection), one document each ("json": the fields as
+// JSON text, "replaced_ms": when a newer one took its place), numbered from 1 with ids that sort
+// in order.
 
 std::string HistoryId(std::int64_t number) {
   std::string digits = std::to_string(number);
@@ -205,21 +207,22 @@ std::string HistoryId(std::int64_t number) {
 // Keeps the configuration in place (if any) as the next version of the history, then writes
 // `fields` in its place.
 Result<void> ReplaceConfig(DocumentEngine& engine, const DocumentFields& fields) {
-  const Result<DocumentSnapshot> current = engine.Read("remote_data", "android_data");
+  const Result<DocumentSnapshot> current =
+      engine.Read(kRemoteDataCollection, kRemoteConfigDocument);
   if (!current.ok()) return Error{current.error()};
   if (current.value().exists) {
-    const Result<std::vector<DocumentSnapshot>> history = engine.ReadAll(kConfigHistory);
+    const Result<std::vector<DocumentSnapshot>> history = engine.ReadAll(kConfigHistoryCollection);
     if (!history.ok()) return Error{history.error()};
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
     const Result<void> kept = engine.Write(
-        kConfigHistory, HistoryId(static_cast<std::int64_t>(history.value().size()) + 1),
+        kConfigHistoryCollection, HistoryId(static_cast<std::int64_t>(history.value().size()) + 1),
         {{"json", DocumentValue::Text(DocumentFieldsToJson(current.value().fields))},
          {"replaced_ms", DocumentValue::Integer(now)}});
     if (!kept.ok()) return kept;
   }
-  return engine.Write("remote_data", "android_data", fields);
+  return engine.Write(kRemoteDataCollection, kRemoteConfigDocument, fields);
 }
 
 struct ConfigInput {
@@ -272,7 +275,8 @@ void AddConfig(CLI::App& app, StoreChoice& choice, ConfigInput& input, std::func
   show->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [](DocumentEngine& engine) {
-        const Result<DocumentSnapshot> read = engine.Read("remote_data", "android_data");
+        const Result<DocumentSnapshot> read =
+            engine.Read(kRemoteDataCollection, kRemoteConfigDocument);
         if (!read.ok()) return Failed(read.error());
         if (!read.value().exists) return Failed("there is no remote configuration");
         std::cout << FieldsAsJson(read.value().fields).ToJson() << "\n";
@@ -287,7 +291,7 @@ void AddConfig(CLI::App& app, StoreChoice& choice, ConfigInput& input, std::func
   history->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kConfigHistory);
+        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kConfigHistoryCollection);
         if (!all.ok()) return Failed(all.error());
         Report report{"history", {"version", "replaced_ms", "json"}, {}};
         for (const DocumentSnapshot& version : all.value())
@@ -309,12 +313,13 @@ void AddConfig(CLI::App& app, StoreChoice& choice, ConfigInput& input, std::func
   rollback->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kConfigHistory);
+        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kConfigHistoryCollection);
         if (!all.ok()) return Failed(all.error());
         if (all.value().empty()) return Failed("the configuration has no earlier versions");
         const std::int64_t wanted =
             input.version > 0 ? input.version : static_cast<std::int64_t>(all.value().size());
-        const Result<DocumentSnapshot> kept = engine.Read(kConfigHistory, HistoryId(wanted));
+        const Result<DocumentSnapshot> kept =
+            engine.Read(kConfigHistoryCollection, HistoryId(wanted));
         if (!kept.ok()) return Failed(kept.error());
         if (!kept.value().exists) return Failed(Format("no version {0} in the history", wanted));
         const Result<JsonNode> parsed = ParseJson(kept.value().Field("json").ToText());
@@ -365,7 +370,7 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
       }
       return WithStore(choice, [&](DocumentEngine& engine) {
         const Result<void> written =
-            engine.Write("native_ads_data", promo.id,
+            engine.Write(kPromotionsCollection, promo.id,
                          {{"game_name", DocumentValue::Text(promo.gameName)},
                           {"img_url", DocumentValue::Text(promo.imgUrl)},
                           {"app_url", DocumentValue::Text(promo.appUrl)}});
@@ -382,7 +387,7 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
   list->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll("native_ads_data");
+        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kPromotionsCollection);
         if (!all.ok()) return Failed(all.error());
         Report report{"promotions", {"id", "game_name", "img_url", "app_url"}, {}};
         for (const DocumentSnapshot& entry : all.value())
@@ -401,7 +406,7 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
   remove->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<bool> removed = engine.Delete("native_ads_data", promo.id);
+        const Result<bool> removed = engine.Delete(kPromotionsCollection, promo.id);
         if (!removed.ok()) return Failed(removed.error());
         if (!removed.value()) return Failed("no promotion " + Printable(promo.id));
         std::cout << "promotion " << Printable(promo.id) << " removed\n";
@@ -429,14 +434,14 @@ void AddLeaderboard(CLI::App& app, StoreChoice& choice, std::size_t& limit,
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
         const Result<std::vector<DocumentSnapshot>> top =
-            engine.QueryTop("users", "totalStars", limit);
+            engine.QueryTop(kUsersCollection, kTotalStarsField, limit);
         if (!top.ok()) return Failed(top.error());
         Report report{"leaderboard", {"rank", "userName", "totalStars", "id"}, {}};
         std::int64_t rank = 0;
         for (const DocumentSnapshot& user : top.value())
           report.rows.push_back(
-              {JsonNode::MakeInt(++rank), JsonNode::MakeString(user.Field("userName").ToText()),
-               StarsCell(user.Field("totalStars")), JsonNode::MakeString(user.id)});
+              {JsonNode::MakeInt(++rank), JsonNode::MakeString(user.Field(kUserNameField).ToText()),
+               StarsCell(user.Field(kTotalStarsField)), JsonNode::MakeString(user.id)});
         return PrintReport(report, choice);
       });
     };
@@ -465,7 +470,7 @@ std::string CheckUserName(std::string_view name) {
     i += length;
   }
   if (characters > 20) return "the name is longer than 20 characters";
-  return CheckDocumentFields({{"userName", DocumentValue::Text(std::string(name))}});
+  return CheckDocumentFields({{kUserNameField, DocumentValue::Text(std::string(name))}});
 }
 
 struct UserInput {
@@ -487,14 +492,14 @@ void AddUsers(CLI::App& app, StoreChoice& choice, UserInput& user, std::function
   exported->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll("users");
+        const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(kUsersCollection);
         if (!all.ok()) return Failed(all.error());
         if (choice.format != ReportFormat::Json) {
           Report report{"users", {"id", "userName", "totalStars"}, {}};
           for (const DocumentSnapshot& entry : all.value())
             report.rows.push_back({JsonNode::MakeString(entry.id),
-                                   JsonNode::MakeString(entry.Field("userName").ToText()),
-                                   StarsCell(entry.Field("totalStars"))});
+                                   JsonNode::MakeString(entry.Field(kUserNameField).ToText()),
+                                   StarsCell(entry.Field(kTotalStarsField))});
           return PrintReport(report, choice);
         }
         std::vector<JsonNode::Member> members;
@@ -517,11 +522,11 @@ void AddUsers(CLI::App& app, StoreChoice& choice, UserInput& user, std::function
   remove->callback([&] {
     run = [&]() -> int {
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<bool> removed = engine.Delete("users", user.id);
+        const Result<bool> removed = engine.Delete(kUsersCollection, user.id);
         if (!removed.ok()) return Failed(removed.error());
         // The device's events and service registrations name it in their fields.
         int others = 0;
-        for (const char* collection : {kAnalyticsCollection, "service_devices"}) {
+        for (const char* collection : {kAnalyticsCollection, kDevicesCollection}) {
           const Result<std::vector<DocumentSnapshot>> all = engine.ReadAll(collection);
           if (!all.ok()) return Failed(all.error());
           for (const DocumentSnapshot& document : all.value()) {
@@ -550,8 +555,8 @@ void AddUsers(CLI::App& app, StoreChoice& choice, UserInput& user, std::function
         return kExitUsage;
       }
       return WithStore(choice, [&](DocumentEngine& engine) {
-        const Result<void> updated =
-            engine.Update("users", user.id, {{"userName", DocumentValue::Text(user.name)}});
+        const Result<void> updated = engine.Update(
+            kUsersCollection, user.id, {{kUserNameField, DocumentValue::Text(user.name)}});
         if (!updated.ok()) return Failed(updated.error());
         std::cout << "user " << Printable(user.id) << " is now " << Printable(user.name) << "\n";
         return kExitOk;
