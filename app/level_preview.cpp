@@ -77,7 +77,7 @@ void LevelPreview::Open() {
   PackInfo* pack = game != nullptr ? game->FindPack(kPreviewPackId) : nullptr;
   if (pack == nullptr || pack->LevelDatas().empty()) return;
   // A fresh start each time: placements kept from the file as it was would not fit it now.
-  game->levelSaveDatas.erase(pack->LevelDatas()[0]->Id());
+  game->ForgetLevelSaveData(*pack->LevelDatas()[0]);
   game->StartLevel(*pack, *pack->LevelDatas()[0]);
 }
 

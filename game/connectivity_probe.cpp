@@ -14,7 +14,7 @@ void GameManager::Start() {
 
 void GameManager::CheckInternetConnection() {
   // No address: the game plays offline and the panel never shows.
-  if (probeAddress.empty() || http == nullptr) return;
+  if (settings_.probeAddress.empty() || http_ == nullptr) return;
   if (probeLoop_ != 0 && IsRoutineRunning(probeLoop_)) {
     // Each loop restarts itself, so a second one would double the requests for ever; the
     // running loop probes again at once instead.
@@ -29,15 +29,15 @@ Routine GameManager::ProbeLoop() {
   bool wasOnline = true;
   while (true) {
     probeNow_ = false;
-    const Result<HttpResponse> got = co_await http->Get(probeAddress);
+    const Result<HttpResponse> got = co_await http_->Get(settings_.probeAddress);
     const bool online = got.ok() && got.value().ok();
-    if (noInternetPopup != nullptr) noInternetPopup->SetActive(!online);
+    if (views_.noInternetPopup != nullptr) views_.noInternetPopup->SetActive(!online);
     if (online != wasOnline) {
       if (online) {
         log::Info("[GameManager] CheckInternetConnection | The probe is answered again");
       } else {
         log::Warning(Format("[GameManager] CheckInternetConnection | No answer from {0}: {1}",
-                            probeAddress,
+                            settings_.probeAddress,
                             got.ok() ? Format("status {0}", got.value().status) : got.error()));
       }
       wasOnline = online;
@@ -49,17 +49,17 @@ Routine GameManager::ProbeLoop() {
 }
 
 void GameManager::RetryCheck() {
-  if (retryBtn != nullptr) retryBtn->SetInteractable(false);
-  if (retryText != nullptr) retryText->SetActive(false);
-  if (retryLoader != nullptr) retryLoader->SetActive(true);
+  if (views_.retryBtn != nullptr) views_.retryBtn->SetInteractable(false);
+  if (views_.retryText != nullptr) views_.retryText->SetActive(false);
+  if (views_.retryLoader != nullptr) views_.retryLoader->SetActive(true);
   CheckInternetConnection();
   Invoke([this] { HideRetryLoader(); }, kRetryLoaderSeconds);
 }
 
 void GameManager::HideRetryLoader() {
-  if (retryLoader != nullptr) retryLoader->SetActive(false);
-  if (retryText != nullptr) retryText->SetActive(true);
-  if (retryBtn != nullptr) retryBtn->SetInteractable(true);
+  if (views_.retryLoader != nullptr) views_.retryLoader->SetActive(false);
+  if (views_.retryText != nullptr) views_.retryText->SetActive(true);
+  if (views_.retryBtn != nullptr) views_.retryBtn->SetInteractable(true);
 }
 
 }  // namespace quorrel

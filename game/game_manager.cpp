@@ -15,25 +15,47 @@ constexpr int kFirstRunHints = 3;
 
 }  // namespace
 
-GameManager::GameManager(GameManagerSettings settings) : GameManagerSettings(std::move(settings)) {}
+GameManager::GameManager(GameManagerSettings settings) : settings_(std::move(settings)) {}
+
+void GameManager::SetRewardRules(std::int32_t numLevelsForReward, std::int32_t numCoinsRewarded) {
+  settings_.numLevelsForReward = numLevelsForReward;
+  settings_.numCoinsRewarded = numCoinsRewarded;
+}
+
+void GameManager::SetScreenCalls(ScreenCall show, std::function<void()> back, ScreenCall backTo) {
+  showScreenHook_ = std::move(show);
+  backScreenHook_ = std::move(back);
+  backToScreenHook_ = std::move(backTo);
+}
+
+void GameManager::SetPopupCall(PopupCall show) {
+  showPopupHook_ = std::move(show);
+}
+
+std::int32_t GameManager::TakeBackgroundTheme(std::int32_t themeCount) {
+  const std::int32_t theme = imgCounter_;
+  ++imgCounter_;
+  if (imgCounter_ >= themeCount) imgCounter_ = 0;
+  return theme;
+}
 
 void GameManager::Awake() {
   SingletonComponent<GameManager>::Awake();
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
   if (const GameContext* context = GameContext::Of(*this)) {
     analytics_.SetContext(context);
-    if (http == nullptr) http = context->http;
+    if (http_ == nullptr) http_ = context->http;
   }
-  unlockedPacks.clear();
-  packLastCompletedLevel.clear();
-  levelSaveDatas.clear();
-  if (!LoadSave()) model_.progress().StartFresh(numLevelsBetweenAds, NowMilliseconds());
+  model_.progress().unlockedPacks.clear();
+  model_.progress().packLastCompletedLevel.clear();
+  model_.progress().levelSaveDatas.clear();
+  if (!LoadSave()) model_.progress().StartFresh(settings_.numLevelsBetweenAds, NowMilliseconds());
   modelConnections_.Add(model_.levelStarted.Connect([this] {
     analytics_.Started(Session().Level()->Id(), Engine::Get().clock().time());
     SendGameEvent(event_id::kLevelStarted);
   }));
   modelConnections_.Add(model_.screenWanted.Connect([this](const ScreenId& screen) {
-    if (showScreenHook) showScreenHook(screen);
+    if (showScreenHook_) showScreenHook_(screen);
   }));
   modelConnections_.Add(model_.levelCompleted.Connect([this](const LevelOutcome& outcome) {
     analytics_.Completed(Engine::Get().clock().time());
@@ -48,11 +70,22 @@ void GameManager::Awake() {
 }
 
 void GameManager::ShowTotalHints() {
-  if (totalHintAmt) totalHintAmt(std::to_string(Engine::Get().prefs().GetInt(kTotalHintsKey, 0)));
+  if (settings_.totalHintAmt)
+    settings_.totalHintAmt(std::to_string(Engine::Get().prefs().GetInt(kTotalHintsKey, 0)));
+}
+
+BundleInfo* GameManager::Bundle(std::size_t bundleIndex) {
+  return bundleIndex < settings_.bundleInfos.size() ? &settings_.bundleInfos[bundleIndex] : nullptr;
+}
+
+PackInfo* GameManager::Pack(std::size_t bundleIndex, std::size_t packIndex) {
+  BundleInfo* bundle = Bundle(bundleIndex);
+  return bundle != nullptr && packIndex < bundle->packInfos.size() ? &bundle->packInfos[packIndex]
+                                                                   : nullptr;
 }
 
 PackInfo* GameManager::FindPack(const std::string& packId) {
-  for (BundleInfo& bundle : bundleInfos) {
+  for (BundleInfo& bundle : settings_.bundleInfos) {
     for (PackInfo& pack : bundle.packInfos) {
       if (pack.packId == packId) return &pack;
     }
@@ -62,7 +95,7 @@ PackInfo* GameManager::FindPack(const std::string& packId) {
 
 bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
   // The reward settings are the scene's and may change between levels.
-  model_.SetRules({numLevelsForReward, numCoinsRewarded});
+  model_.SetRules({settings_.numLevelsForReward, settings_.numCoinsRewarded});
   if (!model_.StartLevel(packInfo, levelData)) return false;
   SaveManager::SaveProgress();
   return true;
@@ -70,6 +103,10 @@ bool GameManager::StartLevel(PackInfo& packInfo, LevelData& levelData) {
 
 std::shared_ptr<LevelSaveData> GameManager::GetLevelSaveData(LevelData& levelData) {
   return model_.progress().GetLevelSaveData(levelData);
+}
+
+void GameManager::ForgetLevelSaveData(const LevelData& level) {
+  model_.progress().levelSaveDatas.erase(level.Id());
 }
 
 std::shared_ptr<LevelSaveData> GameManager::CreateLevelSaveData(LevelData& levelData) {
@@ -112,12 +149,12 @@ bool GameManager::HasNothingLeftToHint() const {
 bool GameManager::IsFirstLevelGuideDue() {
   const LevelSession& session = model_.session();
   if (!session.HasLevel() || session.IsSolved()) return false;
-  return quorrel::IsFirstLevelGuideDue(model_.progress(), bundleInfos, *session.Level(),
+  return quorrel::IsFirstLevelGuideDue(model_.progress(), settings_.bundleInfos, *session.Level(),
                                        session.State());
 }
 
 std::optional<ContinueTarget> GameManager::ContinueLevel() {
-  std::optional<ContinueTarget> target = FindLastPlayed(model_.progress(), bundleInfos);
+  std::optional<ContinueTarget> target = FindLastPlayed(model_.progress(), settings_.bundleInfos);
   if (!target || IsPackLocked(*target->pack) || IsLevelLocked(*target->level)) return std::nullopt;
   return target;
 }

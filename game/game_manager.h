@@ -7,9 +7,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,20 +54,36 @@ struct GameManagerSettings {
 inline constexpr float kProbeIntervalSeconds = 3.0f;
 inline constexpr float kRetryLoaderSeconds = 3.0f;
 
-// The settings are the scene's (bundleInfos, numLevelsForReward, ...), held as the manager's own
-// fields.
 class Button;
 class Canvas;
 class GameObject;
 class ParticleBurst;
 class Text;
 
-class GameManager : public SingletonComponent<GameManager>,
-                    public ISaveable,
-                    public GameManagerSettings {
+// The scene objects the façade drives: the celebration, the leaderboard panel and the offline
+// panel with its retry. The interface hands them over once it is built; any may be null.
+struct GameManagerViews {
+  ParticleBurst* starParticleSystem = nullptr;  // played when a level is solved
+  Canvas* canvas = nullptr;                     // the main UI canvas
+  GameObject* leaderBoardPopup = nullptr;
+  Text* myStars = nullptr;     // the leaderboard's copy of the player's stars
+  Text* totalStars = nullptr;  // the player's star total as shown
+  GameObject* noInternetPopup = nullptr;
+  GameObject* retryLoader = nullptr;
+  GameObject* retryText = nullptr;
+  Button* retryBtn = nullptr;
+};
+
+// The settings are the scene's (bundleInfos, numLevelsForReward, ...), copied at construction
+// and read through settings().
+class GameManager : public SingletonComponent<GameManager>, public ISaveable {
  public:
   GameManager() = default;
   explicit GameManager(GameManagerSettings settings);
+
+  const GameManagerSettings& settings() const { return settings_; }
+  // The reward of the next levels started: coins every numLevelsForReward first completions.
+  void SetRewardRules(std::int32_t numLevelsForReward, std::int32_t numCoinsRewarded);
 
   void Awake() override;
   // Starts the connectivity probe.
@@ -148,11 +162,16 @@ class GameManager : public SingletonComponent<GameManager>,
   bool LoadSave();
 
   // Development switches: the setting in a development build, false otherwise.
-  bool DebugUnlockAllPacks() const { return kDevelopmentBuild && unlockAllPacks; }
-  bool DebugUnlockAllLevels() const { return kDevelopmentBuild && unlockAllLevels; }
+  bool DebugUnlockAllPacks() const { return kDevelopmentBuild && settings_.unlockAllPacks; }
+  bool DebugUnlockAllLevels() const { return kDevelopmentBuild && settings_.unlockAllLevels; }
 
-  // Read access.
-  std::vector<BundleInfo>& BundleInfos() { return bundleInfos; }
+  // The catalogue. It is fixed for the run: no bundle or pack is ever added or removed, so the
+  // pointers the screens, events and popups keep to them stay valid. Bundle and Pack hand out
+  // an element for what changes inside it (a pack's level records, made on first use); null
+  // out of range.
+  const std::vector<BundleInfo>& BundleInfos() const { return settings_.bundleInfos; }
+  BundleInfo* Bundle(std::size_t bundleIndex);
+  PackInfo* Pack(std::size_t bundleIndex, std::size_t packIndex);
   PackInfo* FindPack(const std::string& packId);
   PackInfo* ActivePackInfo() const { return model_.session().Pack(); }
   LevelData* ActiveLevelData() const { return model_.session().Level(); }
@@ -161,39 +180,28 @@ class GameManager : public SingletonComponent<GameManager>,
   std::int32_t NumLevelsTillAd() const { return model_.progress().NumLevelsTillAd(); }
   double LastAdTimestamp() const { return model_.progress().LastAdTimestamp(); }
 
-  // Calls into the screen and popup layer and the celebration effects; the screen manager,
-  // the popup manager and the scene set them when they exist, and an unset one does nothing.
-  std::function<void(const std::string& screenId)> showScreenHook;
-  std::function<void()> backScreenHook;
-  std::function<void(const std::string& screenId)> backToScreenHook;
-  std::function<void(const std::string& popupId, const PopupData& data,
-                     PopupClosedCallback onClosed)>
-      showPopupHook;
+  // A level's saved state is dropped: its next start begins afresh.
+  void ForgetLevelSaveData(const LevelData& level);
 
-  // Scene objects, set by the scene; any may be unset.
-  ParticleBurst* starParticleSystem = nullptr;  // played when a level is solved
-  Canvas* canvas = nullptr;                     // the main UI canvas
-  GameObject* leaderBoardPopup = nullptr;
-  Text* myStars = nullptr;     // the leaderboard's copy of the player's stars
-  Text* totalStars = nullptr;  // the player's star total as shown
-  GameObject* noInternetPopup = nullptr;
-  GameObject* retryLoader = nullptr;
-  GameObject* retryText = nullptr;
-  Button* retryBtn = nullptr;
+  // Calls into the screen and popup layer; the screen manager and the popup manager set them
+  // when they exist (and clear them with empty functions), and an unset one does nothing.
+  using ScreenCall = std::function<void(const std::string& screenId)>;
+  using PopupCall = std::function<void(const std::string& popupId, const PopupData& data,
+                                       PopupClosedCallback onClosed)>;
+  void SetScreenCalls(ScreenCall show, std::function<void()> back, ScreenCall backTo);
+  void SetPopupCall(PopupCall show);
+  // Where the hint counter is written from now on (the game screen's badge); empty: nowhere.
+  void SetHintCounter(TextWriter totalHintAmt) { settings_.totalHintAmt = std::move(totalHintAmt); }
+
+  void SetViews(const GameManagerViews& views) { views_ = views; }
+  const GameManagerViews& views() const { return views_; }
   // The probe's client (the scene context's unless set); without one the probe does not run.
-  HttpClient* http = nullptr;
+  void SetHttp(HttpClient* http) { http_ = http; }
 
- private:
-  GameModel model_;
-
- public:
-  // State; the progress's own, under the names the Parts give them.
-  std::int32_t imgCounter = 0;
-  std::set<std::string>& unlockedPacks = model_.progress().unlockedPacks;
-  std::map<std::string, std::int32_t>& packLastCompletedLevel =
-      model_.progress().packLastCompletedLevel;
-  std::map<std::string, std::shared_ptr<LevelSaveData>>& levelSaveDatas =
-      model_.progress().levelSaveDatas;
+  // The background theme a screen takes as it starts: the themes go round, one a screen, over
+  // `themeCount`; imgCounter is the one the next screen takes.
+  std::int32_t TakeBackgroundTheme(std::int32_t themeCount);
+  std::int32_t imgCounter() const { return imgCounter_; }
 
  private:
   bool HasActiveLevel() const { return model_.session().HasLevel(); }
@@ -201,6 +209,15 @@ class GameManager : public SingletonComponent<GameManager>,
   void OnLevelCompleted(const LevelOutcome& outcome);
   Routine ProbeLoop();
 
+  GameManagerSettings settings_;
+  GameModel model_;
+  GameManagerViews views_;
+  HttpClient* http_ = nullptr;
+  ScreenCall showScreenHook_;
+  std::function<void()> backScreenHook_;
+  ScreenCall backToScreenHook_;
+  PopupCall showPopupHook_;
+  std::int32_t imgCounter_ = 0;
   ConnectionList modelConnections_;
   LevelAnalytics analytics_;
   RoutineId probeLoop_ = 0;

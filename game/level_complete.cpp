@@ -31,15 +31,16 @@ void GameManager::OnLevelCompleted(const LevelOutcome& outcome) {
 Routine GameManager::Levlcomplate(LevelOutcome outcome) {
   const std::uint32_t startsBefore = Session().StartCount();
   // Camera space lets the particle burst draw in front of the interface.
-  if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
+  if (views_.canvas != nullptr) views_.canvas->renderMode = Canvas::RenderMode::ScreenSpaceCamera;
   co_await WaitForSeconds{0.2f};
-  if (starParticleSystem != nullptr) starParticleSystem->Play();
+  if (views_.starParticleSystem != nullptr) views_.starParticleSystem->Play();
   co_await WaitForSeconds{3.0f};
 
   // The player left during the celebration and started a level (this one again or another): the
   // popup's Next would count from that level, and the completion event would stop its board.
   if (Session().StartCount() != startsBefore) {
-    if (canvas != nullptr) canvas->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+    if (views_.canvas != nullptr)
+      views_.canvas->renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
     // No popup counts the coins up: the counter shows them at once.
     if (outcome.rewardReached && CurrencyManager::Exists()) {
       CurrencyManager::Instance()->UpdateCurrencyText("coins", -1);
@@ -49,8 +50,8 @@ Routine GameManager::Levlcomplate(LevelOutcome outcome) {
 
   const PopupData data = LevelCompleteData::Of(outcome).ToPopupData();
   if (SoundManager::Exists()) SoundManager::Instance()->Play("level-completed");
-  if (showPopupHook) {
-    showPopupHook(popup_id::kLevelComplete, data, [this](bool cancelled, const PopupData& closed) {
+  if (showPopupHook_) {
+    showPopupHook_(popup_id::kLevelComplete, data, [this](bool cancelled, const PopupData& closed) {
       OnLevelCompletePopupClosed(cancelled, closed);
     });
   }
@@ -63,9 +64,9 @@ void GameManager::OnLevelCompletePopupClosed(bool /*cancelled*/, const PopupData
   if (*action == level_complete_action::kNextLevel) {
     NextLevel();
   } else if (*action == level_complete_action::kBackToLevelList) {
-    if (backScreenHook) backScreenHook();
+    if (backScreenHook_) backScreenHook_();
   } else if (*action == level_complete_action::kBackToBundleList) {
-    if (backToScreenHook) backToScreenHook(screen_id::kBundles);
+    if (backToScreenHook_) backToScreenHook_(screen_id::kBundles);
   }
 }
 

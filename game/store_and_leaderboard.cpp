@@ -8,20 +8,21 @@
 namespace quorrel {
 
 void GameManager::ShowLeaderBoard() {
-  if (leaderBoardPopup != nullptr) leaderBoardPopup->SetActive(true);
-  if (myStars != nullptr && totalStars != nullptr) myStars->SetText(totalStars->text());
+  if (views_.leaderBoardPopup != nullptr) views_.leaderBoardPopup->SetActive(true);
+  if (views_.myStars != nullptr && views_.totalStars != nullptr)
+    views_.myStars->SetText(views_.totalStars->text());
 }
 
 void GameManager::HideLeaderBoard() {
-  if (leaderBoardPopup != nullptr) leaderBoardPopup->SetActive(false);
+  if (views_.leaderBoardPopup != nullptr) views_.leaderBoardPopup->SetActive(false);
 }
 
 void GameManager::UpdateGame() {
-  if (storePageAddress.empty()) {
+  if (settings_.storePageAddress.empty()) {
     log::Warning("[GameManager] UpdateGame | No store page address is set");
     return;
   }
-  Engine::Get().OpenURL(storePageAddress + Engine::Get().app().packageId);
+  Engine::Get().OpenURL(settings_.storePageAddress + Engine::Get().app().packageId);
 }
 
 }  // namespace quorrel

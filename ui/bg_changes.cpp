@@ -17,17 +17,13 @@ void Paint(Graphic* graphic, const std::vector<Color>& colors, int theme) {
 
 void BGChanges::Start() {
   GameManager* manager = GameManager::Exists() ? GameManager::Instance() : nullptr;
-  const int k = manager != nullptr ? manager->imgCounter : 0;
+  const int k = manager != nullptr ? manager->TakeBackgroundTheme(kThemeCount) : 0;
   theme_ = k;
   Paint(btnBG, btnBgSprites, k);
   Paint(sliderBG, sliderBgSprites, k);
   Paint(lockedSliderBG, sliderBgSprites, k);
   Paint(sliderImg, sliderImgSprites, k);
   Paint(lockedSliderImg, sliderImgSprites, k);
-  if (manager != nullptr) {
-    ++manager->imgCounter;
-    if (manager->imgCounter >= kThemeCount) manager->imgCounter = 0;
-  }
 }
 
 }  // namespace quorrel

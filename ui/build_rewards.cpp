@@ -123,7 +123,7 @@ CoinAnimationController& CoinController(const CoinFlight& flight, const std::str
 
 LevelCompletePopup& LevelComplete(GameObject& layer, const CoinFlight& flight) {
   const GameManager* game = GameManager::Exists() ? GameManager::Instance() : nullptr;
-  const std::int32_t coins = game != nullptr ? game->numCoinsRewarded : 100;
+  const std::int32_t coins = game != nullptr ? game->settings().numCoinsRewarded : 100;
 
   PopupFrame frame = Frame(layer, "level_complete_popup", kLevelCompleteHeight, "Level complete!");
   LevelCompletePopup& popup = Attach<LevelCompletePopup>(frame);

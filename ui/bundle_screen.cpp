@@ -62,11 +62,12 @@ void BundleScreen::Show(bool back, bool immediate) {
 void BundleScreen::SetBundleIndex(int index) {
   currentBundleIndex = index;
   if (!GameManager::Exists()) return;
-  std::vector<BundleInfo>& bundles = GameManager::Instance()->BundleInfos();
-  if (index < 0 || static_cast<std::size_t>(index) >= bundles.size()) return;
+  BundleInfo* bundle =
+      index < 0 ? nullptr : GameManager::Instance()->Bundle(static_cast<std::size_t>(index));
+  if (bundle == nullptr) return;
   if (GameEventManager::Exists()) {
     GameEventManager::Instance()->SendEvent(GameEventManager::BundleSelectedEventId,
-                                            {EventArg(bundles[static_cast<std::size_t>(index)])});
+                                            {EventArg(*bundle)});
   }
 }
 
@@ -95,12 +96,14 @@ void BundleScreen::UpdateUI(bool animate) {
   if (!GameManager::Exists() || ActivePackListContainer == nullptr ||
       packListContainerClone == nullptr)
     return;
-  std::vector<BundleInfo>& bundles = GameManager::Instance()->BundleInfos();
-  if (currentBundleIndex < 0 || static_cast<std::size_t>(currentBundleIndex) >= bundles.size())
-    return;
+  BundleInfo* shown =
+      currentBundleIndex < 0
+          ? nullptr
+          : GameManager::Instance()->Bundle(static_cast<std::size_t>(currentBundleIndex));
+  if (shown == nullptr) return;
   RectTransform& container = animate ? OtherContainer() : *ActivePackListContainer;
   ObjectPool::ReturnChildObjectsToPool(container.gameObject());
-  BundleInfo& bundle = bundles[static_cast<std::size_t>(currentBundleIndex)];
+  BundleInfo& bundle = *shown;
   UpdateBundleHeader(bundle, animate);
   ObjectPool& pool = *packListPools[static_cast<std::size_t>(currentBundleIndex)];
   for (PackInfo& pack : bundle.packInfos) {
@@ -174,9 +177,11 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
     PopupManager::Instance()->Show(popup_id::kNotEnoughStars,
                                    NotEnoughStarsData{&pack}.ToPopupData());
   } else if (pack.unlockType == PackUnlockType::Coins) {
-    BundleInfo& bundle = game.BundleInfos()[static_cast<std::size_t>(currentBundleIndex)];
+    BundleInfo* bundle = currentBundleIndex < 0
+                             ? nullptr
+                             : game.Bundle(static_cast<std::size_t>(currentBundleIndex));
     PopupManager::Instance()->Show(popup_id::kPurchasePack,
-                                   PurchasePackData{&bundle, &pack}.ToPopupData(),
+                                   PurchasePackData{bundle, &pack}.ToPopupData(),
                                    [this](bool cancelled, const PopupData& out) {
                                      OnPurchasePackPopupClosed(cancelled, out);
                                    });

@@ -51,7 +51,8 @@ void GameScreen::OnDestroy() {
   }
   levelStartedHandler_ = 0;
   // The badge goes with the screen; the game manager must not write into it afterwards.
-  if (hintsLeftText != nullptr && GameManager::Exists()) GameManager::Instance()->totalHintAmt = {};
+  if (hintsLeftText != nullptr && GameManager::Exists())
+    GameManager::Instance()->SetHintCounter({});
 }
 
 void GameScreen::OnLevelStarted(const std::string& /*eventId*/, const EventData& /*data*/) {
@@ -108,7 +109,7 @@ void GameScreen::ShowHintsLeftFrom(GameManager& gameManager) {
     badge->SetText(text);
     if (look != nullptr) look->alpha = text == "0" ? kSpentHintAlpha : 1;
   };
-  gameManager.totalHintAmt = show;
+  gameManager.SetHintCounter(show);
   show(std::to_string(Engine::Get().prefs().GetInt("TotalHints", 0)));
 }
 

@@ -97,16 +97,15 @@ GameUi BuildGameUi(Scene& scene, const GameScreenSettings& board,
   ui.ratingPanel = &build::RatingPanel(prompts);
 
   if (GameManager::Exists()) {
-    GameManager& game = *GameManager::Instance();
-    game.canvas = &mainCanvas;
-    game.starParticleSystem = &burst;
-    game.leaderBoardPopup = leaderboard.root;
-    game.myStars = leaderboard.myStars;
-    game.totalStars = ui.topBar->starsAmount;
-    game.noInternetPopup = offline.root;
-    game.retryLoader = offline.retryLoader;
-    game.retryText = offline.retryText;
-    game.retryBtn = offline.retryBtn;
+    GameManager::Instance()->SetViews({.starParticleSystem = &burst,
+                                       .canvas = &mainCanvas,
+                                       .leaderBoardPopup = leaderboard.root,
+                                       .myStars = leaderboard.myStars,
+                                       .totalStars = ui.topBar->starsAmount,
+                                       .noInternetPopup = offline.root,
+                                       .retryLoader = offline.retryLoader,
+                                       .retryText = offline.retryText,
+                                       .retryBtn = offline.retryBtn});
   }
 
   // Last, so the ring around the focused control is drawn over everything.

@@ -14,15 +14,15 @@ void PopupManager::Awake() {
     info.popup->Initialize();
   }
   if (GameManager::Exists()) {
-    GameManager::Instance()->showPopupHook = [](const std::string& id, const PopupData& data,
-                                                PopupClosedCallback onClosed) {
-      if (PopupManager::Exists()) PopupManager::Instance()->Show(id, data, std::move(onClosed));
-    };
+    GameManager::Instance()->SetPopupCall(
+        [](const std::string& id, const PopupData& data, PopupClosedCallback onClosed) {
+          if (PopupManager::Exists()) PopupManager::Instance()->Show(id, data, std::move(onClosed));
+        });
   }
 }
 
 void PopupManager::OnDestroy() {
-  if (GameManager::Exists()) GameManager::Instance()->showPopupHook = nullptr;
+  if (GameManager::Exists()) GameManager::Instance()->SetPopupCall({});
 }
 
 void PopupManager::Show(const std::string& id, const PopupData& inData, PopupClosed popupClosed) {

@@ -29,27 +29,22 @@ void ScreenManager::Start() {
   }
   // The game manager opens screens through these.
   if (GameManager::Exists()) {
-    GameManager* game = GameManager::Instance();
-    game->showScreenHook = [](const std::string& id) {
-      if (ScreenManager::Exists()) ScreenManager::Instance()->Show(id);
-    };
-    game->backScreenHook = [] {
-      if (ScreenManager::Exists()) ScreenManager::Instance()->Back();
-    };
-    game->backToScreenHook = [](const std::string& id) {
-      if (ScreenManager::Exists()) ScreenManager::Instance()->BackTo(id);
-    };
+    GameManager::Instance()->SetScreenCalls(
+        [](const std::string& id) {
+          if (ScreenManager::Exists()) ScreenManager::Instance()->Show(id);
+        },
+        [] {
+          if (ScreenManager::Exists()) ScreenManager::Instance()->Back();
+        },
+        [](const std::string& id) {
+          if (ScreenManager::Exists()) ScreenManager::Instance()->BackTo(id);
+        });
   }
   Show(homeScreenId, false, true);
 }
 
 void ScreenManager::OnDestroy() {
-  if (GameManager::Exists()) {
-    GameManager* game = GameManager::Instance();
-    game->showScreenHook = nullptr;
-    game->backScreenHook = nullptr;
-    game->backToScreenHook = nullptr;
-  }
+  if (GameManager::Exists()) GameManager::Instance()->SetScreenCalls({}, {}, {});
 }
 
 void ScreenManager::Show(const std::string& screenId) {

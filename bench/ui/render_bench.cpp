@@ -216,7 +216,7 @@ struct Game {
   }
   GameManager& game() { return *GameManager::Instance(); }
   ScreenManager& screens() { return *ScreenManager::Instance(); }
-  PackInfo& firstPack() { return game().BundleInfos()[0].packInfos[0]; }
+  PackInfo& firstPack() { return *game().Pack(0, 0); }
 
   // The draw calls of one frame.
   std::vector<RecordingRenderer::DrawCall> Capture() {

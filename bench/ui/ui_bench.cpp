@@ -138,8 +138,8 @@ void BM_LevelListBind(benchmark::State& state) {
     state.SkipWithError("no content");
     return;
   }
-  PackInfo& big = g.game().BundleInfos()[0].packInfos[0];
-  PackInfo& other = g.game().BundleInfos()[0].packInfos[1];
+  PackInfo& big = *g.game().Pack(0, 0);
+  PackInfo& other = *g.game().Pack(0, 1);
   g.SelectPack(big);
   g.screens().Show("pack_levels");
   g.Frames(60);
@@ -166,7 +166,7 @@ void BM_LevelListScrollFrame(benchmark::State& state) {
     state.SkipWithError("no content");
     return;
   }
-  g.SelectPack(g.game().BundleInfos()[0].packInfos[0]);
+  g.SelectPack(*g.game().Pack(0, 0));
   g.screens().Show("pack_levels");
   g.Frames(60);
   int direction = -1;
@@ -198,7 +198,7 @@ void BM_IdleFrame(benchmark::State& state) {
     state.SkipWithError("no content");
     return;
   }
-  PackInfo& pack = g.game().BundleInfos()[0].packInfos[0];
+  PackInfo& pack = *g.game().Pack(0, 0);
   if (id == "pack_levels") g.SelectPack(pack);
   if (id == "game") {
     g.game().StartLevel(pack, *pack.LevelDatas()[0]);

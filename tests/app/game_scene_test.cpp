@@ -90,7 +90,7 @@ TEST(GameScene, OpensOnTheHomeScreenAndShowsTheBoardOfTheLevelTheGameManagerStar
   // The level started through the game manager opens the game screen with its board.
   GameManager* game = GameManager::Instance();
   ASSERT_NE(game, nullptr);
-  PackInfo& pack = game->bundleInfos[first.bundle].packInfos[first.pack];
+  PackInfo& pack = *game->Pack(first.bundle, first.pack);
   ASSERT_TRUE(game->StartLevel(pack, *pack.LevelDatas()[first.level]));
   ui.Step(30);
   EXPECT_EQ(ScreenManager::Instance()->CurrentScreenId(), "game");

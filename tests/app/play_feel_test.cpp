@@ -57,7 +57,7 @@ class FeelGame : public ::testing::Test {
                    SceneServices{.audio = &audio_});
     Frames(30);
     GameManager& game = *GameManager::Instance();
-    PackInfo& pack = game.bundleInfos[at.bundle].packInfos[at.pack];
+    PackInfo& pack = *game.Pack(at.bundle, at.pack);
     ASSERT_TRUE(game.StartLevel(pack, *pack.LevelDatas()[at.level]));
     Frames(60);
     area_ = scene().FindObjectOfType<GameArea>();

@@ -73,7 +73,7 @@ class ProbeTest : public testing::GameFixture {
     configure = [address](GameManagerSettings& s) { s.probeAddress = address; };
     GameManager& manager = NewScene();
     watched = std::make_unique<WatchedHttp>(client);
-    manager.http = watched.get();
+    manager.SetHttp(watched.get());
     Scene& scene = *engine.activeScene();
     panel = &scene.CreateObject("no_internet");
     panel->SetActive(false);
@@ -81,10 +81,8 @@ class ProbeTest : public testing::GameFixture {
     loader->SetActive(false);
     text = &scene.CreateObject("retry_text", panel);
     button = &scene.CreateObject("retry_button", panel).AddComponent<Button>();
-    manager.noInternetPopup = panel;
-    manager.retryLoader = loader;
-    manager.retryText = text;
-    manager.retryBtn = button;
+    manager.SetViews(
+        {.noInternetPopup = panel, .retryLoader = loader, .retryText = text, .retryBtn = button});
   }
   // Frames of `seconds` game time; a request under way is let finish before the next frame.
   void Run(float seconds) {

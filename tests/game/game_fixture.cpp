@@ -87,15 +87,14 @@ GameManager& GameFixture::NewScene(bool restart) {
   services = CreateGameServices(scene, std::move(content), &audio);
   GameManager& manager = *services.gameManager;
   // The scene's bindings: text controls, screens and popups.
-  manager.showScreenHook = [this](const std::string& id) { screens.push_back(id); };
-  manager.backScreenHook = [this] { screens.push_back("<back>"); };
-  manager.backToScreenHook = [this](const std::string& id) {
-    screens.push_back("<back to " + id + ">");
-  };
-  manager.showPopupHook = [this](const std::string& id, const PopupData& popupData,
-                                 PopupClosedCallback onClosed) {
-    popups.push_back({id, popupData, std::move(onClosed)});
-  };
+  manager.SetScreenCalls(
+      [this](const std::string& id) { screens.push_back(id); },
+      [this] { screens.push_back("<back>"); },
+      [this](const std::string& id) { screens.push_back("<back to " + id + ">"); });
+  manager.SetPopupCall(
+      [this](const std::string& id, const PopupData& popupData, PopupClosedCallback onClosed) {
+        popups.push_back({id, popupData, std::move(onClosed)});
+      });
   return manager;
 }
 

@@ -70,6 +70,8 @@ class GameFixture : public ::testing::Test {
   GameManager& NewScene(bool restart = false);
   void Restart() { NewScene(true); }
   GameManager& game() { return *services.gameManager; }
+  // The progress behind the game manager, for a test to set up or read.
+  Progress& progress() { return game().Model().progress(); }
   CurrencyManager& currencies() { return *services.currencyManager; }
   PackInfo& Pack(const std::string& id) { return *game().FindPack(id); }
   LevelData& Level(const std::string& packId, int index) {

@@ -47,7 +47,7 @@ TEST_F(ScenarioTest, PlayALevelRestartAndFindTheProgress) {
   GameManager& game = BuildScene();
   engine.Step(1, 1.0f / 60);  // the scene starts: the music loops
   ASSERT_FALSE(game.BundleInfos().empty());
-  PackInfo& pack = game.BundleInfos()[0].packInfos[0];
+  PackInfo& pack = *game.Pack(0, 0);
   LevelData& first = *pack.LevelDatas()[0];
   ASSERT_FALSE(game.IsPackLocked(pack));
   ASSERT_FALSE(game.IsLevelLocked(first));
@@ -91,7 +91,8 @@ TEST_F(ScenarioTest, PlayALevelRestartAndFindTheProgress) {
   EXPECT_FALSE(again.IsLevelLocked(*restored->LevelDatas()[1]));
   EXPECT_EQ(again.GetNumCompletedLevels(*restored), 1);
   EXPECT_EQ(services.currencyManager->GetAmount("stars"), 1);
-  EXPECT_TRUE(again.levelSaveDatas.empty()) << "the solved level left no state behind";
+  EXPECT_TRUE(again.Model().progress().levelSaveDatas.empty())
+      << "the solved level left no state behind";
 }
 
 }  // namespace

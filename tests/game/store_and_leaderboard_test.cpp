@@ -17,9 +17,7 @@ TEST_F(GameFixture, TheLeaderboardShowsThePlayersStars) {
   panel.SetActive(false);
   Text& mine = scene.CreateObject("my_stars", &panel).AddComponent<Text>();
   Text& total = scene.CreateObject("total_stars").AddComponent<Text>();
-  game().leaderBoardPopup = &panel;
-  game().myStars = &mine;
-  game().totalStars = &total;
+  game().SetViews({.leaderBoardPopup = &panel, .myStars = &mine, .totalStars = &total});
   total.SetText("17");
   game().ShowLeaderBoard();
   EXPECT_TRUE(panel.activeSelf());

@@ -43,7 +43,7 @@ TEST_F(Continue, ANewPlayerHasNoContinue) {
 
 TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   const float playAlone = PlayWidth();
-  game().packLastCompletedLevel["b1"] = 3;
+  progress().packLastCompletedLevel["b1"] = 3;
   Play("a1", 0);
   Play("b1", 4);
   GoHome();

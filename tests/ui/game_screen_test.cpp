@@ -62,7 +62,7 @@ class GameScreenTest : public ::testing::Test {
   }
 
   void Start() {
-    PackInfo& pack = game->BundleInfos()[0].packInfos[0];
+    PackInfo& pack = *game->Pack(0, 0);
     ASSERT_TRUE(game->StartLevel(pack, *pack.LevelDatas()[0]));
   }
   void Key(const std::string& name, bool ctrl = false, bool shift = false) {

@@ -51,6 +51,10 @@ class CompletionTest : public testing::UiTest {
     }
   }
   static std::string Clip(const std::string& id) { return "sounds/" + id + ".wav"; }
+  // Coins every `levels` first completions, from the next level started.
+  void RewardEvery(std::int32_t levels) {
+    game().SetRewardRules(levels, game().settings().numCoinsRewarded);
+  }
 
   LevelCompletePopup& popup() {
     return *static_cast<LevelCompletePopup*>(popups().GetPopupById("level_complete"));
@@ -111,7 +115,7 @@ class CompletionTest : public testing::UiTest {
 
 // Times are from the placement of the last piece, as the timeline of the completion counts them.
 TEST_F(CompletionTest, AFirstCompletionReachingTheRewardKeepsItsTimeline) {
-  game().numLevelsForReward = 1;
+  RewardEvery(1);
   Solve("a1", 0);
   const double start = Now();
   double opened = -1, panel = -1, decline = -1, accepting = -1;
@@ -162,7 +166,7 @@ TEST_F(CompletionTest, AFirstCompletionReachingTheRewardKeepsItsTimeline) {
 }
 
 TEST_F(CompletionTest, ThePopupIgnoresInputUntilTheLastCoinLands) {
-  game().numLevelsForReward = 1;
+  RewardEvery(1);
   Solve("a1", 0);
   Seconds(5.0f);
   ASSERT_EQ(popup().state, Popup::State::Shown);
@@ -209,7 +213,7 @@ class CompletionKinds : public CompletionTest,
 
 TEST_P(CompletionKinds, ThePopupShowsTheCompletion) {
   const CompletionKind& c = GetParam();
-  game().numLevelsForReward = 10;
+  RewardEvery(10);
   for (const auto& [pack, index] : c.before) SolveAndClose(pack, index);
   const int stars = services.currencyManager->GetAmount("stars");
   const int coins = services.currencyManager->GetAmount("coins");
@@ -323,7 +327,7 @@ TEST_F(CompletionTest, TheCoinCounterClimbsAsTheCoinsLand) {
 TEST_F(CompletionTest, ARewardedAdGrantsTheButtonsAmount) {
   FakeAds ads;
   GameContext::Of(scene.scene())->ads = &ads;
-  game().numLevelsForReward = 1;
+  RewardEvery(1);
   Solve("a1", 0);
   Seconds(11);
   ASSERT_EQ(CoinText(), "100");
@@ -350,7 +354,7 @@ TEST_F(CompletionTest, ARewardedAdGrantsTheButtonsAmount) {
 }
 
 TEST_F(CompletionTest, WithoutAnAdManagerNothingIsGranted) {
-  game().numLevelsForReward = 1;
+  RewardEvery(1);
   Solve("a1", 0);
   Seconds(11);
   ASSERT_TRUE(Click("double_reward_button"));

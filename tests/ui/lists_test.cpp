@@ -100,7 +100,7 @@ TEST_F(Lists, ARightPressSlidesTheOldListLeftAndTheNewInFromTheRight) {
 }
 
 TEST_F(Lists, PackRowsShowProgressOrTheirLock) {
-  game().packLastCompletedLevel["a1"] = 2;  // 3 of 20 completed
+  progress().packLastCompletedLevel["a1"] = 2;  // 3 of 20 completed
   services.currencyManager->Give("stars", 3);
   services.currencyManager->Give("coins", 50);
   OpenBundles();
@@ -206,7 +206,7 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
 }
 
 TEST_F(Lists, TheLevelListBindsOnlyTheRowsInViewAndMarksLevels) {
-  game().packLastCompletedLevel["b1"] = 0;
+  progress().packLastCompletedLevel["b1"] = 0;
   bundles().currentBundleIndex = 1;
   OpenBundles();
   ASSERT_TRUE(Click("Long"));
@@ -236,7 +236,7 @@ TEST_F(Lists, TheLevelListBindsOnlyTheRowsInViewAndMarksLevels) {
 }
 
 TEST_F(Lists, ALevelTheGameCannotPlayShowsSoAndCannotBePressed) {
-  game().packLastCompletedLevel["a1"] = 0;  // level 2 is the one to play next
+  progress().packLastCompletedLevel["a1"] = 0;  // level 2 is the one to play next
   PackInfo& pack = Pack("a1");
   pack.levelFiles[1] = MakeContentResource(resources::ContentFolder(), "levels/no_such_level.json");
   pack.CreateLevelDatas();
@@ -257,7 +257,7 @@ TEST_F(Lists, ALevelTheGameCannotPlayShowsSoAndCannotBePressed) {
 TEST_F(Lists, ACompletedLevelLooksCompletedEvenWhereItWouldCountAsLocked) {
   // Completed entries run past the lock rule when levels were solved out of order (a development
   // switch).
-  game().packLastCompletedLevel["a1"] = 5;
+  progress().packLastCompletedLevel["a1"] = 5;
   LevelData& level = *Pack("a1").LevelDatas()[5];
   ASSERT_TRUE(game().IsLevelCompleted(level));
   OpenBundles();
@@ -321,7 +321,7 @@ TEST_F(Lists, TheTopBarFollowsTheScreensAndTheStartedLevel) {
   Seconds(1.1f);
   EXPECT_EQ(Header(), "Alpha") << "the selected bundle's name";
   // Level index 4 from the list: swapped to "LEVEL 5" half a second in.
-  game().packLastCompletedLevel["a1"] = 3;
+  progress().packLastCompletedLevel["a1"] = 3;
   game().StartLevel(Pack("a1"), *Pack("a1").LevelDatas()[4]);
   Seconds(0.25f);
   EXPECT_EQ(Header(), "Alpha") << "still fading out";

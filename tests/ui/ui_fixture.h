@@ -44,6 +44,8 @@ class UiTest : public ::testing::Test {
   explicit UiTest(std::vector<BundleSpec> catalogue = DefaultCatalogue());
 
   GameManager& game() { return *services.gameManager; }
+  // The progress behind the game manager, for a test to set up or read.
+  Progress& progress() { return game().Model().progress(); }
   ScreenManager& screens() { return *ui.screenManager; }
   PopupManager& popups() { return *ui.popupManager; }
   PackInfo& Pack(const std::string& id) { return *game().FindPack(id); }

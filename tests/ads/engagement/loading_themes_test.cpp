@@ -134,7 +134,7 @@ TEST(BGChanges, ItemsTakeTheFiveThemesInTurnFromTheFirst) {
     EXPECT_EQ(items[i].fill->color(), fills[k]);
     EXPECT_EQ(items[i].lockedFill->color(), fills[k]);
   }
-  EXPECT_EQ(manager.imgCounter, 2);
+  EXPECT_EQ(manager.imgCounter(), 2);
 }
 
 TEST(EngagementSettings, GameJsonGivesTheRewardsAndTheStorePageOrAClearError) {
