@@ -27,6 +27,7 @@
 #include "online/cloud_data_validation.h"
 #include "platform/document_store.h"
 #include "platform/renderer.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel {
 
@@ -67,10 +68,9 @@ inline constexpr float kFirstStoreRetrySeconds = 10;
 inline constexpr float kMaxStoreRetrySeconds = 320;
 // Promotions read from the store (the first by id): each becomes a button in the level list.
 inline constexpr std::size_t kMaxPromotionEntries = 10;
-inline constexpr std::size_t kMaxLeaderboardNameCharacters = 20;
 
 // A leaderboard name fit to show: control characters removed, at most
-// kMaxLeaderboardNameCharacters characters (an ellipsis marks a cut), "Guest" when nothing is
+// kMaxUserNameCharacters characters (an ellipsis marks a cut), "Guest" when nothing is
 // left. Invalid UTF-8 bytes are dropped.
 std::string CleanLeaderboardName(std::string_view name);
 

@@ -69,7 +69,7 @@ std::string CleanLeaderboardName(std::string_view name) {
   for (std::size_t i = 0; i < name.size();) {
     std::string character;
     if (!TakeCharacter(name, i, character) || IsControl(character)) continue;
-    if (characters == kMaxLeaderboardNameCharacters) {
+    if (characters == kMaxUserNameCharacters) {
       cut = true;
       break;
     }

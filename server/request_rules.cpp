@@ -80,19 +80,19 @@ Checked<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
     return Refuse<DocumentFields>(422, repeated);
   DocumentFields fields;
   for (const auto& [name, value] : root.Members()) {
-    if (name == "userName") {
+    if (name == kUserNameField) {
       if (!value.IsString()) return Refuse<DocumentFields>(422, "userName must be text");
       if (std::string why = CheckUserName(value.AsText()); !why.empty())
         return Refuse<DocumentFields>(422, why);
-      fields["userName"] = DocumentValue::Text(value.AsText());
-    } else if (name == "totalStars") {
+      fields[kUserNameField] = DocumentValue::Text(value.AsText());
+    } else if (name == kTotalStarsField) {
       if (!value.IsInteger())
         return Refuse<DocumentFields>(422, "totalStars must be a whole number");
       const std::int64_t stars = value.AsLong();
       // AsLong clamps: a value written past the 64-bit range is out of range too.
       if (stars < 0 || stars > maxStars || value.AsText() != std::to_string(stars))
         return Refuse<DocumentFields>(422, Format("totalStars must lie from 0 to {0}", maxStars));
-      fields["totalStars"] = DocumentValue::Integer(stars);
+      fields[kTotalStarsField] = DocumentValue::Integer(stars);
     } else {
       return Refuse<DocumentFields>(422, "unknown member \"" + name + "\"");
     }

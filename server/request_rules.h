@@ -3,7 +3,8 @@
 // Pure functions over the body text, so the fuzz target and the tests call them directly.
 //
 // A user document ("PUT /v1/me" whole, "PATCH /v1/me" in part) is a JSON object of at most
-// kMaxUserBodyBytes with the members "userName" (text of 1 to kMaxUserNameCharacters
+// kMaxUserBodyBytes whose members are the fields of the game's user document
+// (store_schema/game_schema.h): "userName" (text of 1 to kMaxUserNameCharacters
 // characters, no control or bidirectional-override characters) and "totalStars" (a whole number
 // from 0 to the number of levels in the catalogue); any other member, a repeated one or a value
 // of another type is refused.
@@ -21,6 +22,7 @@
 
 #include "platform/document.h"
 #include "platform/result.h"
+#include "store_schema/game_schema.h"
 
 namespace quorrel::server {
 
@@ -28,7 +30,6 @@ inline constexpr std::size_t kMaxUserBodyBytes = 4 * 1024;
 inline constexpr std::size_t kMaxEventBatchBytes = 128 * 1024;
 inline constexpr std::size_t kMaxEventsPerBatch = 100;
 inline constexpr std::size_t kMaxEventBytes = 1024;
-inline constexpr std::size_t kMaxUserNameCharacters = 20;
 inline constexpr std::size_t kMaxEventIdBytes = 128;
 inline constexpr std::size_t kMaxEventFieldNameBytes = 32;
 

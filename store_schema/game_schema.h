@@ -4,6 +4,8 @@
 // schema every store engine is made with (platform/document_schema.h). Defined here once, so no
 // store engine and no layer keeps a list of its own.
 
+#include <cstddef>
+
 #include "platform/document_schema.h"
 
 namespace quorrel {
@@ -18,6 +20,9 @@ inline constexpr const char* kConfigHistoryCollection = "remote_data_history";
 inline constexpr const char* kUsersCollection = "users";
 inline constexpr const char* kUserNameField = "userName";
 inline constexpr const char* kTotalStarsField = "totalStars";
+// A player's name holds 1 to this many characters wherever it is written, and a name read from
+// elsewhere is cut to it before it is shown.
+inline constexpr std::size_t kMaxUserNameCharacters = 20;
 // One document per promoted game ("game_name", "img_url", "app_url"); read-only for a device.
 inline constexpr const char* kPromotionsCollection = "native_ads_data";
 // Analytics events, one document each ("name", "device_id", "time_ms"); a device may add them but

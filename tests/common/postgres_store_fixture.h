@@ -55,12 +55,26 @@ class PostgresStoreFixture : public ::testing::Test {
     return made ? Connect(cluster_.ConnectionString(database_, role)) : nullptr;
   }
 
-  // A new login role that may connect, for PostgresSetUpServiceRole to set up.
-  std::string ServiceRole(const std::string& prefix) {
+  // A new login role set up as the service's (twice: it is safe to repeat), checked to make no
+  // table of any kind, and its engine.
+  std::unique_ptr<DocumentEngine> ServiceRole(const std::string& prefix) {
     const std::string role = prefix + "_" + database_;
     EXPECT_TRUE(cluster_.RunSql("CREATE ROLE " + role + " LOGIN"));
     EXPECT_TRUE(cluster_.RunSql("GRANT CONNECT ON DATABASE " + database_ + " TO " + role));
-    return role;
+    EXPECT_TRUE(cluster_.RunSql("CREATE TEMP TABLE scratch (x int)", database_, role))
+        << "PUBLIC may make temporary tables until the role is set up";
+    const Result<void> setUp = PostgresSetUpServiceRole(*owner_, role);
+    EXPECT_TRUE(setUp.ok()) << setUp.error();
+    EXPECT_TRUE(PostgresSetUpServiceRole(*owner_, role).ok()) << "safe to repeat";
+    for (const char* ddl :
+         {"CREATE TABLE mine (x int)", "CREATE TEMP TABLE scratch (x int)",
+          "CREATE TEMPORARY TABLE t AS SELECT 1", "CREATE VIEW v AS SELECT 1",
+          "DROP TABLE quorrel_documents", "ALTER TABLE quorrel_documents ADD x int",
+          "DROP POLICY quorrel_game_read ON quorrel_documents"})
+      EXPECT_FALSE(cluster_.RunSql(ddl, database_, role)) << ddl;
+    auto engine = Connect(cluster_.ConnectionString(database_, role));
+    EXPECT_EQ(engine->CheckDependencies().status, DependencyStatus::Available);
+    return engine;
   }
 
   PostgresCluster& cluster_ = PostgresCluster::Shared();

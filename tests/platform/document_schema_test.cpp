@@ -8,47 +8,37 @@
 namespace quorrel {
 namespace {
 
+TEST(DocumentSchema, AcceptsPlainUniqueNamesAndIndexesOnItsOwnCollections) {
+  for (const DocumentSchema& schema : {testing::TestDocumentSchema(), DocumentSchema{}}) {
+    const Result<void> checked = CheckDocumentSchema(schema);
+    EXPECT_TRUE(checked.ok()) << checked.error();
+  }
+}
+
 TEST(DocumentSchema, RefusesNamesThatAreNotPlainOrNotUnique) {
-  struct Case {
-    const char* what;
-    DocumentSchema schema;
-    const char* error;  // empty: accepted
+  const auto named = [](std::string name) {
+    return DocumentSchema{.collections = {{std::move(name), kReadAccess, kNoAccess}},
+                          .orderedIndexes = {}};
   };
-  const std::vector<Case> cases = {
-      {"the tests' schema", testing::TestDocumentSchema(), ""},
-      {"no collection at all", {}, ""},
-      {"an empty name",
-       {.collections = {{"", kNoAccess, kNoAccess}}, .orderedIndexes = {}},
-       "the collection name \"\" is not a plain"},
-      {"a quote",
-       {.collections = {{"a'b", kNoAccess, kNoAccess}}, .orderedIndexes = {}},
-       "the collection name \"a'b\" is not a plain"},
-      {"a space",
-       {.collections = {{"a b", kNoAccess, kNoAccess}}, .orderedIndexes = {}},
-       "the collection name \"a b\" is not a plain"},
-      {"a name past 63 bytes",
-       {.collections = {{std::string(64, 'a'), kNoAccess, kNoAccess}}, .orderedIndexes = {}},
-       "is not a plain name"},
-      {"a collection twice",
-       {.collections = {{"a", kReadAccess, kNoAccess}, {"a", kNoAccess, kNoAccess}},
+  const auto indexed = [](const char* collection, const char* field) {
+    return DocumentSchema{.collections = {{"a", kNoAccess, kNoAccess}},
+                          .orderedIndexes = {{collection, field}}};
+  };
+  const std::vector<std::pair<DocumentSchema, std::string>> refused = {
+      {named(""), "the collection name \"\" is not a plain name"},
+      {named("a'b"), "the collection name \"a'b\" is not a plain name"},
+      {named("a b"), "the collection name \"a b\" is not a plain name"},
+      {named(std::string(64, 'a')), "the collection name \"" + std::string(64, 'a') + "\" is not"},
+      {{.collections = {{"a", kReadAccess, kNoAccess}, {"a", kNoAccess, kNoAccess}},
         .orderedIndexes = {}},
        "the collection \"a\" is named twice"},
-      {"an index on no collection",
-       {.collections = {{"a", kNoAccess, kNoAccess}}, .orderedIndexes = {{"b", "n"}}},
-       "the index on \"n\" is on \"b\", which is not a collection"},
-      {"an indexed field with a quote",
-       {.collections = {{"a", kNoAccess, kNoAccess}}, .orderedIndexes = {{"a", "n') --"}}},
-       "the indexed field \"n') --\" is not a plain name"},
+      {indexed("b", "n"), "the index on \"n\" is on \"b\", which is not a collection"},
+      {indexed("a", "n') --"), "the indexed field \"n') --\" is not a plain name"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Result<void> checked = CheckDocumentSchema(c.schema);
-    if (std::string(c.error).empty()) {
-      EXPECT_TRUE(checked.ok()) << checked.error();
-    } else {
-      ASSERT_FALSE(checked.ok());
-      EXPECT_NE(checked.error().find(c.error), std::string::npos) << checked.error();
-    }
+  for (const auto& [schema, error] : refused) {
+    const Result<void> checked = CheckDocumentSchema(schema);
+    ASSERT_FALSE(checked.ok()) << error;
+    EXPECT_NE(checked.error().find(error), std::string::npos) << checked.error();
   }
 }
 

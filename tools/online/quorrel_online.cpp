@@ -448,7 +448,7 @@ void AddLeaderboard(CLI::App& app, StoreChoice& choice, std::size_t& limit,
   });
 }
 
-// A name the game would show as it is: not empty, at most 20 characters, no control or
+// A name the game would show as it is: not empty, at most kMaxUserNameCharacters, no control or
 // direction-changing characters.
 std::string CheckUserName(std::string_view name) {
   if (name.empty()) return "the name is empty";
@@ -469,7 +469,8 @@ std::string CheckUserName(std::string_view name) {
       return "the name holds a direction-changing character";
     i += length;
   }
-  if (characters > 20) return "the name is longer than 20 characters";
+  if (characters > kMaxUserNameCharacters)
+    return Format("the name is longer than {0} characters", kMaxUserNameCharacters);
   return CheckDocumentFields({{kUserNameField, DocumentValue::Text(std::string(name))}});
 }
 
@@ -547,7 +548,10 @@ void AddUsers(CLI::App& app, StoreChoice& choice, UserInput& user, std::function
   CLI::App* rename = users->add_subcommand("rename", "set a player's name");
   AddStoreOption(*rename, choice);
   rename->add_option("ID", user.id, "the device id")->required();
-  rename->add_option("NAME", user.name, "the new name (at most 20 characters)")->required();
+  rename
+      ->add_option("NAME", user.name,
+                   Format("the new name (at most {0} characters)", kMaxUserNameCharacters))
+      ->required();
   rename->callback([&] {
     run = [&]() -> int {
       if (std::string problem = CheckUserName(user.name); !problem.empty()) {
