@@ -106,9 +106,9 @@ Result<std::unique_ptr<AdService>> MakeAdNetwork(const JsonNode& adsSection, Eng
   const Result<HouseAdSettings> parsed = ParseHouseAdSettings(ads.value().house);
   if (!parsed.ok()) return Error{parsed.error()};
   const HouseAdSettings& house = parsed.value();
-  const auto text = resources::ReadText(contentFolder, house.catalogue);
+  const Result<std::string> text = resources::ReadText(contentFolder, house.catalogue);
   if (!text) return Error{Format("the house ad catalogue {0} cannot be read", house.catalogue)};
-  HouseCatalogue catalogue = ParseHouseCatalogue(*text);
+  HouseCatalogue catalogue = ParseHouseCatalogue(text.value());
   for (const std::string& problem : catalogue.problems) {
     log::Warning(Format("[HouseAds] {0}: {1}", house.catalogue, problem));
   }

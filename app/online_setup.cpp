@@ -25,13 +25,12 @@ constexpr const char* kSeedFile = "online/seed.json";
 
 // The seed of a new embedded store; a missing or broken seed makes an empty store (and says so).
 std::vector<SeedDocument> ReadSeed(const std::string& contentFolder) {
-  std::string error;
-  const std::optional<std::string> text = resources::ReadText(contentFolder, kSeedFile, &error);
+  const Result<std::string> text = resources::ReadText(contentFolder, kSeedFile);
   if (!text) {
-    log::Warning("[CloudDataManager] No seed for a new document store: " + error);
+    log::Warning("[CloudDataManager] No seed for a new document store: " + text.error());
     return {};
   }
-  Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(*text);
+  Result<std::vector<SeedDocument>> seed = ParseDocumentSeed(text.value());
   if (!seed.ok()) {
     log::Warning("[CloudDataManager] " + resources::PathOf(contentFolder, kSeedFile) + ": " +
                  seed.error());

@@ -268,7 +268,8 @@ Result<GameContent> ParseGameContent(std::string_view text, const ContentReader&
   const std::string folder = contentFolder.empty() ? resources::ContentFolder() : contentFolder;
   const ContentReader reader =
       readText ? readText : ContentReader([&folder](const std::string& path) {
-        return resources::ReadText(folder, path, nullptr, kMaxGameContentBytes);
+        Result<std::string> read = resources::ReadText(folder, path, kMaxGameContentBytes);
+        return read ? std::optional(std::move(read).value()) : std::nullopt;
       });
   GameContent content;
   if (std::string error = Loader(parsed.value(), reader, folder).Load(content); !error.empty())
@@ -279,11 +280,10 @@ Result<GameContent> ParseGameContent(std::string_view text, const ContentReader&
 
 Result<GameContent> LoadGameContent(const std::string& contentFolder,
                                     const std::string& relativePath) {
-  std::string error;
-  std::optional<std::string> text =
-      resources::ReadText(contentFolder, relativePath, &error, kMaxGameContentBytes);
-  if (!text) return Error{Format("{0} cannot be read: {1}", relativePath, error)};
-  return ParseGameContent(*text, {}, contentFolder);
+  const Result<std::string> text =
+      resources::ReadText(contentFolder, relativePath, kMaxGameContentBytes);
+  if (!text) return Error{Format("{0} cannot be read: {1}", relativePath, text.error())};
+  return ParseGameContent(text.value(), {}, contentFolder);
 }
 
 }  // namespace quorrel

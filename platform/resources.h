@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -17,9 +18,8 @@ namespace resources {
 std::string ContentFolder();
 std::string PathOf(const std::string& contentFolder, const std::string& relativePath);
 // Read like files::ReadText: regular files only, at most maxBytes.
-std::optional<std::string> ReadText(const std::string& contentFolder,
-                                    const std::string& relativePath, std::string* error = nullptr,
-                                    std::size_t maxBytes = std::size_t{64} << 20);
+Result<std::string> ReadText(const std::string& contentFolder, const std::string& relativePath,
+                             std::size_t maxBytes = std::size_t{64} << 20);
 // The "content" folder inside `folder` or the nearest of its parents that has one; empty when
 // none has. ContentFolder() asks this of the executable's folder.
 std::string FindContentBeside(const std::string& folder);
@@ -30,12 +30,9 @@ class TextResource {
   virtual ~TextResource() = default;
   virtual std::string Name() const = 0;     // relative path or a label
   virtual std::string ReadAll() const = 0;  // empty text when it cannot be read
-  // The text, or none with `error` (when asked for) saying why it cannot be read: a missing file
-  // is named, where ReadAll would only give empty text.
-  virtual std::optional<std::string> Read(std::string* error) const {
-    (void)error;
-    return ReadAll();
-  }
+  // The text, or why it cannot be read: a missing file is named, where ReadAll would only give
+  // empty text.
+  virtual Result<std::string> Read() const { return ReadAll(); }
 };
 
 using TextResourcePtr = std::shared_ptr<const TextResource>;

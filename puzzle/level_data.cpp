@@ -126,12 +126,11 @@ LevelData::LevelData(TextResourcePtr levelFile, std::string packId, std::int32_t
 
 const std::string& LevelData::LevelFileText() {
   if (levelFileText_.empty() && levelFile_ != nullptr) {
-    std::string error;
-    if (std::optional<std::string> text = levelFile_->Read(&error)) {
-      levelFileText_ = std::move(*text);
+    if (Result<std::string> text = levelFile_->Read()) {
+      levelFileText_ = std::move(text).value();
     } else {
-      readError_ =
-          error.empty() ? "the level file " + levelFile_->Name() + " cannot be read" : error;
+      readError_ = text.error().empty() ? "the level file " + levelFile_->Name() + " cannot be read"
+                                        : text.error();
     }
     levelFile_.reset();
   }

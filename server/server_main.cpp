@@ -57,15 +57,13 @@ std::string StoreKind(const std::string& address) {
 }  // namespace
 
 std::int64_t CountCatalogueLevels(const std::string& contentFolder) {
-  const std::optional<std::string> game =
-      resources::ReadText(contentFolder, "game.json", nullptr, 4 << 20);
+  const Result<std::string> game = resources::ReadText(contentFolder, "game.json", 4 << 20);
   if (!game) return 0;
-  const std::string indexName = ParseJson(*game).ValueOr({})["levels_index"].AsText();
+  const std::string indexName = ParseJson(game.value()).ValueOr({})["levels_index"].AsText();
   if (indexName.empty()) return 0;
-  const std::optional<std::string> index =
-      resources::ReadText(contentFolder, indexName, nullptr, 4 << 20);
+  const Result<std::string> index = resources::ReadText(contentFolder, indexName, 4 << 20);
   if (!index) return 0;
-  const JsonNode packs = ParseJson(*index).ValueOr({});
+  const JsonNode packs = ParseJson(index.value()).ValueOr({});
   std::int64_t levels = 0;
   for (const JsonNode& pack : packs["packs"].Elements())
     levels += static_cast<std::int64_t>(pack["files"].Count());

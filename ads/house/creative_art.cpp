@@ -45,9 +45,10 @@ TextureHandle LoadPicture(const std::string& path) {
 
 std::shared_ptr<LevelData> ReadLevel(const std::string& contentFolder, const std::string& path) {
   if (path.empty()) return nullptr;
-  auto text = resources::ReadText(contentFolder, path);
+  Result<std::string> text = resources::ReadText(contentFolder, path);
   if (!text) return nullptr;
-  auto level = std::make_shared<LevelData>(MakeTextResource(path, std::move(*text)), "house_ad", 0);
+  auto level =
+      std::make_shared<LevelData>(MakeTextResource(path, std::move(text).value()), "house_ad", 0);
   return level->IsPlayable() ? level : nullptr;
 }
 

@@ -30,7 +30,7 @@ constexpr float kDt = 1.0f / 60;
 std::unique_ptr<LevelData> FourteenPieceLevel() {
   ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
   const JsonNode index =
-      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").value_or(""))
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""))
           .ValueOr({});
   for (const JsonNode& pack : index["packs"].Elements()) {
     if (pack["min_shapes"].AsInt() != 14) continue;

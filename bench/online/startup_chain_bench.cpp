@@ -43,7 +43,7 @@ std::string StoreFile() {
     options.path = folder + "/documents.db";
     options.seed =
         ParseDocumentSeed(
-            resources::ReadText(resources::ContentFolder(), "online/seed.json").value_or("{}"))
+            resources::ReadText(resources::ContentFolder(), "online/seed.json").ValueOr("{}"))
             .ValueOr({});
     auto engine = MakeSqliteDocumentEngine(options);
     (void)engine->Migrate();

@@ -61,13 +61,9 @@ std::string PathOf(const std::string& contentFolder, const std::string& relative
   return files::JoinPath(contentFolder, relativePath);
 }
 
-std::optional<std::string> ReadText(const std::string& contentFolder,
-                                    const std::string& relativePath, std::string* error,
-                                    std::size_t maxBytes) {
-  Result<std::string> text = files::ReadText(PathOf(contentFolder, relativePath), maxBytes);
-  if (text) return std::move(text).value();
-  if (error != nullptr) *error = text.error();
-  return std::nullopt;
+Result<std::string> ReadText(const std::string& contentFolder, const std::string& relativePath,
+                             std::size_t maxBytes) {
+  return files::ReadText(PathOf(contentFolder, relativePath), maxBytes);
 }
 
 }  // namespace resources
@@ -80,11 +76,9 @@ class ContentResource final : public TextResource {
       : folder_(std::move(folder)), relativePath_(std::move(relativePath)) {}
   std::string Name() const override { return relativePath_; }
   std::string ReadAll() const override {
-    return resources::ReadText(folder_, relativePath_).value_or(std::string());
+    return resources::ReadText(folder_, relativePath_).ValueOr(std::string());
   }
-  std::optional<std::string> Read(std::string* error) const override {
-    return resources::ReadText(folder_, relativePath_, error);
-  }
+  Result<std::string> Read() const override { return resources::ReadText(folder_, relativePath_); }
 
  private:
   std::string folder_;

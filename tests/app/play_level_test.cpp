@@ -100,7 +100,7 @@ TEST_F(PlayLevel, ADropOnATakenPlaceIsRefused) {
   // board where it is larger), by the game's own rule.
   testing::UseContentFolder(testing::SourceDir() + "/content");
   const JsonNode index =
-      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").value_or(""))
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""))
           .ValueOr({});
   const JsonNode& pack = index["packs"][std::size_t{0}];
   LevelData level(

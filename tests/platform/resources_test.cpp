@@ -44,18 +44,23 @@ TEST(Resources, ContentResourcesReadLazilyAndTextResourcesHoldTheirText) {
   const TextResourcePtr level = MakeContentResource(content.path(), "levels/1.json");
   EXPECT_EQ(level->Name(), "levels/1.json");
   EXPECT_EQ(level->ReadAll(), "");  // not there yet
-  std::string error;
-  EXPECT_FALSE(resources::ReadText(content.path(), "levels/1.json", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  const Result<std::string> missing = resources::ReadText(content.path(), "levels/1.json");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos)
+      << missing.error();
+  EXPECT_EQ(level->Read().error(), missing.error()) << "Read names what ReadAll cannot";
 
   ASSERT_TRUE(files::CreateFolders(content.File("levels")));
   ASSERT_TRUE(files::WriteText(content.File("levels/1.json"), "{\"polygons\":[]}"));
   EXPECT_EQ(level->ReadAll(), "{\"polygons\":[]}");
-  EXPECT_EQ(resources::ReadText(content.path(), "levels/1.json"), "{\"polygons\":[]}");
+  EXPECT_EQ(resources::ReadText(content.path(), "levels/1.json").ValueOr("<unreadable>"),
+            "{\"polygons\":[]}");
+  EXPECT_EQ(level->Read().ValueOr("<unreadable>"), "{\"polygons\":[]}");
 
   const TextResourcePtr generated = MakeTextResource("generated 7", "{\"a\":1}");
   EXPECT_EQ(generated->Name(), "generated 7");
   EXPECT_EQ(generated->ReadAll(), "{\"a\":1}");
+  EXPECT_EQ(generated->Read().ValueOr("<unreadable>"), "{\"a\":1}");
 }
 
 }  // namespace
