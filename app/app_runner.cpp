@@ -174,6 +174,8 @@ int RunApp(const AppOptions& options) {
 
   EngineOptions engineOptions;
   engineOptions.prefs = MakeFilePrefs(files::JoinPath(dataFolder, "prefs.json"));
+  // The frame loop writes them after showing each frame.
+  engineOptions.flushPrefsEachFrame = false;
   // Declared after the video and the audio so the scene goes before the textures, the window and
   // the voices do.
   Engine engine(std::move(engineOptions));

@@ -209,6 +209,7 @@ void FrameLoop::CatchUp(double sleptAtMost) {
   const double slept = std::chrono::duration<double>(now - lastFrame_).count();
   lastFrame_ = now;
   engine_.Frame(static_cast<float>(std::clamp(slept, 0.0, sleptAtMost + kLongestFrame)));
+  engine_.FlushPrefs();
 }
 
 bool FrameLoop::Screenshot(const std::string& path) {
@@ -270,6 +271,8 @@ bool FrameLoop::Run() {
       screenshotsOk_ = Screenshot(options_.screenshotPath) && screenshotsOk_;
     }
     if (drawn_) video_.renderer().EndFrame();
+    // What the frame changed goes to the disk once it is on screen.
+    engine_.FlushPrefs();
     if (last) break;
     WaitForNextFrame();
   }

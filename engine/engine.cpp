@@ -21,6 +21,7 @@ std::uint64_t EntropySeed() {
 Engine::Engine(EngineOptions options)
     : random_(options.randomSeed != 0 ? options.randomSeed : EntropySeed()),
       prefs_(options.prefs ? std::move(options.prefs) : MakeMemoryPrefs()),
+      flushPrefsEachFrame_(options.flushPrefsEachFrame),
       app_(std::move(options.app)) {
   if (current != nullptr) log::Error("[Engine] A second engine replaces the running one.");
   current = this;
@@ -55,8 +56,8 @@ std::string Engine::DeviceUniqueIdentifier() {
   std::random_device device;
   static constexpr char kHex[] = "0123456789abcdef";
   for (int i = 0; i < 32; ++i) id.push_back(kHex[device() % 16]);
+  // Made durable with the frame's other changes.
   prefs_->SetString(kDeviceIdKey, id);
-  prefs_->Flush();
   return id;
 }
 
@@ -141,7 +142,7 @@ void Engine::Frame(float realDeltaSeconds) {
 
 void Engine::EndFrame() {
   if (scene_) scene_->CollectGarbage();
-  prefs_->Flush();
+  if (flushPrefsEachFrame_) prefs_->Flush();
   inFrame_ = false;
   if (!pendingScene_.empty()) {
     const std::string name = std::exchange(pendingScene_, {});

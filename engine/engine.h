@@ -32,6 +32,9 @@ struct EngineOptions {
   std::unique_ptr<Prefs> prefs;  // a memory store when none is given
   AppInfo app;
   std::uint64_t randomSeed = 0;  // 0: seeded from the system's entropy
+  // False: a frame leaves its preference changes to FlushPrefs, which the owner calls once it has
+  // shown the frame, so writing them to the disk does not hold the frame back.
+  bool flushPrefsEachFrame = true;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -75,6 +78,8 @@ class Engine {
   void Frame(float realDeltaSeconds);
   // Convenience for tests: `count` frames of `deltaSeconds` each.
   void Step(int count, float deltaSeconds);
+  // Makes the preference changes durable (each frame's end does it unless told otherwise).
+  void FlushPrefs() { prefs_->Flush(); }
   // Called after Update and routines every frame (the UI layer hooks layout and input here).
   std::function<void()> lateUpdate;
 
@@ -125,6 +130,7 @@ class Engine {
   Clock clock_;
   Random random_;
   std::unique_ptr<Prefs> prefs_;
+  bool flushPrefsEachFrame_ = true;
   MainThreadQueue mainThread_;
   Input input_;
   InstanceSlots slots_;

@@ -69,34 +69,25 @@ std::size_t ClampWholeNumbers(std::string& text) {
   return clamped;
 }
 
-JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error,
-                       std::size_t* clamped) {
+Result<JsonNode> ParseSaveText(const std::string& scrambled, std::int32_t key,
+                               std::size_t* clamped) {
   std::string plain = EncryptDecrypt(scrambled, key);
   const std::size_t clampedHere = ClampWholeNumbers(plain);
   if (clamped != nullptr) *clamped = clampedHere;
   Result<JsonNode> parsed = ParseJson(plain);
-  if (!parsed.ok()) {
-    if (error != nullptr) *error = parsed.error();
-    return {};
-  }
-  if (!parsed.value().IsObject()) {
-    if (error != nullptr) *error = "not a JSON object";
-    return {};
-  }
+  if (!parsed.ok()) return Error{parsed.error()};
+  if (!parsed.value().IsObject()) return Error{"not a JSON object"};
   return std::move(parsed).value();
 }
 
 namespace {
 
-JsonNode ReadDocument(const std::string& path, std::int32_t key, std::string* error) {
+Result<JsonNode> ReadDocument(const std::string& path, std::int32_t key) {
   const Result<std::string> text = files::ReadText(path, kMaxSaveFileBytes);
-  if (!text) {
-    if (error != nullptr) *error = text.error();
-    return {};
-  }
+  if (!text) return Error{text.error()};
   std::size_t clamped = 0;
-  JsonNode document = ParseSaveText(text.value(), key, error, &clamped);
-  if (clamped > 0 && !document.IsAbsent()) {
+  Result<JsonNode> document = ParseSaveText(text.value(), key, &clamped);
+  if (clamped > 0 && document) {
     // The sections then read them into their own ranges, as any other number out of range.
     log::Warning(Format(
         "[SaveManager] The save file {0} holds {1} whole numbers beyond 64 bits; each reads as the "
@@ -111,20 +102,19 @@ JsonNode ReadDocument(const std::string& path, std::int32_t key, std::string* er
 SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
   SaveFileRead result;
   if (!files::Exists(path)) return result;
-  std::string error;
-  result.document = ReadDocument(path, key, &error);
-  if (!result.document.IsAbsent()) {
+  Result<JsonNode> document = ReadDocument(path, key);
+  if (document) {
+    result.document = std::move(document).value();
     result.status = SaveFileRead::Status::Loaded;
     return result;
   }
   const std::string backupPath = path + ".bak";
-  std::string backupError;
   JsonNode backup =
-      files::Exists(backupPath) ? ReadDocument(backupPath, key, &backupError) : JsonNode();
+      files::Exists(backupPath) ? ReadDocument(backupPath, key).ValueOr(JsonNode()) : JsonNode();
   const Result<std::string> kept = files::KeepAside(path, "corrupt", kKeptCorruptSaves);
   log::Error(
-      Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path, error,
-             kept ? "kept it as " + kept.value() : "could not move it aside",
+      Format("[SaveManager] The save file {0} is unreadable ({1}); {2}, {3}.", path,
+             document.error(), kept ? "kept it as " + kept.value() : "could not move it aside",
              backup.IsAbsent() ? "starting from defaults" : "using the backup " + backupPath));
   result.status =
       backup.IsAbsent() ? SaveFileRead::Status::Unreadable : SaveFileRead::Status::LoadedBackup;
@@ -132,12 +122,12 @@ SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key) {
   return result;
 }
 
-bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key,
-                   std::string* error) {
+Result<void> WriteSaveFile(const std::string& path, const std::string& plainText,
+                           std::int32_t key) {
   // A link in the data folder is written through only to a save of ours: one that leads to a
   // foreign file (a profile, a system file) becomes a save file of its own instead.
   const files::ContentTest isSave = [key](const std::string& text) {
-    return !ParseSaveText(text, key).IsAbsent();
+    return ParseSaveText(text, key).ok();
   };
   Result<void> backup;
   const Result<std::string> current = files::Exists(path)
@@ -147,17 +137,13 @@ bool WriteSaveFile(const std::string& path, const std::string& plainText, std::i
     // The previous good save stays one step behind, so one bad write costs one session at most.
     backup = files::WriteOwnText(path + ".bak", current.value(), isSave, kMaxSaveFileBytes);
   }
-  const Result<void> written =
-      files::WriteOwnText(path, EncryptDecrypt(plainText, key), isSave, kMaxSaveFileBytes);
-  if (!written) {  // says it all
-    if (error != nullptr) *error = written.error();
-    return false;
-  }
+  QUORREL_TRY(files::WriteOwnText(path, EncryptDecrypt(plainText, key), isSave,
+                                  kMaxSaveFileBytes));  // says it all
   if (!backup) {
     log::Warning(
         Format("[SaveManager] Could not keep the previous save as a backup: {0}", backup.error()));
   }
-  return true;
+  return {};
 }
 
 }  // namespace quorrel

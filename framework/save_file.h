@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -28,16 +29,13 @@ struct SaveFileRead {
 SaveFileRead ReadSaveFile(const std::string& path, std::int32_t key);
 
 // Writes `plainText` scrambled to `path`, first keeping the current file as "<path>.bak" when it
-// reads as a JSON object. False (with the reason in *error) when the write failed; the old file
-// is then untouched.
-bool WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key,
-                   std::string* error = nullptr);
+// reads as a JSON object. A failed write leaves the old file untouched.
+Result<void> WriteSaveFile(const std::string& path, const std::string& plainText, std::int32_t key);
 
-// Unscrambles and parses a save file's text; an absent node unless it is a JSON object. Whole
-// numbers beyond 64 bits are read as the nearest end of that range (ClampWholeNumbers); *clamped
-// says how many.
-JsonNode ParseSaveText(const std::string& scrambled, std::int32_t key, std::string* error = nullptr,
-                       std::size_t* clamped = nullptr);
+// Unscrambles and parses a save file's text, which must be a JSON object. Whole numbers beyond 64
+// bits are read as the nearest end of that range (ClampWholeNumbers); *clamped says how many.
+Result<JsonNode> ParseSaveText(const std::string& scrambled, std::int32_t key,
+                               std::size_t* clamped = nullptr);
 
 // Replaces each whole number of a JSON text that no 64-bit integer holds (beyond 2^64 - 1, below
 // -2^63) by the nearest of those ends, so that one such number does not make the whole document

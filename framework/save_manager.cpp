@@ -40,11 +40,13 @@ bool SaveManager::Save() {
     }
   }
   const std::string path = SaveFilePath();
-  std::string error;
-  if (!WriteSaveFile(path, ConvertToJsonString(sections, false), key_, &error)) {
+  if (Result<void> written = WriteSaveFile(path, ConvertToJsonString(sections, false), key_);
+      !written) {
     // A full disk or a read-only folder fails the same way at every save point: say it once.
-    if (!writeFailing_)
-      log::Error(Format("[SaveManager] Could not write the save file {0}: {1}", path, error));
+    if (!writeFailing_) {
+      log::Error(
+          Format("[SaveManager] Could not write the save file {0}: {1}", path, written.error()));
+    }
     writeFailing_ = true;
     return false;
   }

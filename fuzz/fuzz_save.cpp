@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorrel;
-  const JsonNode save = ParseSaveText(std::string(fuzz::Text(data, size)), kDefaultSaveKey);
+  const JsonNode save =
+      ParseSaveText(std::string(fuzz::Text(data, size)), kDefaultSaveKey).ValueOr(JsonNode());
   for (const JsonNode& entry : save["game"]["level_save_datas"].Elements()) {
     const LevelSaveData state(entry["data"]);
     const Result<JsonNode> written = ParseJson(ConvertToJsonString(state.Save()));

@@ -23,6 +23,19 @@ constexpr double kSureSpikeSine = 0.32556815445715670;  // sin 19 degrees
 
 constexpr int kNone = std::numeric_limits<int>::max();
 
+// Inside this range equal points are closer than kCellReach on each axis (NearlyEqual allows
+// 1e-6 of the coordinate); points beyond it are compared with every corner.
+constexpr float kCellRange = 1e5f;
+constexpr float kCellReach = 0.25f;
+
+// The whole cell a corner lies in, as one number; corners far off the board share one.
+std::int64_t CornerCell(float fx, float fy) {
+  const auto clamp = [](float v) {
+    return std::isfinite(v) ? static_cast<std::int64_t>(std::clamp(v, -1e6f, 1e6f)) : -2000000;
+  };
+  return clamp(fx) * 4194304 + clamp(fy);
+}
+
 }  // namespace
 
 GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
@@ -46,6 +59,13 @@ GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
       Reference(slot);
     }
   }
+  for (std::size_t id = 0; id < pointsById_.size(); ++id) {
+    if (cornerSlots_[id].empty()) continue;
+    const Point2D& corner = *pointsById_[id];
+    cornerCells_.emplace_back(CornerCell(std::floor(corner.x), std::floor(corner.y)),
+                              static_cast<int>(id));
+  }
+  std::sort(cornerCells_.begin(), cornerCells_.end());
   failing_.assign(slots_.size() / 64 + 1, 0);
   for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
     if (slots_[slot].verdict != SnapMove::Accepted) SetFailing(static_cast<int>(slot), true);
@@ -55,16 +75,22 @@ GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
   listed_.assign(atGrid_.size(), 0);
 }
 
+// The point's number in this snapper: kept in the point's tag, which an earlier snapper of the
+// same puzzle may have set, hence the check.
 int GridSnapper::IdOf(const Point2D* point) {
-  const auto [it, added] = ids_.emplace(point, static_cast<int>(ids_.size()));
-  if (added) {
-    pointsById_.push_back(point);
-    cornerSlots_.emplace_back();
-    edgeSlots_.emplace_back();
-    gridOf_.push_back(-1);
-    Place(it->second);
+  const int tag = point->tag;
+  if (tag >= 0 && static_cast<std::size_t>(tag) < pointsById_.size() &&
+      pointsById_[static_cast<std::size_t>(tag)] == point) {
+    return tag;
   }
-  return it->second;
+  const int id = static_cast<int>(pointsById_.size());
+  point->tag = id;
+  pointsById_.push_back(point);
+  cornerSlots_.emplace_back();
+  edgeSlots_.emplace_back();
+  gridOf_.push_back(-1);
+  Place(id);
+  return id;
 }
 
 // The grid point the point equals, if any. Equality is far tighter than half a unit, so only the
@@ -146,9 +172,33 @@ void GridSnapper::CollectOwn(Point2D& point) {
     return !EndsAt(s.e1, &point) && !EndsAt(s.e2, &point);
   });
   for (const int slot : refs) add(slot);
-  for (std::size_t other = 0; other < pointsById_.size(); ++other) {
-    if (cornerSlots_[other].empty() || !pointsById_[other]->Equals(point)) continue;
-    for (const int slot : cornerSlots_[other]) add(slot);
+  // The point is off the grid, so it has not moved since the snapper began, and neither has
+  // any corner equal to it: a corner that moved sits on a grid point, which the point is not
+  // equal to. Both are found where the corners stood at the start.
+  if (!(std::fabs(point.x) < kCellRange && std::fabs(point.y) < kCellRange)) {
+    for (std::size_t other = 0; other < pointsById_.size(); ++other) {
+      if (cornerSlots_[other].empty() || !pointsById_[other]->Equals(point)) continue;
+      for (const int slot : cornerSlots_[other]) add(slot);
+    }
+    std::sort(own_.begin(), own_.end());
+    return;
+  }
+  const float fx = std::floor(point.x);
+  const float fy = std::floor(point.y);
+  for (int dx = point.x - fx < kCellReach ? -1 : 0; dx <= (fx + 1 - point.x < kCellReach ? 1 : 0);
+       ++dx) {
+    for (int dy = point.y - fy < kCellReach ? -1 : 0; dy <= (fy + 1 - point.y < kCellReach ? 1 : 0);
+         ++dy) {
+      const std::int64_t cell =
+          CornerCell(fx + static_cast<float>(dx), fy + static_cast<float>(dy));
+      auto it = std::lower_bound(cornerCells_.begin(), cornerCells_.end(),
+                                 std::pair<std::int64_t, int>{cell, -1});
+      for (; it != cornerCells_.end() && it->first == cell; ++it) {
+        const auto other = static_cast<std::size_t>(it->second);
+        if (!pointsById_[other]->Equals(point)) continue;
+        for (const int slot : cornerSlots_[other]) add(slot);
+      }
+    }
   }
   std::sort(own_.begin(), own_.end());
 }
@@ -169,7 +219,8 @@ void GridSnapper::MakePlan(Point2D& point) {
   plan_.free = true;
   const Point2D& somewhere = *gridPoints_[static_cast<std::size_t>(freeGrid - atGrid_.begin())];
 
-  plan_.decider = FirstFailingOutside(kNone, trialStamp_ + 1);  // no slot carries that stamp yet
+  plan_.decider =
+      puzzle_.snapRules.judgeMovedCornersOnly ? -1 : FirstFailingOutside(kNone, trialStamp_ + 1);
   if (plan_.decider >= 0)
     plan_.deciderVerdict = slots_[static_cast<std::size_t>(plan_.decider)].verdict;
 
@@ -202,7 +253,7 @@ void GridSnapper::MakePlan(Point2D& point) {
     for (const Edge2D* edge : s.polygon->edges) {
       for (const Point2D* end : {edge->point1, edge->point2}) {
         if (end == &point) continue;
-        const int grid = gridOf_[static_cast<std::size_t>(ids_.at(end))];
+        const int grid = gridOf_[static_cast<std::size_t>(IdOf(end))];
         if (grid >= 0) bound.ends.push_back(grid);
       }
     }
@@ -267,7 +318,10 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
   for (const int slot : own_) judge(slot);
   for (const int slot : trial_) judge(slot);
   // The earliest failing slot outside the trial keeps its verdict.
-  const int outside = FirstFailingOutside(firstFailing < 0 ? kNone : firstFailing, trialStamp_);
+  const int outside =
+      puzzle_.snapRules.judgeMovedCornersOnly
+          ? -1
+          : FirstFailingOutside(firstFailing < 0 ? kNone : firstFailing, trialStamp_);
   if (outside >= 0) {
     firstFailing = outside;
     firstVerdict = slots_[static_cast<std::size_t>(outside)].verdict;
@@ -277,7 +331,17 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
     point.y = startY_;
     return firstVerdict;
   }
-  if (puzzle_.keepPiecesSimple) {
+  if (puzzle_.snapRules.keepPiecesApart) {
+    if (!aroundKnown_) {
+      CollectAround(point);
+      aroundKnown_ = true;
+    }
+    if (PuzzleCreator::CrossesAtPoint(around_, point)) {
+      point.x = startX_;
+      point.y = startY_;
+      return SnapMove::Rejected;
+    }
+  } else if (puzzle_.snapRules.keepPiecesSimple) {
     const auto id = static_cast<std::size_t>(IdOf(&point));
     for (const Polygon* polygon : id < polygonsAt_.size() ? polygonsAt_[id] : noPolygons_) {
       if (PuzzleCreator::FoldsAtPoint(*polygon, point)) {
@@ -299,6 +363,26 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
   Unplace(id);
   Place(id);
   return SnapMove::Accepted;
+}
+
+// PuzzleCreator::PiecesAround from the pieces at each edge end (their order does not matter to
+// the question asked of them).
+void GridSnapper::CollectAround(const Point2D& point) {
+  around_.clear();
+  const auto at = [&](const Point2D* p) -> const std::vector<const Polygon*>& {
+    const auto id = static_cast<std::size_t>(IdOf(p));
+    return id < polygonsAt_.size() ? polygonsAt_[id] : noPolygons_;
+  };
+  for (const Polygon* polygon : at(&point)) {
+    for (const Edge2D* edge : polygon->edges) {
+      for (const Point2D* end : {edge->point1, edge->point2}) {
+        for (const Polygon* near : at(end)) {
+          if (std::find(around_.begin(), around_.end(), near) == around_.end())
+            around_.push_back(near);
+        }
+      }
+    }
+  }
 }
 
 // A target the plan shows to be refused: beyond the reach of one of the point's own corners and
@@ -347,6 +431,7 @@ bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
   if (gridPoints_.empty() || GridIndexOf(point) >= 0) return true;
   startX_ = point.x;
   startY_ = point.y;
+  aroundKnown_ = false;
   CollectOwn(point);
   MakePlan(point);
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "generator/puzzle_creator.h"
@@ -81,6 +81,7 @@ class GridSnapper {
   int FirstFailingOutside(int below, std::uint32_t stamp) const;
 
   void CollectOwn(Point2D& point);
+  void CollectAround(const Point2D& point);
   void MakePlan(Point2D& point);
   SnapMove TryMove(Point2D& point, int target);
   SnapMove TryFree(Point2D& point, int target);
@@ -96,11 +97,12 @@ class GridSnapper {
   std::vector<Slot> slots_;             // every corner of every polygon, in scan order
   std::vector<std::uint64_t> failing_;  // bit per slot: verdict is not Accepted
   int failingCount_ = 0;
-  std::unordered_map<const Point2D*, int> ids_;
   std::vector<const Point2D*> pointsById_;
   std::vector<std::vector<int>> cornerSlots_;  // by point id: slots whose corner is the point
   std::vector<std::vector<int>> edgeSlots_;    // by point id: slots whose edges may end at it
   std::vector<int> gridOf_;                    // by point id: grid index it equals, or -1
+  // The ids of the corners by the cell they stood in at the start, ordered by cell.
+  std::vector<std::pair<std::int64_t, int>> cornerCells_;
   // By point id: the polygons with an edge that ends at the point.
   std::vector<std::vector<const Polygon*>> polygonsAt_;
   const std::vector<const Polygon*> noPolygons_;
@@ -112,6 +114,9 @@ class GridSnapper {
   std::vector<std::uint32_t> ownMark_;
   std::uint32_t ownStamp_ = 0;
   Plan plan_;
+  // The pieces around the current point, once a trial needs them.
+  std::vector<const Polygon*> around_;
+  bool aroundKnown_ = false;
   float startX_ = 0;
   float startY_ = 0;
 

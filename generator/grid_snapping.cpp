@@ -72,21 +72,85 @@ SnapMove PuzzleCreator::JudgeCorner(const Point2D& corner, const Edge2D* e1, con
   return degrees <= kMinCornerAngle ? SnapMove::Rejected : SnapMove::Accepted;
 }
 
+namespace {
+
+int Side(const Point2D& a, const Point2D& b, const Point2D& c) {
+  const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                       (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+  return (cross > 0) - (cross < 0);
+}
+
+// With c on the line through a and b: whether it lies on the segment a-b.
+bool Within(const Point2D& a, const Point2D& b, const Point2D& c) {
+  return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+         c.y <= std::max(a.y, b.y);
+}
+
+// Whether segments a-b and c-d cross; with `touching`, also whether an end of one lies on the
+// other.
+bool Meet(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d, bool touching) {
+  const int abc = Side(a, b, c);
+  const int abd = Side(a, b, d);
+  const int cda = Side(c, d, a);
+  const int cdb = Side(c, d, b);
+  if (abc * abd < 0 && cda * cdb < 0) return true;
+  return touching && ((abc == 0 && Within(a, b, c)) || (abd == 0 && Within(a, b, d)) ||
+                      (cda == 0 && Within(c, d, a)) || (cdb == 0 && Within(c, d, b)));
+}
+
+bool EndsAtPoint(const Edge2D& edge, const Point2D& point) {
+  return edge.point1 == &point || edge.point2 == &point;
+}
+
+}  // namespace
+
 bool PuzzleCreator::FoldsAtPoint(const Polygon& polygon, const Point2D& point) {
-  const auto side = [](const Point2D& a, const Point2D& b, const Point2D& c) {
-    const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
-                         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
-    return (cross > 0) - (cross < 0);
-  };
   for (const Edge2D* e : polygon.edges) {
-    if (e->point1 != &point && e->point2 != &point) continue;
+    if (!EndsAtPoint(*e, point)) continue;
     for (const Edge2D* f : polygon.edges) {
       if (f == e || f->HasPoint(*e->point1) || f->HasPoint(*e->point2)) continue;
-      const Point2D& a = *e->point1;
-      const Point2D& b = *e->point2;
-      const Point2D& c = *f->point1;
-      const Point2D& d = *f->point2;
-      if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0) return true;
+      if (Meet(*e->point1, *e->point2, *f->point1, *f->point2, false)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<const Polygon*> PuzzleCreator::PiecesAround(const std::vector<Polygon*>& polygons,
+                                                        const Point2D& point) {
+  std::vector<const Point2D*> ends;
+  for (const Polygon* polygon : polygons) {
+    const bool at = std::any_of(polygon->edges.begin(), polygon->edges.end(),
+                                [&](const Edge2D* e) { return EndsAtPoint(*e, point); });
+    if (!at) continue;
+    for (const Edge2D* e : polygon->edges) {
+      ends.push_back(e->point1);
+      ends.push_back(e->point2);
+    }
+  }
+  std::sort(ends.begin(), ends.end());
+  std::vector<const Polygon*> around;
+  for (const Polygon* polygon : polygons) {
+    const bool near =
+        std::any_of(polygon->edges.begin(), polygon->edges.end(), [&](const Edge2D* e) {
+          return std::binary_search(ends.begin(), ends.end(), e->point1) ||
+                 std::binary_search(ends.begin(), ends.end(), e->point2);
+        });
+    if (near) around.push_back(polygon);
+  }
+  return around;
+}
+
+bool PuzzleCreator::CrossesAtPoint(const std::vector<const Polygon*>& pieces,
+                                   const Point2D& point) {
+  for (const Polygon* own : pieces) {
+    for (const Edge2D* e : own->edges) {
+      if (!EndsAtPoint(*e, point)) continue;
+      for (const Polygon* other : pieces) {
+        for (const Edge2D* f : other->edges) {
+          if (f == e || f->HasPoint(*e->point1) || f->HasPoint(*e->point2)) continue;
+          if (Meet(*e->point1, *e->point2, *f->point1, *f->point2, true)) return true;
+        }
+      }
     }
   }
   return false;
@@ -96,10 +160,25 @@ SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
                                                 const Point2D& gridPoint) {
   const float oldX = point.x;
   const float oldY = point.y;
+  // With judgeMovedCornersOnly, the corners the move can change: the point's own, those equal to
+  // where it stands or to where it goes, and those whose two edges end at it.
+  std::vector<bool> changes;
+  if (puzzle.snapRules.judgeMovedCornersOnly) {
+    for (const Polygon* polygon : puzzle.polygons) {
+      for (const Point2D* corner : polygon->points) {
+        const auto [e1, e2] = polygon->GetEdges(*corner);
+        changes.push_back(corner == &point || corner->Equals(point) || corner->Equals(gridPoint) ||
+                          (e1 != nullptr && EndsAtPoint(*e1, point)) ||
+                          (e2 != nullptr && EndsAtPoint(*e2, point)));
+      }
+    }
+  }
   point.x = gridPoint.x;
   point.y = gridPoint.y;
+  std::size_t slot = 0;
   for (const Polygon* polygon : puzzle.polygons) {
     for (const Point2D* corner : polygon->points) {
+      if (!changes.empty() && !changes[slot++]) continue;
       const auto [e1, e2] = polygon->GetEdges(*corner);
       const SnapMove verdict = JudgeCorner(*corner, e1, e2);
       if (verdict != SnapMove::Accepted) {
@@ -109,7 +188,13 @@ SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
       }
     }
   }
-  if (puzzle.keepPiecesSimple) {
+  if (puzzle.snapRules.keepPiecesApart) {
+    if (CrossesAtPoint(PiecesAround(puzzle.polygons, point), point)) {
+      point.x = oldX;
+      point.y = oldY;
+      return SnapMove::Rejected;
+    }
+  } else if (puzzle.snapRules.keepPiecesSimple) {
     for (const Polygon* polygon : puzzle.polygons) {
       if (FoldsAtPoint(*polygon, point)) {
         point.x = oldX;

@@ -19,10 +19,18 @@ Point2D* PointIndex::Find(float x, float y) const {
     if (position < best && NearlyEqual(p.x, x) && NearlyEqual(p.y, y)) best = position;
   };
   if (Indexable(x, kIndexedRange) && Indexable(y, kIndexedRange)) {
-    const auto cx = static_cast<std::int64_t>(std::floor(x));
-    const auto cy = static_cast<std::int64_t>(std::floor(y));
-    for (std::int64_t i = cx - 1; i <= cx + 1; ++i) {
-      for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
+    // Within the indexed range a nearly equal coordinate is less than kReach away, so a
+    // neighbouring cell is looked in only when the position is that close to its side.
+    const float fx = std::floor(x);
+    const float fy = std::floor(y);
+    const auto cx = static_cast<std::int64_t>(fx);
+    const auto cy = static_cast<std::int64_t>(fy);
+    const std::int64_t x0 = x - fx < kReach ? cx - 1 : cx;
+    const std::int64_t x1 = fx + 1 - x < kReach ? cx + 1 : cx;
+    const std::int64_t y0 = y - fy < kReach ? cy - 1 : cy;
+    const std::int64_t y1 = fy + 1 - y < kReach ? cy + 1 : cy;
+    for (std::int64_t i = x0; i <= x1; ++i) {
+      for (std::int64_t j = y0; j <= y1; ++j) {
         const auto cell = cells_.find(Cell(i, j));
         if (cell == cells_.end()) continue;
         // Ascending: the first match is the cell's earliest.

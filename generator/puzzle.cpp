@@ -8,11 +8,6 @@
 
 namespace quorrel {
 
-bool NearlyEqual(float a, float b) {
-  constexpr float kTiny = std::numeric_limits<float>::denorm_min() * 8.0f;
-  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kTiny);
-}
-
 Vector2 Rotate(Vector2 v, float degrees) {
   const float r = degrees * 0.0174532924f;
   const float c = std::cos(r);

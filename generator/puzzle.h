@@ -4,7 +4,10 @@
 // coordinates in place) moves it in every edge and polygon that refers to it. Point equality is
 // tolerant, and every "same point" decision of the generator rests on it.
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +19,12 @@
 namespace quorrel {
 
 // |b - a| < max(1e-6 * max(|a|, |b|), 8 * smallest positive float): relative near 1, exact near 0.
-bool NearlyEqual(float a, float b);
+// Inline: every "same point" question of the generator comes here, most of them with equal values.
+inline bool NearlyEqual(float a, float b) {
+  if (a == b) return true;
+  constexpr float kTiny = std::numeric_limits<float>::denorm_min() * 8.0f;
+  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kTiny);
+}
 
 // Turns a vector counter-clockwise by the given degrees. Kept with the model for the drawing
 // code; the generator itself never rotates.
@@ -28,6 +36,9 @@ class Point2D {
 
   float x;
   float y;
+  // A number a step of the generator may give the point for its own tables (the grid snapping
+  // numbers the points it meets); it says nothing about the point and is checked before use.
+  mutable int tag = -1;
 
   // Both coordinates NearlyEqual. Identity is what hashes; this is what list searches use.
   bool Equals(const Point2D& other) const {
@@ -45,7 +56,7 @@ class Edge2D {
   bool isBorderEdge;
 
   bool HasPoint(const Point2D& point) const {
-    return point.Equals(*point1) || point.Equals(*point2);
+    return &point == point1 || &point == point2 || point.Equals(*point1) || point.Equals(*point2);
   }
   float Length() const;
   // Direction does not matter: (A, B) equals (B, A).
@@ -64,6 +75,22 @@ class Polygon {
   bool Contains(const Point2D& point) const;
 };
 
+// The rules of the grid snapping beyond the corner-angle test; each is off in puzzles made
+// before it, so those come out the same.
+struct SnapRules {
+  // A move that makes an edge of a piece cross another of the same piece is refused: no
+  // triangulation can mend such a fold.
+  bool keepPiecesSimple = false;
+  // A move is judged by the corners it changes alone. Without it every corner of the puzzle is
+  // judged at every trial, so one sharp corner that never moves (one already on a grid point, say)
+  // refuses every move after it, and the puzzle is left with corners off the grid.
+  bool judgeMovedCornersOnly = false;
+  // A move is refused when an edge that ends at the moved point crosses, or touches, an edge of
+  // its own piece or of a piece next to it that shares no end with it: a corner on another edge
+  // pinches a piece in two, or leaves two pieces overlapping.
+  bool keepPiecesApart = false;
+};
+
 class Puzzle {
  public:
   Puzzle() = default;
@@ -71,9 +98,7 @@ class Puzzle {
   Puzzle& operator=(const Puzzle&) = delete;
 
   int gridSize = 0;
-  // Snapping refuses a move that makes an edge of a piece cross another of the same piece, which
-  // no triangulation can mend (off in puzzles made before that rule, so they come out the same).
-  bool keepPiecesSimple = false;
+  SnapRules snapRules;
   std::vector<Point2D*> points;
   std::vector<Edge2D*> edges;
   std::vector<Polygon*> polygons;

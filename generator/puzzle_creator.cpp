@@ -1,7 +1,9 @@
 #include "generator/puzzle_creator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "generator/point_index.h"
@@ -56,14 +58,14 @@ bool StrictlyBetween(float v, float a, float b) {
 
 std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
                                                     std::string* error, SnapMethod snapping,
-                                                    int snapPasses, bool keepPiecesSimple) {
+                                                    int snapPasses, SnapRules rules) {
   if (numShapes < 1 || numShapes > kMaxShapes) {
     Fail(error, Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes));
     return nullptr;
   }
   auto puzzle = std::make_unique<Puzzle>();
   puzzle->gridSize = numShapes + 1;
-  puzzle->keepPiecesSimple = keepPiecesSimple;
+  puzzle->snapRules = rules;
   const VoronoiBounds bounds{0, 0, static_cast<double>(puzzle->gridSize),
                              static_cast<double>(puzzle->gridSize)};
   bool haveDiagram = false;
@@ -175,27 +177,37 @@ std::string PuzzleCreator::GroupingKey(const Point2D& point) {
   return ShortestText(point.x) + "_" + ShortestText(point.y);
 }
 
+std::uint64_t PuzzleCreator::GroupingBits(const Point2D& point) {
+  // Every NaN has the one text of its sign, whatever its payload.
+  const auto bits = [](float v) {
+    if (std::isnan(v)) v = std::copysign(std::numeric_limits<float>::quiet_NaN(), v);
+    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v));
+  };
+  return bits(point.x) << 32 | bits(point.y);
+}
+
 void PuzzleCreator::IsPolygonClosedHelper(PointGroups& pointMap, Point2D* point) {
-  const std::string key = GroupingKey(*point);
-  for (auto& [groupKey, members] : pointMap.groups) {
-    if (groupKey == key) {
-      members.push_back(point);
+  const std::uint64_t key = GroupingBits(*point);
+  for (auto& group : pointMap.groups) {
+    if (group.key == key) {
+      ++group.count;
       return;
     }
   }
-  pointMap.groups.push_back({key, {point}});
+  pointMap.groups.push_back({key, point, 1});
 }
 
 bool PuzzleCreator::IsPolygonClosed(const Polygon& polygon,
                                     std::vector<Point2D*>& unconnectedPoints) {
   PointGroups pointMap;
+  pointMap.groups.reserve(polygon.edges.size() + 1);
   for (Edge2D* edge : polygon.edges) {
     IsPolygonClosedHelper(pointMap, edge->point1);
     IsPolygonClosedHelper(pointMap, edge->point2);
   }
   unconnectedPoints.clear();
   for (const auto& group : pointMap.groups) {
-    if (group.second.size() == 1) unconnectedPoints.push_back(group.second.front());
+    if (group.count == 1) unconnectedPoints.push_back(group.first);
   }
   return unconnectedPoints.empty();
 }

@@ -4,6 +4,7 @@
 // nearest grid point that keeps all corners open enough, duplicates removed.
 // Everything is static and works on the puzzle it is given; failures come back as error text.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +16,16 @@
 
 namespace quorrel {
 
-// Points grouped by the exact text of their coordinates, groups in the order first met.
+// Points grouped by the exact text of their coordinates, groups in the order first met. Equal
+// text is equal value (the text is the shortest that reads back as the value), so a group is
+// keyed by the coordinates' bits; it keeps its first point and how many it holds.
 struct PointGroups {
-  std::vector<std::pair<std::string, std::vector<Point2D*>>> groups;
+  struct Group {
+    std::uint64_t key = 0;
+    Point2D* first = nullptr;
+    int count = 0;
+  };
+  std::vector<Group> groups;
 };
 
 using PointPair = std::pair<Point2D*, Point2D*>;
@@ -45,7 +53,7 @@ class PuzzleCreator {
   static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
                                               std::string* error,
                                               SnapMethod snapping = SnapMethod::Fast,
-                                              int snapPasses = 1, bool keepPiecesSimple = false);
+                                              int snapPasses = 1, SnapRules rules = {});
 
   // The steps after the diagram, on a puzzle whose gridSize and vEdges are set. With more than
   // one pass, the snapping runs again while some corner is off the grid and the last pass
@@ -59,6 +67,8 @@ class PuzzleCreator {
   static bool IsPolygonClosed(const Polygon& polygon, std::vector<Point2D*>& unconnectedPoints);
   static void IsPolygonClosedHelper(PointGroups& pointMap, Point2D* point);
   static std::string GroupingKey(const Point2D& point);
+  // The same grouping as the text, as a number: the coordinates' bits.
+  static std::uint64_t GroupingBits(const Point2D& point);
   static void ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon,
                                     std::vector<Point2D*>& unconnectedPoints);
   static bool GetUnconnectedPointPairs(const Polygon& polygon,
@@ -108,6 +118,13 @@ class PuzzleCreator {
   // Whether an edge of the polygon that ends at the point (the very object) crosses another of
   // its edges, one sharing no end with it.
   static bool FoldsAtPoint(const Polygon& polygon, const Point2D& point);
+  // The pieces the keepPiecesApart rule looks at for a move of the point: those with an edge end
+  // (the very object) in common with a piece that has an edge ending at the point, in list order.
+  static std::vector<const Polygon*> PiecesAround(const std::vector<Polygon*>& polygons,
+                                                  const Point2D& point);
+  // Whether an edge of one of the pieces that ends at the point crosses or touches an edge of one
+  // of them that has no end equal to one of its own.
+  static bool CrossesAtPoint(const std::vector<const Polygon*>& pieces, const Point2D& point);
   static std::string OpenCornerError(const Point2D& movedPoint);
 };
 

@@ -60,7 +60,7 @@ void PuzzleCreatorWorker::DoWork() {
   const int numShapes = random.Range(minShapes, maxShapes + 1);
   std::string error;
   auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast,
-                                            snapPasses_, keepPiecesSimple_);
+                                            snapPasses_, snapRules_);
   if (puzzle == nullptr) return Failed(numShapes, error);
   const auto triangles = GetTriangles(puzzle->polygons, &error);
   if (!triangles) return Failed(numShapes, error);

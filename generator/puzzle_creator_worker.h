@@ -52,8 +52,8 @@ class PuzzleCreatorWorker : public Worker {
   void SetWholeCellsOnly(bool wholeCells) { wholeCellsOnly_ = wholeCells; }
   // Snapping passes per puzzle (PuzzleCreator::BuildFromDiagram); 1 unless set.
   void SetSnapPasses(int passes) { snapPasses_ = passes; }
-  // Snapping refuses moves that fold a piece over itself (see Puzzle::keepPiecesSimple).
-  void SetKeepPiecesSimple(bool keep) { keepPiecesSimple_ = keep; }
+  // The snapping's rules beyond the angle test (see SnapRules); none unless set.
+  void SetSnapRules(SnapRules rules) { snapRules_ = rules; }
   void SetClock(std::function<double()> now) { now_ = std::move(now); }
   // Level streams: the job takes levels from `next` until none is left, and draws each (with
   // its redraws) from the random stream (seed, level) alone, writing it as fileNames[level]. Which
@@ -116,7 +116,7 @@ class PuzzleCreatorWorker : public Worker {
   LevelCheck levelCheck_;
   bool wholeCellsOnly_ = false;
   int snapPasses_ = 1;
-  bool keepPiecesSimple_ = false;
+  SnapRules snapRules_;
   std::function<double()> now_;
   std::uint64_t streamSeed_ = 0;
   NextLevel nextLevel_;

@@ -140,7 +140,7 @@ RunResult RunJobs(const RunPlan& plan, const std::string& out, bool overwrite, b
                                                      : kMaxFailuresInRowForADifficulty);
     worker->SetWholeCellsOnly(true);
     worker->SetSnapPasses(s.snapPasses);
-    worker->SetKeepPiecesSimple(s.generatorVersion >= kSimplePiecesVersion);
+    worker->SetSnapRules(SnapRulesOf(s.generatorVersion));
     worker->SetLevelCheck(SolvingCheck(s.unique, s.difficulty, solved[workers.size()]));
     worker->OnStopped = [&left] { left.OneEnded(); };
     workers.push_back(std::move(worker));

@@ -35,9 +35,23 @@ inline constexpr int kSnapPassesOfNewRuns = 4;
 // refuses a move that folds a piece over itself (an edge crossing another of the same piece),
 // which no triangulation could cut into triangles that keep apart; at 255 pieces about a third of
 // the levels drew such a piece and were drawn again.
+// 4: a move is judged by the corners it changes alone, and refused when an edge it moves crosses
+// or touches an edge of its piece or of a piece next to it; at 255 pieces a sharp corner that
+// never moved had refused every move after it in one level of ten, and a corner landing on
+// another edge pinched a piece or made two overlap.
 inline constexpr int kLevelStreamsVersion = 2;
 inline constexpr int kSimplePiecesVersion = 3;
-inline constexpr int kGeneratorVersionOfNewRuns = kSimplePiecesVersion;
+inline constexpr int kLocalSnappingVersion = 4;
+inline constexpr int kGeneratorVersionOfNewRuns = kLocalSnappingVersion;
+
+// The snapping rules of a generator version.
+inline SnapRules SnapRulesOf(int generatorVersion) {
+  SnapRules rules;
+  rules.keepPiecesSimple = generatorVersion >= kSimplePiecesVersion;
+  rules.judgeMovedCornersOnly = generatorVersion >= kLocalSnappingVersion;
+  rules.keepPiecesApart = generatorVersion >= kLocalSnappingVersion;
+  return rules;
+}
 
 // The settings a run's levels follow from (with its seed).
 struct RunSettings {

@@ -1,6 +1,7 @@
-// The generate command's batch on disk: levels a second with one job and with eight, and the
-// speed-up of eight jobs over one measured side by side in the same run. The folder is made in
-// the temporary directory ($TMPDIR); point that at the disk the levels are meant for.
+// The generate command's batch on disk: levels a second with one job (4 to 8 pieces, and 4 to 30
+// against the goal) and with eight, and the speed-up of eight jobs over one measured side by side
+// in the same run. The folder is made in the temporary directory ($TMPDIR); point that at the
+// disk the levels are meant for.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -27,8 +28,11 @@ std::string NewFolder() {
   return ::mkdtemp(folder.data()) != nullptr ? folder : std::string();
 }
 
-RunPlan Plan(int jobs) {
-  RunPlan plan{2024, {kLevels, jobs, 4, 8, "g", kSnapPassesOfNewRuns}, {}, {}, {}};
+// One job's goal on 4 to 30 pieces.
+constexpr double kGoalLevelsPerSecond = 3000;
+
+RunPlan Plan(int jobs, int maxShapes = 8) {
+  RunPlan plan{2024, {kLevels, jobs, 4, maxShapes, "g", kSnapPassesOfNewRuns}, {}, {}, {}};
   for (int level = 0; level < kLevels; ++level)
     plan.levels.push_back({level, "g_" + std::to_string(level)});
   return plan;
@@ -46,11 +50,11 @@ struct Tail {
 
 // One whole batch as generate runs it: the jobs, one sync for all, then the manifest. `tail` adds
 // the time after the last job ended, which no number of jobs shortens.
-double SecondsForBatch(int jobs, Tail* tail = nullptr) {
+double SecondsForBatch(int jobs, Tail* tail = nullptr, int maxShapes = 8) {
   const std::string folder = NewFolder();
   if (folder.empty()) return -1;
   const auto start = std::chrono::steady_clock::now();
-  const RunResult result = RunJobs(Plan(jobs), folder, true, false);
+  const RunResult result = RunJobs(Plan(jobs, maxShapes), folder, true, false);
   const auto jobsEnded = std::chrono::steady_clock::now();
   const bool synced = files::SyncBatch(folder).ok();
   const auto syncEnded = std::chrono::steady_clock::now();
@@ -65,22 +69,30 @@ double SecondsForBatch(int jobs, Tail* tail = nullptr) {
   return durable && result.written.size() == static_cast<std::size_t>(kLevels) ? seconds : -1;
 }
 
+// Levels of 4 to `max` pieces; with one job on 4 to 30 the goal is printed beside.
 void BM_GenerateBatch(benchmark::State& state) {
   const int jobs = static_cast<int>(state.range(0));
+  const int maxShapes = static_cast<int>(state.range(1));
   double total = 0;
   for (auto _ : state) {
-    const double seconds = SecondsForBatch(jobs);
+    const double seconds = SecondsForBatch(jobs, nullptr, maxShapes);
     if (seconds < 0) state.SkipWithError("the batch failed");
     state.SetIterationTime(seconds);
     total += seconds;
   }
-  state.counters["levels/s"] =
+  const double rate =
       static_cast<double>(kLevels) * static_cast<double>(state.iterations()) / total;
+  state.counters["levels/s"] = rate;
+  if (jobs == 1 && maxShapes == 30) {
+    state.counters["goal levels/s"] = kGoalLevelsPerSecond;
+    state.counters["of goal"] = rate / kGoalLevelsPerSecond;
+  }
 }
 BENCHMARK(BM_GenerateBatch)
-    ->ArgName("jobs")
-    ->Arg(1)
-    ->Arg(8)
+    ->ArgNames({"jobs", "max"})
+    ->Args({1, 8})
+    ->Args({1, 30})
+    ->Args({8, 8})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -1,11 +1,17 @@
-// Generation speed: whole levels per second by piece count, and the grid snapping in its fast
-// form against the straightforward one that judges every corner at every trial move.
+// Generation speed: whole levels per second by piece count, how time per level grows, the levels
+// drawn again at 255 pieces, and the grid snapping in its fast form against the straightforward
+// one that judges every corner at every trial move.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "generator/puzzle_creator.h"
 #include "generator/puzzle_creator_worker.h"
@@ -83,6 +89,52 @@ void BM_TimePerLevelExponent(benchmark::State& state) {
   state.counters["goal ms@255"] = 50;
 }
 BENCHMARK(BM_TimePerLevelExponent)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
+
+// Levels drawn again at the most pieces a board takes, with the rules a new generate run follows
+// (every corner on whole cells, the snapping passes and rules of the current generator version),
+// out of all levels drawn; the goal is under 5 %. The argument is the generator version, the
+// one before the current as the reference. The solver's count is left out: it draws levels again
+// only for --unique and --difficulty.
+void BM_RedrawsAt255(benchmark::State& state) {
+  const int version = static_cast<int>(state.range(0));
+  constexpr int kLevels = 60;
+  std::string folder = (std::filesystem::temp_directory_path() / "quorrel-redraws-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return state.SkipWithError("no temporary folder");
+  std::size_t drawn = 0;
+  std::size_t redrawn = 0;
+  std::uint64_t seed = 1;
+  for (auto _ : state) {
+    std::vector<std::string> names;
+    for (int level = 0; level < kLevels; ++level) names.push_back("r_" + std::to_string(level));
+    PuzzleCreatorWorker worker(kLevels, PuzzleCreator::kMaxShapes, PuzzleCreator::kMaxShapes, "r",
+                               folder, true, RandomSource(seed));
+    std::atomic<int> next{0};
+    worker.SetFileNames(names);
+    worker.SetLevelStreams(seed++, [&next] {
+      const int level = next.fetch_add(1);
+      return level < kLevels ? level : -1;
+    });
+    worker.SetMaxFailuresInRow(25);
+    worker.SetWholeCellsOnly(true);
+    worker.SetSnapPasses(tools::kSnapPassesOfNewRuns);
+    worker.SetSnapRules(tools::SnapRulesOf(version));
+    worker.StartWorker();
+    worker.Join();
+    drawn += worker.Written().size() + worker.Failures().size();
+    redrawn += worker.Failures().size();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  state.counters["redrawn %"] = 100.0 * static_cast<double>(redrawn) / static_cast<double>(drawn);
+  state.counters["drawn"] = static_cast<double>(drawn);
+  state.counters["goal redrawn %"] = 5;
+}
+BENCHMARK(BM_RedrawsAt255)
+    ->ArgName("version")
+    ->Arg(tools::kGeneratorVersionOfNewRuns - 1)
+    ->Arg(tools::kGeneratorVersionOfNewRuns)
+    ->Iterations(5)
+    ->Unit(benchmark::kSecond);
 
 // Only the snapping is timed: the same cut puzzles, made afresh outside the clock, for both forms.
 void Snapping(benchmark::State& state, SnapMethod method) {

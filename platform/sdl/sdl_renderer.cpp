@@ -417,36 +417,51 @@ bool SdlRenderer::CoversViewport(const Rect* clip) const {
 bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) {
   if (!keepBackground_) return false;
   const SDL_Rect viewport = Viewport();
-  const bool same = background_ != nullptr && backgroundWidth_ == viewport.w &&
-                    backgroundHeight_ == viewport.h && backgroundTextureId_ == textureId &&
-                    backgroundIndices_ == indices_ &&
+  const bool same = backgroundWidth_ == viewport.w && backgroundHeight_ == viewport.h &&
+                    backgroundTextureId_ == textureId && backgroundIndices_ == indices_ &&
                     backgroundVertices_.size() == vertices_.size() &&
                     std::memcmp(backgroundVertices_.data(), vertices_.data(),
                                 vertices_.size() * sizeof(SDL_Vertex)) == 0;
+  const SDL_Rect area = DrawArea();
+  // The same triangles shifted by whole pixels to the viewport's corner cover the same pixels of
+  // a texture of its size.
+  const auto shifted = [&] {
+    std::vector<SDL_Vertex> moved = vertices_;
+    for (SDL_Vertex& v : moved) {
+      v.position.x -= static_cast<float>(viewport.x);
+      v.position.y -= static_cast<float>(viewport.y);
+    }
+    return moved;
+  };
   if (!same) {
-    if (background_ == nullptr || backgroundWidth_ != viewport.w ||
-        backgroundHeight_ != viewport.h) {
+    // Kept only once it is drawn a second time: a background seen once (the first frame, a
+    // screen passed through) costs no texture of the screen's size and no copy from it.
+    backgroundCached_ = false;
+    backgroundWidth_ = viewport.w;
+    backgroundHeight_ = viewport.h;
+    backgroundTextureId_ = textureId;
+    backgroundVertices_ = vertices_;
+    backgroundIndices_ = indices_;
+    if (texture != nullptr) return false;
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    return DrawVerticalGradient(shifted(), viewport);
+  }
+  if (!backgroundCached_) {
+    if (background_ == nullptr || backgroundTextureWidth_ != viewport.w ||
+        backgroundTextureHeight_ != viewport.h) {
       if (background_ != nullptr) SDL_DestroyTexture(background_);
       background_ = SDL_CreateTexture(renderer_, windowFormat_, SDL_TEXTUREACCESS_TARGET,
                                       viewport.w, viewport.h);
-      backgroundWidth_ = viewport.w;
-      backgroundHeight_ = viewport.h;
+      backgroundTextureWidth_ = viewport.w;
+      backgroundTextureHeight_ = viewport.h;
       if (background_ == nullptr) {
         keepBackground_ = false;  // draw it every frame, as the other meshes
         return false;
       }
       SDL_SetTextureBlendMode(background_, SDL_BLENDMODE_NONE);
     }
-    backgroundTextureId_ = textureId;
-    backgroundVertices_ = vertices_;
-    backgroundIndices_ = indices_;
-    // The texture is the viewport: the same triangles, shifted by whole pixels, cover the same
-    // pixels of it.
-    std::vector<SDL_Vertex> shifted = vertices_;
-    for (SDL_Vertex& v : shifted) {
-      v.position.x -= static_cast<float>(viewport.x);
-      v.position.y -= static_cast<float>(viewport.y);
-    }
+    const std::vector<SDL_Vertex> moved = shifted();
     if (SDL_SetRenderTarget(renderer_, background_) != 0) {
       backgroundTextureId_ = 0;
       backgroundIndices_.clear();
@@ -458,19 +473,21 @@ bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) 
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     }
-    if (texture != nullptr || !DrawVerticalGradient(shifted, viewport.h)) {
-      SDL_RenderGeometry(renderer_, texture, shifted.data(), static_cast<int>(shifted.size()),
+    if (texture != nullptr ||
+        !DrawVerticalGradient(moved, SDL_Rect{0, 0, viewport.w, viewport.h})) {
+      SDL_RenderGeometry(renderer_, texture, moved.data(), static_cast<int>(moved.size()),
                          indices_.data(), static_cast<int>(indices_.size()));
     }
     SDL_SetRenderTarget(renderer_, nullptr);
+    backgroundCached_ = true;
   }
-  const SDL_Rect area = DrawArea();
   SDL_RenderSetClipRect(renderer_, &area);
   SDL_RenderCopy(renderer_, background_, nullptr, &viewport);
   return true;
 }
 
-bool SdlRenderer::DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int height) {
+bool SdlRenderer::DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, SDL_Rect onto) {
+  const int height = onto.h;
   // Only a rectangle whose colour changes from top to bottom alone: each corner's colour is that
   // of the corner beside it. Its colour then does not depend on x (the weight of each corner is
   // its edge function, and those of the horizontal edges depend on y alone): the same triangles
@@ -497,15 +514,18 @@ bool SdlRenderer::DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int he
     SDL_SetTextureScaleMode(gradientColumn_, SDL_ScaleModeNearest);
   }
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
   for (SDL_Vertex& v : rectangle) v.position.x = v.position.x == x0 ? 0.0f : 1.0f;
   if (SDL_SetRenderTarget(renderer_, gradientColumn_) != 0) return false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderGeometry(renderer_, nullptr, rectangle.data(), static_cast<int>(rectangle.size()),
                      indices_.data(), static_cast<int>(indices_.size()));
   SDL_SetRenderTarget(renderer_, target);
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
   // Stretched by whole copies of the column.
-  return SDL_RenderCopy(renderer_, gradientColumn_, nullptr, nullptr) == 0;
+  return SDL_RenderCopy(renderer_, gradientColumn_, nullptr, &onto) == 0;
 }
 
 void SdlRenderer::CopyWholeTexelQuads(int textureWidth, int textureHeight) {

@@ -100,13 +100,14 @@ class SdlRenderer final : public Renderer {
   // What this frame may draw over: the viewport, or the region being redrawn.
   SDL_Rect DrawArea() const { return inRegion_ ? region_ : Viewport(); }
   bool CoversViewport(const Rect* clip) const;
-  // Copies the background (the converted mesh over the whole viewport) from its texture, drawing
-  // it there first when it changed; false when the renderer cannot keep one.
+  // Draws the background (the converted mesh over the whole viewport): from its texture once it
+  // has been drawn alike twice in a row, drawing it there first; false when the renderer cannot
+  // keep one and the mesh is to be drawn as any other.
   bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture);
-  // Into the current target: an untextured rectangle (four corners, as CoversViewport found them)
-  // whose colour changes only from top to bottom, as one column stretched across; false, having
-  // drawn nothing, for any other.
-  bool DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, int height);
+  // Into `onto` of the current target, within its clip: an untextured rectangle (four corners, as
+  // CoversViewport found them) whose colour changes only from top to bottom, as one column
+  // stretched across; false, having drawn nothing, for any other.
+  bool DrawVerticalGradient(std::vector<SDL_Vertex> rectangle, SDL_Rect onto);
   // Puts the quads of triangles_ that map whole texels one to one onto whole pixels of pieces_
   // in the order SDL's software renderer copies as rectangles, and marks them in quads_.
   void CopyWholeTexelQuads(int textureWidth, int textureHeight);
@@ -136,6 +137,9 @@ class SdlRenderer final : public Renderer {
   // The background kept as a texture (software renderers only), and what it was drawn from.
   bool keepBackground_ = false;
   SDL_Texture* background_ = nullptr;
+  int backgroundTextureWidth_ = 0;
+  int backgroundTextureHeight_ = 0;
+  bool backgroundCached_ = false;  // background_ holds the background last drawn
   int backgroundWidth_ = 0;
   int backgroundHeight_ = 0;
   std::uint64_t backgroundTextureId_ = 0;

@@ -412,7 +412,8 @@ TEST_F(GameRun, ASavedPlacementIsShownOnTheBoardAndTheSaveWrittenAtQuitKeepsIt) 
   EXPECT_TRUE(Near(placed.At(px, py), texel, 10)) << "pixel (" << px << ", " << py << ")";
 
   // The save written when the game quit has every section and the same placement...
-  const JsonNode written = ParseSaveText(files::ReadText(data + "/save.txt").ValueOr(""), kSaveKey);
+  const JsonNode written =
+      ParseSaveText(files::ReadText(data + "/save.txt").ValueOr(""), kSaveKey).ValueOr(JsonNode());
   ASSERT_TRUE(written.IsObject());
   EXPECT_TRUE(written.HasMember("currency_manager"));
   EXPECT_TRUE(written.HasMember("sound_manager"));
@@ -440,7 +441,7 @@ TEST_F(GameRun, ACorruptSaveIsKeptAsideAndReplacedByAGoodOne) {
   const std::vector<std::string> kept = files::KeptAside(data + "/save.txt", "corrupt");
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(files::ReadText(kept[0]).ValueOr(""), "this is no save");
-  EXPECT_TRUE(ParseSaveText(files::ReadText(data + "/save.txt").ValueOr(""), kSaveKey).IsObject());
+  EXPECT_TRUE(ParseSaveText(files::ReadText(data + "/save.txt").ValueOr(""), kSaveKey));
 }
 
 TEST(OffscreenGame, BrokenContentIsAClearErrorAndWritesNothing) {

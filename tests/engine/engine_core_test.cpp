@@ -259,6 +259,62 @@ TEST(EngineServices, DeviceIdIsMadeOnceAndKeptInPrefs) {
   EXPECT_EQ(raw->GetString("quorrel_device_id"), id);
 }
 
+// A store that keeps, as its file would, the value one key had at the last flush.
+class FlushedPrefs : public Prefs {
+ public:
+  explicit FlushedPrefs(int* flushed) : flushed_(flushed) {}
+  int GetInt(std::string_view key, int defaultValue) const override {
+    return inner_->GetInt(key, defaultValue);
+  }
+  std::string GetString(std::string_view key, std::string_view defaultValue) const override {
+    return inner_->GetString(key, defaultValue);
+  }
+  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
+  void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
+  void SetString(std::string_view key, std::string_view value) override {
+    inner_->SetString(key, value);
+  }
+  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
+  void DeleteAll() override { inner_->DeleteAll(); }
+  bool Flush() override {
+    *flushed_ = inner_->GetInt("coins");
+    return true;
+  }
+
+ private:
+  std::unique_ptr<Prefs> inner_ = MakeMemoryPrefs();
+  int* flushed_;
+};
+
+class SetsCoins : public Behaviour {
+ public:
+  void Update() override { Engine::Get().prefs().SetInt("coins", ++coins_); }
+
+ private:
+  int coins_ = 0;
+};
+
+TEST(EngineServices, AFramesPrefsAreFlushedAtItsEndOrWhenTheOwnerSays) {
+  for (const bool eachFrame : {true, false}) {
+    SCOPED_TRACE(eachFrame ? "flushed each frame" : "flushed by the owner");
+    int flushed = 0;
+    EngineOptions options;
+    options.prefs = std::make_unique<FlushedPrefs>(&flushed);
+    options.flushPrefsEachFrame = eachFrame;
+    Engine engine(std::move(options));
+    engine.LoadEmptyScene().CreateObject("counter").AddComponent<SetsCoins>();
+    engine.Frame(0.1f);
+    engine.Frame(0.1f);
+    EXPECT_EQ(flushed, eachFrame ? 2 : 0);
+    engine.FlushPrefs();
+    EXPECT_EQ(flushed, 2);
+    // Pausing (the window going away) and unloading make them durable either way.
+    engine.Frame(0.1f);
+    engine.Pause(true);
+    EXPECT_EQ(flushed, 3);
+  }
+}
+
 TEST(EngineServices, BackKeyIsSeenForOneFrame) {
   Engine engine;
   engine.input().PressBackKey();

@@ -31,11 +31,13 @@ std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
 
 TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
   int moved = 0;
-  for (int seed = 0; seed < 2 * 312; ++seed) {
+  for (int seed = 0; seed < 3 * 312; ++seed) {
     // Mostly small puzzles, and large ones where a spike that no move of the snapped point can
     // remove refuses thousands of moves in a row (seeds 307 and 310 have such runs); each once
-    // as older runs snap and once refusing moves that fold a piece over itself.
-    const bool simple = seed >= 312;
+    // as older runs snap, once refusing moves that fold a piece over itself, and once with the
+    // rules of new runs (moves judged by the corners they change, pieces kept apart).
+    const int mode = seed / 312;
+    const SnapRules rules{mode >= 1, mode >= 2, mode >= 2};
     const int s = seed % 312;
     const int shapes = s < 300 ? 2 + (s * 7) % 24 : (s % 2 == 0 ? 48 : 64);
     std::string fastError;
@@ -43,11 +45,11 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
     RandomSource fastRandom(static_cast<std::uint64_t>(s), 3);
     RandomSource plainRandom(static_cast<std::uint64_t>(s), 3);
     auto fast =
-        PuzzleCreator::CreatePuzzle(shapes, fastRandom, &fastError, SnapMethod::Fast, 1, simple);
+        PuzzleCreator::CreatePuzzle(shapes, fastRandom, &fastError, SnapMethod::Fast, 1, rules);
     auto plain = PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError,
-                                             SnapMethod::Straightforward, 1, simple);
+                                             SnapMethod::Straightforward, 1, rules);
     ASSERT_EQ(Fingerprint(fast.get(), fastError), Fingerprint(plain.get(), plainError))
-        << "seed " << s << ", " << shapes << " pieces" << (simple ? ", pieces kept simple" : "");
+        << "seed " << s << ", " << shapes << " pieces, rules of mode " << mode;
     if (fast != nullptr) {
       for (const VoronoiEdge& e : fast->vEdges) {
         moved += (e.start.x != std::floor(e.start.x) || e.start.y != std::floor(e.start.y)) ? 1 : 0;
@@ -102,9 +104,12 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnDamagedD
     }
     Puzzle fast;
     Puzzle plain;
+    // Every third diagram with the rules of new runs, every third with the fold rule alone.
+    const int mode = static_cast<int>(seed % 3);
     for (Puzzle* puzzle : {&fast, &plain}) {
       puzzle->gridSize = shapes + 1;
       puzzle->vEdges = edges;
+      puzzle->snapRules = {mode >= 1, mode >= 2, mode >= 2};
     }
     std::string fastError;
     std::string plainError;
@@ -217,6 +222,8 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnHandBuil
     Puzzle plain;
     BuildDamagedTiling(seed, fast);
     BuildDamagedTiling(seed, plain);
+    const bool newRules = seed % 2 == 1;  // the rules of new runs on every second tiling
+    fast.snapRules = plain.snapRules = {newRules, newRules, newRules};
     std::string fastError;
     std::string plainError;
     const bool fastSnapped = PuzzleCreator::SnapPointsToGrid(fast, &fastError);
@@ -297,7 +304,7 @@ TEST(GenerationPropertyTest, PiecesKeptSimpleNeverFoldOverThemselves) {
       RandomSource random(seed + 1);
       std::string error;
       const auto puzzle = PuzzleCreator::CreatePuzzle(PuzzleCreator::kMaxShapes, random, &error,
-                                                      SnapMethod::Fast, 4, simple);
+                                                      SnapMethod::Fast, 4, SnapRules{simple});
       ASSERT_NE(puzzle, nullptr) << error;
       if (simple) {
         EXPECT_EQ(folds(*puzzle), 0) << "seed " << seed;
@@ -307,6 +314,43 @@ TEST(GenerationPropertyTest, PiecesKeptSimpleNeverFoldOverThemselves) {
     }
   }
   EXPECT_GE(foldedBefore, 2) << "the seeds must draw folds when the rule is off";
+}
+
+// Judging every corner at every move lets one sharp corner that never moves refuse every move
+// after it, and a corner may land on another edge of its piece or of a neighbour. Judged by the
+// corners a move changes, with pieces kept apart, large puzzles leave far fewer corners off the
+// grid, and no edge crosses or touches another that shares no end with it.
+TEST(GenerationPropertyTest, MovesJudgedLocallyLeaveFewCornersOffTheGridAndPiecesApart) {
+  const auto meetings = [](const Puzzle& puzzle) {
+    int count = 0;
+    for (const Point2D* point : puzzle.points) {
+      count += PuzzleCreator::CrossesAtPoint(PuzzleCreator::PiecesAround(puzzle.polygons, *point),
+                                             *point);
+    }
+    return count;
+  };
+  int offBefore = 0;
+  int offAfter = 0;
+  int metBefore = 0;
+  for (std::uint64_t seed = 0; seed < 60; ++seed) {
+    for (const bool local : {false, true}) {
+      RandomSource random(seed + 1);
+      std::string error;
+      const auto puzzle =
+          PuzzleCreator::CreatePuzzle(PuzzleCreator::kMaxShapes, random, &error, SnapMethod::Fast,
+                                      4, SnapRules{true, local, local});
+      ASSERT_NE(puzzle, nullptr) << error;
+      if (local) {
+        EXPECT_EQ(meetings(*puzzle), 0) << "seed " << seed;
+        offAfter += OffGrid(*puzzle);
+      } else {
+        metBefore += meetings(*puzzle) > 0 ? 1 : 0;
+        offBefore += OffGrid(*puzzle);
+      }
+    }
+  }
+  EXPECT_GE(metBefore, 1) << "the seeds must draw pieces that meet when the rules are off";
+  EXPECT_LT(offAfter * 10, offBefore) << offAfter << " corners off the grid, before " << offBefore;
 }
 
 TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -105,6 +108,22 @@ TEST(PuzzleCreatorTest, GroupingKeyFollowsTheExactText) {
   std::vector<Point2D*> unconnected;
   EXPECT_FALSE(PuzzleCreator::IsPolygonClosed(polygon, unconnected));
   EXPECT_EQ(unconnected, (std::vector<Point2D*>{&a, &b}));
+}
+
+// The groups are kept by the coordinates' bits; they must part and join points as the text does.
+TEST(PuzzleCreatorTest, GroupingBitsPartPointsAsTheTextDoes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float otherNan = std::bit_cast<float>(std::bit_cast<std::uint32_t>(nan) | 1u);
+  const std::pair<Point2D, Point2D> pairs[] = {
+      {{1, 2}, {1, 2}},        {{1, 2}, {1.000001f, 2}},     {{0.0f, 3}, {-0.0f, 3}},
+      {{3, 0.0f}, {3, -0.0f}}, {{0.1f, 0.2f}, {0.1f, 0.2f}}, {{nan, 1}, {otherNan, 1}},
+      {{nan, 1}, {-nan, 1}},   {{1e-30f, 0}, {0, 0}},        {{7, 7}, {7, 7.0000005f}},
+  };
+  for (const auto& [a, b] : pairs) {
+    EXPECT_EQ(PuzzleCreator::GroupingBits(a) == PuzzleCreator::GroupingBits(b),
+              PuzzleCreator::GroupingKey(a) == PuzzleCreator::GroupingKey(b))
+        << PuzzleCreator::GroupingKey(a) << " and " << PuzzleCreator::GroupingKey(b);
+  }
 }
 
 TEST(PuzzleCreatorTest, PointOnLineOnlyStrictlyInsideAxisParallelSegments) {

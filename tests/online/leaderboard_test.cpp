@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "framework/currency_manager.h"
 #include "game/game_event_manager.h"
+#include "store_schema/game_schema.h"
 #include "tests/online/online_fixture.h"
 
 namespace quorrel {
@@ -129,6 +132,38 @@ TEST_P(Leaderboard, UpdateDataSetsOneFieldAndSaysSo) {
   EXPECT_EQ(Get("users", manager.userID).fields, User("Zed", 12));
   EXPECT_EQ(Get("users", manager.userID).Field("totalStars").kind(), DocumentValue::Kind::Integer);
   EXPECT_EQ(Count(LogLevel::Info, "Updated Counter"), 2);
+}
+
+// On a shared server a device may only read and write its share of the game's schema; every call
+// the game makes through a whole start, a few events and updates stays within it.
+TEST_P(Leaderboard, EveryStoreCallStaysWithinTheDevicesShareOfTheSchema) {
+  Panel panel = MakePanel();
+  CloudDataManager& manager = MakeWith(panel);
+  Frames(6);
+  manager.LogAnalyticsEvent("level_btn");
+  manager.UpdateData("totalStars", 3);
+  Frames(4);
+  const DocumentSchema& schema = GameStoreSchema();
+  const auto share = [&](const std::string& collection) {
+    for (const CollectionSchema& c : schema.collections)
+      if (c.name == collection) return c.device;
+    return kNoAccess;
+  };
+  std::set<std::string> kinds;
+  for (const std::string& call : store->calls()) {
+    if (call == "CheckDependencies") continue;
+    const std::size_t space = call.find(' ');
+    const std::string kind = call.substr(0, space);
+    const std::string collection =
+        call.substr(space + 1, call.find_first_of("/ ", space + 1) - space - 1);
+    const CollectionAccess allowed = share(collection);
+    const bool reads = kind != "Write", writes = kind == "Write" || kind == "Update";
+    EXPECT_TRUE((!reads || allowed.read) && (!writes || allowed.write)) << call;
+    kinds.insert(kind + " " + collection);
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"Read remote_data", "Read users", "Write users",
+                                          "QueryTop users", "ReadAll native_ads_data",
+                                          "Write analytics_events", "Update users"}));
 }
 
 TEST_P(Leaderboard, AnIdWithQuotesAndSqlIsPlainData) {

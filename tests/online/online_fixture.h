@@ -1,8 +1,9 @@
 #pragma once
 // A scene with the cloud data manager over a document store whose engine the test picks (in
-// memory or a SQLite file), a recording HTTP client, push service and renderer. The store answers
-// each call on the main-thread queue's next run, as the real one does from its worker, so frames
-// stepped with a fixed delta decide when results arrive.
+// memory or a SQLite file), seen as a device sees a shared server under the game's schema (so
+// the game reads and writes only its share), a recording HTTP client, push service and renderer.
+// The store answers each call on the main-thread queue's next run, as the real one does from its
+// worker, so frames stepped with a fixed delta decide when results arrive.
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,28 @@
 #include "online/cloud_data_manager.h"
 #include "platform/crash_reports.h"
 #include "platform/log.h"
+#include "platform/null/device_document_engine.h"
 #include "platform/null/memory_document_store.h"
 #include "platform/null/recording_http_client.h"
 #include "platform/null/recording_messaging.h"
 #include "platform/pictures/picture_formats.h"
 #include "platform/sqlite/sqlite_document_engine.h"
+#include "store_schema/game_schema.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel::testing {
 
 inline constexpr float kStep = 0.02f;
 
-// Runs a DocumentEngine on the calling thread and completes through the queue; records calls
-// as "Read users/a", "Write users/a", "Update users/a", "ReadAll c n", "QueryTop c f n".
+// Runs a DocumentEngine on the calling thread, as a device under the game's schema, and
+// completes through the queue; records calls as "Read users/a", "Write users/a",
+// "Update users/a", "ReadAll c n", "QueryTop c f n". engine() is the owner's, for the test.
 class EngineDocumentStore final : public DocumentStore {
  public:
   EngineDocumentStore(std::unique_ptr<DocumentEngine> engine, MainThreadQueue& queue)
-      : engine_(std::move(engine)), queue_(queue) {}
+      : owner_(std::move(engine)),
+        engine_(MakeDeviceDocumentEngine(*owner_, GameStoreSchema())),
+        queue_(queue) {}
 
   Future<DependencyReport> CheckDependencies() override {
     calls_.push_back("CheckDependencies");
@@ -65,7 +71,7 @@ class EngineDocumentStore final : public DocumentStore {
     return MakeReadyFuture(queue_, engine_->QueryTop(c, f, n));
   }
 
-  DocumentEngine& engine() { return *engine_; }
+  DocumentEngine& engine() { return *owner_; }
   std::vector<std::string>& calls() { return calls_; }
   void SetReport(DependencyReport report) { report_ = std::move(report); }
   void ClearReport() { report_.reset(); }  // the engine's own answer again
@@ -73,6 +79,7 @@ class EngineDocumentStore final : public DocumentStore {
   bool failReadAll_ = false;
 
  private:
+  std::unique_ptr<DocumentEngine> owner_;
   std::unique_ptr<DocumentEngine> engine_;
   MainThreadQueue& queue_;
   std::optional<DependencyReport> report_;

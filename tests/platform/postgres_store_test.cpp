@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/null/device_document_engine.h"
+#include "platform/null/memory_document_store.h"
 #include "platform/postgres/postgres_document_engine.h"
 #include "tests/common/postgres_store_fixture.h"
 #include "tests/common/temp_folder.h"
@@ -22,6 +24,12 @@ class PostgresStore : public testing::PostgresStoreFixture {
   DocumentSchema Schema() const override { return schema_; }
   DocumentSchema schema_ = testing::TestDocumentSchema();
 };
+
+std::vector<std::string> Ids(const Result<std::vector<DocumentSnapshot>>& listed) {
+  std::vector<std::string> ids;
+  for (const DocumentSnapshot& document : listed.ValueOr({})) ids.push_back(document.id);
+  return ids;
+}
 
 std::string PlanText(DocumentEngine& engine, const char* collection, const char* field) {
   // Table statistics of a nearly empty table favour a plain scan; forbidding it shows whether the
@@ -153,6 +161,57 @@ TEST_F(PostgresStore, TheServiceRoleAddsItsShareButCannotCreateTablesOfAnyKind) 
   EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "x\"; DROP TABLE quorrel_documents; --").ok());
   EXPECT_FALSE(PostgresSetUpServiceRole(*owner_, "Upper").ok());
   EXPECT_TRUE(owner_->Read("scores", "d").value().exists);
+}
+
+// The view the game's tests put over an embedded engine answers every call as the server answers
+// a device: the same calls, in the same order, on both, succeed or fail alike and find the same.
+TEST_F(PostgresStore, TheDeviceViewOfAnEngineAnswersAsTheServerAnswersADevice) {
+  Migrate();
+  auto memory = MakeMemoryDocumentEngine();
+  for (DocumentEngine* owner : {owner_.get(), memory.get()}) {
+    ASSERT_TRUE(owner->Write("notes", "n1", {{"text", DocumentValue::Text("hello")}}).ok());
+    ASSERT_TRUE(owner->Write("inbox", "old", {{"text", DocumentValue::Text("kept")}}).ok());
+    ASSERT_TRUE(owner->Write("keys", "k1", {{"key", DocumentValue::Text("secret")}}).ok());
+    ASSERT_TRUE(owner->Write("scores", "s1", {{"points", DocumentValue::Integer(2)}}).ok());
+  }
+  auto server = GameRole("device");
+  ASSERT_NE(server, nullptr);
+  auto view = MakeDeviceDocumentEngine(*memory, Schema());
+
+  // "verb collection/id" (for rank, collection/field): what each call found, or that it failed.
+  const auto outcome = [](DocumentEngine& engine, const std::string& call) -> std::string {
+    const std::size_t space = call.find(' '), slash = call.find('/');
+    const std::string verb = call.substr(0, space);
+    const std::string collection = call.substr(space + 1, slash - space - 1);
+    const std::string id = slash == std::string::npos ? "" : call.substr(slash + 1);
+    const DocumentFields some{{"points", DocumentValue::Integer(7)}};
+    const auto done = [](const auto& result) { return result.ok() ? "ok" : "refused"; };
+    const auto count = [](const Result<std::vector<DocumentSnapshot>>& got) {
+      return got.ok() ? std::to_string(got.value().size()) : "refused";
+    };
+    if (verb == "read") {
+      const Result<DocumentSnapshot> got = engine.Read(collection, id);
+      return !got.ok() ? "refused" : got.value().exists ? "found" : "missing";
+    }
+    if (verb == "list") return count(engine.ReadAll(collection));
+    if (verb == "rank") return count(engine.QueryTop(collection, id, 5));
+    if (verb == "write") return done(engine.Write(collection, id, some));
+    if (verb == "update") return done(engine.Update(collection, id, some));
+    if (verb == "remove") return done(engine.Delete(collection, id));
+    return done(engine.Migrate());
+  };
+  const std::vector<std::string> calls = {
+      "read notes/n1",    "read inbox/old",  "read keys/k1",      "read elsewhere/x",
+      "list inbox",       "list scores",     "rank keys/key",     "rank scores/points",
+      "write scores/s2",  "write scores/s1", "update scores/s2",  "update scores/s9",
+      "write inbox/m1",   "write inbox/old", "update inbox/m1",   "write notes/n1",
+      "update notes/n1",  "write keys/k2",   "write elsewhere/x", "write /x",
+      "remove scores/s1", "migrate",
+  };
+  for (const std::string& call : calls)
+    EXPECT_EQ(outcome(*view, call), outcome(*server, call)) << call;
+  for (const char* collection : {"notes", "scores", "inbox", "keys"})
+    EXPECT_EQ(Ids(memory->ReadAll(collection)), Ids(owner_->ReadAll(collection))) << collection;
 }
 
 // A schema that allows a device nothing leaves a granted role nothing (and its policies still

@@ -364,12 +364,14 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   EXPECT_EQ(levels, 40);
   EXPECT_EQ(FilesIn(many.path()), FilesIn(one.path()));
   // Any change of the generated geometry shows here first; update the value only on purpose.
-  // Re-pinned when the snapping began to refuse moves that fold a piece over itself (version 3).
-  EXPECT_EQ(hash, 13845882778879839113ull) << "geometry hash";
+  // Re-pinned when the snapping began to refuse moves that fold a piece over itself (version 3),
+  // and again when it began to judge a move by the corners it changes alone and to keep pieces
+  // apart (version 4).
+  EXPECT_EQ(hash, 8503237177196741042ull) << "geometry hash";
   const JsonNode manifest =
       ParseJson(files::ReadText(many.File("manifest.json")).ValueOr("")).ValueOr({});
   ASSERT_EQ(manifest["files"].Count(), 40u);
-  EXPECT_EQ(manifest["files"][0]["generator_version"].AsInt(), 3);
+  EXPECT_EQ(manifest["files"][0]["generator_version"].AsInt(), 4);
 
   const auto remade = RunLevelsTool({"generate", "--remake", "--out", many.path(), "--quiet"});
   ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
@@ -382,9 +384,10 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   }
 }
 
-// A manifest of version 2 (level streams, before the snapping kept pieces from folding) is remade
-// as that version made it: the same bytes as then, pinned.
-TEST(GenerateCommand, RemakeOfAVersionTwoManifestGivesItsOwnLevelsBack) {
+// A manifest of an older version is remade as that version made it: the same bytes as then,
+// pinned. Version 2 had level streams but let the snapping fold a piece over itself; version 3
+// judged every corner of the puzzle at every move and let a corner land on another edge.
+TEST(GenerateCommand, RemakeOfAnOlderManifestGivesItsOwnLevelsBack) {
   TempFolder made;
   ASSERT_EQ(RunLevelsTool(Generate(made.path(), {{"--levels", "40"},
                                                  {"--min-shapes", "4"},
@@ -394,26 +397,35 @@ TEST(GenerateCommand, RemakeOfAVersionTwoManifestGivesItsOwnLevelsBack) {
                 .exitCode,
             0);
   const std::string manifest = files::ReadText(made.File("manifest.json")).ValueOr("");
-  const std::regex version(R"("generator_version":3)");
+  const std::regex version(R"("generator_version":4)");
   ASSERT_TRUE(std::regex_search(manifest, version));
-  TempFolder old;
-  ASSERT_TRUE(files::WriteText(old.File("manifest.json"),
-                               std::regex_replace(manifest, version, R"("generator_version":2)")));
-  const auto remade = RunLevelsTool({"generate", "--remake", "--out", old.path(), "--quiet"});
-  ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
-  // A remade file is stamped with the time it is made again.
-  const std::regex stamp(R"("timestamp":\d+,)");
-  std::uint64_t hash = Fnv1a("");
-  int differ = 0;
-  for (const std::string& name : FilesIn(made.path())) {
-    if (name == "manifest.json") continue;
-    const std::string text =
-        std::regex_replace(files::ReadText(old.File(name)).ValueOr(""), stamp, R"("timestamp":0,)");
-    hash = Fnv1a(text, hash);
-    differ += text != files::ReadText(made.File(name)).ValueOr("") ? 1 : 0;
+  const struct {
+    int version;
+    std::uint64_t hash;
+  } olderVersions[] = {{2, 5155957846978016895ull}, {3, 13845882778879839113ull}};
+  for (const auto& older : olderVersions) {
+    TempFolder old;
+    ASSERT_TRUE(files::WriteText(
+        old.File("manifest.json"),
+        std::regex_replace(manifest, version,
+                           "\"generator_version\":" + std::to_string(older.version))));
+    const auto remade = RunLevelsTool({"generate", "--remake", "--out", old.path(), "--quiet"});
+    ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;
+    // A remade file is stamped with the time it is made again.
+    const std::regex stamp(R"("timestamp":\d+,)");
+    std::uint64_t hash = Fnv1a("");
+    int differ = 0;
+    for (const std::string& name : FilesIn(made.path())) {
+      if (name == "manifest.json") continue;
+      const std::string text = std::regex_replace(files::ReadText(old.File(name)).ValueOr(""),
+                                                  stamp, R"("timestamp":0,)");
+      hash = Fnv1a(text, hash);
+      differ += text != files::ReadText(made.File(name)).ValueOr("") ? 1 : 0;
+    }
+    EXPECT_EQ(hash, older.hash) << "the version " << older.version << " levels of this seed";
+    EXPECT_GT(differ, 0) << "version " << older.version << " and the current one differ on some "
+                         << "level of the run";
   }
-  EXPECT_EQ(hash, 5155957846978016895ull) << "the version 2 levels of this seed";
-  EXPECT_GT(differ, 0) << "the two versions differ on some level of the run";
 }
 
 // The shipped packs are made again from their manifests byte for byte (apart from the time
