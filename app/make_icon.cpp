@@ -215,10 +215,10 @@ int main(int argc, char** argv) {
         folder / (std::to_string(size) + "x" + std::to_string(size));
     std::filesystem::create_directories(sized, made);
     const std::vector<std::uint8_t> rgba = Draw(shapes, size);
-    std::string error;
-    if (!quorrel::sdl::WritePng((sized / (name + ".png")).string(), size, size, rgba.data(),
-                                &error)) {
-      std::fprintf(stderr, "quorrel-make-icon: %s\n", error.c_str());
+    const quorrel::Result<void> written =
+        quorrel::sdl::WritePng((sized / (name + ".png")).string(), size, size, rgba.data());
+    if (!written) {
+      std::fprintf(stderr, "quorrel-make-icon: %s\n", written.error().c_str());
       return 1;
     }
   }

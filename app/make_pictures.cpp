@@ -159,9 +159,9 @@ bool Write(const std::string& path, const Shader& shader) {
       p[3] = 255;
     }
   }
-  std::string error;
-  if (!quorrel::sdl::WritePng(path, kSize, kSize, rgba.data(), &error)) {
-    std::fprintf(stderr, "quorrel-make-pictures: %s\n", error.c_str());
+  const quorrel::Result<void> written = quorrel::sdl::WritePng(path, kSize, kSize, rgba.data());
+  if (!written) {
+    std::fprintf(stderr, "quorrel-make-pictures: %s\n", written.error().c_str());
     return false;
   }
   std::printf("%s\n", path.c_str());

@@ -80,11 +80,10 @@ Result<OnlineBackends> MakeOnlineBackends(const JsonNode& onlineSection, Engine&
   if (!service.value().empty()) {
     ServiceStoreOptions options;
     options.address = service.value();
-    options.collections = GameServiceCollections();
     options.dataFolder = folders.data;
     log::Info("[CloudDataManager] online data through the service at " + options.address);
     made.store = MakeServiceDocumentStore(
-        std::move(options), std::move(documents),
+        std::move(options), GameServiceCollections(), std::move(documents),
         [](MainThreadQueue& queue) { return MakeCurlHttpClient(HttpSettings{}, queue); },
         engine.mainThread());
   } else {

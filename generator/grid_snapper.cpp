@@ -41,6 +41,10 @@ std::int64_t CornerCell(float fx, float fy) {
 GridSnapper::GridSnapper(Puzzle& puzzle) : puzzle_(puzzle) {
   side_ = puzzle.gridSize + 1;
   atGrid_.resize(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_));
+  // A polygon listed twice keeps its first number; the marks only need one per object.
+  for (std::size_t i = puzzle.polygons.size(); i-- > 0;)
+    puzzle.polygons[i]->tag = static_cast<int>(i);
+  aroundMark_.assign(puzzle.polygons.size(), 0);
   for (Polygon* polygon : puzzle.polygons) {
     // Every edge end takes part in the question whether a grid point is taken.
     for (const Edge2D* edge : polygon->edges) {
@@ -369,6 +373,7 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
 // the question asked of them).
 void GridSnapper::CollectAround(const Point2D& point) {
   around_.clear();
+  ++aroundStamp_;
   const auto at = [&](const Point2D* p) -> const std::vector<const Polygon*>& {
     const auto id = static_cast<std::size_t>(IdOf(p));
     return id < polygonsAt_.size() ? polygonsAt_[id] : noPolygons_;
@@ -377,8 +382,10 @@ void GridSnapper::CollectAround(const Point2D& point) {
     for (const Edge2D* edge : polygon->edges) {
       for (const Point2D* end : {edge->point1, edge->point2}) {
         for (const Polygon* near : at(end)) {
-          if (std::find(around_.begin(), around_.end(), near) == around_.end())
-            around_.push_back(near);
+          std::uint32_t& mark = aroundMark_[static_cast<std::size_t>(near->tag)];
+          if (mark == aroundStamp_) continue;
+          mark = aroundStamp_;
+          around_.push_back(near);
         }
       }
     }

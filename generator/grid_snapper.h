@@ -117,6 +117,8 @@ class GridSnapper {
   // The pieces around the current point, once a trial needs them.
   std::vector<const Polygon*> around_;
   bool aroundKnown_ = false;
+  std::vector<std::uint32_t> aroundMark_;  // by polygon tag, stamp of the last CollectAround
+  std::uint32_t aroundStamp_ = 0;
   float startX_ = 0;
   float startY_ = 0;
 

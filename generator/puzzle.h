@@ -67,6 +67,8 @@ class Polygon {
  public:
   std::vector<Point2D*> points;  // no particular order until the writer chains them clockwise
   std::vector<Edge2D*> edges;    // an edge between two polygons is one object in both lists
+  // As Point2D::tag: a number a step of the generator may give the polygon for its own tables.
+  mutable int tag = -1;
 
   void AddPoint(Point2D* point);  // skipped when an equal point is already there
   void AddEdge(Edge2D* edge);     // adds both ends, then the edge (no duplicate check)

@@ -23,12 +23,19 @@
 namespace quorrel {
 namespace {
 
+// A puzzle as a new generate run cuts it: its snapping passes and rules.
+std::unique_ptr<Puzzle> NewRunPuzzle(int pieces, RandomSource& random, std::string* error) {
+  return PuzzleCreator::CreatePuzzle(pieces, random, error, SnapMethod::Fast,
+                                     tools::kSnapPassesOfNewRuns,
+                                     tools::SnapRulesOf(tools::kGeneratorVersionOfNewRuns));
+}
+
 void BM_Level(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   RandomSource random(77);
   for (auto _ : state) {
     std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random, &error);
+    auto puzzle = NewRunPuzzle(pieces, random, &error);
     if (puzzle == nullptr) continue;
     auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
     if (!triangles) continue;
@@ -49,7 +56,7 @@ double SecondsPerLevel(int pieces, std::uint64_t seed, bool count) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < levels; ++i) {
     std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random, &error);
+    auto puzzle = NewRunPuzzle(pieces, random, &error);
     if (puzzle == nullptr) continue;
     auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
     if (!triangles) continue;

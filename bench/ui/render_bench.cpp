@@ -84,8 +84,7 @@ struct FontPaths {
   std::string regular, semiBold, icons;
 };
 FontPaths Fonts() {
-  std::string error;
-  const std::string fallback = sdl::FindFontFile(&error);
+  const std::string fallback = sdl::FindFontFile().ValueOr("");
   const sdl::FontFiles files = sdl::FindFontFiles(fallback);
   return {files.regular, files.semiBold, files.icons};
 }
@@ -169,10 +168,9 @@ struct Game {
     if (!StartSdl() || window.renderer == nullptr) return false;
     sdlRenderer = std::make_unique<sdl::SdlRenderer>(window.renderer, 720.0f, 1280.0f, path);
     const FontPaths fonts = Fonts();
-    std::string error;
-    if (!sdlRenderer->OpenFont(FontFace::Regular, fonts.regular, &error) ||
-        !sdlRenderer->OpenFont(FontFace::SemiBold, fonts.semiBold, &error) ||
-        !sdlRenderer->OpenFont(FontFace::Icons, fonts.icons, &error)) {
+    if (!sdlRenderer->OpenFont(FontFace::Regular, fonts.regular) ||
+        !sdlRenderer->OpenFont(FontFace::SemiBold, fonts.semiBold) ||
+        !sdlRenderer->OpenFont(FontFace::Icons, fonts.icons)) {
       return false;
     }
     renderer = std::make_unique<CapturingRenderer>(*sdlRenderer);
@@ -238,10 +236,9 @@ class Reference {
              const CapturingRenderer& origins) {
     if (window_.renderer == nullptr) return false;
     const FontPaths fonts = Fonts();
-    std::string error;
-    if (!text_.Open(FontFace::Regular, fonts.regular, &error) ||
-        !text_.Open(FontFace::SemiBold, fonts.semiBold, &error) ||
-        !text_.Open(FontFace::Icons, fonts.icons, &error)) {
+    if (!text_.Open(FontFace::Regular, fonts.regular) ||
+        !text_.Open(FontFace::SemiBold, fonts.semiBold) ||
+        !text_.Open(FontFace::Icons, fonts.icons)) {
       return false;
     }
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_.window);

@@ -2,7 +2,8 @@
 // Document stores for tests and headless runs, with no file and no server.
 //
 // MakeMemoryDocumentEngine: an engine that keeps documents in memory and behaves exactly as the
-// SQLite and PostgreSQL engines do (the backend test table runs against it too).
+// SQLite and PostgreSQL engines do (the backend test table runs against it too); like SQLite's it
+// has no roles, so it takes no schema (a device's view of it: device_document_engine.h).
 //
 // RecordingDocumentStore: the asynchronous store over such an engine, run on the calling thread
 // (no worker), so a test decides when results arrive: each operation's result reaches its future

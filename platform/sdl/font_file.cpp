@@ -14,9 +14,10 @@ extern char** environ;
 
 namespace quorrel::sdl {
 
-bool RunForOutput(const char* const* argv, std::string* output) {
+Result<std::string> RunForOutput(const char* const* argv) {
+  const std::string program = argv[0];
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  if (pipe2(fds, O_CLOEXEC) != 0) return Error{"cannot start " + program};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -29,14 +30,14 @@ bool RunForOutput(const char* const* argv, std::string* output) {
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    return false;
+    return Error{"cannot start " + program};
   }
   std::array<char, 512> buffer{};
-  output->clear();
+  std::string output;
   for (;;) {
     const ssize_t n = read(fds[0], buffer.data(), buffer.size());
     if (n > 0) {
-      output->append(buffer.data(), static_cast<std::size_t>(n));
+      output.append(buffer.data(), static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -47,26 +48,24 @@ bool RunForOutput(const char* const* argv, std::string* output) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Error{program + " failed"};
+  return output;
 }
 
-std::string FindFontFile(std::string* error) {
+Result<std::string> FindFontFile() {
   const std::string family = kFontFamily;
   // The package's own path first: asking fontconfig starts a program, which costs more than the
   // rest of the game's start-up.
-  if (files::Exists(kStandardFontPath)) return kStandardFontPath;
+  if (files::Exists(kStandardFontPath)) return std::string(kStandardFontPath);
   static constexpr const char* kArgv[] = {"fc-match", "-f", "%{file}", kFontFamily, nullptr};
-  std::string matched;
   // fc-match always answers with some font; only take it when it is the family we asked for.
-  if (RunForOutput(kArgv, &matched) && matched.find("DejaVuSans.ttf") != std::string::npos &&
-      files::Exists(matched)) {
+  if (Result<std::string> matched = RunForOutput(kArgv);
+      matched && matched.value().find("DejaVuSans.ttf") != std::string::npos &&
+      files::Exists(matched.value())) {
     return matched;
   }
-  if (error != nullptr) {
-    *error = "The font " + family + " was not found (neither through fontconfig nor at " +
-             kStandardFontPath + "). Install the package fonts-dejavu-core.";
-  }
-  return {};
+  return Error{"The font " + family + " was not found (neither through fontconfig nor at " +
+               kStandardFontPath + "). Install the package fonts-dejavu-core."};
 }
 
 namespace {
@@ -76,10 +75,10 @@ namespace {
 std::string FindFace(const char* pattern, const char* expected, const char* standardPath) {
   if (files::Exists(standardPath)) return standardPath;
   const char* argv[] = {"fc-match", "-f", "%{file}", pattern, nullptr};
-  std::string matched;
-  if (RunForOutput(argv, &matched) && matched.find(expected) != std::string::npos &&
-      files::Exists(matched)) {
-    return matched;
+  Result<std::string> matched = RunForOutput(argv);
+  if (matched && matched.value().find(expected) != std::string::npos &&
+      files::Exists(matched.value())) {
+    return std::move(matched).value();
   }
   return {};
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel::sdl {
 
 inline constexpr const char* kFontFamily = "DejaVu Sans";
@@ -18,8 +20,9 @@ inline constexpr const char* kIconFontPath =
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 
 // DejaVu Sans at its package's path, else as fontconfig (fc-match, run directly with a fixed
-// argument vector) finds it. Empty, with the reason in `error`, when neither gives a readable file.
-std::string FindFontFile(std::string* error);
+// argument vector) finds it; fails with the advice to install it when neither gives a readable
+// file.
+Result<std::string> FindFontFile();
 
 struct FontFiles {
   std::string regular;
@@ -35,8 +38,8 @@ FontFiles FindFontFiles(const std::string& fallback);
 // The faces of `found` left empty become `fallback`, with one warning naming them all.
 FontFiles FallBackToDejaVu(FontFiles found, const std::string& fallback);
 
-// Runs `argv` (no shell) and returns what it wrote to its standard output, or nothing when it
-// could not be started or did not exit with 0.
-bool RunForOutput(const char* const* argv, std::string* output);
+// Runs `argv` (no shell) and returns what it wrote to its standard output; fails when it could
+// not be started or did not exit with 0.
+Result<std::string> RunForOutput(const char* const* argv);
 
 }  // namespace quorrel::sdl

@@ -13,22 +13,14 @@ void AppendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
-              std::string* error) {
-  if (width <= 0 || height <= 0 || rgba == nullptr) {
-    if (error != nullptr) *error = "nothing to write";
-    return false;
-  }
+Result<void> WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
+  if (width <= 0 || height <= 0 || rgba == nullptr) return Error{"nothing to write"};
   // Encoded in memory and written atomically, so a failed or interrupted write never leaves a
   // broken picture where an earlier one stood.
   std::string encoded;
-  if (stbi_write_png_to_func(&AppendBytes, &encoded, width, height, 4, rgba, width * 4) == 0) {
-    if (error != nullptr) *error = "cannot encode the picture for " + path;
-    return false;
-  }
-  const Result<void> written = files::WriteText(path, encoded);
-  if (!written && error != nullptr) *error = written.error();
-  return written.ok();
+  if (stbi_write_png_to_func(&AppendBytes, &encoded, width, height, 4, rgba, width * 4) == 0)
+    return Error{"cannot encode the picture for " + path};
+  return files::WriteText(path, encoded);
 }
 
 }  // namespace quorrel::sdl

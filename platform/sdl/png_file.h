@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/result.h"
+
 namespace quorrel::sdl {
 
 // `rgba` holds `height` rows from the top, `width * 4` bytes each.
-bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
-              std::string* error);
+Result<void> WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
 
 }  // namespace quorrel::sdl

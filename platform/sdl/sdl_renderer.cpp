@@ -748,23 +748,18 @@ void SdlRenderer::EndFrame() {
   inRegion_ = false;
 }
 
-bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>* rgba, std::string* error) {
-  if (outputWidth_ <= 0 || outputHeight_ <= 0) {
-    if (error != nullptr) *error = "the output has no size";
-    return false;
-  }
+Result<std::vector<std::uint8_t>> SdlRenderer::ReadPixels() {
+  if (outputWidth_ <= 0 || outputHeight_ <= 0) return Error{"the output has no size"};
   FillPendingViewport();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  rgba->assign(static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_) * 4,
-               0);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba->data(),
-                           outputWidth_ * 4) != 0) {
-    if (error != nullptr) *error = std::string("cannot read the drawn frame: ") + SDL_GetError();
-    return false;
-  }
+  std::vector<std::uint8_t> rgba(
+      static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputHeight_) * 4, 0);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                           outputWidth_ * 4) != 0)
+    return Error{std::string("cannot read the drawn frame: ") + SDL_GetError()};
   // The screen is opaque; window surfaces often leave the alpha byte undefined.
-  for (std::size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
-  return true;
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return rgba;
 }
 
 }  // namespace quorrel::sdl

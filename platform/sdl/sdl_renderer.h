@@ -45,9 +45,7 @@ class SdlRenderer final : public Renderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  bool OpenFont(FontFace face, const std::string& path, std::string* error) {
-    return text_.Open(face, path, error);
-  }
+  Result<void> OpenFont(FontFace face, const std::string& path) { return text_.Open(face, path); }
   // Reads the output size again (after a resize or a change of display density).
   void RefreshOutputSize();
   // A wide output gets a wide reference screen from the next RefreshOutputSize on.
@@ -61,7 +59,7 @@ class SdlRenderer final : public Renderer {
   int outputWidth() const { return outputWidth_; }
   int outputHeight() const { return outputHeight_; }
   // The whole output as RGBA rows from the top.
-  bool ReadPixels(std::vector<std::uint8_t>* rgba, std::string* error);
+  Result<std::vector<std::uint8_t>> ReadPixels();
 
   TextureHandle LoadTexture(const std::string& path) override;
   TextureHandle CreateTexture(int width, int height, const std::uint8_t* rgba) override;

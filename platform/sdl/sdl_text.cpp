@@ -20,28 +20,22 @@ SdlText::~SdlText() {
   for (OpenFace& face : faces_) CloseAll(face.fonts);
 }
 
-bool SdlText::Open(FontFace face, const std::string& fontPath, std::string* error) {
+Result<void> SdlText::Open(FontFace face, const std::string& fontPath) {
   std::size_t size = 0;
   void* data = SDL_LoadFile(fontPath.c_str(), &size);
-  if (data == nullptr) {
-    if (error != nullptr) *error = "cannot open the font " + fontPath + ": " + SDL_GetError();
-    return false;
-  }
+  if (data == nullptr) return Error{"cannot open the font " + fontPath + ": " + SDL_GetError()};
   std::vector<char> file(static_cast<char*>(data), static_cast<char*>(data) + size);
   SDL_free(data);
   TTF_Font* probe = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
                                    1, kProbePoints);
-  if (probe == nullptr) {
-    if (error != nullptr) *error = "cannot open the font " + fontPath + ": " + TTF_GetError();
-    return false;
-  }
+  if (probe == nullptr) return Error{"cannot open the font " + fontPath + ": " + TTF_GetError()};
   OpenFace& open = Face(face);
   CloseAll(open.fonts);
   open.file = std::move(file);
   open.heightPerPoint = static_cast<float>(TTF_FontHeight(probe)) / kProbePoints;
   open.fonts[kProbePoints] = probe;
   open.path = fontPath;
-  return true;
+  return {};
 }
 
 TTF_Font* SdlText::FontFor(FontFace face, float lineHeight) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/renderer.h"
+#include "platform/result.h"
 
 namespace quorrel::sdl {
 
@@ -24,7 +25,7 @@ class SdlText {
   SdlText& operator=(const SdlText&) = delete;
 
   // Opens a face's file once to learn how line height relates to point size.
-  bool Open(FontFace face, const std::string& fontPath, std::string* error);
+  Result<void> Open(FontFace face, const std::string& fontPath);
   bool isOpen(FontFace face) const { return !Face(face).path.empty(); }
 
   // Advance width in pixels of `text` on a line `lineHeight` pixels high.

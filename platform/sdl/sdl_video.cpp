@@ -74,7 +74,7 @@ std::optional<VideoEvent> ControllerKey(Uint8 button) {
 class SdlVideo final : public Video {
  public:
   ~SdlVideo() override;
-  bool Start(const VideoConfig& config, std::string* error);
+  Result<void> Start(const VideoConfig& config);
 
   std::vector<VideoEvent> PollEvents() override;
   void WaitForEvent(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
@@ -200,7 +200,7 @@ void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) co
   *width = std::max(kMinimumWindowWidth, static_cast<int>(static_cast<float>(*height) * aspect));
 }
 
-bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
+Result<void> SdlVideo::Start(const VideoConfig& config) {
   offscreen_ = config.offscreen;
   if (config.offscreen) {
     // No display needed, and no software OpenGL stack loaded behind the window surface.
@@ -223,9 +223,9 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
       SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log::Warning(std::string("[Video] No game controllers: ") + SDL_GetError());
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    *error = std::string("cannot start the video system: ") + SDL_GetError();
-    if (!config.offscreen) *error += std::string(".\n") + kNoDisplayAdvice;
-    return false;
+    std::string error = std::string("cannot start the video system: ") + SDL_GetError();
+    if (!config.offscreen) error += std::string(".\n") + kNoDisplayAdvice;
+    return Error{std::move(error)};
   }
   sdlStarted_ = true;
   wakeEvent_ = SDL_RegisterEvents(1);
@@ -234,14 +234,11 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
   const std::string driver =
       SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (!config.offscreen && (driver == "offscreen" || driver == "dummy" || driver.empty())) {
-    *error = "no display is available (SDL found only its \"" + driver + "\" video driver).\n" +
-             kNoDisplayAdvice;
-    return false;
+    return Error{"no display is available (SDL found only its \"" + driver + "\" video driver).\n" +
+                 kNoDisplayAdvice};
   }
-  if (TTF_Init() != 0) {
-    *error = std::string("cannot start the font library: ") + TTF_GetError();
-    return false;
-  }
+  if (TTF_Init() != 0)
+    return Error{std::string("cannot start the font library: ") + TTF_GetError()};
   ttfStarted_ = true;
 
   int width = 0;
@@ -265,10 +262,7 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     }
   }
   window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height, windowFlags);
-  if (window_ == nullptr) {
-    *error = std::string("cannot open the window: ") + SDL_GetError();
-    return false;
-  }
+  if (window_ == nullptr) return Error{std::string("cannot open the window: ") + SDL_GetError()};
   if (!config.offscreen) {
     // The window manager keeps the window no smaller than every screen needs.
     SDL_SetWindowMinimumSize(window_, kMinimumWindowWidth, kMinimumWindowHeight);
@@ -285,22 +279,17 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
     if (sdlRenderer_ == nullptr)
       sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (sdlRenderer_ == nullptr) {
-    *error = std::string("cannot make a renderer: ") + SDL_GetError();
-    return false;
-  }
+  if (sdlRenderer_ == nullptr)
+    return Error{std::string("cannot make a renderer: ") + SDL_GetError()};
   renderer_ = std::make_unique<sdl::SdlRenderer>(
       sdlRenderer_, config.referenceWidth, config.referenceHeight,
       config.blendEverything ? sdl::DrawingPath::Blended : sdl::DrawingPath::Cheap);
   renderer_->WidenForWideOutputs(config.widenForWideWindows);
   renderer_->SetContentFolder(config.contentFolder);
 
-  std::string fontError;
-  const std::string font = sdl::FindFontFile(&fontError);
-  if (font.empty()) {
-    *error = fontError;
-    return false;
-  }
+  const Result<std::string> found = sdl::FindFontFile();
+  if (!found) return Error{found.error()};
+  const std::string& font = found.value();
   const sdl::FontFiles faces = sdl::FindFontFiles(font);
   if (!faces.warning.empty()) log::Warning(faces.warning);
   // A face whose file cannot be opened after all falls back to DejaVu Sans too.
@@ -308,14 +297,12 @@ bool SdlVideo::Start(const VideoConfig& config, std::string* error) {
                                                             {FontFace::SemiBold, &faces.semiBold},
                                                             {FontFace::Icons, &faces.icons}};
   for (const auto& [face, path] : wanted) {
-    if (renderer_->OpenFont(face, *path, &fontError)) continue;
-    log::Warning(fontError + "; drawing with DejaVu Sans instead.");
-    if (!renderer_->OpenFont(face, font, &fontError)) {
-      *error = fontError;
-      return false;
-    }
+    const Result<void> opened = renderer_->OpenFont(face, *path);
+    if (opened) continue;
+    log::Warning(opened.error() + "; drawing with DejaVu Sans instead.");
+    QUORREL_TRY(renderer_->OpenFont(face, font));
   }
-  return true;
+  return {};
 }
 
 VideoEvent SdlVideo::PointerAtWindowPoint(VideoEventType type, float x, float y,
@@ -526,13 +513,10 @@ void SdlVideo::Wake() {
 }
 
 Result<void> SdlVideo::SaveScreenshot(const std::string& path) {
-  std::vector<std::uint8_t> rgba;
-  std::string error;
-  if (!renderer_->ReadPixels(&rgba, &error)) return Error{error};
-  if (!sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(), rgba.data(),
-                     &error))
-    return Error{error};
-  return {};
+  const Result<std::vector<std::uint8_t>> rgba = renderer_->ReadPixels();
+  if (!rgba) return Error{rgba.error()};
+  return sdl::WritePng(path, renderer_->outputWidth(), renderer_->outputHeight(),
+                       rgba.value().data());
 }
 
 void SdlVideo::ToggleFullscreen() {
@@ -626,8 +610,7 @@ bool ShowErrorMessageBox(const std::string& title, const std::string& text) {
 
 Result<std::unique_ptr<Video>> MakeSdlVideo(const VideoConfig& config) {
   auto video = std::make_unique<SdlVideo>();
-  std::string reason;
-  if (!video->Start(config, &reason)) return Error{reason};
+  QUORREL_TRY(video->Start(config));
   return std::unique_ptr<Video>(std::move(video));
 }
 

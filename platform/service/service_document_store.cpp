@@ -60,9 +60,11 @@ std::string Refusal(const HttpResponse& response) {
 // what it uses.
 class Core {
  public:
-  Core(ServiceStoreOptions options, std::unique_ptr<DocumentEngine> local, HttpClientFactory http,
+  Core(ServiceStoreOptions options, ServiceCollections collections,
+       std::unique_ptr<DocumentEngine> local, HttpClientFactory http,
        std::shared_ptr<ReplyBook> book)
       : options_(std::move(options)),
+        collections_(std::move(collections)),
         local_(std::move(local)),
         makeHttp_(std::move(http)),
         book_(std::move(book)) {}
@@ -96,7 +98,7 @@ class Core {
 
   // Operations, on the worker.
   DocumentEngine& local() { return *local_; }
-  const ServiceCollections& collections() const { return options_.collections; }
+  const ServiceCollections& collections() const { return collections_; }
   void RememberUser(std::string_view id);
   void Enqueue(const char* kind, const char* method, std::string body);
   template <typename T>
@@ -141,6 +143,7 @@ class Core {
   }
 
   ServiceStoreOptions options_;
+  ServiceCollections collections_;
   std::unique_ptr<DocumentEngine> local_;
   HttpClientFactory makeHttp_;
   std::shared_ptr<ReplyBook> book_;
@@ -234,7 +237,7 @@ void Core::Register() {
     Succeeded();
     // The service starts the device as a guest: it gets the player's document as it is here.
     if (!userId_.empty()) {
-      const Result<DocumentSnapshot> mine = local_->Read(options_.collections.player, userId_);
+      const Result<DocumentSnapshot> mine = local_->Read(collections_.player, userId_);
       if (mine.ok() && mine.value().exists)
         Enqueue("user", "PUT", DocumentFieldsToJson(mine.value().fields));
     }
@@ -491,13 +494,14 @@ std::optional<Snapshots> LeaderboardEntries(const JsonNode& root, const std::str
 
 class ServiceStore final : public ServiceDocumentStore {
  public:
-  ServiceStore(ServiceStoreOptions options, std::unique_ptr<DocumentEngine> local,
-               HttpClientFactory http, MainThreadQueue& queue)
+  ServiceStore(ServiceStoreOptions options, ServiceCollections collections,
+               std::unique_ptr<DocumentEngine> local, HttpClientFactory http,
+               MainThreadQueue& queue)
       : queue_(queue),
         quitWait_(options.quitWaitMilliseconds),
         book_(std::make_shared<ReplyBook>()),
-        core_(
-            std::make_shared<Core>(std::move(options), std::move(local), std::move(http), book_)) {
+        core_(std::make_shared<Core>(std::move(options), std::move(collections), std::move(local),
+                                     std::move(http), book_)) {
     worker_ = std::thread([core = core_] { core->Run(); });
   }
 
@@ -657,11 +661,11 @@ class ServiceStore final : public ServiceDocumentStore {
 }  // namespace
 
 std::unique_ptr<ServiceDocumentStore> MakeServiceDocumentStore(
-    ServiceStoreOptions options, std::unique_ptr<DocumentEngine> local, HttpClientFactory http,
-    MainThreadQueue& queue) {
+    ServiceStoreOptions options, ServiceCollections collections,
+    std::unique_ptr<DocumentEngine> local, HttpClientFactory http, MainThreadQueue& queue) {
   while (!options.address.empty() && options.address.back() == '/') options.address.pop_back();
-  return std::make_unique<ServiceStore>(std::move(options), std::move(local), std::move(http),
-                                        queue);
+  return std::make_unique<ServiceStore>(std::move(options), std::move(collections),
+                                        std::move(local), std::move(http), queue);
 }
 
 Result<std::string> ChooseServiceAddress(std::string_view setting) {

@@ -55,8 +55,7 @@ struct ServiceCollections {
 };
 
 struct ServiceStoreOptions {
-  std::string address;  // "http://host:port" or "https://...", without a path
-  ServiceCollections collections;
+  std::string address;     // "http://host:port" or "https://...", without a path
   std::string dataFolder;  // where kServiceDeviceFile lives
   int requestTimeoutMilliseconds = 5000;
   int firstRetryMilliseconds = 1000;  // back-off after a failed push, doubled up to the longest
@@ -75,11 +74,12 @@ class ServiceDocumentStore : public DocumentStore {
   virtual void PushNow() = 0;
 };
 
-// `http` makes the client the worker uses, over the worker's own queue; `queue` is the game's,
-// through which every future completes, and must outlive the store.
+// `collections` names what the routes stand for; `http` makes the client the worker uses, over the
+// worker's own queue; `queue` is the game's, through which every future completes, and must
+// outlive the store.
 std::unique_ptr<ServiceDocumentStore> MakeServiceDocumentStore(
-    ServiceStoreOptions options, std::unique_ptr<DocumentEngine> local, HttpClientFactory http,
-    MainThreadQueue& queue);
+    ServiceStoreOptions options, ServiceCollections collections,
+    std::unique_ptr<DocumentEngine> local, HttpClientFactory http, MainThreadQueue& queue);
 
 // The service address: kServiceAddressVariable wins over `setting` (online.service_address);
 // empty when neither names one; an error for anything but an http(s) address without a path.

@@ -1,8 +1,10 @@
 #pragma once
 // The embedded document store: one SQLite file (in the data folder for the game), WAL mode, each
 // write its own transaction. Documents and their fields are rows of two tables; the ordered query
-// is served by an index on (collection, field name, number, id) that matches it exactly. A file
-// of an older schema is brought up to date when opened; one of a newer schema is refused.
+// is served by an index on (collection, field name, number, id) that matches it exactly, for
+// every field, and a file has no roles: so unlike the PostgreSQL engine it takes no document
+// schema (platform/document_schema.h). A file of an older schema version is brought up to date
+// when opened; one of a newer version is refused.
 
 #include <memory>
 #include <string>

@@ -89,9 +89,10 @@ class Drawing {
   Drawing(bool blendEverything, int width, int height) {
     testing::UseDataFolder(data_.path());
     testing::UseContentFolder(testing::SourceDir() + "/content");
-    std::string error;
-    video_ = testing::MakeOffscreenVideo(width, height, &error, blendEverything);
-    EXPECT_NE(video_, nullptr) << error;
+    Result<std::unique_ptr<Video>> made =
+        testing::MakeOffscreenVideo(width, height, blendEverything);
+    EXPECT_TRUE(made) << made.error();
+    if (made) video_ = std::move(made).value();
     EngineOptions options;
     options.randomSeed = 11;
     engine_ = std::make_unique<Engine>(std::move(options));

@@ -152,9 +152,9 @@ TEST_F(EngagementRun, TheShareNoticeStandsClearOfTheBannerAndTheHomeScreensContr
 }
 
 TEST(ClipboardShare, ThePressLeavesExactlyTheInvitationOnTheClipboard) {
-  std::string error;
-  std::unique_ptr<Video> video = testing::MakeOffscreenVideo(90, 160, &error);
-  ASSERT_NE(video, nullptr) << error;
+  Result<std::unique_ptr<Video>> made = testing::MakeOffscreenVideo(90, 160);
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Video> video = std::move(made).value();
   ASSERT_TRUE(video->SetClipboardText("something else"));
   const std::unique_ptr<Share> share = MakeClipboardShare();
   Engine engine;

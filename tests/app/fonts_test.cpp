@@ -36,9 +36,9 @@ TEST(Fonts, AMissingFaceFallsBackToDejaVuWithOneWarningNamingIt) {
 }
 
 TEST(Fonts, EveryFaceFoundOnThisMachineIsAReadableFile) {
-  std::string error;
-  const std::string dejavu = sdl::FindFontFile(&error);
-  ASSERT_FALSE(dejavu.empty()) << error;
+  const Result<std::string> found = sdl::FindFontFile();
+  ASSERT_TRUE(found) << found.error();
+  const std::string& dejavu = found.value();
   const sdl::FontFiles faces = sdl::FindFontFiles(dejavu);
   for (const std::string& path : {faces.regular, faces.semiBold, faces.icons}) {
     EXPECT_TRUE(files::Exists(path)) << path;

@@ -29,9 +29,9 @@ bool AsksForRedraw(const std::vector<VideoEvent>& events) {
 }
 
 TEST(Fullscreen, EveryChangeOfTheOutputSizeDrawsTheNextFrameWhole) {
-  std::string error;
-  const std::unique_ptr<Video> video = testing::MakeOffscreenVideo(180, 320, &error);
-  ASSERT_NE(video, nullptr) << error;
+  Result<std::unique_ptr<Video>> made = testing::MakeOffscreenVideo(180, 320);
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Video> video = std::move(made).value();
   video->PollEvents();  // what the new window reported about itself
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   const int width = video->outputWidth();

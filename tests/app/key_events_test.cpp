@@ -47,9 +47,9 @@ SDL_Event ButtonDown(SDL_GameControllerButton button) {
 }
 
 TEST(KeyEvents, KeysAndControllerButtonsArriveAsNamedKeys) {
-  std::string error;
-  const auto video = testing::MakeOffscreenVideo(180, 320, &error);
-  ASSERT_NE(video, nullptr) << error;
+  Result<std::unique_ptr<Video>> made = testing::MakeOffscreenVideo(180, 320);
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Video> video = std::move(made).value();
   video->PollEvents();  // what the new window reported about itself
   const struct {
     const char* what;

@@ -91,10 +91,10 @@ void DrawBoard(Scene& scene, GameObject& canvas, LevelData& level) {
 TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
   testing::ScopedDataFolder data;
   testing::ScopedShippedContent content;
-  std::string error;
   // Half the reference size: one pixel is two reference units.
-  std::unique_ptr<Video> video = testing::MakeOffscreenVideo(360, 640, &error);
-  ASSERT_NE(video, nullptr) << error;
+  Result<std::unique_ptr<Video>> made = testing::MakeOffscreenVideo(360, 640);
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Video> video = std::move(made).value();
   const std::string shot = data.File("board.png");
   {
     Engine engine;
@@ -150,9 +150,9 @@ TEST(OffscreenBoard, DrawsPiecesAndGridLinesWhereTheyBelong) {
 // the picture's edge (1.0000001); SDL refuses such a draw whole, and the piece went missing.
 TEST(OffscreenBoard, APictureCoordinateARoundingErrorPastTheEdgeStillDraws) {
   testing::ScopedDataFolder data;
-  std::string error;
-  std::unique_ptr<Video> video = testing::MakeOffscreenVideo(90, 160, &error);
-  ASSERT_NE(video, nullptr) << error;
+  Result<std::unique_ptr<Video>> made = testing::MakeOffscreenVideo(90, 160);
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Video> video = std::move(made).value();
   Renderer& renderer = video->renderer();
   std::vector<std::uint8_t> rgba(4 * 4 * 4, 0);
   for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 3] = 255;

@@ -9,19 +9,14 @@
 
 namespace quorrel::testing {
 
-inline std::unique_ptr<Video> MakeOffscreenVideo(int width, int height, std::string* error,
-                                                 bool blendEverything = false) {
+inline Result<std::unique_ptr<Video>> MakeOffscreenVideo(int width, int height,
+                                                         bool blendEverything = false) {
   VideoConfig config;
   config.offscreen = true;
   config.width = width;
   config.height = height;
   config.blendEverything = blendEverything;
-  Result<std::unique_ptr<Video>> made = MakeSdlVideo(config);
-  if (!made) {
-    if (error != nullptr) *error = made.error();
-    return nullptr;
-  }
-  return std::move(made).value();
+  return MakeSdlVideo(config);
 }
 
 }  // namespace quorrel::testing

@@ -23,9 +23,9 @@ class WindowedGame {
   void Start(int width, int height) {
     Result<GameSceneSetup> setup = LoadGameSceneSetup();
     ASSERT_TRUE(setup.ok()) << setup.error();
-    std::string error;
-    video = MakeOffscreenVideo(width, height, &error);
-    ASSERT_NE(video, nullptr) << error;
+    Result<std::unique_ptr<Video>> made = MakeOffscreenVideo(width, height);
+    ASSERT_TRUE(made) << made.error();
+    video = std::move(made).value();
     engine = std::make_unique<Engine>();
     ui = std::make_unique<UISystem>(*engine, &video->renderer());
     RegisterGameScene(*engine, std::move(setup.value()), SceneServices{.audio = &audio});

@@ -34,7 +34,6 @@ class ServiceStoreTest : public ::testing::Test {
   std::unique_ptr<ServiceDocumentStore> Open(const std::string& address) {
     ServiceStoreOptions options;
     options.address = address;
-    options.collections = GameServiceCollections();
     options.dataFolder = folder_.path();
     options.requestTimeoutMilliseconds = 5000;
     options.firstRetryMilliseconds = 10;
@@ -42,7 +41,7 @@ class ServiceStoreTest : public ::testing::Test {
     SqliteStoreOptions local;
     local.path = folder_.File("documents.db");
     return MakeServiceDocumentStore(
-        options, MakeSqliteDocumentEngine(local),
+        options, GameServiceCollections(), MakeSqliteDocumentEngine(local),
         [](MainThreadQueue& queue) { return MakeCurlHttpClient(HttpSettings{}, queue); }, queue_);
   }
 
