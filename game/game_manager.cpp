@@ -46,9 +46,6 @@ void GameManager::Awake() {
     analytics_.SetContext(context);
     if (http_ == nullptr) http_ = context->http;
   }
-  model_.progress().unlockedPacks.clear();
-  model_.progress().packLastCompletedLevel.clear();
-  model_.progress().levelSaveDatas.clear();
   if (!LoadSave()) model_.progress().StartFresh(settings_.numLevelsBetweenAds, NowMilliseconds());
   modelConnections_.Add(model_.levelStarted.Connect([this] {
     analytics_.Started(Session().Level()->Id(), Engine::Get().clock().time());
@@ -106,7 +103,7 @@ std::shared_ptr<LevelSaveData> GameManager::GetLevelSaveData(LevelData& levelDat
 }
 
 void GameManager::ForgetLevelSaveData(const LevelData& level) {
-  model_.progress().levelSaveDatas.erase(level.Id());
+  model_.progress().ForgetLevelSaveData(level.Id());
 }
 
 std::shared_ptr<LevelSaveData> GameManager::CreateLevelSaveData(LevelData& levelData) {

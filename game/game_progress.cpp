@@ -30,13 +30,13 @@ bool GameManager::IsPackLocked(const PackInfo& pack) const {
 
 bool GameManager::TryUnlockPackWithCoins(const PackInfo& pack) {
   // A pack that is already bought is not paid for twice (a repeated purchase tap).
-  if (model_.progress().unlockedPacks.contains(pack.packId)) return true;
+  if (model_.progress().unlockedPacks().contains(pack.packId)) return true;
   // The price and the pack go into one write: a save with the coins gone and the pack still
   // locked would charge the player for nothing.
   SaveBatch batch;
   CurrencyManager* currencies = CurrencyManager::Instance();
   if (currencies == nullptr || !currencies->TrySpend("coins", pack.unlockAmount)) return false;
-  model_.progress().unlockedPacks.insert(pack.packId);
+  model_.progress().UnlockPack(pack.packId);
   SaveManager::SaveProgress();
   return true;
 }

@@ -40,18 +40,18 @@ void BundleScreen::Initialize() {
   if (packListContainer != nullptr && containerTemplate) {
     GameObject& copy =
         scene().Instantiate(containerTemplate, packListContainer->gameObject().parent());
-    packListContainerClone = &copy.rectTransform();
+    packListContainerClone_ = &copy.rectTransform();
   }
-  packListPools.clear();
+  packListPools_.clear();
   if (GameManager::Exists()) {
     for (const BundleInfo& bundle : GameManager::Instance()->BundleInfos()) {
-      packListPools.push_back(
+      packListPools_.push_back(
           std::make_unique<ObjectPool>(TemplateFor(bundle), 1, &pools, PoolBehaviour::Deactivate));
     }
   }
-  previousBundleIndex = -1;
+  previousBundleIndex_ = -1;
   SetBundleIndex(0);
-  ActivePackListContainer = packListContainer;
+  activePackListContainer_ = packListContainer;
 }
 
 void BundleScreen::Show(bool back, bool immediate) {
@@ -60,7 +60,7 @@ void BundleScreen::Show(bool back, bool immediate) {
 }
 
 void BundleScreen::SetBundleIndex(int index) {
-  currentBundleIndex = index;
+  currentBundleIndex_ = index;
   if (!GameManager::Exists()) return;
   BundleInfo* bundle =
       index < 0 ? nullptr : GameManager::Instance()->Bundle(static_cast<std::size_t>(index));
@@ -72,40 +72,40 @@ void BundleScreen::SetBundleIndex(int index) {
 }
 
 void BundleScreen::OnLeftButtonClicked() {
-  if (isAnimatingContainers || currentBundleIndex <= 0) return;
-  previousBundleIndex = currentBundleIndex;
-  SetBundleIndex(currentBundleIndex - 1);
+  if (isAnimatingContainers_ || currentBundleIndex_ <= 0) return;
+  previousBundleIndex_ = currentBundleIndex_;
+  SetBundleIndex(currentBundleIndex_ - 1);
   UpdateUI(true);
 }
 
 void BundleScreen::OnRightButtonClicked() {
-  if (isAnimatingContainers || !GameManager::Exists()) return;
-  if (currentBundleIndex + 1 >= static_cast<int>(GameManager::Instance()->BundleInfos().size()))
+  if (isAnimatingContainers_ || !GameManager::Exists()) return;
+  if (currentBundleIndex_ + 1 >= static_cast<int>(GameManager::Instance()->BundleInfos().size()))
     return;
-  previousBundleIndex = currentBundleIndex;
-  SetBundleIndex(currentBundleIndex + 1);
+  previousBundleIndex_ = currentBundleIndex_;
+  SetBundleIndex(currentBundleIndex_ + 1);
   UpdateUI(true);
 }
 
 RectTransform& BundleScreen::OtherContainer() const {
-  return ActivePackListContainer == packListContainerClone ? *packListContainer
-                                                           : *packListContainerClone;
+  return activePackListContainer_ == packListContainerClone_ ? *packListContainer
+                                                             : *packListContainerClone_;
 }
 
 void BundleScreen::UpdateUI(bool animate) {
-  if (!GameManager::Exists() || ActivePackListContainer == nullptr ||
-      packListContainerClone == nullptr)
+  if (!GameManager::Exists() || activePackListContainer_ == nullptr ||
+      packListContainerClone_ == nullptr)
     return;
   BundleInfo* shown =
-      currentBundleIndex < 0
+      currentBundleIndex_ < 0
           ? nullptr
-          : GameManager::Instance()->Bundle(static_cast<std::size_t>(currentBundleIndex));
+          : GameManager::Instance()->Bundle(static_cast<std::size_t>(currentBundleIndex_));
   if (shown == nullptr) return;
-  RectTransform& container = animate ? OtherContainer() : *ActivePackListContainer;
+  RectTransform& container = animate ? OtherContainer() : *activePackListContainer_;
   ObjectPool::ReturnChildObjectsToPool(container.gameObject());
   BundleInfo& bundle = *shown;
   UpdateBundleHeader(bundle, animate);
-  ObjectPool& pool = *packListPools[static_cast<std::size_t>(currentBundleIndex)];
+  ObjectPool& pool = *packListPools_[static_cast<std::size_t>(currentBundleIndex_)];
   for (PackInfo& pack : bundle.packInfos) {
     PackListItem* row = pool.GetObject<PackListItem>(&container.gameObject());
     if (row == nullptr) continue;
@@ -122,15 +122,15 @@ void BundleScreen::UpdateUI(bool animate) {
   container.anchoredPosition.y = 0;
   if (animate) {
     const float w = rectTransform().rect().width;
-    const bool forward = previousBundleIndex <= currentBundleIndex;
+    const bool forward = previousBundleIndex_ <= currentBundleIndex_;
     if (packListScrollRect != nullptr) packListScrollRect->SetEnabled(false);
-    isAnimatingContainers = true;
-    Slide(*ActivePackListContainer, 0, forward ? -w : w, false);
+    isAnimatingContainers_ = true;
+    Slide(*activePackListContainer_, 0, forward ? -w : w, false);
     Slide(container, forward ? w : -w, 0, true);
   } else {
     container.anchoredPosition.x = 0;
   }
-  ActivePackListContainer = &container;
+  activePackListContainer_ = &container;
 }
 
 void BundleScreen::Slide(RectTransform& container, float from, float to, bool last) {
@@ -141,7 +141,7 @@ void BundleScreen::Slide(RectTransform& container, float from, float to, bool la
   if (last) {
     slide.OnAnimationFinished = [this](GameObject&) {
       if (packListScrollRect != nullptr) packListScrollRect->SetEnabled(true);
-      isAnimatingContainers = false;
+      isAnimatingContainers_ = false;
     };
   }
   slide.Play();
@@ -150,9 +150,9 @@ void BundleScreen::Slide(RectTransform& container, float from, float to, bool la
 void BundleScreen::UpdateBundleHeader(BundleInfo& bundle, bool animate) {
   const int count =
       GameManager::Exists() ? static_cast<int>(GameManager::Instance()->BundleInfos().size()) : 0;
-  if (leftBundleButton != nullptr) leftBundleButton->SetInteractable(currentBundleIndex > 0);
+  if (leftBundleButton != nullptr) leftBundleButton->SetInteractable(currentBundleIndex_ > 0);
   if (rightBundleButton != nullptr)
-    rightBundleButton->SetInteractable(currentBundleIndex < count - 1);
+    rightBundleButton->SetInteractable(currentBundleIndex_ < count - 1);
   if (bundleText == nullptr) return;
   if (animate) {
     UIAnimation::SwapText(*bundleText, bundle.bundleName, kHeaderFadeSeconds);
@@ -177,9 +177,9 @@ void BundleScreen::OnPackItemSelected(int /*index*/, const std::any& data) {
     PopupManager::Instance()->Show(popup_id::kNotEnoughStars,
                                    NotEnoughStarsData{&pack}.ToPopupData());
   } else if (pack.unlockType == PackUnlockType::Coins) {
-    BundleInfo* bundle = currentBundleIndex < 0
+    BundleInfo* bundle = currentBundleIndex_ < 0
                              ? nullptr
-                             : game.Bundle(static_cast<std::size_t>(currentBundleIndex));
+                             : game.Bundle(static_cast<std::size_t>(currentBundleIndex_));
     PopupManager::Instance()->Show(popup_id::kPurchasePack,
                                    PurchasePackData{bundle, &pack}.ToPopupData(),
                                    [this](bool cancelled, const PopupData& out) {

@@ -36,12 +36,6 @@ class BundleScreen : public Screen {
   Image* rightGroup = nullptr;
   Color disabledImg = Color::Clear();
   Color activeImg = Color::Clear();
-  std::vector<std::unique_ptr<ObjectPool>> packListPools;
-  int previousBundleIndex = -1;
-  int currentBundleIndex = 0;
-  bool isAnimatingContainers = false;
-  RectTransform* packListContainerClone = nullptr;
-  RectTransform* ActivePackListContainer = nullptr;
 
   // The row templates by name (a bundle's packListItemTemplate), and the maker of a list
   // container (called for the first container and for its copy).
@@ -59,12 +53,26 @@ class BundleScreen : public Screen {
   void OnPackItemSelected(int index, const std::any& data);
   void OnPurchasePackPopupClosed(bool cancelled, const std::vector<std::any>& outData);
 
+  // The bundle shown, and whether the lists are sliding from the last one shown.
+  int currentBundleIndex() const { return currentBundleIndex_; }
+  bool IsAnimatingContainers() const { return isAnimatingContainers_; }
+  // The two list containers the bundles slide between: the one in view, and the copy made of
+  // packListContainer (null before Initialize).
+  RectTransform* ActivePackListContainer() const { return activePackListContainer_; }
+  RectTransform* packListContainerClone() const { return packListContainerClone_; }
+
  private:
   RectTransform& OtherContainer() const;
   ObjectTemplate TemplateFor(const BundleInfo& bundle) const;
   void Slide(RectTransform& container, float from, float to, bool last);
   void Connect();
   bool connected_ = false;
+  std::vector<std::unique_ptr<ObjectPool>> packListPools_;
+  int previousBundleIndex_ = -1;
+  int currentBundleIndex_ = 0;
+  bool isAnimatingContainers_ = false;
+  RectTransform* packListContainerClone_ = nullptr;
+  RectTransform* activePackListContainer_ = nullptr;
 };
 
 }  // namespace quorrel

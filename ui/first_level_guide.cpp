@@ -42,7 +42,7 @@ void FirstLevelGuide::Start() {
       ended_ = true;
       Hide();
     });
-    ended_ = game->Model().progress().firstDropMade;
+    ended_ = game->Model().progress().firstDropMade();
   }
   Hide();
 }

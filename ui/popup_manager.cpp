@@ -7,7 +7,7 @@ namespace quorrel {
 
 void PopupManager::Awake() {
   SingletonComponent<PopupManager>::Awake();
-  activePopups.clear();
+  activePopups_.clear();
   for (PopupInfo& info : popupInfos) {
     if (info.popup == nullptr) continue;
     info.popup->popupId = info.popupId;
@@ -31,20 +31,20 @@ void PopupManager::Show(const std::string& id, const PopupData& inData, PopupClo
     log::Error(Format("[PopupController] Popup with id {0} does not exist", id));
     return;
   }
-  if (popup->Show(inData, std::move(popupClosed))) activePopups.push_back(popup);
+  if (popup->Show(inData, std::move(popupClosed))) activePopups_.push_back(popup);
 }
 
 bool PopupManager::CloseActivePopup() {
-  if (activePopups.empty()) return false;
-  Popup* top = activePopups.back();
+  if (activePopups_.empty()) return false;
+  Popup* top = activePopups_.back();
   if (top->canAndroidBackClosePopup) top->Hide(true);
   return true;
 }
 
 void PopupManager::OnPopupHiding(Popup& popup) {
-  for (auto it = activePopups.rbegin(); it != activePopups.rend(); ++it) {
+  for (auto it = activePopups_.rbegin(); it != activePopups_.rend(); ++it) {
     if (*it == &popup) {
-      activePopups.erase(std::next(it).base());
+      activePopups_.erase(std::next(it).base());
       return;
     }
   }

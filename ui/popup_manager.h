@@ -24,7 +24,6 @@ class PopupManager : public SingletonComponent<PopupManager> {
   explicit PopupManager(std::vector<PopupInfo> infos) : popupInfos(std::move(infos)) {}
 
   std::vector<PopupInfo> popupInfos;
-  std::vector<Popup*> activePopups;
 
   // Scene objects the level-complete routine drives: the scene fade (boolean "isFade"), the
   // main canvas, the rating panel. Any may be unset.
@@ -40,9 +39,14 @@ class PopupManager : public SingletonComponent<PopupManager> {
   bool CloseActivePopup();
   void OnPopupHiding(Popup& popup);
   Popup* GetPopupById(const std::string& id) const;
+  // The open popups, the top one last.
+  const std::vector<Popup*>& activePopups() const { return activePopups_; }
 
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  std::vector<Popup*> activePopups_;
 };
 
 }  // namespace quorrel

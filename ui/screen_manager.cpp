@@ -10,16 +10,16 @@
 namespace quorrel {
 
 std::string ScreenManager::CurrentScreenId() const {
-  return currentScreen != nullptr ? currentScreen->Id() : std::string();
+  return currentScreen_ != nullptr ? currentScreen_->Id() : std::string();
 }
 
 void ScreenManager::Awake() {
   SingletonComponent<ScreenManager>::Awake();
-  backStack.clear();
+  backStack_.clear();
 }
 
 void ScreenManager::Start() {
-  backStack.clear();
+  backStack_.clear();
   for (Screen* screen : screens) {
     screen->Group();
     screen->FitToSafeArea();
@@ -48,7 +48,7 @@ void ScreenManager::OnDestroy() {
 }
 
 void ScreenManager::Show(const std::string& screenId) {
-  if (currentScreen != nullptr && screenId == currentScreen->Id()) return;
+  if (currentScreen_ != nullptr && screenId == currentScreen_->Id()) return;
   Show(screenId, false, false);
 }
 
@@ -58,14 +58,14 @@ void ScreenManager::Show(const std::string& screenId, bool back, bool immediate)
     log::Error("[ScreenController] Could not find screen with the given screenId: " + screenId);
     return;
   }
-  if (currentScreen != nullptr) {
-    currentScreen->Hide(back, immediate);
-    const std::string from = currentScreen->Id();
-    if (!back) backStack.push_back(from);
+  if (currentScreen_ != nullptr) {
+    currentScreen_->Hide(back, immediate);
+    const std::string from = currentScreen_->Id();
+    if (!back) backStack_.push_back(from);
     OnSwitchingScreens.Invoke(from, screenId);
   }
   screen->Show(back, immediate);
-  currentScreen = screen;
+  currentScreen_ = screen;
   OnShowingScreen.Invoke(screenId);
 }
 
@@ -78,22 +78,22 @@ Screen* ScreenManager::GetScreenById(const std::string& id) const {
 }
 
 void ScreenManager::Back() {
-  if (backStack.empty()) {
+  if (backStack_.empty()) {
     log::Warning("[ScreenController] There is no screen on the back stack to go back to.");
     return;
   }
-  const std::string id = backStack.back();
-  backStack.pop_back();
+  const std::string id = backStack_.back();
+  backStack_.pop_back();
   Show(id, true, false);
 }
 
 void ScreenManager::BackTo(const std::string& screenId) {
-  while (!backStack.empty()) {
-    if (backStack.back() == screenId) {
+  while (!backStack_.empty()) {
+    if (backStack_.back() == screenId) {
       Back();
       return;
     }
-    backStack.pop_back();
+    backStack_.pop_back();
   }
   Home();
 }

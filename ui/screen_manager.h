@@ -21,13 +21,14 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
 
   std::string homeScreenId = screen_id::kMain;
   std::vector<Screen*> screens;
-  std::vector<std::string> backStack;
-  Screen* currentScreen = nullptr;
   Signal<const std::string&, const std::string&> OnSwitchingScreens;  // (from, to)
   Signal<const std::string&> OnShowingScreen;
 
   const std::string& HomeScreenId() const { return homeScreenId; }
   std::string CurrentScreenId() const;
+  Screen* currentScreen() const { return currentScreen_; }
+  // The ids of the screens left by forward moves, the latest last.
+  const std::vector<std::string>& backStack() const { return backStack_; }
 
   // A forward move; nothing when the screen is already current.
   void Show(const std::string& screenId);
@@ -35,7 +36,7 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
   void Back();
   void BackTo(const std::string& screenId);
   void Home();
-  void ClearBackStack() { backStack.clear(); }
+  void ClearBackStack() { backStack_.clear(); }
   Screen* GetScreenById(const std::string& id) const;
 
   void Awake() override;
@@ -45,6 +46,10 @@ class ScreenManager : public SingletonComponent<ScreenManager> {
 
   // The back key's steps, also for callers that feed it themselves.
   void OnBackKey();
+
+ private:
+  std::vector<std::string> backStack_;
+  Screen* currentScreen_ = nullptr;
 };
 
 }  // namespace quorrel

@@ -18,7 +18,7 @@ void TopBar::Awake() {
     connections_.Add(events.Connect(GameEventManager::BundleSelectedEventId,
                                     [this](const std::string&, const EventData& data) {
                                       if (!data.empty())
-                                        selectedBundleInfo = data[0].As<BundleInfo>();
+                                        selectedBundleInfo_ = data[0].As<BundleInfo>();
                                     }));
     connections_.Add(events.Connect(
         GameEventManager::LevelStartedEventId,
@@ -61,7 +61,7 @@ void TopBar::UpdateHeaderText(const std::string& toScreenId) {
   } else if (toScreenId == screen_id::kBundles) {
     header = "BUNDLES";
   } else if (toScreenId == screen_id::kPackLevels) {
-    header = selectedBundleInfo != nullptr ? selectedBundleInfo->bundleName : std::string();
+    header = selectedBundleInfo_ != nullptr ? selectedBundleInfo_->bundleName : std::string();
   } else {
     return;
   }

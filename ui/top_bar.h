@@ -24,7 +24,6 @@ class TopBar : public UiBase {
   // the coins fly to.
   Text* starsAmount = nullptr;
   Text* coinIcon = nullptr;
-  BundleInfo* selectedBundleInfo = nullptr;
 
   void Awake() override;
   void Start() override;
@@ -38,6 +37,7 @@ class TopBar : public UiBase {
   void SetHeaderAtOnce(const std::string& text);
   bool listening_ = false;
   ConnectionList connections_;
+  BundleInfo* selectedBundleInfo_ = nullptr;  // the bundle last announced
 };
 
 }  // namespace quorrel

@@ -109,7 +109,7 @@ void LayOutPackContainer(GameObject& container, Vector2 screen) {
 
 void FollowScreenShape(BundleScreen& screen) {
   screen.gameObject().AddComponent<ScreenShape>().Follow([&screen](Vector2 shape) {
-    for (RectTransform* container : {screen.packListContainer, screen.packListContainerClone}) {
+    for (RectTransform* container : {screen.packListContainer, screen.packListContainerClone()}) {
       if (container != nullptr) LayOutPackContainer(container->gameObject(), shape);
     }
   });

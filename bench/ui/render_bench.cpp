@@ -703,7 +703,7 @@ void BM_IdleBoardFrame(benchmark::State& state) {
     return;
   }
   // A player who has dropped a piece before: a new player's first level shows a moving guide.
-  g.game().Model().progress().firstDropMade = true;
+  g.game().Model().progress().MarkFirstDrop();
   PackInfo& pack = g.firstPack();
   g.game().StartLevel(pack, *pack.LevelDatas()[0]);
   g.Frames(60);

@@ -20,7 +20,7 @@ bool GameModel::StartLevel(PackInfo& pack, LevelData& level) {
     return false;
   }
   session_.Begin(pack, level, progress_.GetLevelSaveData(level));
-  progress_.lastPlayed = Progress::LevelRef{pack.packId, level.LevelIndex()};
+  progress_.SetLastPlayed({pack.packId, level.LevelIndex()});
   levelStarted.Invoke();
   screenWanted.Invoke(screen_id::kGame);
   progress_.CountLevelStart();
@@ -39,8 +39,8 @@ void GameModel::NextLevel() {
 }
 
 void GameModel::OnPlaced() {
-  if (progress_.firstDropMade) return;
-  progress_.firstDropMade = true;
+  if (progress_.firstDropMade()) return;
+  progress_.MarkFirstDrop();
   firstDropMade.Invoke();
 }
 

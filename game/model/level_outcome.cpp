@@ -10,8 +10,9 @@ LevelOutcome CompleteLevel(const Progress& progress, const PackInfo* pack, const
                            const RewardRules& rules) {
   LevelOutcome outcome;
   outcome.rules = rules;
-  auto entry = progress.packLastCompletedLevel.find(level.PackId());
-  const std::int32_t last = entry != progress.packLastCompletedLevel.end() ? entry->second : -1;
+  const auto& lastCompleted = progress.packLastCompletedLevel();
+  auto entry = lastCompleted.find(level.PackId());
+  const std::int32_t last = entry != lastCompleted.end() ? entry->second : -1;
   outcome.firstCompletion = last < level.LevelIndex();
   outcome.numLevelsCompletedBefore = progress.NumLevelsCompleted();
   std::int32_t completed = progress.NumLevelsCompleted();

@@ -4,7 +4,7 @@ namespace quorrel {
 
 bool IsFirstLevelGuideDue(const Progress& progress, std::vector<BundleInfo>& bundles,
                           const LevelData& level, const LevelSaveData* state) {
-  if (progress.firstDropMade || !progress.packLastCompletedLevel.empty()) return false;
+  if (progress.firstDropMade() || !progress.packLastCompletedLevel().empty()) return false;
   if (state != nullptr && !state->placedPositions.empty()) return false;
   if (bundles.empty() || bundles.front().packInfos.empty()) return false;
   const PackInfo& first = bundles.front().packInfos.front();
@@ -13,8 +13,8 @@ bool IsFirstLevelGuideDue(const Progress& progress, std::vector<BundleInfo>& bun
 
 std::optional<ContinueTarget> FindLastPlayed(const Progress& progress,
                                              std::vector<BundleInfo>& bundles) {
-  if (!progress.lastPlayed) return std::nullopt;
-  const Progress::LevelRef& last = *progress.lastPlayed;
+  if (!progress.lastPlayed()) return std::nullopt;
+  const Progress::LevelRef& last = *progress.lastPlayed();
   for (std::size_t b = 0; b < bundles.size(); ++b) {
     for (PackInfo& pack : bundles[b].packInfos) {
       if (pack.packId != last.packId) continue;

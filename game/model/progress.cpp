@@ -17,13 +17,13 @@ void Progress::StartFresh(std::int32_t numLevelsBetweenAds, double nowMillisecon
 
 JsonMap Progress::Save() const {
   JsonList unlocked;
-  for (const std::string& id : unlockedPacks) unlocked.emplace_back(id);
+  for (const std::string& id : unlockedPacks_) unlocked.emplace_back(id);
   JsonList lastCompleted;
-  for (const auto& [packId, level] : packLastCompletedLevel) {
+  for (const auto& [packId, level] : packLastCompletedLevel_) {
     lastCompleted.emplace_back(JsonMap{{"pack_id", packId}, {"last_completed_level", level}});
   }
   JsonList states;
-  for (const auto& [levelId, state] : levelSaveDatas) {
+  for (const auto& [levelId, state] : levelSaveDatas_) {
     states.emplace_back(JsonMap{{"id", levelId}, {"data", state->Save()}});
   }
   JsonMap section{
@@ -31,24 +31,24 @@ JsonMap Progress::Save() const {
       {"level_save_datas", std::move(states)}, {"num_levels_till_ad", numLevelsTillAd_},
       {"last_ad_timestamp", lastAdTimestamp_}, {"num_levels_completed", numLevelsCompleted_}};
   // Members added later go after the first six, so older readers find what they know in place.
-  if (lastPlayed) {
-    section.Add("last_played",
-                JsonMap{{"pack_id", lastPlayed->packId}, {"level_index", lastPlayed->levelIndex}});
+  if (lastPlayed_) {
+    section.Add("last_played", JsonMap{{"pack_id", lastPlayed_->packId},
+                                       {"level_index", lastPlayed_->levelIndex}});
   }
-  section.Add("first_drop_made", firstDropMade);
+  section.Add("first_drop_made", firstDropMade_);
   return section;
 }
 
 void Progress::Load(const JsonNode& data) {
-  for (const JsonNode& id : data["unlocked_packs"].Elements()) unlockedPacks.insert(id.AsText());
+  for (const JsonNode& id : data["unlocked_packs"].Elements()) unlockedPacks_.insert(id.AsText());
   for (const JsonNode& entry : data["last_completed"].Elements()) {
     // A negative entry means no level of the pack is done: the same as no entry.
     const std::int32_t last = entry["last_completed_level"].AsInt();
     if (last >= 0)
-      packLastCompletedLevel[entry["pack_id"].AsText()] = std::min(last, kMaxSavedLevelIndex);
+      packLastCompletedLevel_[entry["pack_id"].AsText()] = std::min(last, kMaxSavedLevelIndex);
   }
   for (const JsonNode& entry : data["level_save_datas"].Elements()) {
-    levelSaveDatas[entry["id"].AsText()] = std::make_shared<LevelSaveData>(entry["data"]);
+    levelSaveDatas_[entry["id"].AsText()] = std::make_shared<LevelSaveData>(entry["data"]);
   }
   numLevelsTillAd_ = std::clamp(data["num_levels_till_ad"].AsInt(), -kMaxCounter, kMaxCounter);
   const double timestamp = data["last_ad_timestamp"].AsDouble();
@@ -59,22 +59,22 @@ void Progress::Load(const JsonNode& data) {
   // on what else the save shows of the player (a completed level, a placed piece).
   const JsonNode& last = data["last_played"];
   if (last.IsObject() && !last["pack_id"].AsText().empty()) {
-    lastPlayed = LevelRef{last["pack_id"].AsText(),
-                          std::clamp(last["level_index"].AsInt(), 0, kMaxSavedLevelIndex)};
+    lastPlayed_ = LevelRef{last["pack_id"].AsText(),
+                           std::clamp(last["level_index"].AsInt(), 0, kMaxSavedLevelIndex)};
   }
-  firstDropMade = data["first_drop_made"].AsBool();
+  firstDropMade_ = data["first_drop_made"].AsBool();
 }
 
 bool Progress::IsLevelCompleted(const LevelData& level) const {
-  auto it = packLastCompletedLevel.find(level.PackId());
-  return it != packLastCompletedLevel.end() && level.LevelIndex() <= it->second;
+  auto it = packLastCompletedLevel_.find(level.PackId());
+  return it != packLastCompletedLevel_.end() && level.LevelIndex() <= it->second;
 }
 
 bool Progress::IsLevelLocked(const LevelData& level, bool unlockAllLevels) const {
   if (unlockAllLevels) return false;
   if (level.LevelIndex() < 1) return false;
-  auto it = packLastCompletedLevel.find(level.PackId());
-  if (it == packLastCompletedLevel.end()) return true;
+  auto it = packLastCompletedLevel_.find(level.PackId());
+  if (it == packLastCompletedLevel_.end()) return true;
   return static_cast<std::int64_t>(it->second) + 1 < level.LevelIndex();
 }
 
@@ -83,7 +83,7 @@ bool Progress::IsPackLocked(const PackInfo& pack, std::int32_t stars) const {
     case PackUnlockType::None:
       return false;
     case PackUnlockType::Coins:
-      return !unlockedPacks.contains(pack.packId);
+      return !unlockedPacks_.contains(pack.packId);
     case PackUnlockType::Stars:
       return stars < pack.unlockAmount;
   }
@@ -91,8 +91,8 @@ bool Progress::IsPackLocked(const PackInfo& pack, std::int32_t stars) const {
 }
 
 std::int32_t Progress::GetNumCompletedLevels(const PackInfo& pack) const {
-  auto it = packLastCompletedLevel.find(pack.packId);
-  return it == packLastCompletedLevel.end() ? 0 : it->second + 1;
+  auto it = packLastCompletedLevel_.find(pack.packId);
+  return it == packLastCompletedLevel_.end() ? 0 : it->second + 1;
 }
 
 float Progress::GetPackProgress(const PackInfo& pack) const {
@@ -102,25 +102,25 @@ float Progress::GetPackProgress(const PackInfo& pack) const {
 }
 
 void Progress::SetLevelComplete(const LevelData& level) {
-  auto [it, added] = packLastCompletedLevel.try_emplace(level.PackId(), level.LevelIndex());
+  auto [it, added] = packLastCompletedLevel_.try_emplace(level.PackId(), level.LevelIndex());
   if (!added && level.LevelIndex() > it->second) it->second = level.LevelIndex();
 }
 
 std::shared_ptr<LevelSaveData> Progress::GetLevelSaveData(LevelData& levelData) {
-  auto it = levelSaveDatas.find(levelData.Id());
-  if (it == levelSaveDatas.end()) return CreateLevelSaveData(levelData);
+  auto it = levelSaveDatas_.find(levelData.Id());
+  if (it == levelSaveDatas_.end()) return CreateLevelSaveData(levelData);
   if (it->second->timestamp == levelData.Timestamp()) {
     DropEntriesOffTheLevel(*it->second, levelData);
     return it->second;
   }
   // The level file changed since this state was saved: start the level fresh.
-  levelSaveDatas.erase(it);
+  levelSaveDatas_.erase(it);
   return CreateLevelSaveData(levelData);
 }
 
 std::shared_ptr<LevelSaveData> Progress::CreateLevelSaveData(LevelData& levelData) {
   auto state = std::make_shared<LevelSaveData>(levelData);
-  levelSaveDatas[levelData.Id()] = state;
+  levelSaveDatas_[levelData.Id()] = state;
   return state;
 }
 
@@ -160,9 +160,9 @@ void Progress::Apply(const LevelOutcome& outcome, const LevelData& level,
   numLevelsCompleted_ = outcome.numLevelsCompletedAfterReward;
   SetLevelComplete(level);
   // A start of the same level meanwhile made a fresh state: that one is being played and stays.
-  if (auto saved = levelSaveDatas.find(level.Id());
-      saved != levelSaveDatas.end() && saved->second == state) {
-    levelSaveDatas.erase(saved);
+  if (auto saved = levelSaveDatas_.find(level.Id());
+      saved != levelSaveDatas_.end() && saved->second == state) {
+    levelSaveDatas_.erase(saved);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/json.h"
 #include "platform/json_value.h"
@@ -65,18 +66,35 @@ class Progress {
     std::int32_t levelIndex = 0;
     bool operator==(const LevelRef&) const = default;
   };
-  std::optional<LevelRef> lastPlayed;
+  const std::optional<LevelRef>& lastPlayed() const { return lastPlayed_; }
+  void SetLastPlayed(LevelRef level) { lastPlayed_ = std::move(level); }
   // Set by the first piece the player ever drops on a board; until then the first level shows
   // how to play it.
-  bool firstDropMade = false;
-
-  std::set<std::string> unlockedPacks;
-  std::map<std::string, std::int32_t> packLastCompletedLevel;
-  // Shared so that the level in play keeps its state after the state leaves the map.
-  std::map<std::string, std::shared_ptr<LevelSaveData>> levelSaveDatas;
+  bool firstDropMade() const { return firstDropMade_; }
+  void MarkFirstDrop() { firstDropMade_ = true; }
+  // The packs bought with coins, by id.
+  const std::set<std::string>& unlockedPacks() const { return unlockedPacks_; }
+  void UnlockPack(const std::string& packId) { unlockedPacks_.insert(packId); }
+  // The highest completed level index per pack id (SetLevelComplete raises it).
+  const std::map<std::string, std::int32_t>& packLastCompletedLevel() const {
+    return packLastCompletedLevel_;
+  }
+  // The states of levels in progress, by level id.
+  const std::map<std::string, std::shared_ptr<LevelSaveData>>& levelSaveDatas() const {
+    return levelSaveDatas_;
+  }
+  // The level's state is dropped: its next start begins afresh.
+  void ForgetLevelSaveData(const std::string& levelId) { levelSaveDatas_.erase(levelId); }
 
  private:
   static void DropEntriesOffTheLevel(LevelSaveData& state, LevelData& levelData);
+
+  std::optional<LevelRef> lastPlayed_;
+  bool firstDropMade_ = false;
+  std::set<std::string> unlockedPacks_;
+  std::map<std::string, std::int32_t> packLastCompletedLevel_;
+  // Shared so that the level in play keeps its state after the state leaves the map.
+  std::map<std::string, std::shared_ptr<LevelSaveData>> levelSaveDatas_;
 
   std::int32_t numLevelsCompleted_ = 0;
   std::int32_t numLevelsTillAd_ = 0;

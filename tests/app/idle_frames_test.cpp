@@ -123,7 +123,7 @@ TEST(IdleFrames, TheGameNeverShowsAStaleFrameAndRestsWhenNothingMoves) {
   g.Frames(60);
   // A player who has dropped a piece before: a new player's first level shows the moving guide,
   // which draws every frame it moves.
-  GameManager::Instance()->Model().progress().firstDropMade = true;
+  GameManager::Instance()->Model().progress().MarkFirstDrop();
   ASSERT_TRUE(g.Click(std::to_string(at.level + 1)));
   g.Frames(60);
   const int drawnOnBoard = g.drawn;

@@ -41,7 +41,7 @@ TEST_F(GameFixture, StartLevelMakesItActiveAnnouncesItAndCountsDownTheAdCounter)
   EXPECT_EQ(game().ActiveLevelData(), &Level("free", 1));
   ASSERT_NE(game().ActiveLevelSaveData(), nullptr);
   EXPECT_EQ(game().ActiveLevelSaveData()->timestamp, "t-columns");
-  EXPECT_EQ(progress().levelSaveDatas.at("free_1").get(), game().ActiveLevelSaveData());
+  EXPECT_EQ(progress().levelSaveDatas().at("free_1").get(), game().ActiveLevelSaveData());
   EXPECT_EQ(screens, Texts{"game"});
   EXPECT_EQ(game().NumLevelsTillAd(), 2);
 
@@ -102,7 +102,7 @@ TEST_F(GameFixture, UnplayableLevelsAreRefusedAndTheActiveLevelStays) {
     EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
     EXPECT_EQ(game().ActiveLevelData(), &Level("free", 0));
     EXPECT_EQ(game().NumLevelsTillAd(), 2);
-    EXPECT_FALSE(progress().levelSaveDatas.contains(broken.Id()));
+    EXPECT_FALSE(progress().levelSaveDatas().contains(broken.Id()));
   }
   EXPECT_EQ(screens, Texts{"game"});
 }
@@ -123,7 +123,7 @@ TEST_F(GameFixture, CallsThatNeedAnActiveLevelLogAndChangeNothing) {
   EXPECT_EQ(errors[2], "[GameManager] PolygonPlacedOnBoard | Data is null");
   EXPECT_EQ(errors[4], "[GameManager] ResetActiveLevel | Data is null");
   EXPECT_EQ(Hints(), 3);
-  EXPECT_TRUE(progress().levelSaveDatas.empty());
+  EXPECT_TRUE(progress().levelSaveDatas().empty());
 }
 
 TEST_F(GameFixture, PlacementsReplaceRemovalsForgetAndResetKeepsHints) {
@@ -178,7 +178,7 @@ TEST_F(GameFixture, LastPieceStartsCompletionOnceAndAwardsTheStar) {
   EXPECT_TRUE(game().IsLevelCompleted(Level("free", 1)));
   EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0)))
       << "progress is the highest completed index";
-  EXPECT_FALSE(progress().levelSaveDatas.contains("free_1"));
+  EXPECT_FALSE(progress().levelSaveDatas().contains("free_1"));
   EXPECT_EQ(game().ActiveLevelData(), &Level("free", 1))
       << "the active level still names the solved one";
   ASSERT_FALSE(audio.voices().empty());
@@ -244,8 +244,8 @@ TEST_F(GameFixture, ALevelStartedDuringTheCelebrationGetsNoPopupAndKeepsItsBoard
     EXPECT_TRUE(game().IsLevelCompleted(Level("free", 0)));
     EXPECT_EQ(game().ActiveLevelData(), &Level("free", c.startedMeanwhile));
     const std::string id = Level("free", c.startedMeanwhile).Id();
-    ASSERT_TRUE(progress().levelSaveDatas.contains(id)) << "the level now played keeps its state";
-    EXPECT_EQ(progress().levelSaveDatas.at(id)->placedPositions.size(), 1u);
+    ASSERT_TRUE(progress().levelSaveDatas().contains(id)) << "the level now played keeps its state";
+    EXPECT_EQ(progress().levelSaveDatas().at(id)->placedPositions.size(), 1u);
 
     // The level now played completes as any other.
     PlaceAllPieces();
@@ -373,7 +373,7 @@ TEST_F(GameFixture, SolutionTestUsesTheTinyDistance) {
     std::int32_t index = -1;
     EXPECT_EQ(game().TryUseHint(index), c.candidate) << c.offset.ToString();
     EXPECT_EQ(index, c.candidate ? 0 : -1);
-    progress().levelSaveDatas.clear();
+    progress().ForgetLevelSaveData(game().ActiveLevelData()->Id());
   }
 }
 

@@ -34,7 +34,7 @@ TEST_F(GameFixture, LevelLocksFollowTheLastCompletedLevel) {
   for (const Case& c : cases) {
     configure = [&](GameManagerSettings& s) { s.unlockAllLevels = c.unlockAllLevels; };
     NewScene();
-    if (c.lastCompleted) progress().packLastCompletedLevel["free"] = *c.lastCompleted;
+    if (c.lastCompleted) CompleteUpTo("free", *c.lastCompleted);
     LevelData level(MakeTextResource("x", ""), "free", c.index);
     EXPECT_EQ(game().IsLevelLocked(level), c.locked)
         << "last " << c.lastCompleted.value_or(-1) << " index " << c.index << " switch "
@@ -67,7 +67,7 @@ TEST_F(GameFixture, PackLocksByKind) {
     NewScene();
     currencies().Give("coins", c.coins);
     currencies().Give("stars", c.stars);
-    if (c.bought) progress().unlockedPacks.insert(c.pack);
+    if (c.bought) progress().UnlockPack(c.pack);
     EXPECT_EQ(game().IsPackLocked(Pack(c.pack)), c.locked)
         << c.pack << " coins " << c.coins << " stars " << c.stars << " bought " << c.bought;
   }
@@ -100,13 +100,13 @@ TEST_F(GameFixture, ProgressCountsAndOnlyGrows) {
   EXPECT_EQ(game().GetNumCompletedLevels(Pack("free")), 2);
   EXPECT_FLOAT_EQ(game().GetPackProgress(Pack("free")), 2.0f / 3.0f);
   game().SetLevelComplete(Level("free", 0));  // replaying an earlier level changes nothing
-  EXPECT_EQ(progress().packLastCompletedLevel.at("free"), 1);
+  EXPECT_EQ(progress().packLastCompletedLevel().at("free"), 1);
 
   // Solving a far level (the level switch makes it reachable) counts everything before it.
   LevelData far(MakeTextResource("far", ""), "free", 7);
-  progress().packLastCompletedLevel["free"] = 3;
+  CompleteUpTo("free", 3);
   game().SetLevelComplete(far);
-  EXPECT_EQ(progress().packLastCompletedLevel.at("free"), 7);
+  EXPECT_EQ(progress().packLastCompletedLevel().at("free"), 7);
   EXPECT_TRUE(game().IsLevelCompleted(LevelData(MakeTextResource("5", ""), "free", 5)));
 
   PackInfo empty;
@@ -116,7 +116,7 @@ TEST_F(GameFixture, ProgressCountsAndOnlyGrows) {
 
 TEST_F(GameFixture, SectionIsWrittenAsTabled) {
   NewScene();
-  progress().unlockedPacks.insert("coin_pack");
+  progress().UnlockPack("coin_pack");
   game().SetLevelComplete(Level("free", 0));
   StartLevel("free", 1);
   game().PolygonPlacedOnBoard(2, {2, 0});
@@ -193,7 +193,7 @@ TEST_F(GameFixture, SaveRestartLoadRestoresProgressAndDropsStaleStates) {
   Restart();
 
   EXPECT_TRUE(files::Exists(data.File("save.txt")));
-  EXPECT_EQ(progress().unlockedPacks, std::set<std::string>{"coin_pack"});
+  EXPECT_EQ(progress().unlockedPacks(), std::set<std::string>{"coin_pack"});
   EXPECT_FALSE(game().IsPackLocked(Pack("coin_pack")));
   EXPECT_EQ(currencies().GetAmount("coins"), 20);
   EXPECT_EQ(currencies().GetAmount("stars"), 1);
@@ -202,7 +202,7 @@ TEST_F(GameFixture, SaveRestartLoadRestoresProgressAndDropsStaleStates) {
   EXPECT_EQ(game().NumLevelsTillAd(), tillAd);
   EXPECT_DOUBLE_EQ(game().LastAdTimestamp(), adStamp);
   EXPECT_EQ(game().NumLevelsCompleted(), completed);
-  EXPECT_EQ(progress().levelSaveDatas.size(), 2u);
+  EXPECT_EQ(progress().levelSaveDatas().size(), 2u);
 
   StartLevel("free", 1);
   const LevelSaveData& resumed = *game().ActiveLevelSaveData();
@@ -227,8 +227,8 @@ TEST_F(GameFixture, CountersReadBackExactlyAndAMissingSectionStartsFresh) {
   EXPECT_EQ(game().NumLevelsTillAd(), -4);
   EXPECT_DOUBLE_EQ(game().LastAdTimestamp(), 1712345678901.625);
   EXPECT_EQ(game().NumLevelsCompleted(), 7);
-  EXPECT_TRUE(progress().unlockedPacks.empty());
-  EXPECT_TRUE(progress().packLastCompletedLevel.empty());
+  EXPECT_TRUE(progress().unlockedPacks().empty());
+  EXPECT_TRUE(progress().packLastCompletedLevel().empty());
   const JsonMap saved = game().Save();
   ASSERT_TRUE(saved.Contains("last_ad_timestamp"));
   EXPECT_EQ(ConvertToJsonString(*saved.Find("last_ad_timestamp")), "1712345678901.625");
@@ -249,8 +249,8 @@ TEST_F(GameFixture, SavedNumbersAtTheLimitsAreReadIntoRangeAndCountingSaturates)
   engine.UnloadScene();
   ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
   Restart();
-  EXPECT_EQ(progress().packLastCompletedLevel.at("free"), GameManager::kMaxSavedLevelIndex);
-  EXPECT_FALSE(progress().packLastCompletedLevel.contains("coin_pack"))
+  EXPECT_EQ(progress().packLastCompletedLevel().at("free"), GameManager::kMaxSavedLevelIndex);
+  EXPECT_FALSE(progress().packLastCompletedLevel().contains("coin_pack"))
       << "a negative entry is no entry";
   EXPECT_EQ(game().GetNumCompletedLevels(Pack("free")), GameManager::kMaxSavedLevelIndex + 1);
   EXPECT_EQ(game().NumLevelsTillAd(), -GameManager::kMaxCounter);
@@ -281,8 +281,9 @@ TEST_F(GameFixture, WholeNumbersBeyondSixtyFourBitsReadAsTheNearestEndOfTheirRan
   ASSERT_TRUE(files::WriteText(data.File("save.txt"), EncryptDecrypt(section, kDefaultSaveKey)));
   capture.sink().Clear();
   Restart();
-  EXPECT_EQ(progress().packLastCompletedLevel.at("free"), GameManager::kMaxSavedLevelIndex);
-  EXPECT_EQ(progress().packLastCompletedLevel.at("coin_pack"), 1) << "the rest of the save stands";
+  EXPECT_EQ(progress().packLastCompletedLevel().at("free"), GameManager::kMaxSavedLevelIndex);
+  EXPECT_EQ(progress().packLastCompletedLevel().at("coin_pack"), 1)
+      << "the rest of the save stands";
   EXPECT_EQ(game().NumLevelsTillAd(), -GameManager::kMaxCounter);
   EXPECT_EQ(game().NumLevelsCompleted(), GameManager::kMaxCounter);
   EXPECT_EQ(currencies().GetAmount("coins"), CurrencyManager::kMaxAmount);

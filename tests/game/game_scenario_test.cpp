@@ -91,7 +91,7 @@ TEST_F(ScenarioTest, PlayALevelRestartAndFindTheProgress) {
   EXPECT_FALSE(again.IsLevelLocked(*restored->LevelDatas()[1]));
   EXPECT_EQ(again.GetNumCompletedLevels(*restored), 1);
   EXPECT_EQ(services.currencyManager->GetAmount("stars"), 1);
-  EXPECT_TRUE(again.Model().progress().levelSaveDatas.empty())
+  EXPECT_TRUE(again.Model().progress().levelSaveDatas().empty())
       << "the solved level left no state behind";
 }
 

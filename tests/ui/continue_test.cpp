@@ -43,7 +43,7 @@ TEST_F(Continue, ANewPlayerHasNoContinue) {
 
 TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   const float playAlone = PlayWidth();
-  progress().packLastCompletedLevel["b1"] = 3;
+  CompleteUpTo("b1", 3);
   Play("a1", 0);
   Play("b1", 4);
   GoHome();
@@ -55,7 +55,7 @@ TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   Seconds(0.5f);
   EXPECT_EQ(screens().CurrentScreenId(), "game");
   EXPECT_EQ(game().ActiveLevelData(), Pack("b1").LevelDatas()[4].get());
-  EXPECT_EQ(screens().backStack, (std::vector<std::string>{"main", "bundles", "pack_levels"}));
+  EXPECT_EQ(screens().backStack(), (std::vector<std::string>{"main", "bundles", "pack_levels"}));
 
   ASSERT_TRUE(Click("back_button"));
   Seconds(0.5f);
@@ -66,7 +66,7 @@ TEST_F(Continue, OpensTheLevelLastPlayedWithItsPackAndBundleBehindIt) {
   Seconds(0.6f);
   ASSERT_EQ(screens().CurrentScreenId(), "bundles");
   auto& bundles = *dynamic_cast<BundleScreen*>(screens().GetScreenById("bundles"));
-  EXPECT_EQ(bundles.currentBundleIndex, 1);
+  EXPECT_EQ(bundles.currentBundleIndex(), 1);
   EXPECT_EQ(bundles.bundleText->text(), "Beta");
 }
 
@@ -85,9 +85,9 @@ TEST_F(Continue, IsGoneWhenTheLevelLastPlayedCannotBeOpened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    game().Model().progress().lastPlayed = Progress::LevelRef{c.pack, c.level};
+    progress().SetLastPlayed({c.pack, c.level});
     Play("g1", 0);  // on the game screen, then back home
-    game().Model().progress().lastPlayed = Progress::LevelRef{c.pack, c.level};
+    progress().SetLastPlayed({c.pack, c.level});
     GoHome();
     EXPECT_FALSE(Shown());
     EXPECT_FLOAT_EQ(PlayWidth(), playAlone);

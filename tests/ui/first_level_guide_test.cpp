@@ -86,7 +86,7 @@ TEST_F(FirstLevelGuideTest, AHeldPieceSendsTheHandAsideAndTheFirstDropEndsItForG
   Seconds(0.1f);
   EXPECT_TRUE(guide().showing());
   EXPECT_TRUE(MotionShown());
-  EXPECT_FALSE(game().Model().progress().firstDropMade);
+  EXPECT_FALSE(game().Model().progress().firstDropMade());
 
   // The first drop on the board (the board reports it to the level in play).
   game().Session().PolygonPlacedOnBoard(1, {1, 0});

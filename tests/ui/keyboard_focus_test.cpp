@@ -38,7 +38,7 @@ class KeyboardFocus : public testing::UiTest {
   }
   PackListItem* FirstPackCard() {
     auto& bundles = *dynamic_cast<BundleScreen*>(screens().GetScreenById("bundles"));
-    for (const auto& child : bundles.ActivePackListContainer->gameObject().children()) {
+    for (const auto& child : bundles.ActivePackListContainer()->gameObject().children()) {
       if (child->activeSelf()) return child->GetComponent<PackListItem>();
     }
     return nullptr;

@@ -35,7 +35,7 @@ class Lists : public testing::UiTest {
   // The rows now shown, top to bottom.
   std::vector<PackListItem*> Rows() {
     std::vector<PackListItem*> rows;
-    for (const auto& child : bundles().ActivePackListContainer->gameObject().children()) {
+    for (const auto& child : bundles().ActivePackListContainer()->gameObject().children()) {
       if (child->activeSelf()) rows.push_back(child->GetComponent<PackListItem>());
     }
     return rows;
@@ -64,14 +64,14 @@ TEST_F(Lists, TheArrowsStopAtTheEndsAndIgnorePressesDuringASlide) {
   EXPECT_TRUE(bundles().rightBundleButton->interactable());
   ASSERT_TRUE(Click("bundle_right_button"));
   Seconds(0.2f);
-  EXPECT_TRUE(bundles().isAnimatingContainers);
+  EXPECT_TRUE(bundles().IsAnimatingContainers());
   bundles().OnRightButtonClicked();  // during the slide
-  EXPECT_EQ(bundles().currentBundleIndex, 1);
+  EXPECT_EQ(bundles().currentBundleIndex(), 1);
   Seconds(0.4f);
-  EXPECT_FALSE(bundles().isAnimatingContainers);
+  EXPECT_FALSE(bundles().IsAnimatingContainers());
   ASSERT_TRUE(Click("bundle_right_button"));
   Seconds(0.6f);
-  EXPECT_EQ(bundles().currentBundleIndex, 2);
+  EXPECT_EQ(bundles().currentBundleIndex(), 2);
   EXPECT_FALSE(bundles().rightBundleButton->interactable());
   EXPECT_TRUE(bundles().leftBundleButton->interactable());
   EXPECT_EQ(bundles().bundleText->text(), "Gamma");
@@ -79,9 +79,9 @@ TEST_F(Lists, TheArrowsStopAtTheEndsAndIgnorePressesDuringASlide) {
 
 TEST_F(Lists, ARightPressSlidesTheOldListLeftAndTheNewInFromTheRight) {
   OpenBundles();
-  RectTransform* before = bundles().ActivePackListContainer;
+  RectTransform* before = bundles().ActivePackListContainer();
   bundles().OnRightButtonClicked();
-  RectTransform* after = bundles().ActivePackListContainer;
+  RectTransform* after = bundles().ActivePackListContainer();
   ASSERT_NE(before, after) << "the other container takes the new rows";
   Seconds(0.1f);
   EXPECT_LT(before->anchoredPosition.x, 0);
@@ -100,7 +100,7 @@ TEST_F(Lists, ARightPressSlidesTheOldListLeftAndTheNewInFromTheRight) {
 }
 
 TEST_F(Lists, PackRowsShowProgressOrTheirLock) {
-  progress().packLastCompletedLevel["a1"] = 2;  // 3 of 20 completed
+  CompleteUpTo("a1", 2);  // 3 of 20 completed
   services.currencyManager->Give("stars", 3);
   services.currencyManager->Give("coins", 50);
   OpenBundles();
@@ -133,8 +133,8 @@ TEST_F(Lists, AStarLockedPackExplainsTheStarsNeeded) {
   services.currencyManager->Give("stars", 2);
   OpenBundles();
   ASSERT_TRUE(Click("Starry"));
-  ASSERT_EQ(popups().activePopups.size(), 1u);
-  EXPECT_EQ(popups().activePopups[0]->popupId, "not_enough_stars");
+  ASSERT_EQ(popups().activePopups().size(), 1u);
+  EXPECT_EQ(popups().activePopups()[0]->popupId, "not_enough_stars");
   EXPECT_EQ(TextAt("Canvas/popups/not_enough_stars_popup/card/message"),
             "Starry opens at 5 stars: you have 2.\nEvery level solved for the first time gives "
             "one.");
@@ -145,8 +145,8 @@ TEST_F(Lists, AStarLockedPackExplainsTheStarsNeeded) {
 TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
   OpenBundles();
   ASSERT_TRUE(Click("Golden"));
-  ASSERT_EQ(popups().activePopups.size(), 1u);
-  EXPECT_EQ(popups().activePopups[0]->popupId, "purchase_pack");
+  ASSERT_EQ(popups().activePopups().size(), 1u);
+  EXPECT_EQ(popups().activePopups()[0]->popupId, "purchase_pack");
   EXPECT_EQ(TextAt("Canvas/popups/purchase_pack_popup/card/message"),
             "Unlock pack Alpha - Golden for:");
   EXPECT_EQ(TextAt("Canvas/popups/purchase_pack_popup/card/price/amount"), "x 500");
@@ -156,7 +156,7 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
   ASSERT_TRUE(Click("cancel_button"));
   Seconds(0.4f);
   EXPECT_TRUE(game().IsPackLocked(Pack("a3")));
-  EXPECT_TRUE(popups().activePopups.empty());
+  EXPECT_TRUE(popups().activePopups().empty());
 
   // Short of coins: the popup says what the player has of the price, and Unlock cannot be
   // pressed.
@@ -170,8 +170,8 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
   EXPECT_FALSE(unlockObject->GetComponent<Button>()->IsInteractable());
   Click("unlock_button");
   Seconds(0.4f);
-  ASSERT_EQ(popups().activePopups.size(), 1u);
-  EXPECT_EQ(popups().activePopups[0]->popupId, "purchase_pack");
+  ASSERT_EQ(popups().activePopups().size(), 1u);
+  EXPECT_EQ(popups().activePopups()[0]->popupId, "purchase_pack");
   EXPECT_TRUE(game().IsPackLocked(Pack("a3")));
   EXPECT_EQ(services.currencyManager->GetAmount("coins"), 120);
   ASSERT_TRUE(Click("cancel_button"));
@@ -185,8 +185,8 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
   EXPECT_TRUE(unlockObject->GetComponent<Button>()->IsInteractable());
   ASSERT_TRUE(services.currencyManager->TrySpend("coins", 1));
   ASSERT_TRUE(Click("unlock_button"));
-  ASSERT_EQ(popups().activePopups.size(), 1u);
-  EXPECT_EQ(popups().activePopups[0]->popupId, "not_enough_coins");
+  ASSERT_EQ(popups().activePopups().size(), 1u);
+  EXPECT_EQ(popups().activePopups()[0]->popupId, "not_enough_coins");
   EXPECT_TRUE(game().IsPackLocked(Pack("a3")));
   Seconds(0.4f);
   ASSERT_TRUE(Click("ok_button"));
@@ -206,8 +206,8 @@ TEST_F(Lists, ACoinLockedPackIsOfferedAndBoughtOrCancelled) {
 }
 
 TEST_F(Lists, TheLevelListBindsOnlyTheRowsInViewAndMarksLevels) {
-  progress().packLastCompletedLevel["b1"] = 0;
-  bundles().currentBundleIndex = 1;
+  CompleteUpTo("b1", 0);
+  bundles().SetBundleIndex(1);
   OpenBundles();
   ASSERT_TRUE(Click("Long"));
   Seconds(0.5f);
@@ -236,7 +236,7 @@ TEST_F(Lists, TheLevelListBindsOnlyTheRowsInViewAndMarksLevels) {
 }
 
 TEST_F(Lists, ALevelTheGameCannotPlayShowsSoAndCannotBePressed) {
-  progress().packLastCompletedLevel["a1"] = 0;  // level 2 is the one to play next
+  CompleteUpTo("a1", 0);  // level 2 is the one to play next
   PackInfo& pack = Pack("a1");
   pack.levelFiles[1] = MakeContentResource(resources::ContentFolder(), "levels/no_such_level.json");
   pack.CreateLevelDatas();
@@ -257,7 +257,7 @@ TEST_F(Lists, ALevelTheGameCannotPlayShowsSoAndCannotBePressed) {
 TEST_F(Lists, ACompletedLevelLooksCompletedEvenWhereItWouldCountAsLocked) {
   // Completed entries run past the lock rule when levels were solved out of order (a development
   // switch).
-  progress().packLastCompletedLevel["a1"] = 5;
+  CompleteUpTo("a1", 5);
   LevelData& level = *Pack("a1").LevelDatas()[5];
   ASSERT_TRUE(game().IsLevelCompleted(level));
   OpenBundles();
@@ -321,7 +321,7 @@ TEST_F(Lists, TheTopBarFollowsTheScreensAndTheStartedLevel) {
   Seconds(1.1f);
   EXPECT_EQ(Header(), "Alpha") << "the selected bundle's name";
   // Level index 4 from the list: swapped to "LEVEL 5" half a second in.
-  progress().packLastCompletedLevel["a1"] = 3;
+  CompleteUpTo("a1", 3);
   game().StartLevel(Pack("a1"), *Pack("a1").LevelDatas()[4]);
   Seconds(0.25f);
   EXPECT_EQ(Header(), "Alpha") << "still fading out";

@@ -72,7 +72,7 @@ TEST_F(Popups, OpensWithAZoomAndReachesShown) {
   manager->Show("probe");
   EXPECT_EQ(popup->state, Popup::State::Showing);
   EXPECT_TRUE(popup->gameObject().activeSelf());
-  ASSERT_EQ(manager->activePopups.size(), 1u);
+  ASSERT_EQ(manager->activePopups().size(), 1u);
   scene.Step(9);
   EXPECT_GT(popup->animContainer->localScale.x, 0.3f);
   EXPECT_LT(popup->Group().alpha, 1);
@@ -85,14 +85,14 @@ TEST_F(Popups, OpensWithAZoomAndReachesShown) {
 TEST_F(Popups, OpeningAnOpenOrClosingPopupAddsNoSecondEntry) {
   manager->Show("probe");
   manager->Show("probe");
-  EXPECT_EQ(manager->activePopups.size(), 1u);
+  EXPECT_EQ(manager->activePopups().size(), 1u);
   scene.Step(30);
   manager->Show("probe");
-  EXPECT_EQ(manager->activePopups.size(), 1u) << "shown";
+  EXPECT_EQ(manager->activePopups().size(), 1u) << "shown";
   popup->Hide(true);
-  EXPECT_TRUE(manager->activePopups.empty());
+  EXPECT_TRUE(manager->activePopups().empty());
   manager->Show("probe");
-  EXPECT_TRUE(manager->activePopups.empty()) << "still closing";
+  EXPECT_TRUE(manager->activePopups().empty()) << "still closing";
   EXPECT_EQ(popup->state, Popup::State::Hidding);
   scene.Step(30);
   EXPECT_EQ(popup->state, Popup::State::Hidden);

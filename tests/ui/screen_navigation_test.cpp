@@ -51,7 +51,7 @@ class Navigation : public ::testing::Test {
 
 TEST_F(Navigation, StartsOnTheHomeScreenAtOnceWithAnEmptyBackStack) {
   EXPECT_EQ(manager->CurrentScreenId(), "main");
-  EXPECT_TRUE(manager->backStack.empty());
+  EXPECT_TRUE(manager->backStack().empty());
   EXPECT_TRUE(S(0).IsVisible());
   for (int i = 1; i < 4; ++i) {
     EXPECT_FLOAT_EQ(S(i).Group().alpha, 0) << i;
@@ -95,7 +95,7 @@ TEST_F(Navigation, BackStackMovesLeaveTheDocumentedStacks) {
     if (c.then.starts_with("again:")) manager->Show(c.then.substr(6), false, false);
     Settle();
     EXPECT_EQ(manager->CurrentScreenId(), c.current) << c.name;
-    EXPECT_EQ(manager->backStack, c.stack) << c.name;
+    EXPECT_EQ(manager->backStack(), c.stack) << c.name;
     // Exactly the current screen is visible once the animations are over.
     for (Screen* s : list)
       EXPECT_EQ(s->IsVisible(), s->Id() == c.current) << c.name << " " << s->Id();
@@ -103,10 +103,11 @@ TEST_F(Navigation, BackStackMovesLeaveTheDocumentedStacks) {
 }
 
 TEST_F(Navigation, HomeWhileHomeDoesNothingEvenWithABackStack) {
-  manager->backStack = {"bundles"};
+  manager->Show("bundles");
+  manager->Show("main");  // a forward move home: the bundles stay on the stack
   switches.clear();
   manager->Home();
-  EXPECT_EQ(manager->backStack, std::vector<std::string>{"bundles"});
+  EXPECT_EQ(manager->backStack(), (std::vector<std::string>{"main", "bundles"}));
   EXPECT_TRUE(switches.empty());
 }
 
@@ -115,7 +116,7 @@ TEST_F(Navigation, AnUnknownIdLogsBothErrorsAndChangesNothing) {
   switches.clear();
   manager->Show("nowhere");
   EXPECT_EQ(manager->CurrentScreenId(), "bundles");
-  EXPECT_EQ(manager->backStack, std::vector<std::string>{"main"});
+  EXPECT_EQ(manager->backStack(), std::vector<std::string>{"main"});
   EXPECT_TRUE(switches.empty());
   EXPECT_EQ(capture.sink().Texts(LogLevel::Error),
             (std::vector<std::string>{

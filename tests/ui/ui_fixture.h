@@ -46,6 +46,10 @@ class UiTest : public ::testing::Test {
   GameManager& game() { return *services.gameManager; }
   // The progress behind the game manager, for a test to set up or read.
   Progress& progress() { return game().Model().progress(); }
+  // Records the levels of a pack up to `levelIndex` as completed, as solving that level does.
+  void CompleteUpTo(const std::string& packId, std::int32_t levelIndex) {
+    progress().SetLevelComplete(LevelData(MakeTextResource(packId, ""), packId, levelIndex));
+  }
   ScreenManager& screens() { return *ui.screenManager; }
   PopupManager& popups() { return *ui.popupManager; }
   PackInfo& Pack(const std::string& id) { return *game().FindPack(id); }

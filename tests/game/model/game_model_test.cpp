@@ -149,7 +149,7 @@ TEST_F(GameModelTest, APlayedLevelFollowsItsMovesUndoesThemAndLocksOnceSolved) {
     EXPECT_EQ(session().IsBoardLocked(), c.solved);
     EXPECT_EQ(outcomes.size(), c.solved ? 1u : 0u) << "solved once per start";
     // The next start of the same level is playable again.
-    model.progress().levelSaveDatas.clear();
+    model.progress().ForgetLevelSaveData(Level(0).Id());
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(GameModelTest, StartingAndSolvingSignalInOrderAndRecordTheProgress) {
   // Recorded before the signal: the level is done and its state gone.
   EXPECT_TRUE(model.progress().IsLevelCompleted(Level(1)));
   EXPECT_FALSE(model.progress().IsLevelLocked(Level(2), false));
-  EXPECT_FALSE(model.progress().levelSaveDatas.contains(Level(1).Id()));
+  EXPECT_FALSE(model.progress().levelSaveDatas().contains(Level(1).Id()));
   EXPECT_EQ(model.progress().NumLevelsCompleted(), 1);
 
   // The solved level's session keeps naming it; the next level starts from it.

@@ -75,8 +75,8 @@ TEST_F(PlayerStartTest, TheGuideShowsOnANewPlayersFirstLevelOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Progress progress;
-    if (c.completedSomething) progress.packLastCompletedLevel["c"] = 0;
-    progress.firstDropMade = c.dropMade;
+    if (c.completedSomething) progress.SetLevelComplete(Level("c", 0));
+    if (c.dropMade) progress.MarkFirstDrop();
     LevelData& level = Level(c.pack, c.level);
     LevelSaveData state(level);
     if (c.placedHere) state.placedPositions[1] = {1, 0};
@@ -93,18 +93,18 @@ TEST_F(PlayerStartTest, TheFirstPlacementEverEndsTheGuideOnceAndTheSaveKeepsIt) 
   LevelSession& session = model.session();
   // A piece let go off the board goes back to the tray: no drop on the board yet.
   session.PolygonRemovedFromBoard(0);
-  EXPECT_FALSE(model.progress().firstDropMade);
+  EXPECT_FALSE(model.progress().firstDropMade());
   EXPECT_TRUE(IsFirstLevelGuideDue(model.progress(), bundles, Level("a", 0), session.State()));
 
   session.PolygonPlacedOnBoard(2, {0, 0});
-  EXPECT_TRUE(model.progress().firstDropMade);
+  EXPECT_TRUE(model.progress().firstDropMade());
   session.PolygonRemovedFromBoard(2);
   session.PolygonPlacedOnBoard(0, {0, 0});
   EXPECT_EQ(signalled, 1);
 
   // Even with the level's pieces all back in the tray, and after a restart.
   const Progress loaded = Reloaded(model.progress());
-  EXPECT_TRUE(loaded.firstDropMade);
+  EXPECT_TRUE(loaded.firstDropMade());
   EXPECT_FALSE(IsFirstLevelGuideDue(loaded, bundles, Level("a", 0), nullptr));
 }
 
@@ -148,13 +148,13 @@ TEST_F(PlayerStartTest, NewMembersFollowTheSectionsOwnAndAnOlderSaveLoadsWithout
     SCOPED_TRACE(old);
     Progress progress;
     progress.Load(ParseJson(old).ValueOr({}));
-    EXPECT_FALSE(progress.lastPlayed);
-    EXPECT_FALSE(progress.firstDropMade);
+    EXPECT_FALSE(progress.lastPlayed());
+    EXPECT_FALSE(progress.firstDropMade());
   }
   Progress far;
   far.Load(ParseJson(R"({"last_played":{"pack_id":"a","level_index":99999999999}})").ValueOr({}));
-  ASSERT_TRUE(far.lastPlayed);
-  EXPECT_EQ(far.lastPlayed->levelIndex, Progress::kMaxSavedLevelIndex);
+  ASSERT_TRUE(far.lastPlayed());
+  EXPECT_EQ(far.lastPlayed()->levelIndex, Progress::kMaxSavedLevelIndex);
   EXPECT_FALSE(FindLastPlayed(far, bundles));
 }
 
