@@ -136,31 +136,29 @@ Carrier CarrierOf(const Diagram::edge_type& edge, const std::vector<VoronoiSite>
   return c;
 }
 
-bool CheckInput(const std::vector<VoronoiSite>& sites, const VoronoiBounds& bounds,
-                std::vector<BoostPoint>& points, std::string* error) {
-  auto fail = [error](std::string text) {
-    if (error != nullptr) *error = std::move(text);
-    return false;
-  };
+// The sites as the builder's points, or why they cannot be.
+Result<std::vector<BoostPoint>> CheckInput(const std::vector<VoronoiSite>& sites,
+                                           const VoronoiBounds& bounds) {
   if (!(bounds.minX < bounds.maxX && bounds.minY < bounds.maxY)) {
-    return fail("the clipping rectangle is empty");
+    return Error{"the clipping rectangle is empty"};
   }
   std::set<std::pair<std::int32_t, std::int32_t>> seen;
+  std::vector<BoostPoint> points;
   points.reserve(sites.size());
   for (const VoronoiSite& s : sites) {
     const double limit = 1 << 30;
     if (!(std::fabs(s.x) <= limit && std::fabs(s.y) <= limit) || s.x != std::floor(s.x) ||
         s.y != std::floor(s.y)) {
-      return fail("site " + std::to_string(s.id) + " is not on a whole-number point");
+      return Error{"site " + std::to_string(s.id) + " is not on a whole-number point"};
     }
     const auto x = static_cast<std::int32_t>(s.x);
     const auto y = static_cast<std::int32_t>(s.y);
     if (!seen.emplace(x, y).second) {
-      return fail("site " + std::to_string(s.id) + " repeats an earlier site");
+      return Error{"site " + std::to_string(s.id) + " repeats an earlier site"};
     }
     points.emplace_back(x, y);
   }
-  return true;
+  return points;
 }
 
 }  // namespace
@@ -168,9 +166,9 @@ bool CheckInput(const std::vector<VoronoiSite>& sites, const VoronoiBounds& boun
 Result<std::vector<VoronoiEdge>> ComputeVoronoiEdges(const std::vector<VoronoiSite>& sites,
                                                      const VoronoiBounds& bounds) {
   std::vector<VoronoiEdge> edges;
-  std::string error;
-  std::vector<BoostPoint> points;
-  if (!CheckInput(sites, bounds, points, &error)) return Error{error};
+  const Result<std::vector<BoostPoint>> checked = CheckInput(sites, bounds);
+  if (!checked) return Error{checked.error()};
+  const std::vector<BoostPoint>& points = checked.value();
   if (points.size() < 2) return edges;
 
   Diagram diagram;

@@ -19,16 +19,14 @@ TEST(BrokenContentRun, TheStartNamesEachFileTheContentListsButLacks) {
   const std::string content = folder.File("content");
   fs::copy(testing::SourceDir() + "/content", content, fs::copy_options::recursive);
   fs::remove(content + "/levels/b2_p1/b2_p1_4.json");
-  std::string errors;
-  ASSERT_EQ(testing::RunGame({"--offscreen", "--frames", "1", "--data-dir", folder.File("data"),
-                              "--content-dir", content},
-                             folder.File("errors.txt"), &errors),
-            0)
-      << errors;
-  EXPECT_NE(errors.find("[GameContent] levels/packs.json: packs[4].files[1]: the level file "
-                        "levels/b2_p1/b2_p1_4.json does not exist"),
+  const testing::GameRun run = testing::RunGame(
+      {"--offscreen", "--frames", "1", "--data-dir", folder.File("data"), "--content-dir", content},
+      folder.File("errors.txt"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find("[GameContent] levels/packs.json: packs[4].files[1]: the level file "
+                            "levels/b2_p1/b2_p1_4.json does not exist"),
             std::string::npos)
-      << errors;
+      << run.errors;
 }
 
 }  // namespace

@@ -60,21 +60,21 @@ class CompletionRun : public ::testing::Test {
     if (at != std::string::npos) text.replace(at, from.size(), "\"num_levels_for_reward\": 1");
     EXPECT_TRUE(files::WriteText(path, text));
   }
-  int Run(const std::string& script, std::string* errors) {
+  testing::GameRun Run(const std::string& script) {
     const std::string path = folder.File("run.txt");
     EXPECT_TRUE(files::WriteText(path, script));
     return testing::RunGame({"--offscreen", "--fixed-dt", "0.1", "--script", path, "--data-dir",
                              data, "--content-dir", content},
-                            folder.File("errors.txt"), errors);
+                            folder.File("errors.txt"));
   }
   // The script that goes to the first level and solves it, from a dump of the board; `solved`
   // is the time of the last release. Empty when the board could not be read.
   std::string SolveScript(double* solved) {
     const std::string toLevel =
         "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n";
-    std::string errors;
-    EXPECT_EQ(Run(toLevel + Format("at 2 dump {0}\n", folder.File("board.json")), &errors), 0)
-        << errors;
+    const testing::GameRun run =
+        Run(toLevel + Format("at 2 dump {0}\n", folder.File("board.json")));
+    EXPECT_EQ(run.status, 0) << run.errors;
     const auto board =
         testing::ReadBoardDump(files::ReadText(folder.File("board.json")).ValueOr(""));
     if (!board.has_value()) return "";
@@ -101,7 +101,6 @@ TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
   double solved = 0;
   std::string script = SolveScript(&solved);
   ASSERT_FALSE(script.empty());
-  std::string errors;
   const auto dumpAt = [&](double after, const char* name) {
     script += Format("at {0} dump {1}\n", solved + after, folder.File(name));
   };
@@ -112,7 +111,8 @@ TEST_F(CompletionRun, TheCelebrationPlaysAndThePopupLeadsOn) {
   script += Format("at {0} click next_level_button\n", solved + 11.1);
   script += Format("at {0} dump {1}\n", solved + 13.0, folder.File("next.json"));
   script += Format("at {0} quit\n", solved + 13.1);
-  ASSERT_EQ(Run(script, &errors), 0) << errors;
+  const testing::GameRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.errors;
 
   const JsonNode star = Dump("star.json");
   EXPECT_TRUE(Find(star, "reward_caption", true).found) << "the completion popup is up";
@@ -158,8 +158,8 @@ TEST_F(CompletionRun, TheDoubleRewardAdGivesTheCoinsOnceMore) {
   at(17.3, "click collect_button");
   at(20.0, "dump " + folder.File("after.json"));
   at(20.1, "quit");
-  std::string errors;
-  ASSERT_EQ(Run(script, &errors), 0) << errors;
+  const testing::GameRun run = Run(script);
+  ASSERT_EQ(run.status, 0) << run.errors;
 
   const JsonNode granted = Dump("granted.json");
   EXPECT_EQ(CoinCounter(granted), "100") << "the counter waits for the coins";

@@ -28,7 +28,9 @@ class EditorRun : public ::testing::Test {
     std::vector<std::string> args = {"--offscreen",      "--fixed-dt", "0.02", "--edit",
                                      folder.File(level), "--script",   path};
     if (grid > 0) args.insert(args.end(), {"--grid", std::to_string(grid)});
-    return testing::RunGame(args, folder.File("errors.txt"), &errors);
+    testing::GameRun run = testing::RunGame(args, folder.File("errors.txt"));
+    errors = std::move(run.errors);
+    return run.status;
   }
   // The editor's dump member from the file `name` a script wrote.
   JsonNode Dumped(const std::string& name) const {
@@ -60,7 +62,7 @@ class EditorRun : public ::testing::Test {
   }
 
   testing::TempFolder folder;
-  std::string errors;
+  std::string errors;  // the last run's error output
   float x0 = 0, y0 = 0, cell = 0;
   std::string script;
   double t = 0.1;

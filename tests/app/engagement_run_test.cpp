@@ -58,7 +58,6 @@ class EngagementRun : public ::testing::Test {
             testing::SourceDir() + "/content"};
   }
   testing::TempFolder folder;
-  std::string errors;
 };
 
 TEST_F(EngagementRun, TheGameStartsOnTheLoadingScreenAndThenShowsTheHomeScreen) {
@@ -66,7 +65,8 @@ TEST_F(EngagementRun, TheGameStartsOnTheLoadingScreenAndThenShowsTheHomeScreen) 
   ASSERT_TRUE(files::WriteText(script, "at 1 dump " + folder.File("loading.json") +
                                            "\nat 9.5 dump " + folder.File("home.json") +
                                            "\nat 9.6 quit\n"));
-  ASSERT_EQ(testing::RunGameWithLoading(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  ASSERT_TRUE(
+      testing::ExitedCleanly(testing::RunGameWithLoading(Args(script), folder.File("e.txt"))));
   const Dumped loading = ReadDump(folder.File("loading.json"), "loading_bar");
   EXPECT_TRUE(loading.shows);
   EXPECT_EQ(loading.screen, "");
@@ -78,7 +78,7 @@ TEST_F(EngagementRun, TheGameStartsOnTheLoadingScreenAndThenShowsTheHomeScreen) 
 
   // Scripts and tests skip it.
   ASSERT_TRUE(files::WriteText(script, "at 0.1 dump " + folder.File("skip.json") + "\n"));
-  ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(Args(script), folder.File("e.txt"))));
   EXPECT_EQ(ReadDump(folder.File("skip.json"), "play_button").screen, "main");
 }
 
@@ -93,7 +93,7 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
                                            folder.File("claimed.json") +
                                            "\nat 1.5 click ok_button\nat 2.2 dump " +
                                            folder.File("after.json") + "\n"));
-  ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(Args(script), folder.File("e.txt"))));
   EXPECT_TRUE(ReadDump(folder.File("due.json"), "daily_reward_button").usable);
   EXPECT_TRUE(ReadDump(folder.File("due.json"), "daily_reward_glow").shows);
   EXPECT_TRUE(ReadDump(folder.File("claimed.json"),
@@ -113,7 +113,7 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
 
   // The next run starts waiting again: the claim time was read back.
   ASSERT_TRUE(files::WriteText(script, "at 0.5 dump " + folder.File("next.json") + "\n"));
-  ASSERT_EQ(testing::RunGame(Args(script), folder.File("e.txt"), &errors), 0) << errors;
+  ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(Args(script), folder.File("e.txt"))));
   EXPECT_FALSE(ReadDump(folder.File("next.json"), "daily_reward_button").usable);
 }
 
@@ -138,7 +138,7 @@ TEST_F(EngagementRun, TheShareNoticeStandsClearOfTheBannerAndTheHomeScreensContr
   const std::string script = folder.File("run.txt");
   ASSERT_TRUE(files::WriteText(script, "at 1.0 click share_button\nat 1.5 dump " +
                                            folder.File("shared.json") + "\nat 1.6 quit\n"));
-  ASSERT_EQ(testing::RunGame(Args(script), folder.File("errors.txt"), &errors), 0) << errors;
+  ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(Args(script), folder.File("errors.txt"))));
   const std::string dump = folder.File("shared.json");
   const std::optional<Rect> toast = RectOf(dump, "share_toast");
   ASSERT_TRUE(toast.has_value());

@@ -28,12 +28,11 @@ TEST(HouseAdsRun, TheBannerShowsAtTheBottomOnceLoaded) {
   const std::string script = folder.File("run.txt");
   ASSERT_TRUE(files::WriteText(
       script, "at 0.1 screenshot " + folder.File("before.png") + "\nat 1.5 quit\n"));
-  std::string errors;
-  const int status =
+  const auto [status, errors] =
       testing::RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.05", "--script",
                         script, "--screenshot", folder.File("after.png"), "--data-dir",
                         folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
-                       folder.File("errors.txt"), &errors);
+                       folder.File("errors.txt"));
   ASSERT_EQ(status, 0) << errors;
   const Color32 primary{0x6C, 0x8C, 0xFF, 255};
   const Color32 surface{0x24, 0x2A, 0x3D, 255};
@@ -64,11 +63,10 @@ TEST(HouseAdsRun, AClickByLabelPressesThePackCardNotTheBannerPromotingIt) {
       script, Format("at 0.4 click play_button\nat 1.0 click bundle_right_button\n"
                      "at 2.0 dump {0}\nat 2.1 click Shards\nat 2.8 dump {1}\nat 2.9 quit\n",
                      folder.File("bundle.json"), folder.File("after.json"))));
-  std::string errors;
-  const int status = testing::RunGame(
+  const auto [status, errors] = testing::RunGame(
       {"--offscreen", "--size", "360x640", "--fixed-dt", "0.05", "--script", script, "--data-dir",
        folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
-      folder.File("errors.txt"), &errors);
+      folder.File("errors.txt"));
   ASSERT_EQ(status, 0) << errors;
   const JsonNode bundle =
       ParseJson(files::ReadText(folder.File("bundle.json")).ValueOr("")).ValueOr({});
@@ -98,11 +96,11 @@ class SeventhNextLevel : public ::testing::Test {
 
   void run(const std::string& script) {
     EXPECT_TRUE(files::WriteText(folder.File("run.txt"), script));
-    std::string errors;
-    const int status = testing::RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.05",
-                                         "--script", folder.File("run.txt"), "--data-dir", data,
-                                         "--content-dir", testing::SourceDir() + "/content"},
-                                        folder.File("errors.txt"), &errors);
+    const auto [status, errors] =
+        testing::RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.05", "--script",
+                          folder.File("run.txt"), "--data-dir", data, "--content-dir",
+                          testing::SourceDir() + "/content"},
+                         folder.File("errors.txt"));
     EXPECT_EQ(status, 0) << errors;
   }
 

@@ -161,11 +161,10 @@ TEST(IdleFrames, TheGamePresentsOnlyTheFramesThatChanged) {
   ASSERT_TRUE(
       files::WriteText(script, Format("at 2.98 screenshot {0}\nat 3 screenshot {1}\nat 3.5 quit\n",
                                       folder.File("a.png"), folder.File("b.png"))));
-  std::string errors;
-  const int status = testing::RunGame(
+  const auto [status, errors] = testing::RunGame(
       {"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--script", script, "--data-dir",
        folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
-      folder.File("log.txt"), &errors);
+      folder.File("log.txt"));
   ASSERT_EQ(status, 0) << errors;
   const std::string& log = errors;
   int frames = 0;

@@ -22,11 +22,10 @@ class KeyboardPlay : public ::testing::Test {
   std::string Run(const std::string& script) {
     const std::string path = folder.File("run.txt");
     EXPECT_TRUE(files::WriteText(path, script));
-    std::string errors;
-    const int status =
+    const auto [status, errors] =
         testing::RunGame({"--offscreen", "--fixed-dt", "0.05", "--script", path, "--data-dir", data,
                           "--content-dir", testing::SourceDir() + "/content"},
-                         folder.File("errors.txt"), &errors);
+                         folder.File("errors.txt"));
     EXPECT_EQ(status, 0) << errors;
     return errors;
   }

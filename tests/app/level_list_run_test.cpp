@@ -41,13 +41,10 @@ TEST(LevelListRun, PromotionTilesTakeTheirCellsBeforeTheListIsFirstDrawn) {
       Format("at 0.3 click play_button\nat 0.9 click First Cuts\nat 0.9 dump {0}\nat 4 dump {1}\n",
              folder.File("first.json"), folder.File("later.json"));
   ASSERT_TRUE(files::WriteText(folder.File("run.txt"), script));
-  std::string errors;
-  ASSERT_EQ(testing::RunGame({"--offscreen", "--fixed-dt", "0.05", "--script",
-                              folder.File("run.txt"), "--data-dir", folder.File("data"),
-                              "--content-dir", testing::SourceDir() + "/content"},
-                             folder.File("errors.txt"), &errors),
-            0)
-      << errors;
+  ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(
+      {"--offscreen", "--fixed-dt", "0.05", "--script", folder.File("run.txt"), "--data-dir",
+       folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
+      folder.File("errors.txt"))));
   const ListLook first = ReadList(folder.File("first.json"));
   const ListLook later = ReadList(folder.File("later.json"));
   ASSERT_EQ(later.promotions.size(), 3u) << "the shipped seed promotes three games";

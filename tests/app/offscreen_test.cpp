@@ -193,12 +193,11 @@ TEST(OffscreenGame, ScriptDrivesTheRunAndTheBackKeyQuitsCleanly) {
                                    "at 0.5 key escape\n"
                                    "at 5 screenshot " +
                                    folder.File("never.png") + "\n"));
-  std::string errors;
-  const int status =
+  const auto [status, errors] =
       RunGame({"--offscreen", "--size", "180x320", "--fixed-dt", "0.1", "--script", script,
                "--screenshot", folder.File("last.png"), "--data-dir", folder.File("data"),
                "--content-dir", testing::SourceDir() + "/content"},
-              folder.File("errors.txt"), &errors);
+              folder.File("errors.txt"));
   EXPECT_EQ(status, 0) << errors;
   for (const char* name : {"first.png", "last.png"}) {
     const Picture shot = Picture::Load(folder.File(name));
@@ -213,16 +212,17 @@ TEST(OffscreenGame, BadScriptOrNoDisplayEndsWithAClearError) {
   testing::TempFolder folder;
   const std::string script = folder.File("bad.txt");
   ASSERT_TRUE(files::WriteText(script, "at 0 down 1 2\nat 0.5 tap 3 4\n"));
-  std::string errors;
-  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
-                    folder.File("e1.txt"), &errors),
-            2);
-  EXPECT_NE(errors.find(script + ": line 2: unknown action \"tap\""), std::string::npos) << errors;
+  const testing::GameRun badScript =
+      RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
+              folder.File("e1.txt"));
+  EXPECT_EQ(badScript.status, 2);
+  EXPECT_NE(badScript.errors.find(script + ": line 2: unknown action \"tap\""), std::string::npos)
+      << badScript.errors;
 
-  EXPECT_EQ(RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"),
-                    &errors, true),
-            1);
-  EXPECT_NE(errors.find("quorrel --offscreen"), std::string::npos) << errors;
+  const testing::GameRun noDisplay =
+      RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"), true);
+  EXPECT_EQ(noDisplay.status, 1);
+  EXPECT_NE(noDisplay.errors.find("quorrel --offscreen"), std::string::npos) << noDisplay.errors;
 }
 
 // A second game on the same data folder would save over the first one's progress: it says so
@@ -235,10 +235,9 @@ TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
       files::WriteText(dataDir + "/prefs.json", "not json"));  // a first game would keep it aside
   const files::FolderLock running(dataDir);
   ASSERT_EQ(running.status(), files::FolderLock::Status::Locked) << running.error();
-  std::string errors;
-  EXPECT_EQ(RunGame({"--offscreen", "--frames", "2", "--data-dir", dataDir},
-                    folder.File("errors.txt"), &errors),
-            1);
+  const auto [status, errors] =
+      RunGame({"--offscreen", "--frames", "2", "--data-dir", dataDir}, folder.File("errors.txt"));
+  EXPECT_EQ(status, 1);
   EXPECT_NE(errors.find("the game is already running with the data folder " + dataDir),
             std::string::npos)
       << errors;
@@ -253,21 +252,22 @@ TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
 TEST(OffscreenGame, AScreenshotIntoAMissingFolderIsRefusedAtStart) {
   testing::TempFolder folder;
   const std::string missing = folder.File("no/such/folder/shot.png");
-  std::string errors;
-  EXPECT_EQ(RunGame({"--offscreen", "--frames", "2", "--screenshot", missing, "--data-dir",
-                     folder.File("data")},
-                    folder.File("e1.txt"), &errors),
-            2);
-  EXPECT_NE(errors.find("--screenshot: the folder " + folder.File("no/such/folder") +
-                        " of the screenshot " + missing + " does not exist"),
+  const testing::GameRun atStart = RunGame(
+      {"--offscreen", "--frames", "2", "--screenshot", missing, "--data-dir", folder.File("data")},
+      folder.File("e1.txt"));
+  EXPECT_EQ(atStart.status, 2);
+  EXPECT_NE(atStart.errors.find("--screenshot: the folder " + folder.File("no/such/folder") +
+                                " of the screenshot " + missing + " does not exist"),
             std::string::npos)
-      << errors;
+      << atStart.errors;
   const std::string script = folder.File("run.txt");
   ASSERT_TRUE(files::WriteText(script, "at 0 down 1 1\nat 0.1 screenshot " + missing + "\n"));
-  EXPECT_EQ(RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
-                    folder.File("e2.txt"), &errors),
-            2);
-  EXPECT_NE(errors.find(script + ": line 2: the folder "), std::string::npos) << errors;
+  const testing::GameRun inScript =
+      RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
+              folder.File("e2.txt"));
+  EXPECT_EQ(inScript.status, 2);
+  EXPECT_NE(inScript.errors.find(script + ": line 2: the folder "), std::string::npos)
+      << inScript.errors;
 }
 
 // A write past the file-size limit (ulimit -f) is a write error the game reports, not a signal
@@ -320,7 +320,6 @@ class GameRun : public ::testing::Test {
   // goes (Play, the pack, the level); a picture of the level's screen. The board's place on
   // screen is read from a dump of that frame.
   Picture Run(const std::string& dataFolder, const std::string& name) {
-    std::string errors;
     const std::string shot = folder_.File(name + ".png");
     const CatalogueIndex at = setup_.firstLevel;
     const std::string script = folder_.File(name + ".txt");
@@ -330,11 +329,11 @@ class GameRun : public ::testing::Test {
                        "at 2.2 dump {2}\nat 2.2 quit\n",
                        setup_.content.game.bundleInfos[at.bundle].packInfos[at.pack].packName,
                        at.level + 1, dump)));
-    const int status = RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.02",
-                                "--script", script, "--screenshot", shot, "--data-dir", dataFolder,
-                                "--content-dir", testing::SourceDir() + "/content"},
-                               folder_.File(name + ".err"), &errors);
-    EXPECT_EQ(status, 0) << errors;
+    EXPECT_TRUE(testing::ExitedCleanly(
+        RunGame({"--offscreen", "--size", "360x640", "--fixed-dt", "0.02", "--script", script,
+                 "--screenshot", shot, "--data-dir", dataFolder, "--content-dir",
+                 testing::SourceDir() + "/content"},
+                folder_.File(name + ".err"))));
     board_ = testing::ReadBoardDump(files::ReadText(dump).ValueOr("")).value_or(board_);
     return Picture::Load(shot);
   }
@@ -464,10 +463,9 @@ TEST(OffscreenGame, BrokenContentIsAClearErrorAndWritesNothing) {
       ASSERT_TRUE(files::CreateFolders(content));
       ASSERT_TRUE(files::WriteText(content + "/game.json", c.gameJson));
     }
-    std::string errors;
-    const int status = RunGame({"--offscreen", "--frames", "1", "--data-dir", folder.File("data"),
-                                "--content-dir", content},
-                               folder.File("errors.txt"), &errors);
+    const auto [status, errors] = RunGame({"--offscreen", "--frames", "1", "--data-dir",
+                                           folder.File("data"), "--content-dir", content},
+                                          folder.File("errors.txt"));
     EXPECT_EQ(status, 1) << c.name;
     EXPECT_NE(errors.find(content + "/game.json"), std::string::npos) << c.name << ": " << errors;
     EXPECT_NE(errors.find(c.problem), std::string::npos) << c.name << ": " << errors;
@@ -485,8 +483,7 @@ TEST(OffscreenGame, EverySizeUpToTheLargestDrawsTheSameFrame) {
                                      "--frames",    "2",          "--fixed-dt",
                                      "0.1",         "--data-dir", folder.File("data-" + size)};
     if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
-    std::string errors;
-    EXPECT_EQ(RunGame(args, folder.File("errors.txt"), &errors), 0) << size << ": " << errors;
+    EXPECT_TRUE(testing::ExitedCleanly(RunGame(args, folder.File("errors.txt")))) << size;
   };
   for (const char* size :
        {"720x1280", "2650x4711", "5000x9000", "16384x9216", "9216x16384", "16384x16384"}) {

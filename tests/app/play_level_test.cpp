@@ -31,10 +31,10 @@ class PlayLevel : public ::testing::Test {
   DumpedBoard Play(const std::string& script, const std::string& dumpName) {
     const std::string path = folder.File("run.txt");
     EXPECT_TRUE(files::WriteText(path, script));
-    std::string errors;
-    const int status = RunGame({"--offscreen", "--fixed-dt", "0.05", "--script", path, "--data-dir",
-                                data, "--content-dir", testing::SourceDir() + "/content"},
-                               folder.File("errors.txt"), &errors);
+    const auto [status, errors] =
+        RunGame({"--offscreen", "--fixed-dt", "0.05", "--script", path, "--data-dir", data,
+                 "--content-dir", testing::SourceDir() + "/content"},
+                folder.File("errors.txt"));
     EXPECT_EQ(status, 0) << errors;
     const auto dump = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).ValueOr(""));
     EXPECT_TRUE(dump.has_value()) << dumpName << "\n" << errors;

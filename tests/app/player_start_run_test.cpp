@@ -37,13 +37,10 @@ class PlayerStartRun : public ::testing::Test {
  protected:
   void Run(const std::string& script) {
     ASSERT_TRUE(files::WriteText(folder.File("run.txt"), script));
-    std::string errors;
-    ASSERT_EQ(testing::RunGame({"--offscreen", "--skip-loading", "--fixed-dt", "0.02", "--script",
-                                folder.File("run.txt"), "--data-dir", folder.File("data"),
-                                "--content-dir", testing::SourceDir() + "/content"},
-                               folder.File("errors.txt"), &errors),
-              0)
-        << errors;
+    ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(
+        {"--offscreen", "--skip-loading", "--fixed-dt", "0.02", "--script", folder.File("run.txt"),
+         "--data-dir", folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
+        folder.File("errors.txt"))));
   }
   std::string DumpAt(double at, const std::string& name) {
     return Format("at {0} dump {1}\n", at, folder.File(name));

@@ -59,9 +59,9 @@ class QuitSignalRun : public ::testing::Test {
                    const std::string& dumpName) {
     const std::string path = folder.File(dumpName + ".txt");
     EXPECT_TRUE(files::WriteText(path, script));
-    std::string errors;
-    EXPECT_EQ(testing::RunGame(Args(path, data), folder.File(dumpName + ".err"), &errors), 0)
-        << errors;
+    const auto [status, errors] =
+        testing::RunGame(Args(path, data), folder.File(dumpName + ".err"));
+    EXPECT_EQ(status, 0) << errors;
     const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).ValueOr(""));
     EXPECT_TRUE(board.has_value()) << dumpName << "\n" << errors;
     return board.value_or(DumpedBoard{});

@@ -64,13 +64,12 @@ GameExit ExitOf(int status) {
   return exit;
 }
 
-int RunToEnd(pid_t pid, const std::string& errorFile, std::string* errors) {
-  if (pid < 0) return -1;
+GameRun RunToEnd(pid_t pid, const std::string& errorFile) {
+  if (pid < 0) return {};
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  *errors = files::ReadText(errorFile).ValueOr("");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, files::ReadText(errorFile).ValueOr("")};
 }
 
 // Between two looks at a child: short, so a test goes on soon after what it waits for happens.
@@ -78,14 +77,19 @@ constexpr std::chrono::milliseconds kPollInterval{10};
 
 }  // namespace
 
-int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
-            bool withoutDisplay) {
-  return RunToEnd(Spawn(args, errorFile, withoutDisplay, true), errorFile, errors);
+GameRun RunGame(const std::vector<std::string>& args, const std::string& errorFile,
+                bool withoutDisplay) {
+  return RunToEnd(Spawn(args, errorFile, withoutDisplay, true), errorFile);
 }
 
-int RunGameWithLoading(const std::vector<std::string>& args, const std::string& errorFile,
-                       std::string* errors) {
-  return RunToEnd(Spawn(args, errorFile, false, false), errorFile, errors);
+GameRun RunGameWithLoading(const std::vector<std::string>& args, const std::string& errorFile) {
+  return RunToEnd(Spawn(args, errorFile, false, false), errorFile);
+}
+
+::testing::AssertionResult ExitedCleanly(const GameRun& run) {
+  if (run.status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the game ended with status " << run.status << "\n"
+                                       << run.errors;
 }
 
 StartedGame::StartedGame(const std::vector<std::string>& args, const std::string& errorFile)

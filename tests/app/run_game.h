@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built game as a child process, the way a player's shell would.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -10,14 +11,23 @@
 
 namespace quorrel::testing {
 
-// Runs the game with `args` and --skip-loading (so it opens on the home screen); its exit status,
-// with its error output in `errors`. With `withoutDisplay` the display variables are taken out of
-// its environment.
-int RunGame(const std::vector<std::string>& args, const std::string& errorFile, std::string* errors,
-            bool withoutDisplay = false);
+// How a run of the game went: its exit status (-1 when it did not start or did not exit) and
+// what it wrote to its error output (the log included), which a test shows beside a failure.
+struct GameRun {
+  int status = -1;
+  std::string errors;
+};
+
+// Runs the game with `args` and --skip-loading (so it opens on the home screen), its error output
+// going to `errorFile`. With `withoutDisplay` the display variables are taken out of its
+// environment.
+GameRun RunGame(const std::vector<std::string>& args, const std::string& errorFile,
+                bool withoutDisplay = false);
 // The same as a player starts it: on the loading screen.
-int RunGameWithLoading(const std::vector<std::string>& args, const std::string& errorFile,
-                       std::string* errors);
+GameRun RunGameWithLoading(const std::vector<std::string>& args, const std::string& errorFile);
+// Success when the run exited with status 0; else a failure that shows its status and its error
+// output.
+::testing::AssertionResult ExitedCleanly(const GameRun& run);
 
 // How a started game ended.
 struct GameExit {

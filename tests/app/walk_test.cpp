@@ -103,11 +103,10 @@ TEST(Walk, HomeBundlesPackLevelAndBackShowWhatEachScreenMust) {
   }
   ASSERT_EQ(stops.size(), 8u);
   ASSERT_TRUE(files::WriteText(folder.File("walk.txt"), script));
-  std::string errors;
-  const int status = ::quorrel::testing::RunGame(
+  const auto [status, errors] = ::quorrel::testing::RunGame(
       {"--offscreen", "--fixed-dt", "0.02", "--script", folder.File("walk.txt"), "--data-dir",
        folder.File("data"), "--content-dir", ::quorrel::testing::SourceDir() + "/content"},
-      folder.File("errors.txt"), &errors);
+      folder.File("errors.txt"));
   EXPECT_EQ(status, 0) << "the back key on the home screen quits cleanly\n" << errors;
   EXPECT_EQ(errors.find("click:"), std::string::npos) << errors;
 
@@ -180,14 +179,11 @@ TEST(Walk, TheDumpTellsWhatAPressCanReachUnderAPopup) {
       files::WriteText(folder.File("run.txt"), "at 0.3 dump " + folder.File("home.json") +
                                                    "\nat 0.4 click settings_button\nat 1.2 dump " +
                                                    folder.File("settings.json") + "\n"));
-  std::string errors;
-  ASSERT_EQ(::quorrel::testing::RunGame(
-                {"--offscreen", "--size", "180x320", "--fixed-dt", "0.02", "--script",
-                 folder.File("run.txt"), "--data-dir", folder.File("data"), "--content-dir",
-                 ::quorrel::testing::SourceDir() + "/content"},
-                folder.File("errors.txt"), &errors),
-            0)
-      << errors;
+  ASSERT_TRUE(::quorrel::testing::ExitedCleanly(::quorrel::testing::RunGame(
+      {"--offscreen", "--size", "180x320", "--fixed-dt", "0.02", "--script", folder.File("run.txt"),
+       "--data-dir", folder.File("data"), "--content-dir",
+       ::quorrel::testing::SourceDir() + "/content"},
+      folder.File("errors.txt"))));
   const Stop home = ReadStop(folder.File("home.json"), "");
   const Stop settings = ReadStop(folder.File("settings.json"), "");
   ASSERT_NE(home.Find("play_button"), nullptr);
@@ -202,11 +198,10 @@ TEST(Walk, AClickThatFindsNothingStopsTheRunWithStatusTwoNamingIt) {
   ::quorrel::testing::TempFolder folder;
   ASSERT_TRUE(files::WriteText(folder.File("run.txt"),
                                "at 0.2 click play_button\nat 0.3 click no_such_thing\n"));
-  std::string errors;
-  const int status = ::quorrel::testing::RunGame(
+  const auto [status, errors] = ::quorrel::testing::RunGame(
       {"--offscreen", "--fixed-dt", "0.02", "--script", folder.File("run.txt"), "--data-dir",
        folder.File("data"), "--content-dir", ::quorrel::testing::SourceDir() + "/content"},
-      folder.File("errors.txt"), &errors);
+      folder.File("errors.txt"));
   EXPECT_EQ(status, 2);
   EXPECT_NE(
       errors.find(folder.File("run.txt") +

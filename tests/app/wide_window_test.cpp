@@ -43,13 +43,10 @@ class WideWindow : public ::testing::Test {
   void Run(const std::string& size, const std::string& script) {
     const std::string path = folder.File("run-" + size + ".txt");
     ASSERT_TRUE(files::WriteText(path, script));
-    std::string errors;
-    ASSERT_EQ(testing::RunGame({"--offscreen", "--size", size, "--fixed-dt", "0.05", "--script",
-                                path, "--data-dir", folder.File("data-" + size), "--content-dir",
-                                testing::SourceDir() + "/content"},
-                               folder.File("errors.txt"), &errors),
-              0)
-        << errors;
+    ASSERT_TRUE(testing::ExitedCleanly(testing::RunGame(
+        {"--offscreen", "--size", size, "--fixed-dt", "0.05", "--script", path, "--data-dir",
+         folder.File("data-" + size), "--content-dir", testing::SourceDir() + "/content"},
+        folder.File("errors.txt"))));
   }
   Result<JsonNode> Read(const std::string& name) {
     return ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
