@@ -69,9 +69,9 @@ inline constexpr float kMaxStoreRetrySeconds = 320;
 // Promotions read from the store (the first by id): each becomes a button in the level list.
 inline constexpr std::size_t kMaxPromotionEntries = 10;
 
-// A leaderboard name fit to show: control characters removed, at most
-// kMaxUserNameCharacters characters (an ellipsis marks a cut), "Guest" when nothing is
-// left. Invalid UTF-8 bytes are dropped.
+// A leaderboard name fit to show: control and direction characters removed
+// (store_schema/user_name.h), at most kMaxUserNameCharacters characters (an ellipsis marks a
+// cut), "Guest" when nothing is left. Invalid UTF-8 bytes are dropped.
 std::string CleanLeaderboardName(std::string_view name);
 
 class CloudDataManager : public Behaviour, public OnlineRequests {

@@ -7,6 +7,7 @@
 #include "online/cloud_data_manager.h"
 #include "platform/log.h"
 #include "store_schema/game_schema.h"
+#include "store_schema/user_name.h"
 
 namespace quorrel {
 
@@ -45,19 +46,11 @@ bool TakeCharacter(std::string_view text, std::size_t& i, std::string& out) {
   return true;
 }
 
-bool IsControl(std::string_view character) {
-  const auto c0 = static_cast<unsigned char>(character[0]);
-  if (character.size() == 1) return c0 < 0x20 || c0 == 0x7F;
-  // C1 controls (U+0080 to U+009F) and the bidirectional overrides and isolates, which would
-  // reorder the text around the name.
-  const auto c1 = static_cast<unsigned char>(character[1]);
-  if (character.size() == 2) return c0 == 0xC2 && c1 < 0xA0;
-  if (character.size() == 3 && c0 == 0xE2) {
-    const auto c2 = static_cast<unsigned char>(character[2]);
-    if (c1 == 0x80 && c2 >= 0xAA && c2 <= 0xAE) return true;  // U+202A..U+202E
-    if (c1 == 0x81 && c2 >= 0xA6 && c2 <= 0xA9) return true;  // U+2066..U+2069
-  }
-  return false;
+// One whole character, as TakeCharacter gives it.
+bool IsHiddenOrTurning(std::string_view character) {
+  std::size_t i = 0;
+  const char32_t c = NextCodePoint(character, i);
+  return IsControlCharacter(c) || IsDirectionCharacter(c);
 }
 
 }  // namespace
@@ -68,7 +61,7 @@ std::string CleanLeaderboardName(std::string_view name) {
   bool cut = false;
   for (std::size_t i = 0; i < name.size();) {
     std::string character;
-    if (!TakeCharacter(name, i, character) || IsControl(character)) continue;
+    if (!TakeCharacter(name, i, character) || IsHiddenOrTurning(character)) continue;
     if (characters == kMaxUserNameCharacters) {
       cut = true;
       break;

@@ -4,6 +4,7 @@
 
 #include "platform/format.h"
 #include "platform/json.h"
+#include "store_schema/user_name.h"
 
 namespace quorrel::server {
 
@@ -24,26 +25,6 @@ Checked<T> Accept(T value) {
   return accepted;
 }
 
-// The code point at `i` of valid UTF-8 (the JSON parser has checked it), advancing `i`.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-  if (i + length > text.size()) length = text.size() - i;
-  char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
-  for (std::size_t k = 1; k < length; ++k)
-    point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  i += length;
-  return point;
-}
-
-bool IsControlOrBidi(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-  if (c == 0x061C || c == 0x200E || c == 0x200F) return true;  // bidirectional marks
-  if (c >= 0x202A && c <= 0x202E) return true;                 // embeddings and overrides
-  if (c >= 0x2066 && c <= 0x2069) return true;                 // isolates
-  return false;
-}
-
 // Members of a JSON object, refusing a name given twice.
 std::string CheckNoRepeatedMember(const JsonNode& object) {
   std::set<std::string_view> seen;
@@ -57,7 +38,8 @@ std::string CheckNoRepeatedMember(const JsonNode& object) {
 std::string CheckUserName(std::string_view name) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < name.size();) {
-    if (IsControlOrBidi(NextCodePoint(name, i)))
+    // Valid UTF-8: the JSON parser has checked it.
+    if (const char32_t c = NextCodePoint(name, i); IsControlCharacter(c) || IsDirectionCharacter(c))
       return "userName holds a control or bidirectional-override character";
     ++characters;
   }

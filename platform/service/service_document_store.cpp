@@ -123,7 +123,7 @@ class Core {
     nextAttempt_ = Clock::now();
   }
   void LoadIdentity();
-  bool SaveIdentity(std::string* why);
+  Result<void> SaveIdentity();
   void ForgetIdentity();
   void LoadOutbox();
   std::string IdentityPath() const {
@@ -230,9 +230,8 @@ void Core::Register() {
     if (made.deviceId.empty() || made.token.empty())
       return Failed("the service's registration has no device id or token", nullptr);
     identity_ = made;
-    std::string why;
-    if (!SaveIdentity(&why))
-      log::Warning(kLog + std::string("the device's token was not kept: ") + why);
+    if (const Result<void> kept = SaveIdentity(); !kept)
+      log::Warning(kLog + std::string("the device's token was not kept: ") + kept.error());
     log::Info(kLog + std::string("registered with the service as device ") + identity_.deviceId);
     Succeeded();
     // The service starts the device as a guest: it gets the player's document as it is here.
@@ -381,7 +380,7 @@ void Core::LoadIdentity() {
   identity_ = {parsed["device_id"].AsText(), parsed["token"].AsText()};
 }
 
-bool Core::SaveIdentity(std::string* why) {
+Result<void> Core::SaveIdentity() {
   std::string text = "{\"service\":\"";
   AppendJsonEscaped(text, options_.address);
   text += "\",\"device_id\":\"";
@@ -395,19 +394,15 @@ bool Core::SaveIdentity(std::string* why) {
   unlink(temporary.c_str());
   const int file =
       open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (file < 0) {
-    *why = "cannot write " + temporary;
-    return false;
-  }
+  if (file < 0) return Error{"cannot write " + temporary};
   const bool written = write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
                        fchmod(file, 0600) == 0 && fsync(file) == 0;
   close(file);
   if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
-    *why = "cannot write " + path;
-    return false;
+    return Error{"cannot write " + path};
   }
-  return true;
+  return {};
 }
 
 void Core::ForgetIdentity() {

@@ -52,6 +52,8 @@ TEST(LeaderboardNames, AreCleanedForShowing) {
       {"  Bo  ", "Bo"},
       {"line\nbreak\ttab", "linebreaktab"},
       {"\xE2\x80\xAEreversed", "reversed"},
+      {"marked\xE2\x80\x8F\xD8\x9C\xE2\x80\x8E", "marked"},
+      {"C1\xC2\x85\xC2\x9F here\xC2\xA0", "C1 here\xC2\xA0"},
       {"J\xC3\xBCrgen", "J\xC3\xBCrgen"},
       {"bad\xFF\xC3utf8", "badutf8"},
       {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},

@@ -192,8 +192,10 @@ TEST_P(OnlineTool, UsersCanBeRenamedAndRemovedWithTheirEvents) {
   EXPECT_EQ(direct_->Read("users", "d1").value().fields,
             (DocumentFields{{"userName", DocumentValue::Text("Ada Lovelace")},
                             {"totalStars", DocumentValue::Integer(4)}}));
-  for (const std::string& bad : {std::string(""), std::string(21, 'x'), std::string("a\x1b[2J"),
-                                 std::string("evil\xe2\x80\xaeoops")}) {
+  for (const std::string& bad :
+       {std::string(""), std::string(21, 'x'), std::string("a\x1b[2J"),
+        std::string("evil\xe2\x80\xaeoops"), std::string("mark\xe2\x80\x8f"),
+        std::string("arabic\xd8\x9cmark"), std::string("next\xc2\x85line")}) {
     const ToolRun refused = Run({"users", "rename", "d1", bad});
     EXPECT_EQ(refused.exitCode, 2) << bad;
   }

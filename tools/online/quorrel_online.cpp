@@ -23,6 +23,7 @@
 #include "platform/sqlite/sqlite_document_engine.h"
 #include "platform/version.h"
 #include "store_schema/game_schema.h"
+#include "store_schema/user_name.h"
 #include "tools/command_line_errors.h"
 #include "tools/online/event_summary.h"
 #include "tools/online/report_format.h"
@@ -454,20 +455,9 @@ std::string CheckUserName(std::string_view name) {
   if (name.empty()) return "the name is empty";
   std::size_t characters = 0;
   for (std::size_t i = 0; i < name.size(); ++characters) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    const std::string_view character = name.substr(i, length);
-    if (lead < 0x20 || lead == 0x7f) return "the name holds a control character";
-    // U+202A to U+202E and U+2066 to U+2069 turn the text's direction.
-    if (character.size() == 3 && character.substr(0, 2) == "\xe2\x80" &&
-        static_cast<unsigned char>(character[2]) >= 0xaa &&
-        static_cast<unsigned char>(character[2]) <= 0xae)
-      return "the name holds a direction-changing character";
-    if (character.size() == 3 && character.substr(0, 2) == "\xe2\x81" &&
-        static_cast<unsigned char>(character[2]) >= 0xa6 &&
-        static_cast<unsigned char>(character[2]) <= 0xa9)
-      return "the name holds a direction-changing character";
-    i += length;
+    const char32_t c = NextCodePoint(name, i);  // invalid UTF-8 is refused below
+    if (IsControlCharacter(c)) return "the name holds a control character";
+    if (IsDirectionCharacter(c)) return "the name holds a direction-changing character";
   }
   if (characters > kMaxUserNameCharacters)
     return Format("the name is longer than {0} characters", kMaxUserNameCharacters);
