@@ -434,8 +434,8 @@ void GridSnapper::SortedBox(const Point2D& point, double radius, const std::vect
   std::sort(order_.begin(), order_.end());
 }
 
-bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
-  if (gridPoints_.empty() || GridIndexOf(point) >= 0) return true;
+Result<void> GridSnapper::SnapPoint(Point2D& point) {
+  if (gridPoints_.empty() || GridIndexOf(point) >= 0) return {};
   startX_ = point.x;
   startY_ = point.y;
   aroundKnown_ = false;
@@ -448,11 +448,11 @@ bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
                               ? TryFree(point, target)
                               : TryMove(point, target);
     if (move == SnapMove::Accepted) return 1;
-    if (move == SnapMove::OpenCorner) {
-      if (error != nullptr) *error = PuzzleCreator::OpenCornerError(point);
-      return -1;
-    }
-    return 0;
+    return move == SnapMove::OpenCorner ? -1 : 0;
+  };
+  const auto outcome = [&](int result) -> Result<void> {
+    if (result < 0) return Error{PuzzleCreator::OpenCornerError(point)};
+    return {};
   };
 
   // A slot that fails at every free target with a spike refuses every move that leaves its
@@ -465,9 +465,8 @@ bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
   if (plan_.free && decider != nullptr && plan_.deciderVerdict == SnapMove::Rejected &&
       decider->corner != &point) {
     const int grid = gridOf_[static_cast<std::size_t>(IdOf(decider->corner))];
-    if (grid < 0) return true;
-    const int result = attempt(grid);
-    return result >= 0;
+    if (grid < 0) return {};
+    return outcome(attempt(grid));
   }
 
   // Otherwise the grid points are tried in order, taken from ever larger boxes around the point;
@@ -502,21 +501,21 @@ bool GridSnapper::SnapPoint(Point2D& point, std::string* error) {
     for (std::size_t k = tried; k < settled; ++k) {
       if (Skippable(order_[k].index, order_[k].distance)) continue;
       const int result = attempt(order_[k].index);
-      if (result != 0) return result > 0;
+      if (result != 0) return outcome(result);
     }
     tried = settled;
-    if (last) return true;
+    if (last) return {};
   }
 }
 
-bool GridSnapper::SnapAll(std::string* error) {
+Result<void> GridSnapper::SnapAll() {
   puzzle_.gridPoints = PuzzleCreator::MakeGridPoints(puzzle_);
   gridPoints_ = puzzle_.gridPoints;
   // Index by position, so that a point list with copies of one object is walked as it stands.
   for (std::size_t i = 0; i < puzzle_.points.size(); ++i) {
-    if (!SnapPoint(*puzzle_.points[i], error)) return false;
+    QUORREL_TRY(SnapPoint(*puzzle_.points[i]));
   }
-  return true;
+  return {};
 }
 
 }  // namespace quorrel

@@ -26,8 +26,8 @@ class GridSnapper {
  public:
   explicit GridSnapper(Puzzle& puzzle);
 
-  // Snaps every point of the puzzle in list order; false when a corner turns out to be open.
-  bool SnapAll(std::string* error);
+  // Snaps every point of the puzzle in list order; an error when a corner turns out to be open.
+  Result<void> SnapAll();
 
  private:
   struct Slot {
@@ -89,7 +89,7 @@ class GridSnapper {
 
   Candidate Key(const Point2D& point, int index) const;
   void SortedBox(const Point2D& point, double radius, const std::vector<int>& extra);
-  bool SnapPoint(Point2D& point, std::string* error);
+  Result<void> SnapPoint(Point2D& point);
 
   Puzzle& puzzle_;
   int side_ = 0;                        // grid points per row

@@ -223,8 +223,8 @@ SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
   return SnapMove::Accepted;
 }
 
-bool PuzzleCreator::SnapPointToGrid(Puzzle& puzzle, Point2D& point,
-                                    std::vector<Point2D*>& gridPoints, std::string* error) {
+Result<void> PuzzleCreator::SnapPointToGrid(Puzzle& puzzle, Point2D& point,
+                                            std::vector<Point2D*>& gridPoints) {
   // Ties in distance go by the grid point's creation order, so the order never depends on the
   // order an earlier sort left behind.
   std::sort(gridPoints.begin(), gridPoints.end(), [&](const Point2D* a, const Point2D* b) {
@@ -233,29 +233,26 @@ bool PuzzleCreator::SnapPointToGrid(Puzzle& puzzle, Point2D& point,
     if (da != db) return da < db;
     return CreationIndex(puzzle, *a) < CreationIndex(puzzle, *b);
   });
-  if (gridPoints.empty() || point.Equals(*gridPoints.front())) return true;
+  if (gridPoints.empty() || point.Equals(*gridPoints.front())) return {};
   for (const Point2D* gridPoint : gridPoints) {
     const SnapMove move = TryMovePointToGridPoint(puzzle, point, *gridPoint);
-    if (move == SnapMove::Accepted) return true;
-    if (move == SnapMove::OpenCorner) {
-      if (error != nullptr) *error = OpenCornerError(point);
-      return false;
-    }
+    if (move == SnapMove::Accepted) return {};
+    if (move == SnapMove::OpenCorner) return Error{OpenCornerError(point)};
   }
-  return true;
+  return {};
 }
 
-bool PuzzleCreator::SnapPointsToGridStraightforward(Puzzle& puzzle, std::string* error) {
+Result<void> PuzzleCreator::SnapPointsToGridStraightforward(Puzzle& puzzle) {
   puzzle.gridPoints = MakeGridPoints(puzzle);
   for (std::size_t i = 0; i < puzzle.points.size(); ++i) {
-    if (!SnapPointToGrid(puzzle, *puzzle.points[i], puzzle.gridPoints, error)) return false;
+    QUORREL_TRY(SnapPointToGrid(puzzle, *puzzle.points[i], puzzle.gridPoints));
   }
-  return true;
+  return {};
 }
 
-bool PuzzleCreator::SnapPointsToGrid(Puzzle& puzzle, std::string* error) {
+Result<void> PuzzleCreator::SnapPointsToGrid(Puzzle& puzzle) {
   GridSnapper snapper(puzzle);
-  return snapper.SnapAll(error);
+  return snapper.SnapAll();
 }
 
 }  // namespace quorrel

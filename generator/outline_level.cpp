@@ -31,19 +31,18 @@ Result<std::string> LevelTextFromOutlines(int gridSize,
       problem(i, "its outline passes one grid point twice");
       continue;
     }
-    std::string error;
-    if (!PuzzleCreatorWorker::SetPointsClockwise(*polygon, &error) ||
-        !PuzzleCreatorWorker::GetTriangles(*polygon, &error)) {
+    if (!PuzzleCreatorWorker::SetPointsClockwise(*polygon) ||
+        !PuzzleCreatorWorker::GetTriangles(*polygon)) {
       problem(i, "it cannot be cut into triangles (its outline crosses itself?)");
       continue;
     }
     puzzle.polygons.push_back(polygon);
   }
   if (!problems.empty()) return Error{problems};
-  std::string error;
-  const auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.polygons, &error);
-  if (!triangles) return Error{"the pieces cannot be cut into triangles: " + error};
-  return PuzzleCreatorWorker::CreateLevelFileContents(puzzle, *triangles, timestampMilliseconds);
+  const auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.polygons);
+  if (!triangles) return Error{"the pieces cannot be cut into triangles: " + triangles.error()};
+  return PuzzleCreatorWorker::CreateLevelFileContents(puzzle, triangles.value(),
+                                                      timestampMilliseconds);
 }
 
 }  // namespace quorrel

@@ -13,11 +13,6 @@
 namespace quorrel {
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-  return false;
-}
-
 // Lattice points strictly inside the square, drawn without repetition: draw k takes the k-th
 // candidate still left of the x-major list (1, 1), (1, 2), ... The few taken ones are kept in
 // order instead of erasing them from a list of numShapes² candidates.
@@ -56,12 +51,11 @@ bool StrictlyBetween(float v, float a, float b) {
 
 }  // namespace
 
-std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
-                                                    std::string* error, SnapMethod snapping,
-                                                    int snapPasses, SnapRules rules) {
+Result<std::unique_ptr<Puzzle>> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource& random,
+                                                            SnapMethod snapping, int snapPasses,
+                                                            SnapRules rules) {
   if (numShapes < 1 || numShapes > kMaxShapes) {
-    Fail(error, Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes));
-    return nullptr;
+    return Error{Format("a puzzle has 1 to {0} pieces, not {1}", kMaxShapes, numShapes)};
   }
   auto puzzle = std::make_unique<Puzzle>();
   puzzle->gridSize = numShapes + 1;
@@ -82,11 +76,10 @@ std::unique_ptr<Puzzle> PuzzleCreator::CreatePuzzle(int numShapes, RandomSource&
     haveDiagram = true;
   }
   if (!haveDiagram) {
-    Fail(error, Format("no usable Voronoi diagram for {0} pieces after {1} attempts", numShapes,
-                       kMaxDiagramAttempts));
-    return nullptr;
+    return Error{Format("no usable Voronoi diagram for {0} pieces after {1} attempts", numShapes,
+                        kMaxDiagramAttempts)};
   }
-  if (!BuildFromDiagram(*puzzle, error, snapping, snapPasses)) return nullptr;
+  QUORREL_TRY(BuildFromDiagram(*puzzle, snapping, snapPasses));
   return puzzle;
 }
 
@@ -100,26 +93,25 @@ std::ptrdiff_t CountOffGrid(const std::vector<Point2D*>& points) {
 
 }  // namespace
 
-bool PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, std::string* error, SnapMethod snapping,
-                                     int snapPasses) {
+Result<void> PuzzleCreator::BuildFromDiagram(Puzzle& puzzle, SnapMethod snapping, int snapPasses) {
   PopulatePolygons(puzzle, puzzle.vEdges);
-  if (!ConnectBorderLines(puzzle, error)) return false;
+  QUORREL_TRY(ConnectBorderLines(puzzle));
   auto snap = [&] {
-    return snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle, error)
-                                        : SnapPointsToGridStraightforward(puzzle, error);
+    return snapping == SnapMethod::Fast ? SnapPointsToGrid(puzzle)
+                                        : SnapPointsToGridStraightforward(puzzle);
   };
-  if (!snap()) return false;
+  QUORREL_TRY(snap());
   // A pass over points that are all on the grid moves nothing, so puzzles that one pass snaps
   // whole come out the same whatever the number of passes.
   std::ptrdiff_t offGrid = CountOffGrid(puzzle.points);
   for (int pass = 1; pass < std::min(snapPasses, kMaxSnapPasses) && offGrid > 0; ++pass) {
-    if (!snap()) return false;
+    QUORREL_TRY(snap());
     const std::ptrdiff_t left = CountOffGrid(puzzle.points);
     if (left == offGrid) break;
     offGrid = left;
   }
   RemovePoints(puzzle);
-  return true;
+  return {};
 }
 
 void PuzzleCreator::PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEdge>& vEdges) {
@@ -150,7 +142,7 @@ void PuzzleCreator::PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEd
   for (Polygon* polygon : bySite) puzzle.polygons.push_back(polygon);
 }
 
-bool PuzzleCreator::ConnectBorderLines(Puzzle& puzzle, std::string* error) {
+Result<void> PuzzleCreator::ConnectBorderLines(Puzzle& puzzle) {
   const auto size = static_cast<float>(puzzle.gridSize);
   for (std::size_t index = 0; index < puzzle.polygons.size(); ++index) {
     Polygon& polygon = *puzzle.polygons[index];
@@ -158,18 +150,16 @@ bool PuzzleCreator::ConnectBorderLines(Puzzle& puzzle, std::string* error) {
     if (IsPolygonClosed(polygon, unconnected)) continue;
     ConnectSameLinePoints(puzzle, polygon, unconnected);
     if (unconnected.size() == 4) {
-      std::vector<PointPair> pairs;
-      if (!GetUnconnectedPointPairs(polygon, unconnected, pairs, error)) return false;
-      for (const auto& [p1, p2] : pairs) {
-        if (!ConnectPolygon(puzzle, polygon, p1, p2, size, error)) return false;
+      Result<std::vector<PointPair>> pairs = GetUnconnectedPointPairs(polygon, unconnected);
+      QUORREL_TRY(pairs);
+      for (const auto& [p1, p2] : pairs.value()) {
+        QUORREL_TRY(ConnectPolygon(puzzle, polygon, p1, p2, size));
       }
     } else if (unconnected.size() == 2) {
-      if (!ConnectPolygon(puzzle, polygon, unconnected[0], unconnected[1], size, error)) {
-        return false;
-      }
+      QUORREL_TRY(ConnectPolygon(puzzle, polygon, unconnected[0], unconnected[1], size));
     }
   }
-  return true;
+  return {};
 }
 
 std::string PuzzleCreator::GroupingKey(const Point2D& point) {
@@ -238,9 +228,8 @@ void PuzzleCreator::ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon,
   }
 }
 
-bool PuzzleCreator::GetUnconnectedPointPairs(const Polygon& polygon,
-                                             std::vector<Point2D*> unconnectedPoints,
-                                             std::vector<PointPair>& pairs, std::string* error) {
+Result<std::vector<PointPair>> PuzzleCreator::GetUnconnectedPointPairs(
+    const Polygon& polygon, std::vector<Point2D*> unconnectedPoints) {
   auto joined = [&](const Point2D& p, const Point2D& q) {
     return std::any_of(polygon.edges.begin(), polygon.edges.end(), [&](const Edge2D* e) {
       return (e->point1->Equals(p) && e->point2->Equals(q)) ||
@@ -252,7 +241,7 @@ bool PuzzleCreator::GetUnconnectedPointPairs(const Polygon& polygon,
                            [&](const Point2D* q) { return q->Equals(*p); });
     if (it != unconnectedPoints.end()) unconnectedPoints.erase(it);
   };
-  pairs.clear();
+  std::vector<PointPair> pairs;
   while (!unconnectedPoints.empty()) {
     Point2D* p = unconnectedPoints.front();
     Point2D* partner = nullptr;
@@ -261,28 +250,29 @@ bool PuzzleCreator::GetUnconnectedPointPairs(const Polygon& polygon,
     }
     // Without a partner the pairing cannot go on; the cell cannot be closed.
     if (partner == nullptr) {
-      return Fail(error, Format("no partner to pair the open end {0} with", p->ToString()));
+      return Error{Format("no partner to pair the open end {0} with", p->ToString())};
     }
     pairs.emplace_back(p, partner);
     removeFirstEqual(p);
     removeFirstEqual(partner);
   }
-  return true;
+  return pairs;
 }
 
-bool PuzzleCreator::ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* point1,
-                                   Point2D* point2, float puzzleSize, std::string* error) {
+Result<void> PuzzleCreator::ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* point1,
+                                           Point2D* point2, float puzzleSize) {
   std::vector<Polygon*> others;
   others.reserve(puzzle.polygons.size());
   for (Polygon* p : puzzle.polygons) {
     if (p != &polygon) others.push_back(p);
   }
-  std::string walkError;
-  const auto path = GetPointPath(puzzle, others, point1, point2, puzzleSize, &walkError);
+  Result<std::optional<std::vector<Point2D*>>> walk =
+      GetPointPath(puzzle, others, point1, point2, puzzleSize);
+  QUORREL_TRY(walk);
+  const std::optional<std::vector<Point2D*>>& path = walk.value();
   if (!path) {
-    if (!walkError.empty()) return Fail(error, walkError);
-    return Fail(error, Format("no free border path from {0} to {1}", point1->ToString(),
-                              point2->ToString()));
+    return Error{
+        Format("no free border path from {0} to {1}", point1->ToString(), point2->ToString())};
   }
   const std::size_t last = path->size() - 1;
   for (std::size_t i = 0; i + 1 < path->size(); ++i) {
@@ -299,20 +289,20 @@ bool PuzzleCreator::ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* po
       puzzle.points.push_back((*path)[i + 1]);
     }
   }
-  return true;
+  return {};
 }
 
-std::optional<std::vector<Point2D*>> PuzzleCreator::GetPointPath(
+Result<std::optional<std::vector<Point2D*>>> PuzzleCreator::GetPointPath(
     Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
-    float puzzleSize, std::string* error) {
-  auto path = GetPathAlongBorder(puzzle, polygons, point1, point2, puzzleSize, true, error);
-  if (path || (error != nullptr && !error->empty())) return path;
-  return GetPathAlongBorder(puzzle, polygons, point1, point2, puzzleSize, false, error);
+    float puzzleSize) {
+  auto path = GetPathAlongBorder(puzzle, polygons, point1, point2, puzzleSize, true);
+  if (!path || path.value()) return path;
+  return GetPathAlongBorder(puzzle, polygons, point1, point2, puzzleSize, false);
 }
 
-std::optional<std::vector<Point2D*>> PuzzleCreator::GetPathAlongBorder(
+Result<std::optional<std::vector<Point2D*>>> PuzzleCreator::GetPathAlongBorder(
     Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
-    float puzzleSize, bool clockwise, std::string* error) {
+    float puzzleSize, bool clockwise) {
   std::vector<Point2D*> path{point1};
   Point2D* current = point1;
   // A walk passes each of the four corners at most once; a fifth means the target is off the
@@ -321,24 +311,22 @@ std::optional<std::vector<Point2D*>> PuzzleCreator::GetPathAlongBorder(
     Point2D* corner = clockwise ? GetNextCornerClockwise(puzzle, *current, puzzleSize)
                                 : GetNextCornerCounterClockwise(puzzle, *current, puzzleSize);
     if (corner == nullptr) {
-      Fail(error, Format("the point {0} lies on no side of the square", current->ToString()));
-      return std::nullopt;
+      return Error{Format("the point {0} lies on no side of the square", current->ToString())};
     }
     if (IsPointOnLine(*point2, *current, *corner) || corner->Equals(*point2)) break;
     if (corners == 4) {
-      Fail(error, Format("the border walk from {0} never reaches {1}", point1->ToString(),
-                         point2->ToString()));
-      return std::nullopt;
+      return Error{Format("the border walk from {0} never reaches {1}", point1->ToString(),
+                          point2->ToString())};
     }
     if (IsPointOnLine(polygons, *current, *corner) || AnyPolygonContainPoint(polygons, *corner)) {
-      return std::nullopt;
+      return std::optional<std::vector<Point2D*>>();
     }
     path.push_back(corner);
     current = corner;
   }
-  if (IsPointOnLine(polygons, *current, *point2)) return std::nullopt;
+  if (IsPointOnLine(polygons, *current, *point2)) return std::optional<std::vector<Point2D*>>();
   path.push_back(point2);
-  return path;
+  return std::optional<std::vector<Point2D*>>(std::move(path));
 }
 
 Point2D* PuzzleCreator::GetNextCornerClockwise(Puzzle& puzzle, const Point2D& p, float s) {

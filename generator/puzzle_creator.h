@@ -2,7 +2,7 @@
 // Cuts a square into pieces: sites on lattice points, their Voronoi diagram clipped to the
 // square, one polygon per cell, open cells closed along the border, every corner snapped to the
 // nearest grid point that keeps all corners open enough, duplicates removed.
-// Everything is static and works on the puzzle it is given; failures come back as error text.
+// Everything is static and works on the puzzle it is given; failures come back as a Result.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "generator/puzzle.h"
 #include "generator/random_source.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -50,20 +51,19 @@ class PuzzleCreator {
   // again the points the passes before left off the grid.
   static constexpr int kMaxSnapPasses = 8;
 
-  static std::unique_ptr<Puzzle> CreatePuzzle(int numShapes, RandomSource& random,
-                                              std::string* error,
-                                              SnapMethod snapping = SnapMethod::Fast,
-                                              int snapPasses = 1, SnapRules rules = {});
+  static Result<std::unique_ptr<Puzzle>> CreatePuzzle(int numShapes, RandomSource& random,
+                                                      SnapMethod snapping = SnapMethod::Fast,
+                                                      int snapPasses = 1, SnapRules rules = {});
 
   // The steps after the diagram, on a puzzle whose gridSize and vEdges are set. With more than
   // one pass, the snapping runs again while some corner is off the grid and the last pass
   // brought one onto it: a sharp corner anywhere refuses every move until its own point has
   // moved, so points snapped before that one may get onto the grid only in a later pass.
-  static bool BuildFromDiagram(Puzzle& puzzle, std::string* error,
-                               SnapMethod snapping = SnapMethod::Fast, int snapPasses = 1);
+  static Result<void> BuildFromDiagram(Puzzle& puzzle, SnapMethod snapping = SnapMethod::Fast,
+                                       int snapPasses = 1);
 
   static void PopulatePolygons(Puzzle& puzzle, const std::vector<VoronoiEdge>& vEdges);
-  static bool ConnectBorderLines(Puzzle& puzzle, std::string* error);
+  static Result<void> ConnectBorderLines(Puzzle& puzzle);
   static bool IsPolygonClosed(const Polygon& polygon, std::vector<Point2D*>& unconnectedPoints);
   static void IsPolygonClosedHelper(PointGroups& pointMap, Point2D* point);
   static std::string GroupingKey(const Point2D& point);
@@ -71,19 +71,17 @@ class PuzzleCreator {
   static std::uint64_t GroupingBits(const Point2D& point);
   static void ConnectSameLinePoints(Puzzle& puzzle, Polygon& polygon,
                                     std::vector<Point2D*>& unconnectedPoints);
-  static bool GetUnconnectedPointPairs(const Polygon& polygon,
-                                       std::vector<Point2D*> unconnectedPoints,
-                                       std::vector<PointPair>& pairs, std::string* error);
-  static bool ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* point1, Point2D* point2,
-                             float puzzleSize, std::string* error);
-  // None with *error empty: both walks are blocked. None with *error set: a walk cannot end.
-  static std::optional<std::vector<Point2D*>> GetPointPath(Puzzle& puzzle,
-                                                           const std::vector<Polygon*>& polygons,
-                                                           Point2D* point1, Point2D* point2,
-                                                           float puzzleSize, std::string* error);
-  static std::optional<std::vector<Point2D*>> GetPathAlongBorder(
+  static Result<std::vector<PointPair>> GetUnconnectedPointPairs(
+      const Polygon& polygon, std::vector<Point2D*> unconnectedPoints);
+  static Result<void> ConnectPolygon(Puzzle& puzzle, Polygon& polygon, Point2D* point1,
+                                     Point2D* point2, float puzzleSize);
+  // None: both walks are blocked. An error: a walk cannot end.
+  static Result<std::optional<std::vector<Point2D*>>> GetPointPath(
       Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
-      float puzzleSize, bool clockwise, std::string* error);
+      float puzzleSize);
+  static Result<std::optional<std::vector<Point2D*>>> GetPathAlongBorder(
+      Puzzle& puzzle, const std::vector<Polygon*>& polygons, Point2D* point1, Point2D* point2,
+      float puzzleSize, bool clockwise);
   static Point2D* GetNextCornerClockwise(Puzzle& puzzle, const Point2D& point, float puzzleSize);
   static Point2D* GetNextCornerCounterClockwise(Puzzle& puzzle, const Point2D& point,
                                                 float puzzleSize);
@@ -97,12 +95,12 @@ class PuzzleCreator {
 
   // Grid snapping as used by CreatePuzzle (GridSnapper: only the corners a move touches are
   // judged again).
-  static bool SnapPointsToGrid(Puzzle& puzzle, std::string* error);
+  static Result<void> SnapPointsToGrid(Puzzle& puzzle);
   // The straightforward snapping: every corner judged at every trial, the grid re-sorted for
   // every point. Same moves, same order; kept as the reference of the fast form.
-  static bool SnapPointsToGridStraightforward(Puzzle& puzzle, std::string* error);
-  static bool SnapPointToGrid(Puzzle& puzzle, Point2D& point, std::vector<Point2D*>& gridPoints,
-                              std::string* error);
+  static Result<void> SnapPointsToGridStraightforward(Puzzle& puzzle);
+  static Result<void> SnapPointToGrid(Puzzle& puzzle, Point2D& point,
+                                      std::vector<Point2D*>& gridPoints);
   static SnapMove TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point, const Point2D& gridPoint);
 
   static void RemovePoints(Puzzle& puzzle);

@@ -14,11 +14,6 @@
 namespace quorrel {
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-  return false;
-}
-
 std::string NumberedName(const std::string& prefix, int n) {
   return n == 0 ? prefix : prefix + "_" + std::to_string(n);
 }
@@ -58,13 +53,12 @@ void PuzzleCreatorWorker::DoWork() {
     random = RandomSource(streamSeed_, static_cast<std::uint32_t>(level_));
   }
   const int numShapes = random.Range(minShapes, maxShapes + 1);
-  std::string error;
-  auto puzzle = PuzzleCreator::CreatePuzzle(numShapes, random, &error, SnapMethod::Fast,
-                                            snapPasses_, snapRules_);
-  if (puzzle == nullptr) return Failed(numShapes, error);
-  const auto triangles = GetTriangles(puzzle->polygons, &error);
-  if (!triangles) return Failed(numShapes, error);
-  const std::string text = CreateLevelFileContents(*puzzle, *triangles, now_());
+  Result<std::unique_ptr<Puzzle>> puzzle =
+      PuzzleCreator::CreatePuzzle(numShapes, random, SnapMethod::Fast, snapPasses_, snapRules_);
+  if (!puzzle) return Failed(numShapes, puzzle.error());
+  const Result<std::vector<TriangulatedPolygon>> triangles = GetTriangles(puzzle.value()->polygons);
+  if (!triangles) return Failed(numShapes, triangles.error());
+  const std::string text = CreateLevelFileContents(*puzzle.value(), triangles.value(), now_());
   // Judged on the text as written, so rounding in the text cannot slip a bad level through. The
   // snapping judges corner angles only, so a corner may be pulled across a neighbour's edge and
   // leave pieces that overlap, a hole, or a piece folded over itself. The text is parsed once
@@ -77,7 +71,10 @@ void PuzzleCreatorWorker::DoWork() {
   rules.requireWholeCorners = wholeCellsOnly_;
   const std::vector<LevelProblem> problems = CheckLevel(level, rules);
   if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
-  if (levelCheck_ && !levelCheck_(text, parsed, &error)) return Failed(numShapes, error);
+  if (levelCheck_) {
+    if (const Result<void> fit = levelCheck_(text, parsed); !fit)
+      return Failed(numShapes, fit.error());
+  }
 
   const std::string name =
       nextLevel_ ? fileNames_[static_cast<std::size_t>(level_)] : GetFilename();
@@ -140,20 +137,20 @@ std::vector<std::string> PuzzleCreatorWorker::PlanFilenames(const std::string& p
   return names;
 }
 
-std::optional<std::vector<TriangulatedPolygon>> PuzzleCreatorWorker::GetTriangles(
-    const std::vector<Polygon*>& polygons, std::string* error) {
+Result<std::vector<TriangulatedPolygon>> PuzzleCreatorWorker::GetTriangles(
+    const std::vector<Polygon*>& polygons) {
   std::vector<TriangulatedPolygon> result;
   result.reserve(polygons.size());
   for (Polygon* polygon : polygons) {
-    if (!SetPointsClockwise(*polygon, error)) return std::nullopt;
-    auto triangles = GetTriangles(*polygon, error);
-    if (!triangles) return std::nullopt;
-    result.push_back(std::move(*triangles));
+    QUORREL_TRY(SetPointsClockwise(*polygon));
+    Result<TriangulatedPolygon> triangles = GetTriangles(*polygon);
+    QUORREL_TRY(triangles);
+    result.push_back(std::move(triangles).value());
   }
   return result;
 }
 
-bool PuzzleCreatorWorker::SetPointsClockwise(Polygon& polygon, std::string* error) {
+Result<void> PuzzleCreatorWorker::SetPointsClockwise(Polygon& polygon) {
   auto& edges = polygon.edges;
   for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
     const Point2D& end = *edges[i]->point2;
@@ -167,16 +164,15 @@ bool PuzzleCreatorWorker::SetPointsClockwise(Polygon& polygon, std::string* erro
       }
     }
     if (next == 0) {
-      return Fail(error,
-                  Format("the edges of a piece do not form one chain (nothing goes on from {0})",
-                         end.ToString()));
+      return quorrel::Error{Format(
+          "the edges of a piece do not form one chain (nothing goes on from {0})", end.ToString())};
     }
     std::swap(edges[i + 1], edges[next]);
   }
   polygon.points.clear();
   for (Edge2D* edge : edges) polygon.points.push_back(edge->point1);
   if (!IsClockwise(polygon.points)) std::reverse(polygon.points.begin(), polygon.points.end());
-  return true;
+  return {};
 }
 
 bool PuzzleCreatorWorker::IsClockwise(const std::vector<Point2D*>& points) {
@@ -189,21 +185,15 @@ bool PuzzleCreatorWorker::IsClockwise(const std::vector<Point2D*>& points) {
   return sum > 0;
 }
 
-std::optional<TriangulatedPolygon> PuzzleCreatorWorker::GetTriangles(const Polygon& polygon,
-                                                                     std::string* error) {
+Result<TriangulatedPolygon> PuzzleCreatorWorker::GetTriangles(const Polygon& polygon) {
   std::vector<Point2D*> remaining = polygon.points;
   TriangulatedPolygon result;
   std::size_t i = 0;
   while (!remaining.empty()) {
     const std::size_t n = remaining.size();
-    if (n < 3) {
-      Fail(error, Format("a piece with {0} corners cannot be cut into triangles", n));
-      return std::nullopt;
-    }
-    if (i >= n) {
-      Fail(error, Format("no ear left to cut among {0} corners", n));
-      return std::nullopt;
-    }
+    if (n < 3)
+      return quorrel::Error{Format("a piece with {0} corners cannot be cut into triangles", n)};
+    if (i >= n) return quorrel::Error{Format("no ear left to cut among {0} corners", n)};
     Point2D* const triangle[3] = {remaining[i], remaining[(i + 1) % n],
                                   remaining[i == 0 ? n - 1 : i - 1]};
     if (n == 3) {

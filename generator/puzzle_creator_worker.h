@@ -11,6 +11,7 @@
 #include "generator/random_source.h"
 #include "platform/json.h"
 #include "platform/json_value.h"
+#include "platform/result.h"
 #include "worker/worker.h"
 
 namespace quorrel {
@@ -34,9 +35,9 @@ class PuzzleCreatorWorker : public Worker {
     std::string error;
   };
   // Tells whether a finished level is fit to be written, given its text and that text parsed
-  // (once, for every check); an authoring front end plugs its level check in here.
-  using LevelCheck = std::function<bool(const std::string& text, const Result<JsonNode>& parsed,
-                                        std::string* error)>;
+  // (once, for every check), and if not why; an authoring front end plugs its level check in here.
+  using LevelCheck =
+      std::function<Result<void>(const std::string& text, const Result<JsonNode>& parsed)>;
 
   PuzzleCreatorWorker(int numLevels, int minShapes, int maxShapes, std::string filenamePrefix,
                       std::string outFolderPath, bool overwrite, RandomSource random);
@@ -76,12 +77,11 @@ class PuzzleCreatorWorker : public Worker {
                                                 const std::string& folder, bool overwrite,
                                                 int count);
 
-  static std::optional<std::vector<TriangulatedPolygon>> GetTriangles(
-      const std::vector<Polygon*>& polygons, std::string* error);
-  static bool SetPointsClockwise(Polygon& polygon, std::string* error);
+  static Result<std::vector<TriangulatedPolygon>> GetTriangles(
+      const std::vector<Polygon*>& polygons);
+  static Result<void> SetPointsClockwise(Polygon& polygon);
   static bool IsClockwise(const std::vector<Point2D*>& points);
-  static std::optional<TriangulatedPolygon> GetTriangles(const Polygon& polygon,
-                                                         std::string* error);
+  static Result<TriangulatedPolygon> GetTriangles(const Polygon& polygon);
   static bool ContainsAnyOtherPoint(Point2D* const (&triangle)[3],
                                     const std::vector<Point2D*>& polygonPoints);
   static bool IsPointInTriangle(const Point2D& point, const Point2D& t1, const Point2D& t2,

@@ -35,27 +35,25 @@ PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, const std::string& dif
                                              std::vector<SolvedLevel>& solved) {
   const std::optional<DifficultyRange> range = DifficultyOf(difficulty);
   return [unique, range, difficulty, &solved](const std::string& text,
-                                              const Result<JsonNode>& parsed, std::string* error) {
+                                              const Result<JsonNode>& parsed) -> Result<void> {
     LevelData level(MakeTextResource("generated", text), "generated", 0);
     level.ReadParsedLevelFile(parsed);
     const SolveResult result = SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget});
     if (unique && (result.solutions != 1 || result.gaveUp)) {
-      *error = result.solutions > 1 ? std::string("has more than one solution")
-               : result.gaveUp      ? Format("the solver gave up after {0} nodes", result.effort)
-                                    : "the solver finds no solution";
-      return false;
+      return Error{result.solutions > 1 ? std::string("has more than one solution")
+                   : result.gaveUp ? Format("the solver gave up after {0} nodes", result.effort)
+                                   : "the solver finds no solution"};
     }
     if (range) {
       // A search that gave up counts as the hardest.
       const double pieces = std::max<double>(1, static_cast<double>(level.PolygonDatas().size()));
       const double perPiece = result.gaveUp ? 1e18 : static_cast<double>(result.effort) / pieces;
       if (perPiece <= range->moreThan || (range->atMost > 0 && perPiece > range->atMost)) {
-        *error = Format("effort {0} a piece is not {1}", ShortestText(perPiece), difficulty);
-        return false;
+        return Error{Format("effort {0} a piece is not {1}", ShortestText(perPiece), difficulty)};
       }
     }
     solved.push_back({result.gaveUp ? -1 : result.solutions, result.effort});
-    return true;
+    return {};
   };
 }
 

@@ -24,9 +24,8 @@ namespace quorrel {
 namespace {
 
 // A puzzle as a new generate run cuts it: its snapping passes and rules.
-std::unique_ptr<Puzzle> NewRunPuzzle(int pieces, RandomSource& random, std::string* error) {
-  return PuzzleCreator::CreatePuzzle(pieces, random, error, SnapMethod::Fast,
-                                     tools::kSnapPassesOfNewRuns,
+Result<std::unique_ptr<Puzzle>> NewRunPuzzle(int pieces, RandomSource& random) {
+  return PuzzleCreator::CreatePuzzle(pieces, random, SnapMethod::Fast, tools::kSnapPassesOfNewRuns,
                                      tools::SnapRulesOf(tools::kGeneratorVersionOfNewRuns));
 }
 
@@ -34,12 +33,12 @@ void BM_Level(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   RandomSource random(77);
   for (auto _ : state) {
-    std::string error;
-    auto puzzle = NewRunPuzzle(pieces, random, &error);
-    if (puzzle == nullptr) continue;
-    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+    auto puzzle = NewRunPuzzle(pieces, random);
+    if (!puzzle) continue;
+    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
     if (!triangles) continue;
-    benchmark::DoNotOptimize(PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0));
+    benchmark::DoNotOptimize(
+        PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0));
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["levels/s"] =
@@ -55,12 +54,12 @@ double SecondsPerLevel(int pieces, std::uint64_t seed, bool count) {
   const int levels = count ? std::max(2, 512 / pieces) : std::max(4, 4096 / pieces);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < levels; ++i) {
-    std::string error;
-    auto puzzle = NewRunPuzzle(pieces, random, &error);
-    if (puzzle == nullptr) continue;
-    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+    auto puzzle = NewRunPuzzle(pieces, random);
+    if (!puzzle) continue;
+    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
     if (!triangles) continue;
-    std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+    std::string text =
+        PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
     if (count) {
       LevelData level(MakeTextResource("level", std::move(text)), "P", 0);
       benchmark::DoNotOptimize(
@@ -149,9 +148,8 @@ void Snapping(benchmark::State& state, SnapMethod method) {
   std::vector<std::vector<VoronoiSite>> siteSets;
   for (std::uint64_t seed = 0; seed < 8; ++seed) {
     RandomSource random(seed);
-    std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random, &error);
-    if (puzzle != nullptr) siteSets.push_back(puzzle->fortuneSites);
+    const auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
+    if (puzzle) siteSets.push_back(puzzle.value()->fortuneSites);
   }
   std::size_t next = 0;
   for (auto _ : state) {
@@ -162,12 +160,11 @@ void Snapping(benchmark::State& state, SnapMethod method) {
     const double side = puzzle.gridSize;
     puzzle.vEdges = ComputeVoronoiEdges(puzzle.fortuneSites, {0, 0, side, side}).ValueOr({});
     PuzzleCreator::PopulatePolygons(puzzle, puzzle.vEdges);
-    std::string error;
-    PuzzleCreator::ConnectBorderLines(puzzle, &error);
+    if (!PuzzleCreator::ConnectBorderLines(puzzle)) state.SkipWithError("a cell cannot be closed");
     state.ResumeTiming();
     benchmark::DoNotOptimize(method == SnapMethod::Fast
-                                 ? PuzzleCreator::SnapPointsToGrid(puzzle, &error)
-                                 : PuzzleCreator::SnapPointsToGridStraightforward(puzzle, &error));
+                                 ? PuzzleCreator::SnapPointsToGrid(puzzle).ok()
+                                 : PuzzleCreator::SnapPointsToGridStraightforward(puzzle).ok());
   }
 }
 void BM_SnapFast(benchmark::State& state) {

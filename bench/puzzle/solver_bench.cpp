@@ -23,12 +23,12 @@ namespace {
 // A generated level of `pieces` pieces (its board has one cell more on a side).
 std::string GeneratedLevel(int pieces, std::uint64_t seed) {
   for (RandomSource random(seed, 1);;) {
-    std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random, &error);
-    if (puzzle == nullptr) continue;
-    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+    auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
+    if (!puzzle) continue;
+    auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
     if (!triangles) continue;
-    std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+    std::string text =
+        PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
     LevelCheckOptions rules;
     rules.requireClockwise = true;
     rules.requireWholeCorners = true;
@@ -148,12 +148,12 @@ void MakeLevels(benchmark::State& state, bool unique) {
   for (auto _ : state) {
     for (;;) {
       ++draws;
-      std::string error;
-      auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random, &error);
-      if (puzzle == nullptr) continue;
-      auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+      auto puzzle = PuzzleCreator::CreatePuzzle(pieces, random);
+      if (!puzzle) continue;
+      auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
       if (!triangles) continue;
-      const std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+      const std::string text =
+          PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
       LevelCheckOptions rules;
       rules.requireClockwise = true;
       rules.requireWholeCorners = true;

@@ -17,6 +17,8 @@
 namespace quorrel {
 namespace {
 
+using MadePuzzle = Result<std::unique_ptr<Puzzle>>;
+
 // Everything the snapping decides: the final corners of every piece and the point list.
 std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
   if (puzzle == nullptr) return "error: " + error;
@@ -27,6 +29,10 @@ std::string Fingerprint(const Puzzle* puzzle, const std::string& error) {
     text += PuzzleCreatorWorker::PrintEdges(polygon->edges);
   }
   return text;
+}
+
+std::string Fingerprint(const MadePuzzle& made) {
+  return Fingerprint(made ? made.value().get() : nullptr, made.error());
 }
 
 TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
@@ -40,18 +46,16 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardForm) {
     const SnapRules rules{mode >= 1, mode >= 2, mode >= 2};
     const int s = seed % 312;
     const int shapes = s < 300 ? 2 + (s * 7) % 24 : (s % 2 == 0 ? 48 : 64);
-    std::string fastError;
-    std::string plainError;
     RandomSource fastRandom(static_cast<std::uint64_t>(s), 3);
     RandomSource plainRandom(static_cast<std::uint64_t>(s), 3);
-    auto fast =
-        PuzzleCreator::CreatePuzzle(shapes, fastRandom, &fastError, SnapMethod::Fast, 1, rules);
-    auto plain = PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError,
-                                             SnapMethod::Straightforward, 1, rules);
-    ASSERT_EQ(Fingerprint(fast.get(), fastError), Fingerprint(plain.get(), plainError))
+    const MadePuzzle fast =
+        PuzzleCreator::CreatePuzzle(shapes, fastRandom, SnapMethod::Fast, 1, rules);
+    const MadePuzzle plain =
+        PuzzleCreator::CreatePuzzle(shapes, plainRandom, SnapMethod::Straightforward, 1, rules);
+    ASSERT_EQ(Fingerprint(fast), Fingerprint(plain))
         << "seed " << s << ", " << shapes << " pieces, rules of mode " << mode;
-    if (fast != nullptr) {
-      for (const VoronoiEdge& e : fast->vEdges) {
+    if (fast) {
+      for (const VoronoiEdge& e : fast.value()->vEdges) {
         moved += (e.start.x != std::floor(e.start.x) || e.start.y != std::floor(e.start.y)) ? 1 : 0;
       }
     }
@@ -69,10 +73,9 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnDamagedD
     std::mt19937 rng(seed);
     const int shapes = static_cast<int>(seed < 1470 ? 2 + rng() % 29 : 40 + rng() % 25);
     RandomSource random(seed, 9);
-    std::string error;
-    auto base = PuzzleCreator::CreatePuzzle(shapes, random, &error, SnapMethod::Fast);
-    ASSERT_NE(base, nullptr) << error;
-    std::vector<VoronoiEdge> edges = base->vEdges;
+    const MadePuzzle base = PuzzleCreator::CreatePuzzle(shapes, random, SnapMethod::Fast);
+    ASSERT_TRUE(base) << base.error();
+    std::vector<VoronoiEdge> edges = base.value()->vEdges;
     const double side = shapes + 1;
     const int damages = 1 + static_cast<int>(rng() % 4);
     for (int d = 0; d < damages && !edges.empty(); ++d) {
@@ -111,16 +114,14 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnDamagedD
       puzzle->vEdges = edges;
       puzzle->snapRules = {mode >= 1, mode >= 2, mode >= 2};
     }
-    std::string fastError;
-    std::string plainError;
-    const bool fastBuilt = PuzzleCreator::BuildFromDiagram(fast, &fastError, SnapMethod::Fast);
-    const bool plainBuilt =
-        PuzzleCreator::BuildFromDiagram(plain, &plainError, SnapMethod::Straightforward);
-    ASSERT_EQ(Fingerprint(fastBuilt ? &fast : nullptr, fastError),
-              Fingerprint(plainBuilt ? &plain : nullptr, plainError))
+    const Result<void> fastBuilt = PuzzleCreator::BuildFromDiagram(fast, SnapMethod::Fast);
+    const Result<void> plainBuilt =
+        PuzzleCreator::BuildFromDiagram(plain, SnapMethod::Straightforward);
+    ASSERT_EQ(Fingerprint(fastBuilt ? &fast : nullptr, fastBuilt.error()),
+              Fingerprint(plainBuilt ? &plain : nullptr, plainBuilt.error()))
         << "seed " << seed << ", " << shapes << " pieces";
     snapped += plainBuilt ? 1 : 0;
-    open += plainError.find("open") != std::string::npos ? 1 : 0;
+    open += plainBuilt.error().find("open") != std::string::npos ? 1 : 0;
   }
   EXPECT_GT(snapped, 100) << "damaged diagrams must still reach the snapping";
   EXPECT_GT(open, 50) << "and some must leave a corner open";
@@ -224,17 +225,15 @@ TEST(GenerationPropertyTest, FastSnappingMatchesTheStraightforwardFormOnHandBuil
     BuildDamagedTiling(seed, plain);
     const bool newRules = seed % 2 == 1;  // the rules of new runs on every second tiling
     fast.snapRules = plain.snapRules = {newRules, newRules, newRules};
-    std::string fastError;
-    std::string plainError;
-    const bool fastSnapped = PuzzleCreator::SnapPointsToGrid(fast, &fastError);
-    const bool plainSnapped = PuzzleCreator::SnapPointsToGridStraightforward(plain, &plainError);
-    ASSERT_EQ(ExactFingerprint(fast, fastSnapped, fastError),
-              ExactFingerprint(plain, plainSnapped, plainError))
+    const Result<void> fastSnapped = PuzzleCreator::SnapPointsToGrid(fast);
+    const Result<void> plainSnapped = PuzzleCreator::SnapPointsToGridStraightforward(plain);
+    ASSERT_EQ(ExactFingerprint(fast, fastSnapped.ok(), fastSnapped.error()),
+              ExactFingerprint(plain, plainSnapped.ok(), plainSnapped.error()))
         << "seed " << seed;
     snapped += plainSnapped ? 1 : 0;
     open += plainSnapped ? 0 : 1;
     for (const Point2D* p : plain.points) {
-      stayed += plainSnapped && (p->x != std::round(p->x) || p->y != std::round(p->y)) ? 1 : 0;
+      stayed += plainSnapped.ok() && (p->x != std::round(p->x) || p->y != std::round(p->y)) ? 1 : 0;
     }
   }
   EXPECT_GT(snapped, 300);
@@ -257,28 +256,24 @@ TEST(GenerationPropertyTest, LaterSnappingPassesOnlyHelpCornersLeftOffTheGrid) {
     const int shapes = 24 + seed % 33;
     RandomSource onceRandom(static_cast<std::uint64_t>(seed), 5);
     RandomSource againRandom(static_cast<std::uint64_t>(seed), 5);
-    std::string onceError;
-    std::string againError;
-    auto once = PuzzleCreator::CreatePuzzle(shapes, onceRandom, &onceError, SnapMethod::Fast, 1);
-    auto again = PuzzleCreator::CreatePuzzle(shapes, againRandom, &againError, SnapMethod::Fast, 4);
-    if (once == nullptr || again == nullptr) {
-      EXPECT_EQ(once == nullptr, again == nullptr) << "seed " << seed;
+    const MadePuzzle once = PuzzleCreator::CreatePuzzle(shapes, onceRandom, SnapMethod::Fast, 1);
+    const MadePuzzle again = PuzzleCreator::CreatePuzzle(shapes, againRandom, SnapMethod::Fast, 4);
+    if (!once || !again) {
+      EXPECT_EQ(once.ok(), again.ok()) << "seed " << seed;
       continue;
     }
-    if (OffGrid(*once) == 0) {
-      ASSERT_EQ(Fingerprint(once.get(), ""), Fingerprint(again.get(), "")) << "seed " << seed;
+    if (OffGrid(*once.value()) == 0) {
+      ASSERT_EQ(Fingerprint(once), Fingerprint(again)) << "seed " << seed;
       ++unchanged;
       continue;
     }
-    EXPECT_LE(OffGrid(*again), OffGrid(*once)) << "seed " << seed;
-    helped += OffGrid(*again) < OffGrid(*once) ? 1 : 0;
+    EXPECT_LE(OffGrid(*again.value()), OffGrid(*once.value())) << "seed " << seed;
+    helped += OffGrid(*again.value()) < OffGrid(*once.value()) ? 1 : 0;
     if (shapes <= 36) {  // the straightforward form is slow on big boards
       RandomSource plainRandom(static_cast<std::uint64_t>(seed), 5);
-      std::string plainError;
-      auto plain = PuzzleCreator::CreatePuzzle(shapes, plainRandom, &plainError,
-                                               SnapMethod::Straightforward, 4);
-      ASSERT_EQ(Fingerprint(again.get(), againError), Fingerprint(plain.get(), plainError))
-          << "seed " << seed;
+      const MadePuzzle plain =
+          PuzzleCreator::CreatePuzzle(shapes, plainRandom, SnapMethod::Straightforward, 4);
+      ASSERT_EQ(Fingerprint(again), Fingerprint(plain)) << "seed " << seed;
     }
   }
   RecordProperty("unchanged", unchanged);
@@ -302,14 +297,14 @@ TEST(GenerationPropertyTest, PiecesKeptSimpleNeverFoldOverThemselves) {
   for (std::uint64_t seed = 0; seed < 12; ++seed) {
     for (const bool simple : {false, true}) {
       RandomSource random(seed + 1);
-      std::string error;
-      const auto puzzle = PuzzleCreator::CreatePuzzle(PuzzleCreator::kMaxShapes, random, &error,
-                                                      SnapMethod::Fast, 4, SnapRules{simple});
-      ASSERT_NE(puzzle, nullptr) << error;
+      const MadePuzzle made = PuzzleCreator::CreatePuzzle(PuzzleCreator::kMaxShapes, random,
+                                                          SnapMethod::Fast, 4, SnapRules{simple});
+      ASSERT_TRUE(made) << made.error();
+      const Puzzle& puzzle = *made.value();
       if (simple) {
-        EXPECT_EQ(folds(*puzzle), 0) << "seed " << seed;
+        EXPECT_EQ(folds(puzzle), 0) << "seed " << seed;
       } else {
-        foldedBefore += folds(*puzzle) > 0 ? 1 : 0;
+        foldedBefore += folds(puzzle) > 0 ? 1 : 0;
       }
     }
   }
@@ -335,17 +330,16 @@ TEST(GenerationPropertyTest, MovesJudgedLocallyLeaveFewCornersOffTheGridAndPiece
   for (std::uint64_t seed = 0; seed < 60; ++seed) {
     for (const bool local : {false, true}) {
       RandomSource random(seed + 1);
-      std::string error;
-      const auto puzzle =
-          PuzzleCreator::CreatePuzzle(PuzzleCreator::kMaxShapes, random, &error, SnapMethod::Fast,
-                                      4, SnapRules{true, local, local});
-      ASSERT_NE(puzzle, nullptr) << error;
+      const MadePuzzle made = PuzzleCreator::CreatePuzzle(
+          PuzzleCreator::kMaxShapes, random, SnapMethod::Fast, 4, SnapRules{true, local, local});
+      ASSERT_TRUE(made) << made.error();
+      const Puzzle& puzzle = *made.value();
       if (local) {
-        EXPECT_EQ(meetings(*puzzle), 0) << "seed " << seed;
-        offAfter += OffGrid(*puzzle);
+        EXPECT_EQ(meetings(puzzle), 0) << "seed " << seed;
+        offAfter += OffGrid(puzzle);
       } else {
-        metBefore += meetings(*puzzle) > 0 ? 1 : 0;
-        offBefore += OffGrid(*puzzle);
+        metBefore += meetings(puzzle) > 0 ? 1 : 0;
+        offBefore += OffGrid(puzzle);
       }
     }
   }
@@ -360,16 +354,16 @@ TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {
   for (int seed = 0; seed < 300; ++seed) {
     const int shapes = 2 + seed % 29;  // 2 to 30 pieces
     RandomSource random(static_cast<std::uint64_t>(seed));
-    std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(shapes, random, &error);
-    std::optional<std::vector<TriangulatedPolygon>> triangles;
-    if (puzzle != nullptr) triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+    const MadePuzzle puzzle = PuzzleCreator::CreatePuzzle(shapes, random);
+    Result<std::vector<TriangulatedPolygon>> triangles = Error{puzzle.error()};
+    if (puzzle) triangles = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
     if (!triangles) {
-      EXPECT_FALSE(error.empty()) << "seed " << seed << ": a failure must say why";
+      EXPECT_FALSE(triangles.error().empty()) << "seed " << seed << ": a failure must say why";
       ++failed;
       continue;
     }
-    const std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+    const std::string text =
+        PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
     // The job judges with the level check; the independent tiling judge must agree with it on
     // every level, refused or written.
     LevelCheckOptions rules;
@@ -384,7 +378,7 @@ TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {
       ++refused;
       continue;
     }
-    EXPECT_EQ(puzzle->polygons.size(), static_cast<std::size_t>(shapes)) << "seed " << seed;
+    EXPECT_EQ(puzzle.value()->polygons.size(), static_cast<std::size_t>(shapes)) << "seed " << seed;
     ++written;
   }
   RecordProperty("failed", failed);

@@ -22,8 +22,7 @@ Corners SortedCorners(const Polygon& polygon) {
 }
 
 // A puzzle of the given side made from the given sites, up to (and including) clean-up.
-std::unique_ptr<Puzzle> FromSites(int gridSize, const std::vector<VoronoiSite>& sites,
-                                  std::string* error) {
+Result<std::unique_ptr<Puzzle>> FromSites(int gridSize, const std::vector<VoronoiSite>& sites) {
   auto puzzle = std::make_unique<Puzzle>();
   puzzle->gridSize = gridSize;
   puzzle->fortuneSites = sites;
@@ -33,15 +32,15 @@ std::unique_ptr<Puzzle> FromSites(int gridSize, const std::vector<VoronoiSite>& 
     EXPECT_TRUE(made.ok()) << made.error();
     puzzle->vEdges = made.ValueOr({});
   }
-  if (!PuzzleCreator::BuildFromDiagram(*puzzle, error)) return nullptr;
+  QUORREL_TRY(PuzzleCreator::BuildFromDiagram(*puzzle));
   return puzzle;
 }
 
 TEST(PuzzleCreatorTest, OneShapeGivesNoPolygons) {
   RandomSource random(1);
-  std::string error;
-  auto puzzle = PuzzleCreator::CreatePuzzle(1, random, &error);
-  ASSERT_NE(puzzle, nullptr) << error;
+  const auto made = PuzzleCreator::CreatePuzzle(1, random);
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Puzzle>& puzzle = made.value();
   EXPECT_EQ(puzzle->gridSize, 2);
   ASSERT_EQ(puzzle->fortuneSites.size(), 1u);
   EXPECT_EQ(puzzle->fortuneSites[0].x, 1);
@@ -51,9 +50,9 @@ TEST(PuzzleCreatorTest, OneShapeGivesNoPolygons) {
 }
 
 TEST(PuzzleCreatorTest, TwoDiagonalSitesGiveTwoRightTriangles) {
-  std::string error;
-  auto puzzle = FromSites(3, {{0, 1, 1}, {1, 2, 2}}, &error);
-  ASSERT_NE(puzzle, nullptr) << error;
+  const auto made = FromSites(3, {{0, 1, 1}, {1, 2, 2}});
+  ASSERT_TRUE(made) << made.error();
+  const std::unique_ptr<Puzzle>& puzzle = made.value();
   ASSERT_EQ(puzzle->polygons.size(), 2u);
   // The first cell processed takes the corner (3, 3); the second must go round by (0, 0).
   EXPECT_EQ(SortedCorners(*puzzle->polygons[0]), (Corners{{0, 3}, {3, 0}, {3, 3}}));
@@ -184,22 +183,20 @@ TEST(PuzzleCreatorTest, UnpairableEndsAndOffBorderTargetsEndWithAnError) {
   Point2D* q = puzzle.NewPoint(4, 2);
   Polygon polygon;
   polygon.AddEdge(puzzle.NewEdge(p, q, false));
-  std::vector<PointPair> pairs;
-  std::string error;
-  EXPECT_FALSE(PuzzleCreator::GetUnconnectedPointPairs(polygon, {p, q}, pairs, &error));
-  EXPECT_NE(error.find("no partner"), std::string::npos) << error;
+  const auto pairs = PuzzleCreator::GetUnconnectedPointPairs(polygon, {p, q});
+  EXPECT_FALSE(pairs);
+  EXPECT_NE(pairs.error().find("no partner"), std::string::npos) << pairs.error();
 
   // The walk from a border point to an inner point must stop after going round once.
-  error.clear();
   Point2D* inner = puzzle.NewPoint(2, 2);
-  const auto path = PuzzleCreator::GetPointPath(puzzle, {}, p, inner, 4, &error);
-  EXPECT_FALSE(path.has_value());
-  EXPECT_NE(error.find("never reaches"), std::string::npos) << error;
+  const auto path = PuzzleCreator::GetPointPath(puzzle, {}, p, inner, 4);
+  EXPECT_FALSE(path);
+  EXPECT_NE(path.error().find("never reaches"), std::string::npos) << path.error();
 
-  error.clear();
   Polygon open;
-  EXPECT_FALSE(PuzzleCreator::ConnectPolygon(puzzle, open, inner, p, 4, &error));
-  EXPECT_NE(error.find("no side"), std::string::npos) << error;
+  const Result<void> connected = PuzzleCreator::ConnectPolygon(puzzle, open, inner, p, 4);
+  EXPECT_FALSE(connected);
+  EXPECT_NE(connected.error().find("no side"), std::string::npos) << connected.error();
 }
 
 TEST(PuzzleCreatorTest, BorderWalkAvoidsCornersOfOtherPolygons) {
@@ -208,18 +205,19 @@ TEST(PuzzleCreatorTest, BorderWalkAvoidsCornersOfOtherPolygons) {
   Point2D* to = puzzle.NewPoint(3, 0);
   Polygon owner;
   owner.points = {puzzle.NewPoint(3, 3)};
-  std::string error;
-  const auto path = PuzzleCreator::GetPointPath(puzzle, {&owner}, from, to, 3, &error);
-  ASSERT_TRUE(path.has_value()) << error;
-  ASSERT_EQ(path->size(), 3u);
-  EXPECT_EQ((*path)[0], from);
-  EXPECT_EQ(((*path)[1]->x), 0);
-  EXPECT_EQ(((*path)[1]->y), 0);
-  EXPECT_EQ((*path)[2], to);
+  const auto walk = PuzzleCreator::GetPointPath(puzzle, {&owner}, from, to, 3);
+  ASSERT_TRUE(walk && walk.value().has_value()) << walk.error();
+  const std::vector<Point2D*>& path = *walk.value();
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_EQ(path[0], from);
+  EXPECT_EQ((path[1]->x), 0);
+  EXPECT_EQ((path[1]->y), 0);
+  EXPECT_EQ(path[2], to);
   // A point of another polygon inside the only stretch blocks both walks.
   owner.points.push_back(puzzle.NewPoint(0, 1));
-  EXPECT_FALSE(PuzzleCreator::GetPointPath(puzzle, {&owner}, from, to, 3, &error).has_value());
-  EXPECT_TRUE(error.empty()) << "blocked is not an error by itself";
+  const auto blocked = PuzzleCreator::GetPointPath(puzzle, {&owner}, from, to, 3);
+  ASSERT_TRUE(blocked) << "blocked is not an error by itself: " << blocked.error();
+  EXPECT_FALSE(blocked.value().has_value());
 }
 
 TEST(PuzzleCreatorTest, CornerVerdicts) {
@@ -261,12 +259,12 @@ TEST(PuzzleCreatorTest, GeneratedPuzzlesAreCleanAndClosed) {
   for (int seed = 0; seed < 60; ++seed) {
     const int shapes = 2 + seed % 14;
     RandomSource random(static_cast<std::uint64_t>(seed));
-    std::string error;
-    auto puzzle = PuzzleCreator::CreatePuzzle(shapes, random, &error);
-    if (puzzle == nullptr) {
-      EXPECT_FALSE(error.empty()) << "a failure always says why";
+    const auto made = PuzzleCreator::CreatePuzzle(shapes, random);
+    if (!made) {
+      EXPECT_FALSE(made.error().empty()) << "a failure always says why";
       continue;
     }
+    const std::unique_ptr<Puzzle>& puzzle = made.value();
     EXPECT_EQ(puzzle->gridSize, shapes + 1);
     EXPECT_EQ(puzzle->fortuneSites.size(), static_cast<std::size_t>(shapes));
     // Border walks append their corners to the puzzle's own lists twice; none may be left.

@@ -48,11 +48,12 @@ TEST(PuzzleCreatorWorkerTest, SquareIsCutIntoTwoClockwiseTriangles) {
   for (const Coordinates& corners :
        {Coordinates{{0, 0}, {0, 2}, {2, 2}, {2, 0}}, Coordinates{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}) {
     auto shape = MakeShape(corners);
-    std::string error;
-    ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error)) << error;
+    const Result<void> chained = PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon);
+    ASSERT_TRUE(chained) << chained.error();
     EXPECT_TRUE(PuzzleCreatorWorker::IsClockwise(shape->polygon->points));
-    const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
-    ASSERT_TRUE(triangles.has_value()) << error;
+    const auto cut = PuzzleCreatorWorker::GetTriangles(*shape->polygon);
+    ASSERT_TRUE(cut) << cut.error();
+    const TriangulatedPolygon* triangles = &cut.value();
     if (corners[1].first == 0) {
       // Listed clockwise from the start: the cut is exactly the documented one.
       EXPECT_EQ(CoordinatesOf(*triangles),
@@ -75,11 +76,10 @@ TEST(PuzzleCreatorWorkerTest, SquareIsCutIntoTwoClockwiseTriangles) {
 
 TEST(PuzzleCreatorWorkerTest, BoundsAreRelativeToTheLeastCorner) {
   auto shape = MakeShape({{1, 1}, {1, 3}, {4, 3}, {4, 1}});
-  std::string error;
-  ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error));
-  const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
-  ASSERT_TRUE(triangles.has_value());
-  EXPECT_EQ(ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData(*triangles)),
+  ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon));
+  const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon);
+  ASSERT_TRUE(triangles) << triangles.error();
+  EXPECT_EQ(ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData(triangles.value())),
             R"({"bounds":[1,1,3,2],"triangle_points":[0,0,0,2,3,0,0,2,3,2,3,0]})");
   EXPECT_EQ(ConvertToJsonString(PuzzleCreatorWorker::GetPolygonData({})),
             R"({"bounds":[2147483648,2147483648,-4294967296,-4294967296],"triangle_points":[]})");
@@ -88,32 +88,34 @@ TEST(PuzzleCreatorWorkerTest, BoundsAreRelativeToTheLeastCorner) {
 TEST(PuzzleCreatorWorkerTest, EarWithACornerOnItsLongSideIsNotCut) {
   // A dart: the corner (1, 1) lies on the long side (2,0)-(0,2) of the ear at (0, 0).
   auto shape = MakeShape({{0, 0}, {0, 2}, {1, 1}, {2, 0}});
-  std::string error;
-  ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon, &error));
+  ASSERT_TRUE(PuzzleCreatorWorker::SetPointsClockwise(*shape->polygon));
   ASSERT_EQ(CoordinatesOf(shape->polygon->points), (Coordinates{{0, 0}, {0, 2}, {1, 1}, {2, 0}}));
-  const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon, &error);
-  ASSERT_TRUE(triangles.has_value()) << error;
+  const auto triangles = PuzzleCreatorWorker::GetTriangles(*shape->polygon);
+  ASSERT_TRUE(triangles) << triangles.error();
   // The ear at (0, 0) would contain (1, 1) on its side; the cut starts at the next corner.
-  EXPECT_EQ(CoordinatesOf(*triangles),
+  EXPECT_EQ(CoordinatesOf(triangles.value()),
             (Coordinates{{0, 2}, {1, 1}, {0, 0}, {0, 0}, {1, 1}, {2, 0}}));
 }
 
 TEST(PuzzleCreatorWorkerTest, BrokenPiecesAreErrorsNotCrashes) {
-  std::string error;
   auto open = MakeShape({{0, 0}, {0, 2}, {2, 2}});
   open->polygon->edges.pop_back();
   open->polygon->edges.push_back(
       open->puzzle.NewEdge(open->puzzle.NewPoint(5, 5), open->puzzle.NewPoint(6, 6), false));
-  EXPECT_FALSE(PuzzleCreatorWorker::SetPointsClockwise(*open->polygon, &error));
-  EXPECT_NE(error.find("one chain"), std::string::npos) << error;
+  const Result<void> chained = PuzzleCreatorWorker::SetPointsClockwise(*open->polygon);
+  EXPECT_FALSE(chained);
+  EXPECT_NE(chained.error().find("one chain"), std::string::npos) << chained.error();
 
   Polygon twoCorners;
   Point2D a(0, 0);
   Point2D b(1, 0);
   twoCorners.points = {&a, &b};
-  EXPECT_FALSE(PuzzleCreatorWorker::GetTriangles(twoCorners, &error).has_value());
-  EXPECT_NE(error.find("2 corners"), std::string::npos) << error;
-  EXPECT_TRUE(PuzzleCreatorWorker::GetTriangles(Polygon{}, &error)->empty());
+  const auto cut = PuzzleCreatorWorker::GetTriangles(twoCorners);
+  EXPECT_FALSE(cut);
+  EXPECT_NE(cut.error().find("2 corners"), std::string::npos) << cut.error();
+  const auto none = PuzzleCreatorWorker::GetTriangles(Polygon{});
+  ASSERT_TRUE(none) << none.error();
+  EXPECT_TRUE(none.value().empty());
 }
 
 TEST(PuzzleCreatorWorkerTest, DiagnosticTexts) {
@@ -173,9 +175,8 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
 
 TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
   testing::TempFolder folder;
-  auto refuse = [](const std::string&, const Result<JsonNode>&, std::string* error) {
-    *error = "refused by the check";
-    return false;
+  auto refuse = [](const std::string&, const Result<JsonNode>&) -> Result<void> {
+    return Error{"refused by the check"};
   };
   {
     PuzzleCreatorWorker strict(3, 3, 3, "lvl", folder.path(), true, RandomSource(1));

@@ -18,12 +18,12 @@ namespace {
 // A generated level's text, or empty when the generator refuses that draw.
 std::string GeneratedLevel(std::uint64_t seed, int shapes) {
   RandomSource random(seed, 7);
-  std::string error;
-  auto puzzle = PuzzleCreator::CreatePuzzle(shapes, random, &error);
-  if (puzzle == nullptr) return "";
-  const auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle->polygons, &error);
+  auto puzzle = PuzzleCreator::CreatePuzzle(shapes, random);
+  if (!puzzle) return "";
+  const auto triangles = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
   if (!triangles) return "";
-  const std::string text = PuzzleCreatorWorker::CreateLevelFileContents(*puzzle, *triangles, 0);
+  const std::string text =
+      PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
   LevelCheckOptions rules;
   rules.requireClockwise = true;
   rules.requireWholeCorners = true;
