@@ -212,17 +212,13 @@ TEST(OffscreenGame, BadScriptOrNoDisplayEndsWithAClearError) {
   testing::TempFolder folder;
   const std::string script = folder.File("bad.txt");
   ASSERT_TRUE(files::WriteText(script, "at 0 down 1 2\nat 0.5 tap 3 4\n"));
-  const testing::GameRun badScript =
+  EXPECT_TRUE(testing::EndedWith(
       RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
-              folder.File("e1.txt"));
-  EXPECT_EQ(badScript.status, 2);
-  EXPECT_NE(badScript.errors.find(script + ": line 2: unknown action \"tap\""), std::string::npos)
-      << badScript.errors;
-
-  const testing::GameRun noDisplay =
-      RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"), true);
-  EXPECT_EQ(noDisplay.status, 1);
-  EXPECT_NE(noDisplay.errors.find("quorrel --offscreen"), std::string::npos) << noDisplay.errors;
+              folder.File("e1.txt")),
+      2, script + ": line 2: unknown action \"tap\""));
+  EXPECT_TRUE(testing::EndedWith(
+      RunGame({"--frames", "1", "--data-dir", folder.File("data")}, folder.File("e2.txt"), true), 1,
+      "quorrel --offscreen"));
 }
 
 // A second game on the same data folder would save over the first one's progress: it says so
@@ -235,12 +231,9 @@ TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
       files::WriteText(dataDir + "/prefs.json", "not json"));  // a first game would keep it aside
   const files::FolderLock running(dataDir);
   ASSERT_EQ(running.status(), files::FolderLock::Status::Locked) << running.error();
-  const auto [status, errors] =
-      RunGame({"--offscreen", "--frames", "2", "--data-dir", dataDir}, folder.File("errors.txt"));
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(errors.find("the game is already running with the data folder " + dataDir),
-            std::string::npos)
-      << errors;
+  EXPECT_TRUE(testing::EndedWith(
+      RunGame({"--offscreen", "--frames", "2", "--data-dir", dataDir}, folder.File("errors.txt")),
+      1, "the game is already running with the data folder " + dataDir));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dataDir))
     names.push_back(entry.path().filename());
@@ -252,22 +245,18 @@ TEST(OffscreenGame, ASecondGameOnOneDataFolderExitsWithoutTouchingIt) {
 TEST(OffscreenGame, AScreenshotIntoAMissingFolderIsRefusedAtStart) {
   testing::TempFolder folder;
   const std::string missing = folder.File("no/such/folder/shot.png");
-  const testing::GameRun atStart = RunGame(
-      {"--offscreen", "--frames", "2", "--screenshot", missing, "--data-dir", folder.File("data")},
-      folder.File("e1.txt"));
-  EXPECT_EQ(atStart.status, 2);
-  EXPECT_NE(atStart.errors.find("--screenshot: the folder " + folder.File("no/such/folder") +
-                                " of the screenshot " + missing + " does not exist"),
-            std::string::npos)
-      << atStart.errors;
+  EXPECT_TRUE(testing::EndedWith(RunGame({"--offscreen", "--frames", "2", "--screenshot", missing,
+                                          "--data-dir", folder.File("data")},
+                                         folder.File("e1.txt")),
+                                 2,
+                                 "--screenshot: the folder " + folder.File("no/such/folder") +
+                                     " of the screenshot " + missing + " does not exist"));
   const std::string script = folder.File("run.txt");
   ASSERT_TRUE(files::WriteText(script, "at 0 down 1 1\nat 0.1 screenshot " + missing + "\n"));
-  const testing::GameRun inScript =
+  EXPECT_TRUE(testing::EndedWith(
       RunGame({"--offscreen", "--script", script, "--data-dir", folder.File("data")},
-              folder.File("e2.txt"));
-  EXPECT_EQ(inScript.status, 2);
-  EXPECT_NE(inScript.errors.find(script + ": line 2: the folder "), std::string::npos)
-      << inScript.errors;
+              folder.File("e2.txt")),
+      2, script + ": line 2: the folder "));
 }
 
 // A write past the file-size limit (ulimit -f) is a write error the game reports, not a signal

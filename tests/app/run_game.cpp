@@ -87,8 +87,14 @@ GameRun RunGameWithLoading(const std::vector<std::string>& args, const std::stri
 }
 
 ::testing::AssertionResult ExitedCleanly(const GameRun& run) {
-  if (run.status == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the game ended with status " << run.status << "\n"
+  return EndedWith(run, 0, "");
+}
+
+::testing::AssertionResult EndedWith(const GameRun& run, int status, const std::string& text) {
+  if (run.status == status && run.errors.find(text) != std::string::npos)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the game ended with status " << run.status << " (not "
+                                       << status << " with \"" << text << "\")\n"
                                        << run.errors;
 }
 

@@ -28,6 +28,9 @@ GameRun RunGameWithLoading(const std::vector<std::string>& args, const std::stri
 // Success when the run exited with status 0; else a failure that shows its status and its error
 // output.
 ::testing::AssertionResult ExitedCleanly(const GameRun& run);
+// Success when the run ended with `status` and its error output holds `text`; else a failure that
+// shows its status and its error output.
+::testing::AssertionResult EndedWith(const GameRun& run, int status, const std::string& text);
 
 // How a started game ended.
 struct GameExit {
