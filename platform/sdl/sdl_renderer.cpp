@@ -414,7 +414,8 @@ bool SdlRenderer::CoversViewport(const Rect* clip) const {
   return (missing[0] ^ missing[1]) == 3;
 }
 
-bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) {
+bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture,
+                                 bool drawableWhole) {
   if (!keepBackground_) return false;
   const SDL_Rect viewport = Viewport();
   const bool same = backgroundWidth_ == viewport.w && backgroundHeight_ == viewport.h &&
@@ -475,6 +476,10 @@ bool SdlRenderer::DrawBackground(std::uint64_t textureId, SDL_Texture* texture) 
     }
     if (texture != nullptr ||
         !DrawVerticalGradient(moved, SDL_Rect{0, 0, viewport.w, viewport.h})) {
+      if (!drawableWhole) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        return false;
+      }
       SDL_RenderGeometry(renderer_, texture, moved.data(), static_cast<int>(moved.size()),
                          indices_.data(), static_cast<int>(indices_.size()));
     }
@@ -606,6 +611,15 @@ void SdlRenderer::CopyWholeTexelQuads(int textureWidth, int textureHeight) {
   }
 }
 
+void SdlRenderer::ConvertPieces() {
+  vertices_.resize(pieces_.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const SplitVertex& p = pieces_[i];
+    vertices_[i] =
+        SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{p.r, p.g, p.b, p.a}, SDL_FPoint{p.u, p.v}};
+  }
+}
+
 void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* clip, float alpha) {
   if (mesh.vertices.empty() || mesh.indices.size() < 3) return;
   alpha = std::clamp(alpha, 0.0f, 1.0f);
@@ -653,6 +667,10 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
                     v.color.b,
                     static_cast<Uint8>(std::lround(static_cast<float>(v.color.a) * alpha))};
   }
+  // A mesh transparent at every corner (an invisible panel that only catches the pointer) leaves
+  // every pixel as it is: blending it would only cost the area it covers.
+  if (std::all_of(pieces_.begin(), pieces_.end(), [](const SplitVertex& p) { return p.a == 0; }))
+    return;
   const auto vertexCount = static_cast<std::uint32_t>(mesh.vertices.size());
   triangles_.clear();
   const std::size_t usable = mesh.indices.size() - mesh.indices.size() % 3;
@@ -689,6 +707,22 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     if (quads_[t]) ++t;
   }
   triangles_.resize(kept);
+  // The background is judged as the one quad it is, before a large output cuts it for the
+  // rasteriser: its gradient column and its copy from the kept texture cut nothing.
+  if (viewportPending_ && pieces_.size() == 4 && triangles_.size() == 6 &&
+      path_ == DrawingPath::Cheap && textureOpaque &&
+      std::all_of(pieces_.begin(), pieces_.end(),
+                  [](const SplitVertex& p) { return p.a == 255; })) {
+    ConvertPieces();
+    indices_ = triangles_;
+    if (CoversViewport(clip)) {
+      viewportPending_ = false;  // the mesh paints every pixel of the screen
+      if (DrawBackground(sdlTexture != nullptr ? texture.id : 0, sdlTexture,
+                         WithinLimits(pieces_, triangles_, limits))) {
+        return;
+      }
+    }
+  }
   // Large outputs make large triangles; the software rasteriser overflows on those.
   indices_.clear();
   AppendMeshWithinLimits(pieces_, triangles_, indices_, limits);
@@ -702,21 +736,8 @@ void SdlRenderer::DrawMesh(const Mesh& mesh, TextureHandle texture, const Rect* 
     runs_.back().first = piece + 3;
   }
   if (indices_.empty()) return;
-  vertices_.resize(pieces_.size());
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
-    const SplitVertex& p = pieces_[i];
-    vertices_[i] =
-        SDL_Vertex{SDL_FPoint{p.x, p.y}, SDL_Color{p.r, p.g, p.b, p.a}, SDL_FPoint{p.u, p.v}};
-  }
-
-  if (viewportPending_) {
-    if (runs_.size() == 1 && runs_[0].second && CoversViewport(clip)) {
-      viewportPending_ = false;  // the mesh paints every pixel of the screen
-      if (DrawBackground(sdlTexture != nullptr ? texture.id : 0, sdlTexture)) return;
-    } else {
-      FillPendingViewport();
-    }
-  }
+  ConvertPieces();
+  FillPendingViewport();
   SDL_RenderSetClipRect(renderer_, &area);
   std::size_t start = 0;
   for (const auto& [end, opaque] : runs_) {

@@ -100,8 +100,11 @@ class SdlRenderer final : public Renderer {
   bool CoversViewport(const Rect* clip) const;
   // Draws the background (the converted mesh over the whole viewport): from its texture once it
   // has been drawn alike twice in a row, drawing it there first; false when the renderer cannot
-  // keep one and the mesh is to be drawn as any other.
-  bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture);
+  // keep one and the mesh is to be drawn as any other. A mesh not `drawableWhole` (too big for
+  // the rasteriser uncut) is only ever drawn as a gradient column.
+  bool DrawBackground(std::uint64_t textureId, SDL_Texture* texture, bool drawableWhole);
+  // vertices_ from pieces_.
+  void ConvertPieces();
   // Into `onto` of the current target, within its clip: an untextured rectangle (four corners, as
   // CoversViewport found them) whose colour changes only from top to bottom, as one column
   // stretched across; false, having drawn nothing, for any other.

@@ -79,6 +79,18 @@ TriangleLimits SoftwareRasterLimits(int textureWidth, int textureHeight) {
   return TriangleLimits{2147483648.0f / (4 * 8 * texels), 2048};
 }
 
+bool WithinLimits(const std::vector<SplitVertex>& vertices, const std::vector<int>& triangles,
+                  const TriangleLimits& limits) {
+  for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    if (CutsNeeded(vertices[static_cast<std::size_t>(triangles[t])],
+                   vertices[static_cast<std::size_t>(triangles[t + 1])],
+                   vertices[static_cast<std::size_t>(triangles[t + 2])], limits) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void AppendMeshWithinLimits(std::vector<SplitVertex>& vertices, const std::vector<int>& triangles,
                             std::vector<int>& indices, const TriangleLimits& limits) {
   const std::size_t count = triangles.size() / 3;

@@ -31,6 +31,10 @@ struct TriangleLimits {
 // given size (0 for none).
 TriangleLimits SoftwareRasterLimits(int textureWidth, int textureHeight);
 
+// Whether every triangle `triangles` names lies within `limits` as it is.
+bool WithinLimits(const std::vector<SplitVertex>& vertices, const std::vector<int>& triangles,
+                  const TriangleLimits& limits);
+
 // Appends to `indices` the triangles `triangles` names (triples of indexes into `vertices`), each
 // cut into pieces within `limits` as above, in the order given and each triangle's pieces together.
 // New corners are appended to `vertices`. Degenerate or non-finite triangles are dropped, and so
