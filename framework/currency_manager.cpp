@@ -35,11 +35,11 @@ bool ParseInt(std::string_view text, std::int32_t& value) {
 
 void CurrencyManager::Awake() {
   SingletonComponent<CurrencyManager>::Awake();
-  currencyAmounts.clear();
+  currencyAmounts_.clear();
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
   if (!LoadSave()) SetStartingValues();
   for (const CurrencyInfo& info : currencyInfos)
-    UpdateCurrencyText(info.id, currencyAmounts[info.id]);
+    UpdateCurrencyText(info.id, currencyAmounts_[info.id]);
 }
 
 bool CurrencyManager::LoadSave() {
@@ -48,22 +48,22 @@ bool CurrencyManager::LoadSave() {
   if (section == nullptr) return false;
   for (const auto& [id, amount] : (*section)["amounts"].Members()) {
     if (GetCurrencyInfo(id) != nullptr)
-      currencyAmounts[id] = std::clamp(amount.AsInt(), 0, kMaxAmount);
+      currencyAmounts_[id] = std::clamp(amount.AsInt(), 0, kMaxAmount);
   }
   // A currency added to the game after the section was written would otherwise have no amount
   // and count as missing for good; it starts from its starting amount instead.
   for (const CurrencyInfo& info : currencyInfos)
-    currencyAmounts.try_emplace(info.id, info.startingAmount);
+    currencyAmounts_.try_emplace(info.id, info.startingAmount);
   return true;
 }
 
 void CurrencyManager::SetStartingValues() {
-  for (const CurrencyInfo& info : currencyInfos) currencyAmounts[info.id] = info.startingAmount;
+  for (const CurrencyInfo& info : currencyInfos) currencyAmounts_[info.id] = info.startingAmount;
 }
 
 JsonMap CurrencyManager::Save() {
   JsonMap amounts;
-  for (const auto& [id, amount] : currencyAmounts) amounts.Add(id, amount);
+  for (const auto& [id, amount] : currencyAmounts_) amounts.Add(id, amount);
   return JsonMap{{"amounts", std::move(amounts)}};
 }
 
@@ -75,7 +75,7 @@ CurrencyInfo* CurrencyManager::GetCurrencyInfo(const std::string& currencyId) {
 }
 
 bool CurrencyManager::CheckCurrencyExists(const std::string& currencyId) {
-  if (GetCurrencyInfo(currencyId) != nullptr && currencyAmounts.contains(currencyId)) return true;
+  if (GetCurrencyInfo(currencyId) != nullptr && currencyAmounts_.contains(currencyId)) return true;
   log::Error(
       Format("[CurrencyManager] CheckCurrencyExists : The given currencyId \"{0}\" does not exist",
              currencyId));
@@ -83,11 +83,11 @@ bool CurrencyManager::CheckCurrencyExists(const std::string& currencyId) {
 }
 
 std::int32_t CurrencyManager::GetAmount(const std::string& currencyId) {
-  return CheckCurrencyExists(currencyId) ? currencyAmounts[currencyId] : 0;
+  return CheckCurrencyExists(currencyId) ? currencyAmounts_[currencyId] : 0;
 }
 
 bool CurrencyManager::TrySpend(const std::string& currencyId, std::int32_t amount) {
-  if (!CheckCurrencyExists(currencyId) || amount < 0 || currencyAmounts[currencyId] < amount)
+  if (!CheckCurrencyExists(currencyId) || amount < 0 || currencyAmounts_[currencyId] < amount)
     return false;
   ChangeCurrency(currencyId, -amount, true);
   return true;
@@ -122,7 +122,7 @@ void CurrencyManager::Give(const std::string& data) {
 void CurrencyManager::ChangeCurrency(const std::string& currencyId, std::int32_t amount,
                                      bool forceUpdateCurrencyText) {
   if (!CheckCurrencyExists(currencyId)) return;
-  std::int32_t& held = currencyAmounts[currencyId];
+  std::int32_t& held = currencyAmounts_[currencyId];
   held = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{held} + amount, -kMaxAmount, kMaxAmount));
   const CurrencyInfo* info = GetCurrencyInfo(currencyId);
@@ -141,8 +141,8 @@ void CurrencyManager::UpdateCurrencyText(const std::string& currencyId,
   if (info == nullptr || !info->settings.currencyText) return;
   std::int32_t shown = specificAmount;
   if (shown < 0) {
-    auto it = currencyAmounts.find(currencyId);
-    shown = it != currencyAmounts.end() ? it->second : 0;
+    auto it = currencyAmounts_.find(currencyId);
+    shown = it != currencyAmounts_.end() ? it->second : 0;
   }
   info->settings.currencyText(std::to_string(shown));
 }

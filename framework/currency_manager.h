@@ -59,8 +59,12 @@ class CurrencyManager : public SingletonComponent<CurrencyManager>, public ISave
   bool LoadSave();
 
   std::vector<CurrencyInfo> currencyInfos;
-  std::map<std::string, std::int32_t> currencyAmounts;
+  // The amounts held, by currency id; changed only through Give, TrySpend and the save.
+  const std::map<std::string, std::int32_t>& currencyAmounts() const { return currencyAmounts_; }
   Signal<const std::string&> OnCurrencyChanged;  // the id of the currency that changed
+
+ private:
+  std::map<std::string, std::int32_t> currencyAmounts_;
 };
 
 }  // namespace quorrel

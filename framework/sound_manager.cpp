@@ -22,11 +22,11 @@ void AudioSource::Stop() {
 void SoundManager::Awake() {
   SingletonComponent<SoundManager>::Awake();
   if (SaveManager* saves = SaveManager::Instance()) saves->Register(*this);
-  playingAudioSources.clear();
-  loopingAudioSources.clear();
+  playingAudioSources_.clear();
+  loopingAudioSources_.clear();
   if (!LoadSave()) {
-    IsMusicOn = true;
-    IsSoundEffectsOn = true;
+    isMusicOn_ = true;
+    isSoundEffectsOn_ = true;
   }
 }
 
@@ -34,13 +34,13 @@ bool SoundManager::LoadSave() {
   SaveManager* saves = SaveManager::Exists() ? SaveManager::Instance() : nullptr;
   const JsonNode* section = saves != nullptr ? saves->LoadSave(*this) : nullptr;
   if (section == nullptr) return false;
-  IsMusicOn = (*section)["is_music_on"].AsBool();
-  IsSoundEffectsOn = (*section)["is_sound_effects_on"].AsBool();
+  isMusicOn_ = (*section)["is_music_on"].AsBool();
+  isSoundEffectsOn_ = (*section)["is_sound_effects_on"].AsBool();
   return true;
 }
 
 JsonMap SoundManager::Save() {
-  return JsonMap{{"is_music_on", IsMusicOn}, {"is_sound_effects_on", IsSoundEffectsOn}};
+  return JsonMap{{"is_music_on", isMusicOn_}, {"is_sound_effects_on", isSoundEffectsOn_}};
 }
 
 void SoundManager::Start() {
@@ -54,14 +54,14 @@ void SoundManager::Update() {
     audio_->Update(Engine::Get().clock().unscaledDeltaTime());
     if (const float due = audio_->SecondsUntilNextStart(); due >= 0) Engine::Get().WakeWithin(due);
   }
-  std::erase_if(playingAudioSources,
+  std::erase_if(playingAudioSources_,
                 [](const PlayingSound& sound) { return !sound.audioSource->isPlaying(); });
 }
 
 void SoundManager::OnDestroy() {
   // Stop every voice while the device is surely still there.
-  playingAudioSources.clear();
-  loopingAudioSources.clear();
+  playingAudioSources_.clear();
+  loopingAudioSources_.clear();
 }
 
 void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
@@ -71,8 +71,8 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
     log::Error("[SoundManager] There is no Sound Info with the given id: " + id);
     return;
   }
-  if ((info->type == SoundType::SoundEffect && !IsSoundEffectsOn) ||
-      (info->type == SoundType::Music && !IsMusicOn)) {
+  if ((info->type == SoundType::SoundEffect && !isSoundEffectsOn_) ||
+      (info->type == SoundType::Music && !isMusicOn_)) {
     return;
   }
   auto source = std::make_unique<AudioSource>(audio_, "sound_" + id);
@@ -80,15 +80,15 @@ void SoundManager::Play(const std::string& id, bool loop, float playDelay) {
   source->loop = loop;
   source->volume = info->clipVolume;
   source->Play(playDelay);
-  (loop ? loopingAudioSources : playingAudioSources)
+  (loop ? loopingAudioSources_ : playingAudioSources_)
       .push_back(PlayingSound{*info, std::move(source)});
 }
 
 template <typename Match>
 void SoundManager::StopWhere(Match match) {
   // Deleting a source stops it.
-  std::erase_if(playingAudioSources, [&](const PlayingSound& s) { return match(s.soundInfo); });
-  std::erase_if(loopingAudioSources, [&](const PlayingSound& s) { return match(s.soundInfo); });
+  std::erase_if(playingAudioSources_, [&](const PlayingSound& s) { return match(s.soundInfo); });
+  std::erase_if(loopingAudioSources_, [&](const PlayingSound& s) { return match(s.soundInfo); });
 }
 
 void SoundManager::Stop(const std::string& id) {
@@ -100,7 +100,7 @@ void SoundManager::Stop(SoundType type) {
 }
 
 void SoundManager::SetSoundTypeOnOff(SoundType type, bool isOn) {
-  bool& current = type == SoundType::Music ? IsMusicOn : IsSoundEffectsOn;
+  bool& current = type == SoundType::Music ? isMusicOn_ : isSoundEffectsOn_;
   if (current == isOn) return;
   current = isOn;
   if (!isOn) {

@@ -82,14 +82,22 @@ class SoundManager : public SingletonComponent<SoundManager>, public ISaveable {
   void OnSoundToggleChanged(bool isOn) { SetSoundTypeOnOff(SoundType::SoundEffect, isOn); }
 
   std::vector<SoundInfo> soundInfos;
-  std::vector<PlayingSound> playingAudioSources;
-  std::vector<PlayingSound> loopingAudioSources;
-  bool IsMusicOn = true;
-  bool IsSoundEffectsOn = true;
+
+  // What plays now: the sounds played once (until they end) and the looping ones (until they
+  // are stopped); and the two switches, saved in the section "sound_manager".
+  const std::vector<PlayingSound>& playingAudioSources() const { return playingAudioSources_; }
+  const std::vector<PlayingSound>& loopingAudioSources() const { return loopingAudioSources_; }
+  bool IsMusicOn() const { return isMusicOn_; }
+  bool IsSoundEffectsOn() const { return isSoundEffectsOn_; }
 
  private:
   template <typename Match>
   void StopWhere(Match match);
+
+  std::vector<PlayingSound> playingAudioSources_;
+  std::vector<PlayingSound> loopingAudioSources_;
+  bool isMusicOn_ = true;
+  bool isSoundEffectsOn_ = true;
 
   Audio* audio_ = nullptr;
 };

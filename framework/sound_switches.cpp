@@ -23,16 +23,16 @@ void SoundSwitches::Start() {
     notice->SetActive(sounds == nullptr || !sounds->HasAudioDevice());
   if (sounds == nullptr) return;
   if (Toggle* music = musicToggle.Get()) {
-    music->SetIsOnWithoutNotify(sounds->IsMusicOn);
-    ShowState(musicIcon, sounds->IsMusicOn, Icon::MusicNote, Icon::MusicOff);
+    music->SetIsOnWithoutNotify(sounds->IsMusicOn());
+    ShowState(musicIcon, sounds->IsMusicOn(), Icon::MusicNote, Icon::MusicOff);
     music->onValueChanged.AddListener([icon = musicIcon](bool on) {
       ShowState(icon, on, Icon::MusicNote, Icon::MusicOff);
       if (SoundManager::Exists()) SoundManager::Instance()->OnMusicToggleChanged(on);
     });
   }
   if (Toggle* effects = soundToggle.Get()) {
-    effects->SetIsOnWithoutNotify(sounds->IsSoundEffectsOn);
-    ShowState(soundIcon, sounds->IsSoundEffectsOn, Icon::VolumeUp, Icon::VolumeOff);
+    effects->SetIsOnWithoutNotify(sounds->IsSoundEffectsOn());
+    ShowState(soundIcon, sounds->IsSoundEffectsOn(), Icon::VolumeUp, Icon::VolumeOff);
     effects->onValueChanged.AddListener([icon = soundIcon](bool on) {
       ShowState(icon, on, Icon::VolumeUp, Icon::VolumeOff);
       if (SoundManager::Exists()) SoundManager::Instance()->OnSoundToggleChanged(on);

@@ -144,7 +144,7 @@ TEST_F(CurrencyFixture, UnknownIdIsLoggedAndChangesNothing) {
   const std::string line =
       "[CurrencyManager] CheckCurrencyExists : The given currencyId \"gems\" does not exist";
   EXPECT_EQ(capture.sink().Texts(LogLevel::Error), std::vector<std::string>(4, line));
-  EXPECT_FALSE(currencies.currencyAmounts.contains("gems"));
+  EXPECT_FALSE(currencies.currencyAmounts().contains("gems"));
   EXPECT_EQ(currencies.GetCurrencyInfo("gems"), nullptr);
   EXPECT_EQ(currencies.GetAmount("coins"), 10);
 }
@@ -177,7 +177,7 @@ TEST_F(CurrencyFixture, AmountsSurviveARestartAndUnlistedIdsAreDropped) {
   EXPECT_EQ(upgraded.GetAmount("coins"), 7);
   EXPECT_EQ(upgraded.GetAmount("stars"), 0)
       << "a currency missing from the section gets its starting amount";
-  EXPECT_FALSE(upgraded.currencyAmounts.contains("gems"));
+  EXPECT_FALSE(upgraded.currencyAmounts().contains("gems"));
   const JsonMap saved = upgraded.Save();
   const JsonMap* amounts = saved.Find("amounts")->As<JsonMap>();
   ASSERT_NE(amounts, nullptr);

@@ -51,13 +51,13 @@ struct SoundFixture : ::testing::Test {
 
 TEST_F(SoundFixture, LoopingSoundsStartWithTheSceneAtTheirVolume) {
   SoundManager& sounds = NewScene();
-  EXPECT_TRUE(sounds.IsMusicOn);
-  EXPECT_TRUE(sounds.IsSoundEffectsOn);
+  EXPECT_TRUE(sounds.IsMusicOn());
+  EXPECT_TRUE(sounds.IsSoundEffectsOn());
   EXPECT_TRUE(audio.voices().empty()) << "nothing plays before the scene starts";
   engine.Step(1, 0.1f);
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav"}));
-  ASSERT_EQ(sounds.loopingAudioSources.size(), 2u);
-  EXPECT_EQ(sounds.loopingAudioSources[0].audioSource->name(), "sound_music");
+  ASSERT_EQ(sounds.loopingAudioSources().size(), 2u);
+  EXPECT_EQ(sounds.loopingAudioSources()[0].audioSource->name(), "sound_music");
   EXPECT_TRUE(audio.voices()[0].options.loop);
   EXPECT_FLOAT_EQ(audio.voices()[0].options.volume, 0.5f);
 }
@@ -67,15 +67,15 @@ TEST_F(SoundFixture, OneShotIsCleanedUpTheFrameAfterItEnds) {
   engine.Step(1, 0.1f);
   sounds.Play("click");
   sounds.Play("click");  // the same clip twice at once: two voices, one clip load
-  ASSERT_EQ(sounds.playingAudioSources.size(), 2u);
+  ASSERT_EQ(sounds.playingAudioSources().size(), 2u);
   const int loads = audio.clipLoads();
   sounds.Play("click");
   EXPECT_EQ(audio.clipLoads(), loads);
   engine.Step(4, 0.1f);  // 0.4 s of the 0.5 s clip
-  EXPECT_EQ(sounds.playingAudioSources.size(), 3u);
+  EXPECT_EQ(sounds.playingAudioSources().size(), 3u);
   engine.Step(1, 0.1f);  // the clip has ended by this frame
-  EXPECT_TRUE(sounds.playingAudioSources.empty());
-  EXPECT_EQ(sounds.loopingAudioSources.size(), 2u) << "looping sounds stay until stopped";
+  EXPECT_TRUE(sounds.playingAudioSources().empty());
+  EXPECT_EQ(sounds.loopingAudioSources().size(), 2u) << "looping sounds stay until stopped";
 }
 
 TEST_F(SoundFixture, DelayedOneShotWaitsAndIsKeptMeanwhile) {
@@ -83,7 +83,7 @@ TEST_F(SoundFixture, DelayedOneShotWaitsAndIsKeptMeanwhile) {
   engine.Step(1, 0.1f);
   sounds.Play("click", false, 1.0f);
   engine.Step(5, 0.1f);
-  EXPECT_EQ(sounds.playingAudioSources.size(), 1u);
+  EXPECT_EQ(sounds.playingAudioSources().size(), 1u);
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav", "sounds/wind.wav"}))
       << "still waiting";
   engine.Step(6, 0.1f);
@@ -104,12 +104,12 @@ TEST_F(SoundFixture, SwitchesBlockRestartAndStopTheirKind) {
 
   sounds.SetSoundTypeOnOff(SoundType::SoundEffect, false);  // stops looping effects too
   EXPECT_TRUE(audio.PlayingClips().empty());
-  EXPECT_TRUE(sounds.playingAudioSources.empty());
-  EXPECT_TRUE(sounds.loopingAudioSources.empty());
+  EXPECT_TRUE(sounds.playingAudioSources().empty());
+  EXPECT_TRUE(sounds.loopingAudioSources().empty());
 
   sounds.SetSoundTypeOnOff(SoundType::Music, true);  // the start-up music comes back, looping
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/music.wav"}));
-  EXPECT_EQ(sounds.loopingAudioSources.size(), 1u);
+  EXPECT_EQ(sounds.loopingAudioSources().size(), 1u);
 
   const std::size_t before = audio.voices().size();
   sounds.SetSoundTypeOnOff(SoundType::Music, true);  // already on: nothing happens
@@ -124,8 +124,8 @@ TEST_F(SoundFixture, StopByIdStopsLoopingAndOneShotVoices) {
   sounds.Play("music");  // a second, one-shot copy
   sounds.Stop("music");
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}));
-  EXPECT_TRUE(sounds.playingAudioSources.empty());
-  EXPECT_EQ(sounds.loopingAudioSources.size(), 1u);
+  EXPECT_TRUE(sounds.playingAudioSources().empty());
+  EXPECT_EQ(sounds.loopingAudioSources().size(), 1u);
 }
 
 TEST_F(SoundFixture, UnknownIdIsLoggedAndPlaysNothing) {
@@ -145,8 +145,8 @@ TEST_F(SoundFixture, SwitchesSurviveARestart) {
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved.begin()->first, "is_music_on");
   SoundManager& second = NewScene(/*restart=*/true);
-  EXPECT_FALSE(second.IsMusicOn);
-  EXPECT_TRUE(second.IsSoundEffectsOn);
+  EXPECT_FALSE(second.IsMusicOn());
+  EXPECT_TRUE(second.IsSoundEffectsOn());
   engine.Step(1, 0.1f);
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}))
       << "the music stays off after the restart";
@@ -158,8 +158,8 @@ TEST_F(SoundFixture, ButtonSoundPlaysItsSoundOnlyWhenTheServiceExists) {
   Button& button = object.AddComponent<Button>();
   object.AddComponent<ButtonSound>("click");
   button.onClick.Invoke();  // what a click does
-  ASSERT_EQ(sounds.playingAudioSources.size(), 1u);
-  EXPECT_EQ(sounds.playingAudioSources[0].soundInfo.id, "click");
+  ASSERT_EQ(sounds.playingAudioSources().size(), 1u);
+  EXPECT_EQ(sounds.playingAudioSources()[0].soundInfo.id, "click");
 
   engine.UnloadScene();
   Scene& bare = engine.LoadEmptyScene();
@@ -185,10 +185,10 @@ TEST_F(SoundFixture, SettingsSwitchesShowTheStateAndDriveIt) {
   EXPECT_FALSE(effects.isOn());
 
   music.SetIsOn(false);
-  EXPECT_FALSE(sounds.IsMusicOn);
+  EXPECT_FALSE(sounds.IsMusicOn());
   EXPECT_TRUE(audio.PlayingClips().empty());
   effects.SetIsOn(true);
-  EXPECT_TRUE(sounds.IsSoundEffectsOn);
+  EXPECT_TRUE(sounds.IsSoundEffectsOn());
   EXPECT_EQ(audio.PlayingClips(), (Clips{"sounds/wind.wav"}));
 }
 

@@ -22,7 +22,7 @@ TEST_F(Settings, EachSwitchTurnsItsSoundAndItsIconOffAndOn) {
   struct Case {
     const char* toggle;
     Icon on, off;
-    bool SoundManager::*state;
+    bool (SoundManager::*state)() const;
   };
   for (const Case& c :
        {Case{"music_toggle", Icon::MusicNote, Icon::MusicOff, &SoundManager::IsMusicOn},
@@ -31,10 +31,10 @@ TEST_F(Settings, EachSwitchTurnsItsSoundAndItsIconOffAndOn) {
     const std::string icon = row + c.toggle + "_row/icon";
     EXPECT_EQ(TextAt(icon), IconText(c.on));
     ASSERT_TRUE(Click(c.toggle));
-    EXPECT_FALSE(services.soundManager->*c.state);
+    EXPECT_FALSE((services.soundManager->*c.state)());
     EXPECT_EQ(TextAt(icon), IconText(c.off));
     ASSERT_TRUE(Click(c.toggle));
-    EXPECT_TRUE(services.soundManager->*c.state);
+    EXPECT_TRUE((services.soundManager->*c.state)());
     EXPECT_EQ(TextAt(icon), IconText(c.on));
   }
   // With a device nothing says otherwise.
@@ -53,7 +53,7 @@ TEST_F(Settings, SaysBesideTheSwitchesWhenThereIsNoAudioDevice) {
   EXPECT_EQ(TextAt(kNoDeviceNotice), "No audio device found: the game plays silently.");
   // The switches still work: they are kept for when a device is there.
   ASSERT_TRUE(Click("sound_toggle"));
-  EXPECT_FALSE(services.soundManager->IsSoundEffectsOn);
+  EXPECT_FALSE(services.soundManager->IsSoundEffectsOn());
 }
 
 }  // namespace
