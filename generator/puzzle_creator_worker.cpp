@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -72,7 +73,7 @@ void PuzzleCreatorWorker::DoWork() {
   const std::vector<LevelProblem> problems = CheckLevel(level, rules);
   if (!problems.empty()) return Failed(numShapes, problems.front().ToString());
   if (levelCheck_) {
-    if (const Result<void> fit = levelCheck_(text, parsed); !fit)
+    if (const Result<void> fit = levelCheck_(text, level); !fit)
       return Failed(numShapes, fit.error());
   }
 
@@ -238,36 +239,86 @@ float PuzzleCreatorWorker::Sign(const Point2D& p1, const Point2D& p2, const Poin
 std::string PuzzleCreatorWorker::CreateLevelFileContents(
     const Puzzle& puzzle, const std::vector<TriangulatedPolygon>& polygonTriangles,
     double nowMilliseconds) {
-  JsonList polygons;
-  polygons.reserve(polygonTriangles.size());
-  for (const auto& triangles : polygonTriangles) polygons.emplace_back(GetPolygonData(triangles));
-  JsonMap document;
-  document.Add("timestamp", static_cast<std::uint64_t>(std::nearbyint(nowMilliseconds)));
-  document.Add("grid_size", puzzle.gridSize);
-  document.Add("polygons", std::move(polygons));
-  return ConvertToJsonString(document, false);
+  // The text ConvertToJsonString gives the document of "timestamp", "grid_size" and one
+  // GetPolygonData object per piece, written straight out: a level is written for every level
+  // made, and building the document first took longer than cutting a small puzzle.
+  std::string text = "{\"timestamp\":";
+  text += std::to_string(static_cast<std::uint64_t>(std::nearbyint(nowMilliseconds)));
+  text += ",\"grid_size\":";
+  text += std::to_string(puzzle.gridSize);
+  text += ",\"polygons\":[";
+  for (std::size_t k = 0; k < polygonTriangles.size(); ++k) {
+    if (k > 0) text += ',';
+    AppendPolygonData(text, polygonTriangles[k]);
+  }
+  text += "]}";
+  return text;
 }
 
-JsonMap PuzzleCreatorWorker::GetPolygonData(const TriangulatedPolygon& polygonTriangles) {
+namespace {
+
+// A float as the document's writer gives it (DecimalText); whole numbers, nearly every coordinate
+// of a generated level, without the round trip it makes to be sure of the digits.
+void AppendNumber(std::string& text, float value) {
+  if (value == std::trunc(value) && std::fabs(value) < 16777216.0f) {
+    text += std::to_string(static_cast<std::int32_t>(value));  // -0 is written 0 as well
+  } else {
+    text += DecimalText(value);
+  }
+}
+
+struct Bounds {
   float minX = 2147483648.0f;
   float minY = 2147483648.0f;
   float maxX = -2147483648.0f;
   float maxY = -2147483648.0f;
+};
+
+Bounds BoundsOf(const TriangulatedPolygon& polygonTriangles) {
+  Bounds b;
   for (const Point2D* p : polygonTriangles) {
-    minX = std::min(minX, p->x);
-    minY = std::min(minY, p->y);
-    maxX = std::max(maxX, p->x);
-    maxY = std::max(maxY, p->y);
+    b.minX = std::min(b.minX, p->x);
+    b.minY = std::min(b.minY, p->y);
+    b.maxX = std::max(b.maxX, p->x);
+    b.maxY = std::max(b.maxY, p->y);
   }
+  return b;
+}
+
+}  // namespace
+
+void PuzzleCreatorWorker::AppendPolygonData(std::string& text,
+                                            const TriangulatedPolygon& polygonTriangles) {
+  const Bounds b = BoundsOf(polygonTriangles);
+  text += "{\"bounds\":[";
+  AppendNumber(text, b.minX);
+  text += ',';
+  AppendNumber(text, b.minY);
+  text += ',';
+  AppendNumber(text, b.maxX - b.minX);
+  text += ',';
+  AppendNumber(text, b.maxY - b.minY);
+  text += "],\"triangle_points\":[";
+  for (std::size_t i = 0; i < polygonTriangles.size(); ++i) {
+    if (i > 0) text += ',';
+    AppendNumber(text, polygonTriangles[i]->x - b.minX);
+    text += ',';
+    AppendNumber(text, polygonTriangles[i]->y - b.minY);
+  }
+  text += "]}";
+}
+
+JsonMap PuzzleCreatorWorker::GetPolygonData(const TriangulatedPolygon& polygonTriangles) {
+  const Bounds b = BoundsOf(polygonTriangles);
   JsonList trianglePoints;
   trianglePoints.reserve(polygonTriangles.size() * 2);
   for (const Point2D* p : polygonTriangles) {
-    trianglePoints.emplace_back(p->x - minX);
-    trianglePoints.emplace_back(p->y - minY);
+    trianglePoints.emplace_back(p->x - b.minX);
+    trianglePoints.emplace_back(p->y - b.minY);
   }
   JsonMap data;
-  data.Add("bounds", JsonList{JsonValue(minX), JsonValue(minY), JsonValue(maxX - minX),
-                              JsonValue(maxY - minY)});
+  data.Add("bounds", JsonList{JsonValue(b.minX), JsonValue(b.minY), JsonValue(b.maxX - b.minX),
+                              JsonValue(b.maxY - b.minY)});
   data.Add("triangle_points", std::move(trianglePoints));
   return data;
 }

@@ -12,6 +12,7 @@
 #include "platform/json.h"
 #include "platform/json_value.h"
 #include "platform/result.h"
+#include "puzzle/level_data.h"
 #include "worker/worker.h"
 
 namespace quorrel {
@@ -34,10 +35,9 @@ class PuzzleCreatorWorker : public Worker {
     int pieces = 0;
     std::string error;
   };
-  // Tells whether a finished level is fit to be written, given its text and that text parsed
-  // (once, for every check), and if not why; an authoring front end plugs its level check in here.
-  using LevelCheck =
-      std::function<Result<void>(const std::string& text, const Result<JsonNode>& parsed)>;
+  // Tells whether a finished level is fit to be written, given its text and the level read from
+  // it (once, for every check), and if not why; an authoring front end plugs its check in here.
+  using LevelCheck = std::function<Result<void>(const std::string& text, LevelData& level)>;
 
   PuzzleCreatorWorker(int numLevels, int minShapes, int maxShapes, std::string filenamePrefix,
                       std::string outFolderPath, bool overwrite, RandomSource random);
@@ -91,6 +91,8 @@ class PuzzleCreatorWorker : public Worker {
       const Puzzle& puzzle, const std::vector<TriangulatedPolygon>& polygonTriangles,
       double nowMilliseconds);
   static JsonMap GetPolygonData(const TriangulatedPolygon& polygonTriangles);
+  // GetPolygonData's object as ConvertToJsonString writes it, appended to the text.
+  static void AppendPolygonData(std::string& text, const TriangulatedPolygon& polygonTriangles);
   static std::string PrintEdges(const std::vector<Edge2D*>& edges);
   static std::string PrintPoints(const std::vector<Point2D*>& points);
 

@@ -1,9 +1,10 @@
 #pragma once
-// Exact cover, the form the solver hands a level to a second engine in: items (the board's
-// samples) each to be covered exactly once by the options chosen (placements), every option of a
-// group (a shape) with room for as many as the group has pieces. The engine lists the covers one
-// by one, each different from those found before, and works on a budget so that its caller can
-// interleave it with other work and get the same answers whatever the machine's speed.
+// Exact cover, the form the solver hands a level to its other engines in: items (the board's
+// samples) each to be covered exactly once by the options chosen (placements), each group (a
+// shape) taking as many options as it has pieces. An engine lists the covers one by one, each
+// different from those found before, and works on a budget so that its caller can interleave it
+// with other work and get the same answers whatever the machine's speed. An engine may also list
+// covers in which a group takes fewer (but at least one); the caller refuses those.
 
 #include <cstdint>
 #include <memory>
@@ -42,5 +43,11 @@ class CoverEngine {
 // constraint in sequential counters, and every cover found shut out by a clause of its own.
 // Its effort is its conflicts.
 std::unique_ptr<CoverEngine> MakeSatCoverEngine(const CoverProblem& problem);
+
+// Dancing links: a depth-first search that branches on the item or group with the fewest live
+// options, a group of several pieces taking or dropping its first live option so that identical
+// pieces are never permuted. It lists exactly the covers in which every group takes as many
+// options as it has pieces. Its effort is the links it updates and the columns it weighs.
+std::unique_ptr<CoverEngine> MakeDancingLinksEngine(const CoverProblem& problem);
 
 }  // namespace quorrel::solver

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -34,7 +35,7 @@ constexpr std::size_t kMostRememberedSamples = 1 << 16;
 constexpr std::size_t kMostSamplesOfARememberedPiece = 64;
 
 // The search alone settles most levels within this many nodes (a few milliseconds); only a level
-// that takes it longer wakes the SAT solver, and the two then take turns of doubling length.
+// that takes it longer wakes the other engines, and all then take turns of doubling length.
 constexpr std::uint64_t kSearchAlone = 20'000;
 // A conflict of the SAT solver weighed in search nodes of about the same time (on 12 x 12 boards
 // of polyominoes a conflict takes 60 to 80 us, a node 150 ns).
@@ -46,7 +47,17 @@ constexpr std::uint64_t kSearchTurnPerSatTurn = 8;
 // The SAT solver is not given levels whose options would cover more samples in all than this:
 // its formula takes about 430 bytes a cover (45 MB here; a 12 x 12 board of polyominoes needs
 // 10,000 covers, a generated level of 20 pieces 900,000, which the search settles in a few nodes).
-constexpr std::size_t kMostCovers = 100'000;
+constexpr std::size_t kMostSatCovers = 100'000;
+// Dancing links keeps 16 bytes a cover (64 MB here).
+constexpr std::size_t kMostLinkedCovers = 4'000'000;
+// Links the dancing-links engine updates in the time of a search node (on 12 x 12 polyomino
+// levels, 2 to 3 ns against 150 to 250 ns).
+constexpr std::uint64_t kLinkUpdatesPerNode = 10;
+// Dancing links gets half the search's turn. On 12 x 12 polyomino levels it visits as many
+// nodes as the search but each costs it some 3,000 link updates, so it is the slower on nearly
+// every one (by up to 200 times); on the few where the search's order goes astray it finds a
+// second solution up to 15 times sooner.
+constexpr std::uint64_t kSearchTurnPerLinksTurn = 2;
 
 // The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
 // each one placed is a level deeper.
@@ -93,6 +104,33 @@ class Search {
   }
   // Gives up once the effort reaches `most` nodes (0: never).
   void Limit(std::uint64_t most) { limit_ = most; }
+
+  // A search that has not ended within kSearchAlone nodes on a level of small pieces starts again
+  // from the empty board, each sample trying the shapes of more samples first, with the count so
+  // far dropped and the effort and the dead ends kept (a dead end is one whatever the order).
+  // Large pieces fit in the fewest places: placed early, a piece that cannot fit any more shows
+  // sooner (on 12 x 12 polyomino levels, a second solution is found in a third of the nodes).
+  // Levels of large pieces go on as they are, as nothing learnt would survive a restart.
+  void Reorder() {
+    if (!deadEnds_ || Stopped()) return;
+    for (std::vector<int>& shapes : byKind_) {
+      std::stable_sort(shapes.begin(), shapes.end(), [&](int a, int b) {
+        return shapes_[static_cast<std::size_t>(a)].samples.size() >
+               shapes_[static_cast<std::size_t>(b)].samples.size();
+      });
+    }
+    frames_.clear();
+    PrepareBoard();
+    for (std::size_t s = 0; s < shapes_.size(); ++s) {
+      remaining_[s] = static_cast<int>(shapes_[s].pieces.size());
+      chosen_[s].clear();
+    }
+    key_ = {};
+    SolveResult restarted;
+    restarted.effort = result_.effort;
+    result_ = std::move(restarted);
+    Open(0);
+  }
 
   const SolveResult& Result() const { return result_; }
   SolveResult& Result() { return result_; }
@@ -499,20 +537,26 @@ bool IsSolution(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
 
 namespace {
 
-// The SAT solver's count of a level, kept apart from the search's.
-class SatCount {
+// An exact-cover engine's count of a level, kept apart from the search's; its effort weighed in
+// search nodes of about the same time.
+class CoverCount {
  public:
-  SatCount(const Search& search, const solver::CoverProblem& problem,
-           std::vector<std::pair<int, int>> options, std::int64_t most)
+  CoverCount(const Search& search, std::unique_ptr<solver::CoverEngine> engine,
+             const std::vector<std::pair<int, int>>& options, std::uint64_t nodesPer,
+             std::uint64_t per, std::int64_t most)
       : search_(search),
-        options_(std::move(options)),
-        engine_(solver::MakeSatCoverEngine(problem)),
+        options_(options),
+        engine_(std::move(engine)),
+        nodesPer_(nodesPer),
+        per_(per),
         most_(most) {}
 
   // Counts on for at most `budget` more (weighed) effort; true when the count is over.
   bool Resume(std::uint64_t budget) {
     const std::uint64_t start = engine_->Effort();
-    const std::uint64_t own = std::max<std::uint64_t>(1, budget / kNodesPerConflict);
+    const std::uint64_t own = std::max<std::uint64_t>(1, budget >= ~std::uint64_t{0} / per_
+                                                             ? ~std::uint64_t{0} / nodesPer_
+                                                             : budget * per_ / nodesPer_);
     while (!done_) {
       const std::uint64_t spent = engine_->Effort() - start;
       if (spent >= own) return false;
@@ -531,22 +575,27 @@ class SatCount {
     return true;
   }
 
-  std::uint64_t WeighedEffort() const { return engine_->Effort() * kNodesPerConflict; }
+  std::uint64_t WeighedEffort() const { return engine_->Effort() * nodesPer_ / per_; }
   SolveResult& Result() { return result_; }
 
  private:
   const Search& search_;
-  std::vector<std::pair<int, int>> options_;  // (shape, position index) of each option
+  const std::vector<std::pair<int, int>>& options_;  // (shape, position index) of each option
   std::unique_ptr<solver::CoverEngine> engine_;
+  std::uint64_t nodesPer_;  // search nodes per `per_` of the engine's effort
+  std::uint64_t per_;
   std::int64_t most_;
   bool done_ = false;
   SolveResult result_;
   std::vector<std::pair<int, int>> taken_;
 };
 
-SolveResult Finish(SolveResult result, std::uint64_t effort, bool bySat, bool gaveUp) {
+enum class Counter { kSearch, kLinks, kSat };
+
+SolveResult Finish(SolveResult result, std::uint64_t effort, Counter by, bool gaveUp) {
   result.effort = effort;
-  result.bySat = bySat;
+  result.bySat = by == Counter::kSat;
+  result.byLinks = by == Counter::kLinks;
   result.gaveUp = result.gaveUp || gaveUp;
   return result;
 }
@@ -556,37 +605,73 @@ SolveResult Solve(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
   Search search(pieces, gridSize, options);
   if (!search.Prepare()) return search.Result();
   const std::uint64_t most = options.maxEffort;
+  const SolveEngines engines = options.engines;
   search.Limit(most);
-  if (options.engines == SolveEngines::kBoth && search.Resume(kSearchAlone)) return search.Result();
+  if (engines == SolveEngines::kAll || engines == SolveEngines::kSearch) {
+    if (search.Resume(kSearchAlone)) return search.Result();
+    search.Reorder();
+  }
   std::vector<std::pair<int, int>> placements;
-  const std::optional<solver::CoverProblem> problem = options.engines == SolveEngines::kSearch
-                                                          ? std::nullopt
-                                                          : search.Cover(kMostCovers, placements);
-  if (!problem) {
+  const std::optional<solver::CoverProblem> problem =
+      engines == SolveEngines::kSearch ? std::nullopt : search.Cover(kMostLinkedCovers, placements);
+  const bool linksToo =
+      problem && (engines == SolveEngines::kAll || engines == SolveEngines::kDancingLinks);
+  const bool satToo = problem && problem->optionItems.size() <= kMostSatCovers &&
+                      (engines == SolveEngines::kAll || engines == SolveEngines::kSat);
+  if (!linksToo && !satToo) {
     search.Resume(0);
     return search.Result();
   }
-  SatCount sat(search, *problem, std::move(placements), options.maxSolutions);
-  const auto spent = [&] { return search.Result().effort + sat.WeighedEffort(); };
+  std::optional<CoverCount> links;
+  if (linksToo) {
+    links.emplace(search, solver::MakeDancingLinksEngine(*problem), placements, 1,
+                  kLinkUpdatesPerNode, options.maxSolutions);
+  }
+  std::optional<CoverCount> sat;
+  if (satToo) {
+    sat.emplace(search, solver::MakeSatCoverEngine(*problem), placements, kNodesPerConflict, 1,
+                options.maxSolutions);
+  }
+  const auto spent = [&] {
+    return search.Result().effort + (links ? links->WeighedEffort() : 0) +
+           (sat ? sat->WeighedEffort() : 0);
+  };
   const auto left = [&] { return most == 0 ? ~std::uint64_t{0} : most - std::min(most, spent()); };
-  if (options.engines == SolveEngines::kSat) {
-    const bool over = sat.Resume(left());
-    return Finish(sat.Result(), spent(), true, !over);
+  if (engines != SolveEngines::kAll) {
+    CoverCount& alone = links ? *links : *sat;
+    const bool over = alone.Resume(left());
+    return Finish(alone.Result(), spent(), links ? Counter::kLinks : Counter::kSat, !over);
   }
   // Turns of doubling length, each engine on its own budget; whichever ends first answers. Out
-  // of budget, the count that went further stands, as a lower bound.
+  // of budget, the count that went furthest stands, as a lower bound.
   search.Limit(0);
   const auto outOfBudget = [&] {
-    const bool satAhead = sat.Result().solutions > search.Result().solutions;
-    return Finish(satAhead ? sat.Result() : search.Result(), spent(), satAhead, true);
+    SolveResult* best = &search.Result();
+    Counter by = Counter::kSearch;
+    if (links && links->Result().solutions > best->solutions) {
+      best = &links->Result();
+      by = Counter::kLinks;
+    }
+    if (sat && sat->Result().solutions > best->solutions) {
+      best = &sat->Result();
+      by = Counter::kSat;
+    }
+    return Finish(*best, spent(), by, true);
   };
   for (std::uint64_t turn = kSearchAlone;; turn = std::min(turn * 2, std::uint64_t{1} << 60)) {
-    if (left() == 0) return outOfBudget();
-    if (sat.Resume(std::min(turn / kSearchTurnPerSatTurn, left())))
-      return Finish(sat.Result(), spent(), true, false);
+    if (links) {
+      if (left() == 0) return outOfBudget();
+      if (links->Resume(std::min(turn / kSearchTurnPerLinksTurn, left())))
+        return Finish(links->Result(), spent(), Counter::kLinks, false);
+    }
+    if (sat) {
+      if (left() == 0) return outOfBudget();
+      if (sat->Resume(std::min(turn / kSearchTurnPerSatTurn, left())))
+        return Finish(sat->Result(), spent(), Counter::kSat, false);
+    }
     if (left() == 0) return outOfBudget();
     if (search.Resume(search.Result().effort + std::min(turn, left())))
-      return Finish(search.Result(), spent(), false, false);
+      return Finish(search.Result(), spent(), Counter::kSearch, false);
   }
 }
 

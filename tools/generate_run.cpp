@@ -34,10 +34,8 @@ struct SolvedLevel {
 PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, const std::string& difficulty,
                                              std::vector<SolvedLevel>& solved) {
   const std::optional<DifficultyRange> range = DifficultyOf(difficulty);
-  return [unique, range, difficulty, &solved](const std::string& text,
-                                              const Result<JsonNode>& parsed) -> Result<void> {
-    LevelData level(MakeTextResource("generated", text), "generated", 0);
-    level.ReadParsedLevelFile(parsed);
+  return [unique, range, difficulty, &solved](const std::string&,
+                                              LevelData& level) -> Result<void> {
     const SolveResult result = SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget});
     if (unique && (result.solutions != 1 || result.gaveUp)) {
       return Error{result.solutions > 1 ? std::string("has more than one solution")

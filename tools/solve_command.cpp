@@ -1,10 +1,11 @@
-// quorrel-levels solve FILE... [--max N] [--max-effort N] [--json]: how many ways each level's
-// pieces fill its board, the search effort as a measure of difficulty, and another solution where
-// there is one.
+// quorrel-levels solve FILE... [--max N] [--max-effort N] [--engine E] [--json]: how many ways
+// each level's pieces fill its board, the search effort as a measure of difficulty, and another
+// solution where there is one.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct SolveSettings {
   std::vector<std::string> files;
   std::int64_t max = 1000;
   std::uint64_t maxEffort = 0;  // 0: search to the end
+  SolveEngines engines = SolveEngines::kAll;
   bool json = false;
 };
 
@@ -125,7 +127,7 @@ int RunSolve(const SolveSettings& s) {
       result.error = error;
     } else {
       const auto started = std::chrono::steady_clock::now();
-      result = SolveLevel(*level, SolveOptions{s.max, s.maxEffort});
+      result = SolveLevel(*level, SolveOptions{s.max, s.maxEffort, s.engines});
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     tally.Add(result, seconds);
@@ -153,27 +155,37 @@ int RunSolve(const SolveSettings& s) {
   return gaveUp ? kExitGaveUp : kExitOk;
 }
 
-const RegisterCommand kSolve{
-    ToolCommand{"solve",
-                "Count the ways each level's pieces fill its board, with the search effort and "
-                "another solution",
-                [](CLI::App& sub) -> std::function<int()> {
-                  auto s = std::make_shared<SolveSettings>();
-                  sub.add_option("FILE", s->files, "level files")->required();
-                  sub.add_option("--max", s->max, "stop counting at this many solutions")
-                      ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}))
-                      ->capture_default_str();
-                  sub.add_option("--max-effort", s->maxEffort,
-                                 "give up after visiting this many search nodes (0: never)")
-                      ->check(WholeNumber64())
-                      ->capture_default_str();
-                  sub.add_flag("--json", s->json, "one JSON array with an object per file");
-                  sub.footer(
-                      "Exit status: 0 every level counted; 1 a level has no solution; 2 a file "
-                      "cannot be read; 3 the search gave up at --max-effort on a level (its count "
-                      "may be short), with no level unsolvable or unreadable.");
-                  return [s] { return RunSolve(*s); };
-                }}};
+const RegisterCommand kSolve{ToolCommand{
+    "solve",
+    "Count the ways each level's pieces fill its board, with the search effort and "
+    "another solution",
+    [](CLI::App& sub) -> std::function<int()> {
+      auto s = std::make_shared<SolveSettings>();
+      sub.add_option("FILE", s->files, "level files")->required();
+      sub.add_option("--max", s->max, "stop counting at this many solutions")
+          ->check(CLI::Range(std::int64_t{1}, std::int64_t{1000000000}))
+          ->capture_default_str();
+      sub.add_option("--max-effort", s->maxEffort,
+                     "give up after visiting this many search nodes (0: never)")
+          ->check(WholeNumber64())
+          ->capture_default_str();
+      sub.add_option("--engine", s->engines,
+                     "which engines count: all (the search, then all in turns), "
+                     "search, sat or links (dancing links) alone")
+          ->transform(CLI::CheckedTransformer(
+              std::map<std::string, SolveEngines>{{"all", SolveEngines::kAll},
+                                                  {"search", SolveEngines::kSearch},
+                                                  {"sat", SolveEngines::kSat},
+                                                  {"links", SolveEngines::kDancingLinks}},
+              CLI::ignore_case))
+          ->capture_default_str();
+      sub.add_flag("--json", s->json, "one JSON array with an object per file");
+      sub.footer(
+          "Exit status: 0 every level counted; 1 a level has no solution; 2 a file "
+          "cannot be read; 3 the search gave up at --max-effort on a level (its count "
+          "may be short), with no level unsolvable or unreadable.");
+      return [s] { return RunSolve(*s); };
+    }}};
 
 }  // namespace
 }  // namespace quorrel::tools

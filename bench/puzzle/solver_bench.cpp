@@ -86,6 +86,8 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   const int count = static_cast<int>(state.range(1));
   const std::int64_t cap = state.range(2);
+  SolveOptions options{cap};
+  options.engines = static_cast<SolveEngines>(state.range(3));
   std::vector<LevelData> levels;
   for (int seed = 0; seed < count; ++seed) {
     levels.emplace_back(MakeTextResource("level", bench::LevelText(bench::CutIntoCells(
@@ -96,11 +98,13 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   double total = 0;
   double effort = 0;
   double bySat = 0;
+  double byLinks = 0;
   for (auto _ : state) {
     for (LevelData& level : levels) {
       const auto start = std::chrono::steady_clock::now();
-      const SolveResult result = SolveLevel(level, SolveOptions{cap});
+      const SolveResult result = SolveLevel(level, options);
       bySat += result.bySat ? 1 : 0;
+      byLinks += result.byLinks ? 1 : 0;
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
               .count();
@@ -115,12 +119,16 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   state.counters["budget_ms"] = pieces <= 20 ? 100 : 1000;
   state.counters["most_effort"] = effort;
   state.counters["by_sat"] = bySat / static_cast<double>(state.iterations());
+  state.counters["by_links"] = byLinks / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SolvePolyominoSet)
-    ->Args({20, 12, 1000})
-    ->Args({24, 6, 1000})
-    ->Args({20, 12, 2})
-    ->Args({24, 6, 2})
+    ->ArgNames({"pieces", "levels", "cap", "engines"})
+    ->Args({20, 12, 1000, 0})
+    ->Args({24, 6, 1000, 0})
+    ->Args({20, 12, 2, 0})
+    ->Args({24, 6, 2, 0})
+    ->Args({20, 12, 2, 1})
+    ->Args({24, 6, 2, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

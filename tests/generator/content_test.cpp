@@ -41,6 +41,43 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
   EXPECT_GE(checked, 12 * 24) << "the twelve packs of 24 levels";
 }
 
+// The engines count every shipped level alike, each confirming its fills by the exact rules.
+TEST(ShippedContentTest, EveryEngineCountsEveryLevelAlike) {
+  const std::filesystem::path levels =
+      std::filesystem::path(testing::SourceDir()) / "content" / "levels";
+  int counted = 0;
+  int sat = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || entry.path().extension() != ".json" ||
+        name == "manifest.json" || name == "packs.json") {
+      continue;
+    }
+    LevelData level(MakeTextResource(name, files::ReadText(entry.path().string()).ValueOr("")),
+                    "content", 0);
+    SolveOptions search;
+    search.engines = SolveEngines::kSearch;
+    const SolveResult expected = SolveLevel(level, search);
+    for (const SolveEngines engines : {SolveEngines::kSat, SolveEngines::kDancingLinks}) {
+      SolveOptions options;
+      options.engines = engines;
+      const SolveResult result = SolveLevel(level, options);
+      EXPECT_EQ(result.solutions, expected.solutions) << entry.path();
+      EXPECT_EQ(result.intendedFound, expected.intendedFound) << entry.path();
+      EXPECT_EQ(result.other.has_value(), expected.other.has_value()) << entry.path();
+      // Dancing links takes every one; the SAT solver those of small formulas.
+      if (engines == SolveEngines::kDancingLinks) {
+        EXPECT_TRUE(result.byLinks) << entry.path();
+      } else {
+        sat += result.bySat ? 1 : 0;
+      }
+    }
+    ++counted;
+  }
+  EXPECT_GE(counted, 12 * 24);
+  EXPECT_GE(sat, 24) << "the SAT solver took the small levels";
+}
+
 // packs.json lists each pack's files in order; all exist and the piece counts grow.
 TEST(ShippedContentTest, PackListMatchesTheFiles) {
   const std::string root = testing::SourceDir() + "/content";

@@ -10,7 +10,10 @@
 #include "generator/puzzle_creator.h"
 #include "generator/puzzle_creator_worker.h"
 #include "platform/files.h"
+#include "platform/resources.h"
 #include "puzzle/level_check.h"
+#include "puzzle/level_data.h"
+#include "puzzle/level_solver.h"
 #include "tests/common/temp_folder.h"
 #include "tests/common/tiling_oracle.h"
 
@@ -384,6 +387,37 @@ TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {
   RecordProperty("failed", failed);
   RecordProperty("refused", refused);
   EXPECT_GT(written, 270) << failed << " failed and " << refused << " refused of 300";
+}
+
+// On levels the independent tiling judge accepts, the solver's engines give the same count.
+TEST(GenerationPropertyTest, TheSolversEnginesAgreeOnTilingLevels) {
+  int compared = 0;
+  for (int seed = 0; seed < 40; ++seed) {
+    const int shapes = 2 + seed % 9;  // 2 to 10 pieces
+    RandomSource random(static_cast<std::uint64_t>(1000 + seed));
+    const MadePuzzle puzzle = PuzzleCreator::CreatePuzzle(shapes, random);
+    if (!puzzle) continue;
+    const Result<std::vector<TriangulatedPolygon>> triangles =
+        PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
+    if (!triangles) continue;
+    const std::string text =
+        PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
+    std::string why;
+    if (!LevelTextTilesBoard(text, true, &why)) continue;
+    LevelData level(MakeTextResource("level", text), "P", 0);
+    SolveOptions options;
+    options.engines = SolveEngines::kSearch;
+    const SolveResult search = SolveLevel(level, options);
+    EXPECT_TRUE(search.intendedFound) << "seed " << seed;
+    for (const SolveEngines engines : {SolveEngines::kSat, SolveEngines::kDancingLinks}) {
+      options.engines = engines;
+      const SolveResult other = SolveLevel(level, options);
+      EXPECT_EQ(other.solutions, search.solutions) << "seed " << seed;
+      EXPECT_EQ(other.intendedFound, search.intendedFound) << "seed " << seed;
+    }
+    ++compared;
+  }
+  EXPECT_GE(compared, 30);
 }
 
 std::uint64_t Fnv1a(const std::string& text, std::uint64_t hash = 1469598103934665603ull) {

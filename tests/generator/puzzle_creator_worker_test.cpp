@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "generator/puzzle_creator.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "tests/common/temp_folder.h"
@@ -118,6 +125,57 @@ TEST(PuzzleCreatorWorkerTest, BrokenPiecesAreErrorsNotCrashes) {
   EXPECT_TRUE(none.value().empty());
 }
 
+// The level text is written straight out; it must be the text of the document the level format
+// describes, built member by member and turned into text by the JSON writer.
+TEST(PuzzleCreatorWorkerTest, LevelTextIsTheDocumentsText) {
+  const auto documentText = [](const Puzzle& puzzle, const std::vector<TriangulatedPolygon>& pieces,
+                               double now) {
+    JsonList polygons;
+    for (const auto& triangles : pieces)
+      polygons.emplace_back(PuzzleCreatorWorker::GetPolygonData(triangles));
+    JsonMap document;
+    document.Add("timestamp", static_cast<std::uint64_t>(std::nearbyint(now)));
+    document.Add("grid_size", puzzle.gridSize);
+    document.Add("polygons", std::move(polygons));
+    return ConvertToJsonString(document, false);
+  };
+  // Odd coordinates: fractions, a negative zero, far out, not finite.
+  Puzzle odd;
+  odd.gridSize = 7;
+  std::vector<Point2D*> corners;
+  for (const auto& [x, y] :
+       std::vector<std::pair<float, float>>{{0.1f, 2.5f},
+                                            {-0.0f, 3},
+                                            {7, 1e-7f},
+                                            {16777216.0f, 5},
+                                            {3.25f, -1.5f},
+                                            {1e30f, 2},
+                                            {std::numeric_limits<float>::infinity(), 1},
+                                            {2, std::nanf("")},
+                                            {16777217.0f, 0.333333f}}) {
+    corners.push_back(odd.NewPoint(x, y));
+  }
+  const std::vector<TriangulatedPolygon> oddPieces = {
+      {corners[0], corners[1], corners[2]},
+      {},
+      {corners[3], corners[4], corners[5]},
+      {corners[6], corners[7], corners[8], corners[0], corners[4], corners[1]}};
+  for (const double now : {0.0, 1735689600123.5, 1735689600124.5}) {
+    EXPECT_EQ(PuzzleCreatorWorker::CreateLevelFileContents(odd, oddPieces, now),
+              documentText(odd, oddPieces, now));
+  }
+  for (std::uint64_t seed = 0; seed < 20; ++seed) {
+    RandomSource random(seed);
+    const auto puzzle = PuzzleCreator::CreatePuzzle(2 + static_cast<int>(seed) * 3, random);
+    ASSERT_TRUE(puzzle) << puzzle.error();
+    const auto pieces = PuzzleCreatorWorker::GetTriangles(puzzle.value()->polygons);
+    if (!pieces) continue;
+    EXPECT_EQ(PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), pieces.value(), 42),
+              documentText(*puzzle.value(), pieces.value(), 42))
+        << "seed " << seed;
+  }
+}
+
 TEST(PuzzleCreatorWorkerTest, DiagnosticTexts) {
   Point2D a(0, 1.5f);
   Point2D b(2, 3);
@@ -175,7 +233,7 @@ TEST(PuzzleCreatorWorkerTest, WithoutOverwriteEachNameIsTheFirstFreeOne) {
 
 TEST(PuzzleCreatorWorkerTest, FailuresEndTheJobOrAreCountedInARow) {
   testing::TempFolder folder;
-  auto refuse = [](const std::string&, const Result<JsonNode>&) -> Result<void> {
+  auto refuse = [](const std::string&, LevelData&) -> Result<void> {
     return Error{"refused by the check"};
   };
   {

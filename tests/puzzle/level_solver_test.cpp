@@ -214,7 +214,7 @@ SolveOptions Engines(SolveEngines engines, std::int64_t most = 1000) {
 
 // Whichever engine counts, the count, whether the pieces' own places were met and whether another
 // solution was are the same, and the other solution is one the plain search finds too.
-TEST(LevelSolver, TheSearchAndTheSatSolverAgree) {
+TEST(LevelSolver, TheEnginesAgree) {
   const std::vector<std::pair<std::string, std::string>> levels = {
       {"an L and its cell",
        Level(2, {Piece("[0,0,2,2]", kCornerOfThree), Piece("[1,1,1,1]", kUnitSquare)})},
@@ -230,27 +230,41 @@ TEST(LevelSolver, TheSearchAndTheSatSolverAgree) {
       {"flat and upright bars, four of each", MixedBars()},
       {"polyominoes, one way", Polyominoes({"AABB", "ACCB", "DDCB", "DEEE"})},
       {"polyominoes, several ways", Polyominoes({"AABBC", "DAEBC", "DDEEC", "FFGGH", "FIIGH"})},
+      // Identical dominoes and squares in several groups: each set of places counts once.
+      {"dominoes and squares of two groups", Polyominoes({"AABC", "DDBC", "EFGG", "EFHI"})},
   };
+  struct Engine {
+    const char* name;
+    SolveEngines engines;
+    bool bySat;
+    bool byLinks;
+  };
+  const Engine engines[] = {{"SAT", SolveEngines::kSat, true, false},
+                            {"dancing links", SolveEngines::kDancingLinks, false, true}};
   for (const auto& [name, text] : levels) {
     SCOPED_TRACE(name);
     LevelData level = Read(text);
     const auto fills = testing::ExhaustiveSearch(level).Fills();
     const SolveResult search = SolveLevel(level, Engines(SolveEngines::kSearch));
-    const SolveResult sat = SolveLevel(level, Engines(SolveEngines::kSat));
-    EXPECT_FALSE(search.bySat);
-    EXPECT_TRUE(sat.bySat) << "the SAT solver took the level";
+    EXPECT_FALSE(search.bySat || search.byLinks);
     EXPECT_EQ(search.solutions, static_cast<std::int64_t>(fills.size()));
-    EXPECT_EQ(sat.solutions, search.solutions);
-    EXPECT_EQ(sat.intendedFound, search.intendedFound);
-    EXPECT_EQ(sat.other.has_value(), search.other.has_value());
-    EXPECT_FALSE(sat.capped || sat.gaveUp);
-    if (sat.other) {
-      EXPECT_TRUE(IsSolution(level.PolygonDatas(), level.GridSize(), *sat.other));
+    for (const Engine& e : engines) {
+      SCOPED_TRACE(e.name);
+      const SolveResult other = SolveLevel(level, Engines(e.engines));
+      EXPECT_EQ(other.bySat, e.bySat);
+      EXPECT_EQ(other.byLinks, e.byLinks) << "the engine took the level";
+      EXPECT_EQ(other.solutions, search.solutions);
+      EXPECT_EQ(other.intendedFound, search.intendedFound);
+      EXPECT_EQ(other.other.has_value(), search.other.has_value());
+      EXPECT_FALSE(other.capped || other.gaveUp);
+      if (other.other) {
+        EXPECT_TRUE(IsSolution(level.PolygonDatas(), level.GridSize(), *other.other));
+      }
+      // Capped, both stop at the cap.
+      const SolveResult one = SolveLevel(level, Engines(e.engines, 1));
+      EXPECT_EQ(one.solutions, std::min<std::int64_t>(1, search.solutions));
+      EXPECT_EQ(one.capped, search.solutions >= 1);
     }
-    // Capped, both stop at the cap.
-    const SolveResult one = SolveLevel(level, Engines(SolveEngines::kSat, 1));
-    EXPECT_EQ(one.solutions, std::min<std::int64_t>(1, search.solutions));
-    EXPECT_EQ(one.capped, search.solutions >= 1);
   }
 }
 

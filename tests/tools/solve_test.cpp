@@ -44,6 +44,26 @@ TEST(SolveCommand, PrintsALinePerLevelWithAnotherSolution) {
       << budget.out;
 }
 
+// Each engine alone gives the same count and the same other solution; an unknown engine is a
+// usage error.
+TEST(SolveCommand, EveryEngineCountsTheSame) {
+  testing::TempFolder folder;
+  const std::string twoWays = folder.File("two_ways.json");
+  ASSERT_TRUE(files::WriteText(twoWays, kTwoWays));
+  for (const char* engine : {"all", "search", "sat", "links", "LINKS"}) {
+    SCOPED_TRACE(engine);
+    const auto run = RunLevelsTool({"solve", twoWays, "--engine", engine});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(twoWays + ": 2 solutions, effort ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("; another: piece 0 at (0, 1), piece 1 at (0, 0), piece 2 at (1, 0)\n"),
+              std::string::npos)
+        << run.out;
+  }
+  const auto unknown = RunLevelsTool({"solve", twoWays, "--engine", "guess"});
+  EXPECT_EQ(unknown.exitCode, 2) << unknown.out;
+  EXPECT_NE(unknown.err.find("--engine"), std::string::npos) << unknown.err;
+}
+
 // Giving up is neither "no solution" nor "all counted": it has its own exit status, and a level
 // known to have no solution or a file that cannot be read still say so first.
 TEST(SolveCommand, GivingUpHasItsOwnExitStatus) {
