@@ -2,8 +2,9 @@
 // What a document store holds for the program that uses it: its collections, what the roles of
 // a shared server may do with each, and the ordered queries (QueryTop) an index must serve. The
 // store's engines name no collection of their own; the PostgreSQL engine makes its row-level
-// policies and expression indexes from the schema it is given (the embedded engines have no
-// roles, and one index of theirs serves every field).
+// policies and expression indexes from the schema it is given. The embedded engines take none:
+// they have no roles, and SQLite's one index serves every field. A device's view of them under a
+// schema, for tests, is platform/null/device_document_engine.h.
 //
 //   DocumentSchema schema;
 //   schema.collections = {{"notes", kReadAccess, kNoAccess}, {"inbox", kWriteAccess, kReadAccess}};

@@ -120,7 +120,7 @@ void BM_SetupLevelWarmPool(benchmark::State& state) {
   }
   play.area->SetupLevel(*play.level, *play.save);  // the pool now holds every image it needs
   play.Frame();
-  const std::size_t images = play.area->polygonImagePool()->poolObjects.size();
+  const std::size_t images = play.area->polygonImagePool()->poolObjects().size();
   long long allocations = 0;
   std::int64_t runs = 0;
   for (auto _ : state) {
@@ -135,7 +135,7 @@ void BM_SetupLevelWarmPool(benchmark::State& state) {
   state.counters["allocations_per_setup"] =
       static_cast<double>(allocations) / static_cast<double>(runs);
   state.counters["new_piece_images"] =
-      static_cast<double>(play.area->polygonImagePool()->poolObjects.size() - images);
+      static_cast<double>(play.area->polygonImagePool()->poolObjects().size() - images);
 }
 
 BENCHMARK(BM_DragEvent)->Repetitions(5)->ReportAggregatesOnly(true);

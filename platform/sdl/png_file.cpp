@@ -1,5 +1,9 @@
 #include "platform/sdl/png_file.h"
 
+// The encoder is compiled here from stb's header, the library's intended form, rather than taken
+// from the packaged shared library, which the dynamic loader would map and bind at every start.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include "platform/files.h"

@@ -5,8 +5,33 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/shared_library.h"
+
 namespace quorrel {
 namespace {
+
+// libturbojpeg, opened when the first JPEG is decoded: a start that decodes none goes without it.
+struct TurboJpegLibrary {
+  TurboJpegLibrary() {
+    library.Bind(initDecompress, "tjInitDecompress");
+    library.Bind(destroy, "tjDestroy");
+    library.Bind(decompressHeader3, "tjDecompressHeader3");
+    library.Bind(decompress2, "tjDecompress2");
+    library.Bind(getErrorStr2, "tjGetErrorStr2");
+  }
+
+  SharedLibrary library{"libturbojpeg.so.0"};
+  decltype(&tjInitDecompress) initDecompress = nullptr;
+  decltype(&tjDestroy) destroy = nullptr;
+  decltype(&tjDecompressHeader3) decompressHeader3 = nullptr;
+  decltype(&tjDecompress2) decompress2 = nullptr;
+  decltype(&tjGetErrorStr2) getErrorStr2 = nullptr;
+};
+
+const TurboJpegLibrary& TurboJpeg() {
+  static const TurboJpegLibrary library;
+  return library;
+}
 
 // The working memory libjpeg may take beside the pixels (a progressive picture keeps all its
 // coefficients); a 2048 x 2048 picture needs about 24 MB. The TurboJPEG API takes the limit
@@ -20,15 +45,18 @@ class TurboJpegPictureFormat final : public PictureFormat {
   }
 
   Result<DecodedPicture> Decode(std::span<const std::uint8_t> bytes, int maxSide) const override {
-    const std::unique_ptr<void, decltype(&tjDestroy)> handle(tjInitDecompress(), &tjDestroy);
+    const TurboJpegLibrary& jpeg = TurboJpeg();
+    if (!jpeg.library.ok())
+      return Error{"the picture could not be decoded: " + jpeg.library.error()};
+    const std::unique_ptr<void, decltype(&tjDestroy)> handle(jpeg.initDecompress(), jpeg.destroy);
     if (handle == nullptr) return Error{"the picture could not be decoded: out of memory"};
     const auto size = static_cast<unsigned long>(bytes.size());
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colourSpace = 0;
-    if (tjDecompressHeader3(handle.get(), bytes.data(), size, &width, &height, &subsampling,
-                            &colourSpace) != 0) {
+    if (jpeg.decompressHeader3(handle.get(), bytes.data(), size, &width, &height, &subsampling,
+                               &colourSpace) != 0) {
       return Failure(handle.get());
     }
     if (width <= 0 || height <= 0 || width > maxSide || height > maxSide)
@@ -38,8 +66,8 @@ class TurboJpegPictureFormat final : public PictureFormat {
     picture.width = width;
     picture.height = height;
     picture.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    if (tjDecompress2(handle.get(), bytes.data(), size, picture.rgba.data(), width, width * 4,
-                      height, TJPF_RGBA, TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING) != 0) {
+    if (jpeg.decompress2(handle.get(), bytes.data(), size, picture.rgba.data(), width, width * 4,
+                         height, TJPF_RGBA, TJFLAG_LIMITSCANS | TJFLAG_STOPONWARNING) != 0) {
       return Failure(handle.get());
     }
     return picture;
@@ -47,7 +75,8 @@ class TurboJpegPictureFormat final : public PictureFormat {
 
  private:
   static Error Failure(void* handle) {
-    return Error{std::string("the picture could not be decoded: ") + tjGetErrorStr2(handle)};
+    return Error{std::string("the picture could not be decoded: ") +
+                 TurboJpeg().getErrorStr2(handle)};
   }
 };
 
