@@ -29,9 +29,10 @@ constexpr float kDt = 1.0f / 60;
 // The first level of the shipped pack with 14 pieces.
 std::unique_ptr<LevelData> FourteenPieceLevel() {
   ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
-  const JsonParseResult index =
-      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""));
-  for (const JsonNode& pack : index.root["packs"].Elements()) {
+  const JsonNode index =
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""))
+          .ValueOr({});
+  for (const JsonNode& pack : index["packs"].Elements()) {
     if (pack["min_shapes"].AsInt() != 14) continue;
     auto level = std::make_unique<LevelData>(
         MakeContentResource(resources::ContentFolder(),

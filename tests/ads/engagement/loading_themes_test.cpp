@@ -160,16 +160,17 @@ TEST(EngagementSettings, GameJsonGivesTheRewardsAndTheStorePageOrAClearError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    const JsonParseResult parsed = ParseJson(c.json);
+    const Result<JsonNode> parsed = ParseJson(c.json);
     ASSERT_TRUE(parsed.ok());
-    const Result<EngagementSettings> read = ReadEngagementSettings(parsed.root);
+    const Result<EngagementSettings> read = ReadEngagementSettings(parsed.value());
     if (std::string(c.error).empty()) {
       EXPECT_TRUE(read.ok()) << read.error();
     } else {
       EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
     }
   }
-  const Result<EngagementSettings> read = ReadEngagementSettings(ParseJson(cases[1].json).root);
+  const Result<EngagementSettings> read =
+      ReadEngagementSettings(ParseJson(cases[1].json).ValueOr({}));
   ASSERT_TRUE(read.ok()) << read.error();
   const EngagementSettings& good = read.value();
   EXPECT_EQ(good.storePageAddress, "https://s.example/app?id=");
