@@ -39,7 +39,7 @@ TEST(Loading, TheWaitIsAlwaysAWholeNumberOfSecondsFromThreeToEight) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
     LoadingScene s(seed);
     s.engine.Step(1, 0.02f);
-    const float t = s.loading->LoadTime;
+    const float t = s.loading->LoadTime();
     EXPECT_EQ(t, static_cast<float>(static_cast<int>(t))) << "seed " << seed;
     EXPECT_GE(t, 3) << "seed " << seed;
     EXPECT_LE(t, 8) << "seed " << seed;
@@ -54,7 +54,7 @@ TEST(Loading, AFourSecondWaitInTenthsJumpsFirstToPointZeroSevenFive) {
   for (;; ++seed) {
     LoadingScene probe(seed);
     probe.engine.Step(1, 0.1f);
-    if (probe.loading->LoadTime == 4) break;
+    if (probe.loading->LoadTime() == 4) break;
     ASSERT_LT(seed, 1000u);
   }
   LoadingScene s(seed);
