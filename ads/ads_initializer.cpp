@@ -43,7 +43,7 @@ void AdsInitializer::OnDestroy() {
 
 void AdsInitializer::GetData(const std::string& /*bannerID*/, const std::string& /*interID*/,
                              const std::string& /*rewardID*/, bool /*adPerm*/) {
-  isDataFetched = true;
+  isDataFetched_ = true;
 }
 
 void AdsInitializer::ShowAdLoaderUI() {

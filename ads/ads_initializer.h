@@ -27,7 +27,6 @@ class AdsInitializer : public Behaviour {
   std::string interAdID;
   std::string rewardAdID;
   bool isShowAds = false;
-  bool isDataFetched = false;
   RewardAdHandler* rewardAdHandler = nullptr;
   GameObject* adLoaderUI = nullptr;
   // The network that shows the banner again after a load error; none: nothing to show it with.
@@ -44,6 +43,11 @@ class AdsInitializer : public Behaviour {
   void OnBannerLoadError(const std::string& error);
   void OnInterstitialShowStart();
   void showBannerAd();
+  // True once the remote configuration has arrived.
+  bool isDataFetched() const { return isDataFetched_; }
+
+ private:
+  bool isDataFetched_ = false;
 };
 
 class RewardAdHandler : public Behaviour {

@@ -10,7 +10,6 @@ namespace quorrel {
 
 namespace {
 Engine* current = nullptr;
-constexpr const char* kDeviceIdKey = "quorrel_device_id";
 
 std::uint64_t EntropySeed() {
   std::random_device device;

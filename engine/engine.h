@@ -22,6 +22,9 @@
 
 namespace quorrel {
 
+// The preference that keeps the device's identifier (DeviceUniqueIdentifier) once it is made.
+inline constexpr char kDeviceIdKey[] = "quorrel_device_id";
+
 struct AppInfo {
   // A plain decimal: the update check compares it with the remote one.
   std::string version = std::string(ProjectVersion());

@@ -228,11 +228,11 @@ class Loader {
         indexError_ = OutsideContent("the levels index", indexPath_);
       } else if (!text) {
         indexError_ = Format("the levels index {0} cannot be read", indexPath_);
-      } else if (JsonParseResult parsed = ParseJson(*text); !parsed.ok()) {
+      } else if (Result<JsonNode> parsed = ParseJson(*text); !parsed.ok()) {
         indexError_ =
-            Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error);
+            Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error());
       } else {
-        index_ = std::move(parsed.root);
+        index_ = std::move(parsed).value();
       }
     }
     if (!indexError_.empty()) {
@@ -263,8 +263,8 @@ class Loader {
 
 Result<GameContent> ParseGameContent(std::string_view text, const ContentReader& readText,
                                      const std::string& contentFolder) {
-  JsonParseResult parsed = ParseJson(text);
-  if (!parsed.ok()) return Error{"game.json is not valid JSON: " + parsed.error};
+  Result<JsonNode> parsed = ParseJson(text);
+  if (!parsed.ok()) return Error{"game.json is not valid JSON: " + parsed.error()};
   const std::string folder = contentFolder.empty() ? resources::ContentFolder() : contentFolder;
   const ContentReader reader =
       readText ? readText : ContentReader([&folder](const std::string& path) {
@@ -272,9 +272,9 @@ Result<GameContent> ParseGameContent(std::string_view text, const ContentReader&
         return read ? std::optional(std::move(read).value()) : std::nullopt;
       });
   GameContent content;
-  if (std::string error = Loader(parsed.root, reader, folder).Load(content); !error.empty())
+  if (std::string error = Loader(parsed.value(), reader, folder).Load(content); !error.empty())
     return Error{std::move(error)};
-  content.document = std::move(parsed.root);
+  content.document = std::move(parsed).value();
   return content;
 }
 

@@ -340,7 +340,7 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
       CollectAround(point);
       aroundKnown_ = true;
     }
-    if (PuzzleCreator::CrossesAtPoint(around_, point)) {
+    if (CrossesAround()) {
       point.x = startX_;
       point.y = startY_;
       return SnapMove::Rejected;
@@ -390,6 +390,30 @@ void GridSnapper::CollectAround(const Point2D& point) {
       }
     }
   }
+  // The edges a trial moves, and the others of the pieces around, each once; those others keep
+  // their ends while the point's trials last.
+  moved_.clear();
+  others_.clear();
+  for (const Polygon* near : around_) {
+    for (const Edge2D* edge : near->edges) {
+      (EndsAt(edge, &point) ? moved_ : others_).push_back(edge);
+    }
+  }
+  for (auto* list : {&moved_, &others_}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
+}
+
+// PuzzleCreator::CrossesAtPoint on the pieces around the point, from the lists made for it: an
+// edge that ends at the point meets no edge ending there too, by its identity.
+bool GridSnapper::CrossesAround() const {
+  for (const Edge2D* e : moved_) {
+    for (const Edge2D* f : others_) {
+      if (PuzzleCreator::EdgesMeetApart(*e, *f)) return true;
+    }
+  }
+  return false;
 }
 
 // A target the plan shows to be refused: beyond the reach of one of the point's own corners and

@@ -30,7 +30,7 @@ void CloudDataManager::Awake() {
     context->TakeInstance(*this);
     context->online = this;
   }
-  userID = Engine::Get().DeviceUniqueIdentifier();
+  userID_ = Engine::Get().DeviceUniqueIdentifier();
   if (GameEventManager::Exists()) {
     completedHandler_ = GameEventManager::Instance()->RegisterEventHandler(
         GameEventManager::ActiveLevelCompletedEventId,
@@ -71,7 +71,7 @@ void CloudDataManager::OnDestroy() {
 }
 
 void CloudDataManager::OnDependencies(const DependencyReport& report) {
-  dependencyStatus = report.status;
+  dependencyStatus_ = report.status;
   if (report.status != DependencyStatus::Available) {
     std::string line = "Could not resolve all cloud dependencies: ";
     line += DependencyStatusName(report.status);
@@ -141,9 +141,9 @@ void CloudDataManager::GetVersionCode() {
           return;
         }
         if (*testFlight) return;
-        manager->remoteData = ReadCloudDataValidation(document);
+        manager->remoteData_ = ReadCloudDataValidation(document);
         if (AdsInitializer* ads = AdsInitializer::_instance()) {
-          const CloudDataValidation& data = manager->remoteData;
+          const CloudDataValidation& data = manager->remoteData_;
           ads->GetData(data.bannerAd_ID, data.interAd_ID, data.rewardAd_ID, data.isShowAds);
         }
         manager->RunUpdateCheck();
@@ -157,8 +157,8 @@ void CloudDataManager::RunUpdateCheck() {
     log::Warning("The app version \"" + version +
                  "\" is not a plain decimal number: only the bundle codes are compared");
   }
-  const bool newerVersion = number && remoteData.global_version_code > *number;
-  const bool newerBundle = remoteData.bundle_code > bundleCode;
+  const bool newerVersion = number && remoteData_.global_version_code > *number;
+  const bool newerBundle = remoteData_.bundle_code > bundleCode;
   if (!newerVersion && !newerBundle) return;
   log::Info("Update available...");
   if (updatePopup != nullptr) updatePopup->SetActive(true);
@@ -166,14 +166,14 @@ void CloudDataManager::RunUpdateCheck() {
 
 void CloudDataManager::LogAnalyticsEvent(const std::string& eventName,
                                          const DocumentFields& parameters) {
-  if (services_.store == nullptr || dependencyStatus != DependencyStatus::Available) return;
+  if (services_.store == nullptr || dependencyStatus_ != DependencyStatus::Available) return;
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
   // Unique per installation and run: the device, the time and a counter.
-  const std::string id = userID + "-" + std::to_string(ms) + "-" + std::to_string(++eventCounter_);
+  const std::string id = userID_ + "-" + std::to_string(ms) + "-" + std::to_string(++eventCounter_);
   DocumentFields fields = parameters;
   fields["name"] = DocumentValue::Text(eventName);
-  fields["device_id"] = DocumentValue::Text(userID);
+  fields["device_id"] = DocumentValue::Text(userID_);
   fields["time_ms"] = DocumentValue::Integer(ms);
   services_.store->Write(kAnalyticsCollection, id, std::move(fields))
       .Then([eventName](const Result<void>& written) {
@@ -189,7 +189,7 @@ void CloudDataManager::OnLevelCompleted() {
     pendingStars_ = stars;
     return;
   }
-  if (stars != _totalStars) PushStarTotal(stars);
+  if (stars != totalStars_) PushStarTotal(stars);
 }
 
 }  // namespace quorrel

@@ -94,15 +94,19 @@ class CloudDataManager : public Behaviour, public OnlineRequests {
   GameObject* content = nullptr;  // receives the promotion buttons
   GameObject* levelContent = nullptr;  // the level list; its item count bounds the insertion
 
-  // State.
-  DocumentStore* db = nullptr;
-  DependencyStatus dependencyStatus = DependencyStatus::UnavailableOther;
-  std::string userID;
-  CloudDataValidation remoteData;
-  std::string _userName;
-  std::int32_t _totalStars = 0;
-  std::vector<std::string> user_names;
-  std::vector<std::int32_t> gold_stars;
+  // What the manager has learnt: the store's dependency check, the device's id that names the
+  // player's document, the remote configuration, the player's document, the leaderboard
+  // (user_names and gold_stars parallel, best first).
+  DependencyStatus dependencyStatus() const { return dependencyStatus_; }
+  const std::string& userID() const { return userID_; }
+  const CloudDataValidation& remoteData() const { return remoteData_; }
+  const std::string& _userName() const { return userName_; }
+  std::int32_t _totalStars() const { return totalStars_; }
+  const std::vector<std::string>& user_names() const { return user_names_; }
+  const std::vector<std::int32_t>& gold_stars() const { return gold_stars_; }
+
+  // The promotion entries and the buttons made of them in the level list (tests drive the
+  // routine that inserts them over entries they choose).
   std::vector<NativeAdData> ad_data;
   std::vector<ObjectRef<GameObject>> adBtns;
 
@@ -152,6 +156,14 @@ class CloudDataManager : public Behaviour, public OnlineRequests {
   std::int32_t RandomNumber(std::int32_t startVal, std::int32_t endVal);
 
   CloudServices services_;
+  DocumentStore* db_ = nullptr;
+  DependencyStatus dependencyStatus_ = DependencyStatus::UnavailableOther;
+  std::string userID_;
+  CloudDataValidation remoteData_;
+  std::string userName_;
+  std::int32_t totalStars_ = 0;
+  std::vector<std::string> user_names_;
+  std::vector<std::int32_t> gold_stars_;
   float retryDelay_ = 0;  // the last wait before asking the store again; 0 before any
   bool profileReady_ = false;
   std::int32_t pendingStars_ = -1;  // a total to push once the document is known

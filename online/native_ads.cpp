@@ -23,9 +23,9 @@ TextureSource* CloudDataManager::Textures() const {
 }
 
 void CloudDataManager::GetNativeAdData() {
-  if (db == nullptr) return;
+  if (db_ == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->ReadAll(kPromotionsCollection, kMaxPromotionEntries)
+  db_->ReadAll(kPromotionsCollection, kMaxPromotionEntries)
       .Then([self](const Result<std::vector<DocumentSnapshot>>& all) {
         CloudDataManager* manager = self.Get();
         if (manager == nullptr) return;

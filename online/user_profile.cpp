@@ -78,11 +78,11 @@ std::string CleanLeaderboardName(std::string_view name) {
 }
 
 void CloudDataManager::PushUserProfileDataOnce() {
-  db = services_.store;
-  if (db == nullptr) return;
+  db_ = services_.store;
+  if (db_ == nullptr) return;
   const UserProfileData fresh;
   ObjectRef<CloudDataManager> self(this);
-  db->Read(kUsersCollection, userID).Then([self, fresh](const Result<DocumentSnapshot>& read) {
+  db_->Read(kUsersCollection, userID_).Then([self, fresh](const Result<DocumentSnapshot>& read) {
     CloudDataManager* manager = self.Get();
     if (manager == nullptr) return;
     if (!read.ok()) {
@@ -100,7 +100,7 @@ void CloudDataManager::PushUserProfileDataOnce() {
       readAll();
       return;
     }
-    manager->db->Write(kUsersCollection, manager->userID, ProfileFields(fresh))
+    manager->db_->Write(kUsersCollection, manager->userID_, ProfileFields(fresh))
         .Then([readAll](const Result<void>& written) {
           if (!written.ok()) log::Error("Error creating the user document: " + written.error());
           readAll();
@@ -109,9 +109,9 @@ void CloudDataManager::PushUserProfileDataOnce() {
 }
 
 void CloudDataManager::GetUserProfileData() {
-  if (db == nullptr) return;
+  if (db_ == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->Read(kUsersCollection, userID).Then([self](const Result<DocumentSnapshot>& read) {
+  db_->Read(kUsersCollection, userID_).Then([self](const Result<DocumentSnapshot>& read) {
     CloudDataManager* manager = self.Get();
     if (manager == nullptr) return;
     if (!read.ok()) {
@@ -122,19 +122,19 @@ void CloudDataManager::GetUserProfileData() {
       log::Info("Document does not exist.");
       return;
     }
-    manager->_userName = read.value().Field(kUserNameField).ToText();
-    manager->_totalStars = read.value().Field(kTotalStarsField).ToInt32();
+    manager->userName_ = read.value().Field(kUserNameField).ToText();
+    manager->totalStars_ = read.value().Field(kTotalStarsField).ToInt32();
     manager->profileReady_ = true;
-    if (manager->pendingStars_ >= 0 && manager->pendingStars_ != manager->_totalStars)
+    if (manager->pendingStars_ >= 0 && manager->pendingStars_ != manager->totalStars_)
       manager->PushStarTotal(manager->pendingStars_);
     manager->pendingStars_ = -1;
   });
 }
 
 void CloudDataManager::GetScoreboardData() {
-  if (db == nullptr) return;
+  if (db_ == nullptr) return;
   ObjectRef<CloudDataManager> self(this);
-  db->QueryTop(kUsersCollection, kTotalStarsField, kLeaderboardSize)
+  db_->QueryTop(kUsersCollection, kTotalStarsField, kLeaderboardSize)
       .Then([self](const Result<std::vector<DocumentSnapshot>>& top) {
         CloudDataManager* manager = self.Get();
         if (manager == nullptr) return;
@@ -143,9 +143,9 @@ void CloudDataManager::GetScoreboardData() {
           return;
         }
         for (const DocumentSnapshot& user : top.value()) {
-          manager->user_names.push_back(CleanLeaderboardName(
+          manager->user_names_.push_back(CleanLeaderboardName(
               user.HasField(kUserNameField) ? user.Field(kUserNameField).ToText() : "Guest"));
-          manager->gold_stars.push_back(user.Field(kTotalStarsField).ToInt32());
+          manager->gold_stars_.push_back(user.Field(kTotalStarsField).ToInt32());
         }
         manager->ShowLeaderboardRows();
         if (manager->lB_Btn != nullptr) manager->lB_Btn->SetInteractable(true);
@@ -155,35 +155,35 @@ void CloudDataManager::GetScoreboardData() {
 void CloudDataManager::ShowLeaderboardRows() {
   for (std::size_t i = 0; i < nameFields.size(); ++i) {
     if (nameFields[i] != nullptr)
-      nameFields[i]->SetText(i < user_names.size() ? user_names[i] : std::string("-"));
+      nameFields[i]->SetText(i < user_names_.size() ? user_names_[i] : std::string("-"));
   }
   for (std::size_t i = 0; i < starFields.size(); ++i) {
     if (starFields[i] != nullptr)
-      starFields[i]->SetText(i < gold_stars.size() ? std::to_string(gold_stars[i])
-                                                   : std::string("-"));
+      starFields[i]->SetText(i < gold_stars_.size() ? std::to_string(gold_stars_[i])
+                                                    : std::string("-"));
   }
 }
 
 void CloudDataManager::UpdateData(const std::string& key, const std::string& value) {
-  if (db == nullptr) return;
-  db->Update(kUsersCollection, userID, {{key, DocumentValue::Text(value)}})
+  if (db_ == nullptr) return;
+  db_->Update(kUsersCollection, userID_, {{key, DocumentValue::Text(value)}})
       .Then([](const Result<void>&) { log::Info("Updated Counter"); });
 }
 
 void CloudDataManager::UpdateData(const std::string& key, std::int32_t value) {
-  if (db == nullptr) return;
-  db->Update(kUsersCollection, userID, {{key, DocumentValue::Integer(value)}})
+  if (db_ == nullptr) return;
+  db_->Update(kUsersCollection, userID_, {{key, DocumentValue::Integer(value)}})
       .Then([](const Result<void>&) { log::Info("Updated Counter"); });
 }
 
 void CloudDataManager::PushStarTotal(std::int32_t stars) {
-  if (db == nullptr) return;
-  _totalStars = stars;
+  if (db_ == nullptr) return;
+  totalStars_ = stars;
   UpdateData(kTotalStarsField, stars);
   // The store answers in order, so this query sees the new total: the shown leaderboard
   // follows the player.
-  user_names.clear();
-  gold_stars.clear();
+  user_names_.clear();
+  gold_stars_.clear();
   GetScoreboardData();
 }
 

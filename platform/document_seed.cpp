@@ -90,9 +90,9 @@ std::string DocumentFieldsToJson(const DocumentFields& fields) {
 }
 
 Result<std::vector<SeedDocument>> ParseDocumentSeed(std::string_view jsonText) {
-  const JsonParseResult parsed = ParseJson(jsonText);
-  if (!parsed.ok()) return Error{parsed.error};
-  const JsonNode& collections = parsed.root["collections"];
+  const Result<JsonNode> parsed = ParseJson(jsonText);
+  if (!parsed.ok()) return Error{parsed.error()};
+  const JsonNode& collections = parsed.value()["collections"];
   if (!collections.IsObject()) return Error{"\"collections\" must be an object"};
   std::vector<SeedDocument> documents;
   for (const auto& [collection, byId] : collections.Members()) {

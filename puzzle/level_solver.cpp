@@ -51,13 +51,15 @@ constexpr std::size_t kMostSatCovers = 100'000;
 // Dancing links keeps 16 bytes a cover (64 MB here).
 constexpr std::size_t kMostLinkedCovers = 4'000'000;
 // Links the dancing-links engine updates in the time of a search node (on 12 x 12 polyomino
-// levels, 2 to 3 ns against 150 to 250 ns).
-constexpr std::uint64_t kLinkUpdatesPerNode = 10;
-// Dancing links gets half the search's turn. On 12 x 12 polyomino levels it visits as many
-// nodes as the search but each costs it some 3,000 link updates, so it is the slower on nearly
-// every one (by up to 200 times); on the few where the search's order goes astray it finds a
-// second solution up to 15 times sooner.
+// levels, 1.4 to 1.6 ns against 210 to 280 ns).
+constexpr std::uint64_t kLinkUpdatesPerNode = 150;
+// Dancing links gets half the search's turn, and only where the count goes no further than
+// uniqueness needs. On 12 x 12 polyomino levels it visits as many nodes as the search but each
+// costs it some 3,000 link updates, so it is the slower on nearly every one (by up to 200 times);
+// on the few where the search's order goes astray it finds a second solution up to 15 times
+// sooner. Counting on to 1,000 it was the slower on every level measured, by 10 to 100 times.
 constexpr std::uint64_t kSearchTurnPerLinksTurn = 2;
+constexpr std::int64_t kMostLinkedSolutions = 2;
 
 // The search runs on a stack of its own, not the thread's: a level may hold 65,536 pieces, and
 // each one placed is a level deeper.
@@ -615,7 +617,8 @@ SolveResult Solve(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
   const std::optional<solver::CoverProblem> problem =
       engines == SolveEngines::kSearch ? std::nullopt : search.Cover(kMostLinkedCovers, placements);
   const bool linksToo =
-      problem && (engines == SolveEngines::kAll || engines == SolveEngines::kDancingLinks);
+      problem && ((engines == SolveEngines::kAll && options.maxSolutions <= kMostLinkedSolutions) ||
+                  engines == SolveEngines::kDancingLinks);
   const bool satToo = problem && problem->optionItems.size() <= kMostSatCovers &&
                       (engines == SolveEngines::kAll || engines == SolveEngines::kSat);
   if (!linksToo && !satToo) {

@@ -54,9 +54,9 @@ Checked<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
   if (body.size() > kMaxUserBodyBytes)
     return Refuse<DocumentFields>(
         413, Format("a user document is at most {0} bytes", kMaxUserBodyBytes));
-  const JsonParseResult parsed = ParseJson(body);
-  if (!parsed.ok()) return Refuse<DocumentFields>(400, "the body is not JSON: " + parsed.error);
-  const JsonNode& root = parsed.root;
+  const Result<JsonNode> parsed = ParseJson(body);
+  if (!parsed.ok()) return Refuse<DocumentFields>(400, "the body is not JSON: " + parsed.error());
+  const JsonNode& root = parsed.value();
   if (!root.IsObject()) return Refuse<DocumentFields>(422, "the body must be a JSON object");
   if (std::string repeated = CheckNoRepeatedMember(root); !repeated.empty())
     return Refuse<DocumentFields>(422, repeated);
@@ -89,9 +89,9 @@ Checked<std::vector<Event>> CheckEventBatch(std::string_view body) {
   using Batch = std::vector<Event>;
   if (body.size() > kMaxEventBatchBytes)
     return Refuse<Batch>(413, Format("an event batch is at most {0} bytes", kMaxEventBatchBytes));
-  const JsonParseResult parsed = ParseJson(body);
-  if (!parsed.ok()) return Refuse<Batch>(400, "the body is not JSON: " + parsed.error);
-  const JsonNode& root = parsed.root;
+  const Result<JsonNode> parsed = ParseJson(body);
+  if (!parsed.ok()) return Refuse<Batch>(400, "the body is not JSON: " + parsed.error());
+  const JsonNode& root = parsed.value();
   if (!root.IsObject()) return Refuse<Batch>(422, "the body must be a JSON object");
   if (std::string repeated = CheckNoRepeatedMember(root); !repeated.empty())
     return Refuse<Batch>(422, repeated);

@@ -174,10 +174,11 @@ bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries
     if (error != nullptr) *error = text.error();
     return false;
   }
-  const JsonParseResult parsed = ParseJson(text.value());
-  std::string problem = parsed.error;
-  if (parsed.ok() && !parsed.root["files"].IsArray()) problem = "files must be a list";
-  const auto& list = parsed.root["files"].Elements();
+  Result<JsonNode> parsed = ParseJson(text.value());
+  std::string problem = parsed.error();
+  const JsonNode manifest = std::move(parsed).ValueOr({});
+  if (problem.empty() && !manifest["files"].IsArray()) problem = "files must be a list";
+  const auto& list = manifest["files"].Elements();
   std::unordered_map<std::string, std::size_t> seen;
   for (std::size_t i = 0; problem.empty() && i < list.size(); ++i) {
     ManifestEntry e;

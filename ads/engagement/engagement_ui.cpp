@@ -61,7 +61,7 @@ class SubmitFollowsPick : public Behaviour {
   RateUsManager* manager = nullptr;
   Button* submit = nullptr;
   void Update() override {
-    if (manager != nullptr && submit != nullptr) submit->SetInteractable(manager->isStarSelected);
+    if (manager != nullptr && submit != nullptr) submit->SetInteractable(manager->isStarSelected());
   }
 };
 

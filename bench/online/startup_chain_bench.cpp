@@ -82,7 +82,7 @@ void BM_OnlineStartUpChain(benchmark::State& state) {
     manager.homeNativeImg = &picture;
     object.SetActive(true);
     int frames = 0;
-    while (!(ads.isDataFetched && manager.profileReady() && !manager.user_names.empty() &&
+    while (!(ads.isDataFetched() && manager.profileReady() && !manager.user_names().empty() &&
              picture.texture()) &&
            frames < 100000) {
       const Clock::time_point frameStart = Clock::now();

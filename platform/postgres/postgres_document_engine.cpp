@@ -303,8 +303,8 @@ class QueryResult {
 // past 64 bits, put there by hand) is read leniently instead of failing the whole read.
 DocumentFields FieldsFromBody(const std::string& body) {
   DocumentFields fields;
-  const JsonParseResult parsed = ParseJson(body);
-  for (const auto& [name, node] : parsed.root.Members()) {
+  const JsonNode parsed = ParseJson(body).ValueOr({});
+  for (const auto& [name, node] : parsed.Members()) {
     switch (node.type()) {
       case JsonNode::Type::Bool:
         fields[name] = DocumentValue::Boolean(node.AsBool());

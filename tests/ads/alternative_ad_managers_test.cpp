@@ -44,9 +44,9 @@ TEST_F(AlternativeAds, GetDataOnlyMarksTheDataFetched) {
   for (const Case& c : cases) {
     AdsInitializer& init = Initializer();
     EXPECT_EQ(AdsInitializer::_instance(), &init) << "the latest one created";
-    EXPECT_FALSE(init.isDataFetched);
+    EXPECT_FALSE(init.isDataFetched());
     init.GetData(c.banner, c.inter, c.reward, c.adPerm);
-    EXPECT_TRUE(init.isDataFetched);
+    EXPECT_TRUE(init.isDataFetched());
     EXPECT_EQ(init.bannerAdID, "Banner_Android");
     EXPECT_EQ(init.interAdID, "Interstitial_Android");
     EXPECT_EQ(init.rewardAdID, "Rewarded_Android");

@@ -50,19 +50,19 @@ class Leaderboard : public OnlineTest {
 TEST_P(Leaderboard, TheFirstRunMakesTheDocumentAndLaterRunsOnlyReadIt) {
   CloudDataManager& first = Make();
   Frames(6);
-  EXPECT_EQ(Get("users", first.userID).fields, User("Guest", 0));
-  EXPECT_EQ(first._userName, "Guest");
-  EXPECT_EQ(first._totalStars, 0);
+  EXPECT_EQ(Get("users", first.userID()).fields, User("Guest", 0));
+  EXPECT_EQ(first._userName(), "Guest");
+  EXPECT_EQ(first._totalStars(), 0);
   EXPECT_TRUE(Called("Write users/"));
   EXPECT_TRUE(first.profileReady());
 
-  Put("users", first.userID, User("Ada", 7));
+  Put("users", first.userID(), User("Ada", 7));
   store->calls().clear();
   CloudDataManager& later = Make();
   Frames(6);
   EXPECT_FALSE(Called("Write users/"));
-  EXPECT_EQ(later._userName, "Ada");
-  EXPECT_EQ(later._totalStars, 7);
+  EXPECT_EQ(later._userName(), "Ada");
+  EXPECT_EQ(later._totalStars(), 7);
   // The chain: the profile, the top five and the promotions, each read once.
   EXPECT_TRUE(Called("QueryTop users totalStars 5"));
   EXPECT_TRUE(Called("ReadAll native_ads_data"));
@@ -75,7 +75,7 @@ TEST_P(Leaderboard, AFailedCreationStillRunsTheThreeReads) {
   EXPECT_TRUE(Mentions(LogLevel::Error, "the disk is full"));
   EXPECT_TRUE(Called("QueryTop users totalStars 5"));
   EXPECT_TRUE(Called("ReadAll native_ads_data"));
-  EXPECT_TRUE(manager.user_names.empty()) << "no document was made";
+  EXPECT_TRUE(manager.user_names().empty()) << "no document was made";
   EXPECT_EQ(Count(LogLevel::Info, "Document does not exist."), 1);
 }
 
@@ -87,8 +87,8 @@ TEST_P(Leaderboard, TheTopFiveArriveBestFirstInTheFields) {
   CloudDataManager& manager = MakeWith(panel);
   Frames(6);
   // The player's new document (0 stars) is the fourth.
-  EXPECT_EQ(manager.user_names, (std::vector<std::string>{"Bo", "Cy", "Ada", "Guest"}));
-  EXPECT_EQ(manager.gold_stars, (std::vector<std::int32_t>{12, 7, 3, 0}));
+  EXPECT_EQ(manager.user_names(), (std::vector<std::string>{"Bo", "Cy", "Ada", "Guest"}));
+  EXPECT_EQ(manager.gold_stars(), (std::vector<std::int32_t>{12, 7, 3, 0}));
   EXPECT_EQ(panel.names[0]->text(), "Bo");
   EXPECT_EQ(panel.stars[0]->text(), "12");
   EXPECT_EQ(panel.names[3]->text(), "Guest");
@@ -103,20 +103,20 @@ TEST_P(Leaderboard, OddDocumentsAreShownCleaned) {
       {{"userName", DocumentValue::Integer(42)}, {"totalStars", DocumentValue::Float(-1e12)}});
   CloudDataManager& manager = Make();
   Frames(6);
-  ASSERT_EQ(manager.user_names.size(), 4u);
-  EXPECT_EQ(manager.user_names[0], "Guest");
-  EXPECT_EQ(manager.gold_stars[0], 2147483647);
-  EXPECT_EQ(manager.user_names[1], "Mallory[31mwith a ve\xE2\x80\xA6");
-  EXPECT_EQ(manager.gold_stars.back(), -2147483647 - 1);
-  EXPECT_EQ(manager.user_names.back(), "42");
+  ASSERT_EQ(manager.user_names().size(), 4u);
+  EXPECT_EQ(manager.user_names()[0], "Guest");
+  EXPECT_EQ(manager.gold_stars()[0], 2147483647);
+  EXPECT_EQ(manager.user_names()[1], "Mallory[31mwith a ve\xE2\x80\xA6");
+  EXPECT_EQ(manager.gold_stars().back(), -2147483647 - 1);
+  EXPECT_EQ(manager.user_names().back(), "42");
 }
 
 TEST_P(Leaderboard, AFailedQueryLeavesTheButtonAsTheSceneSetIt) {
   Panel panel = MakePanel();
   ASSERT_TRUE(store->engine().Write("users", "x", User("X", 1)).ok());
   // A name the store refuses makes every query of it fail.
-  CloudDataManager& manager = MakeWith(panel);
-  manager.userID = std::string("bad\0id", 6);
+  engine.prefs().SetString(kDeviceIdKey, std::string("bad\0id", 6));
+  MakeWith(panel);
   Frames(6);
   EXPECT_TRUE(Mentions(LogLevel::Error, "Error fetching document: "));
   EXPECT_FALSE(Called("QueryTop"));
@@ -129,8 +129,9 @@ TEST_P(Leaderboard, UpdateDataSetsOneFieldAndSaysSo) {
   manager.UpdateData("totalStars", 12);
   manager.UpdateData("userName", std::string("Zed"));
   Frames(2);
-  EXPECT_EQ(Get("users", manager.userID).fields, User("Zed", 12));
-  EXPECT_EQ(Get("users", manager.userID).Field("totalStars").kind(), DocumentValue::Kind::Integer);
+  EXPECT_EQ(Get("users", manager.userID()).fields, User("Zed", 12));
+  EXPECT_EQ(Get("users", manager.userID()).Field("totalStars").kind(),
+            DocumentValue::Kind::Integer);
   EXPECT_EQ(Count(LogLevel::Info, "Updated Counter"), 2);
 }
 
@@ -167,15 +168,15 @@ TEST_P(Leaderboard, EveryStoreCallStaysWithinTheDevicesShareOfTheSchema) {
 }
 
 TEST_P(Leaderboard, AnIdWithQuotesAndSqlIsPlainData) {
+  engine.prefs().SetString(kDeviceIdKey, "o'brien\"; DROP TABLE documents; --");
   CloudDataManager& manager = Make();
-  manager.userID = "o'brien\"; DROP TABLE documents; --";  // before the chain reads it
   Frames(6);
   EXPECT_EQ(Get("users", "o'brien\"; DROP TABLE documents; --").fields, User("Guest", 0));
   manager.UpdateData("totalStars", 5);
   Frames(2);
-  EXPECT_EQ(Get("users", manager.userID).Field("totalStars").integer(), 5);
+  EXPECT_EQ(Get("users", manager.userID()).Field("totalStars").integer(), 5);
   EXPECT_EQ(store->engine().ReadAll("users").value().size(), 1u);
-  EXPECT_EQ(manager._userName, "Guest");
+  EXPECT_EQ(manager._userName(), "Guest");
 }
 
 class StarPush : public OnlineTest {
@@ -200,23 +201,23 @@ TEST_P(StarPush, TheTotalFollowsCompletionsOncePerChange) {
   Frames(6);
   store->calls().clear();
   Complete(1);
-  EXPECT_EQ(Get("users", manager.userID).Field("totalStars").integer(), 1);
-  EXPECT_EQ(manager.gold_stars, std::vector<std::int32_t>{1}) << "the leaderboard follows";
+  EXPECT_EQ(Get("users", manager.userID()).Field("totalStars").integer(), 1);
+  EXPECT_EQ(manager.gold_stars(), std::vector<std::int32_t>{1}) << "the leaderboard follows";
   // A replay earns nothing: nothing to push.
   Complete(1);
   Complete(3);
   int updates = 0;
   for (const std::string& call : store->calls()) updates += call.rfind("Update", 0) == 0;
   EXPECT_EQ(updates, 2);
-  EXPECT_EQ(Get("users", manager.userID).Field("totalStars").integer(), 3);
+  EXPECT_EQ(Get("users", manager.userID()).Field("totalStars").integer(), 3);
 }
 
 TEST_P(StarPush, ACompletionBeforeTheDocumentIsKnownIsPushedOnceItIs) {
   CloudDataManager& manager = Make();
   Complete(2);  // the chain has not finished yet
   Frames(8);
-  EXPECT_EQ(Get("users", manager.userID).Field("totalStars").integer(), 2);
-  EXPECT_EQ(manager._totalStars, 2);
+  EXPECT_EQ(Get("users", manager.userID()).Field("totalStars").integer(), 2);
+  EXPECT_EQ(manager._totalStars(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Leaderboard, ::testing::Values(Backend::Memory, Backend::Sqlite),

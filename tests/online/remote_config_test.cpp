@@ -67,7 +67,7 @@ TEST_P(RemoteConfig, UpdateCheckComparesVersionAndBundleCode) {
     Frames(5);
     EXPECT_EQ(popup.activeSelf(), c.popup);
     EXPECT_EQ(Count(LogLevel::Info, "Update available..."), c.popup ? 1 : 0);
-    EXPECT_EQ(ads.isDataFetched, c.adsTold);
+    EXPECT_EQ(ads.isDataFetched(), c.adsTold);
     EXPECT_EQ(Mentions(LogLevel::Warning, "only the bundle codes are compared"),
               std::string(c.appVersion) == "1.2.3" && c.adsTold);
   }
@@ -103,7 +103,7 @@ TEST_P(RemoteConfig, AnUnavailableStoreIsNeverReadOrWritten) {
   Put("remote_data", "android_data", Config(DocumentValue::Boolean(false), 9, 9));
   CloudDataManager& manager = Make();
   Frames(5);
-  EXPECT_EQ(manager.dependencyStatus, DependencyStatus::Unreachable);
+  EXPECT_EQ(manager.dependencyStatus(), DependencyStatus::Unreachable);
   EXPECT_EQ(store->calls(), std::vector<std::string>{"CheckDependencies"});
   EXPECT_TRUE(Mentions(LogLevel::Error, "Could not resolve all cloud dependencies: Unreachable"));
   EXPECT_EQ(messaging.subscriptionCount(), 0);
@@ -139,7 +139,7 @@ TEST_P(RemoteConfig, AnUnreachableStoreIsAskedAgainLessOftenUntilItAnswers) {
   store->ClearReport();
   Frames(2000);
   EXPECT_EQ(checks(), 4);
-  EXPECT_EQ(manager.dependencyStatus, DependencyStatus::Available);
+  EXPECT_EQ(manager.dependencyStatus(), DependencyStatus::Available);
   EXPECT_TRUE(Called("Read remote_data/android_data"));
   EXPECT_TRUE(Called("QueryTop users totalStars 5"));
   EXPECT_EQ(Count(LogLevel::Info, "Update available..."), 1);
@@ -190,7 +190,7 @@ TEST_P(RemoteConfig, AnalyticsEventsAreStoredWithTimeAndDevice) {
   std::map<std::string, int> byName;
   for (const DocumentSnapshot& e : events.value()) {
     ++byName[e.Field("name").ToText()];
-    EXPECT_EQ(e.Field("device_id").ToText(), manager.userID);
+    EXPECT_EQ(e.Field("device_id").ToText(), manager.userID());
     EXPECT_EQ(e.Field("time_ms").kind(), DocumentValue::Kind::Integer);
     EXPECT_GT(e.Field("time_ms").integer(), 1600000000000);
   }
@@ -209,7 +209,7 @@ TEST_P(RemoteConfig, AnalyticsEventsAreStoredWithTimeAndDevice) {
     ++completions;
     EXPECT_EQ(e.Field("level_id"), DocumentValue::Text("b1_p1_0"));
     EXPECT_EQ(e.Field("seconds"), DocumentValue::Float(12.5));
-    EXPECT_EQ(e.Field("device_id").ToText(), manager.userID);
+    EXPECT_EQ(e.Field("device_id").ToText(), manager.userID());
   }
   EXPECT_EQ(completions, 1);
 }

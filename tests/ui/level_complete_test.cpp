@@ -161,7 +161,7 @@ TEST_F(CompletionTest, AFirstCompletionReachingTheRewardKeepsItsTimeline) {
   EXPECT_EQ(Played("level-completed"), 1);
   EXPECT_EQ(Played("coins_rewarded"), 1);
   EXPECT_EQ(Played("coin"), 4);
-  EXPECT_TRUE(popup().coinAnimationController->animatingCoins.empty());
+  EXPECT_TRUE(popup().coinAnimationController->animatingCoins().empty());
   EXPECT_EQ(scene.scene().Find("Canvas/coin_flight/flying_coin"), nullptr) << "landed coins go";
 }
 
@@ -318,7 +318,7 @@ TEST_F(CompletionTest, TheCoinCounterClimbsAsTheCoinsLand) {
     if (c.flying == 0) expected.push_back({0, 0});  // told at once, so a waiting popup goes on
     EXPECT_EQ(told, expected);
     EXPECT_EQ(Played("coin") - coinSounds, c.flying);
-    EXPECT_TRUE(flight.animatingCoins.empty());
+    EXPECT_TRUE(flight.animatingCoins().empty());
   }
 }
 
