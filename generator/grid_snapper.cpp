@@ -390,18 +390,19 @@ void GridSnapper::CollectAround(const Point2D& point) {
       }
     }
   }
-  // The edges a trial moves, and the others of the pieces around, each once; those others keep
-  // their ends while the point's trials last.
+  // The edges a trial moves, each once, and the others of the pieces around, which keep their
+  // ends while the point's trials last (an edge between two of them is listed twice: asking twice
+  // costs less than sorting the list).
   moved_.clear();
   others_.clear();
   for (const Polygon* near : around_) {
     for (const Edge2D* edge : near->edges) {
-      (EndsAt(edge, &point) ? moved_ : others_).push_back(edge);
+      if (!EndsAt(edge, &point)) {
+        others_.push_back(edge);
+      } else if (std::find(moved_.begin(), moved_.end(), edge) == moved_.end()) {
+        moved_.push_back(edge);
+      }
     }
-  }
-  for (auto* list : {&moved_, &others_}) {
-    std::sort(list->begin(), list->end());
-    list->erase(std::unique(list->begin(), list->end()), list->end());
   }
 }
 
