@@ -398,7 +398,10 @@ void GridSnapper::CollectAround(const Point2D& point) {
   for (const Polygon* near : around_) {
     for (const Edge2D* edge : near->edges) {
       if (!EndsAt(edge, &point)) {
-        others_.push_back(edge);
+        const Point2D& c = *edge->point1;
+        const Point2D& d = *edge->point2;
+        others_.push_back(
+            {std::min(c.x, d.x), std::max(c.x, d.x), std::min(c.y, d.y), std::max(c.y, d.y), edge});
       } else if (std::find(moved_.begin(), moved_.end(), edge) == moved_.end()) {
         moved_.push_back(edge);
       }
@@ -410,8 +413,16 @@ void GridSnapper::CollectAround(const Point2D& point) {
 // edge that ends at the point meets no edge ending there too, by its identity.
 bool GridSnapper::CrossesAround() const {
   for (const Edge2D* e : moved_) {
-    for (const Edge2D* f : others_) {
-      if (PuzzleCreator::EdgesMeetApart(*e, *f)) return true;
+    const Point2D& a = *e->point1;
+    const Point2D& b = *e->point2;
+    const float left = std::min(a.x, b.x);
+    const float right = std::max(a.x, b.x);
+    const float bottom = std::min(a.y, b.y);
+    const float top = std::max(a.y, b.y);
+    for (const EdgeBox& f : others_) {
+      // Most edges around lie clear of the moved one; the exact test looks at the rest.
+      if (f.right < left || f.left > right || f.top < bottom || f.bottom > top) continue;
+      if (PuzzleCreator::EdgesMeetApart(*e, *f.edge)) return true;
     }
   }
   return false;
