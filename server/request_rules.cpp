@@ -148,8 +148,8 @@ Checked<std::vector<Event>> CheckEventBatch(std::string_view body) {
     if (name == taken.fields.end() || name->second.kind() != DocumentValue::Kind::Text ||
         name->second.text().empty() || name->second.text().size() > 64)
       return Refuse<Batch>(422, Format("event {0}: name is text of 1 to 64 bytes", number));
-    if (std::string why = CheckDocumentFields(taken.fields); !why.empty())
-      return Refuse<Batch>(422, Format("event {0}: ", number) + why);
+    if (const Result<void> storable = CheckDocumentFields(taken.fields); !storable)
+      return Refuse<Batch>(422, Format("event {0}: ", number) + storable.error());
     if (!ids.insert(taken.id).second) continue;  // the same event twice in a batch: once
     batch.push_back(std::move(taken));
   }
