@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Broken("a user document with the wrong members was accepted");
     for (const auto& [name, value] : user.value) {
       if (name == "userName") {
-        if (value.kind() != DocumentValue::Kind::Text || !CheckUserName(value.text()).empty())
+        if (value.kind() != DocumentValue::Kind::Text || !CheckUserName(value.text()))
           fuzz::Broken("a name the rules refuse was accepted");
       } else if (name == "totalStars") {
         if (value.kind() != DocumentValue::Kind::Integer || value.integer() < 0 ||

@@ -523,7 +523,7 @@ std::shared_ptr<const Leaderboard> GameService::State::CurrentLeaderboard() {
       for (const DocumentSnapshot& user : top.value()) {
         std::string name = user.Field(kUserNameField).ToText();
         // A name written past the service's rules (an older store) is shown as a guest's.
-        if (!CheckUserName(name).empty()) name = "Guest";
+        if (!CheckUserName(name)) name = "Guest";
         read->entries.push_back({std::move(name), user.Field(kTotalStarsField).ToInt32()});
       }
     } else {

@@ -26,26 +26,26 @@ Checked<T> Accept(T value) {
 }
 
 // Members of a JSON object, refusing a name given twice.
-std::string CheckNoRepeatedMember(const JsonNode& object) {
+Result<void> CheckNoRepeatedMember(const JsonNode& object) {
   std::set<std::string_view> seen;
   for (const auto& [name, value] : object.Members())
-    if (!seen.insert(name).second) return "the member \"" + name + "\" is given twice";
+    if (!seen.insert(name).second) return Error{"the member \"" + name + "\" is given twice"};
   return {};
 }
 
 }  // namespace
 
-std::string CheckUserName(std::string_view name) {
+Result<void> CheckUserName(std::string_view name) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < name.size();) {
     // Valid UTF-8: the JSON parser has checked it.
     if (const char32_t c = NextCodePoint(name, i); IsControlCharacter(c) || IsDirectionCharacter(c))
-      return "userName holds a control or bidirectional-override character";
+      return Error{"userName holds a control or bidirectional-override character"};
     ++characters;
   }
-  if (characters == 0) return "userName is empty";
+  if (characters == 0) return Error{"userName is empty"};
   if (characters > kMaxUserNameCharacters)
-    return Format("userName is longer than {0} characters", kMaxUserNameCharacters);
+    return Error{Format("userName is longer than {0} characters", kMaxUserNameCharacters)};
   return {};
 }
 
@@ -58,14 +58,14 @@ Checked<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
   if (!parsed.ok()) return Refuse<DocumentFields>(400, "the body is not JSON: " + parsed.error());
   const JsonNode& root = parsed.value();
   if (!root.IsObject()) return Refuse<DocumentFields>(422, "the body must be a JSON object");
-  if (std::string repeated = CheckNoRepeatedMember(root); !repeated.empty())
-    return Refuse<DocumentFields>(422, repeated);
+  if (const Result<void> once = CheckNoRepeatedMember(root); !once)
+    return Refuse<DocumentFields>(422, once.error());
   DocumentFields fields;
   for (const auto& [name, value] : root.Members()) {
     if (name == kUserNameField) {
       if (!value.IsString()) return Refuse<DocumentFields>(422, "userName must be text");
-      if (std::string why = CheckUserName(value.AsText()); !why.empty())
-        return Refuse<DocumentFields>(422, why);
+      if (const Result<void> usable = CheckUserName(value.AsText()); !usable)
+        return Refuse<DocumentFields>(422, usable.error());
       fields[kUserNameField] = DocumentValue::Text(value.AsText());
     } else if (name == kTotalStarsField) {
       if (!value.IsInteger())
@@ -93,8 +93,8 @@ Checked<std::vector<Event>> CheckEventBatch(std::string_view body) {
   if (!parsed.ok()) return Refuse<Batch>(400, "the body is not JSON: " + parsed.error());
   const JsonNode& root = parsed.value();
   if (!root.IsObject()) return Refuse<Batch>(422, "the body must be a JSON object");
-  if (std::string repeated = CheckNoRepeatedMember(root); !repeated.empty())
-    return Refuse<Batch>(422, repeated);
+  if (const Result<void> once = CheckNoRepeatedMember(root); !once)
+    return Refuse<Batch>(422, once.error());
   for (const auto& [name, value] : root.Members())
     if (name != "events") return Refuse<Batch>(422, "unknown member \"" + name + "\"");
   const JsonNode& events = root["events"];
@@ -109,8 +109,8 @@ Checked<std::vector<Event>> CheckEventBatch(std::string_view body) {
     if (event.ToJson().size() > kMaxEventBytes)
       return Refuse<Batch>(413,
                            Format("event {0} is larger than {1} bytes", number, kMaxEventBytes));
-    if (std::string repeated = CheckNoRepeatedMember(event); !repeated.empty())
-      return Refuse<Batch>(422, Format("event {0}: ", number) + repeated);
+    if (const Result<void> once = CheckNoRepeatedMember(event); !once)
+      return Refuse<Batch>(422, Format("event {0}: ", number) + once.error());
     Event taken;
     for (const auto& [name, value] : event.Members()) {
       if (name.empty() || name.size() > kMaxEventFieldNameBytes)

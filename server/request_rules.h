@@ -53,8 +53,8 @@ enum class UserBodyKind { Whole, Part };  // PUT needs both members, PATCH at le
 Checked<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
                                       std::int64_t maxStars);
 
-// Empty text when `name` may be a player's name; otherwise why not.
-std::string CheckUserName(std::string_view name);
+// Whether `name` may be a player's name, or why not.
+Result<void> CheckUserName(std::string_view name);
 
 struct Event {
   std::string id;
