@@ -117,8 +117,16 @@ class GridSnapper {
   Plan plan_;
   // The pieces around the current point, once a trial needs them.
   std::vector<const Polygon*> around_;
-  std::vector<const Edge2D*> moved_;   // their edges that end at the point
-  std::vector<const Edge2D*> others_;  // and the rest
+  std::vector<const Edge2D*> moved_;  // their edges that end at the point
+  // An edge and its bounding box.
+  struct EdgeBox {
+    float left;
+    float right;
+    float bottom;
+    float top;
+    const Edge2D* edge;
+  };
+  std::vector<EdgeBox> others_;  // and the rest of their edges
   bool aroundKnown_ = false;
   std::vector<std::uint32_t> aroundMark_;  // by polygon tag, stamp of the last CollectAround
   std::uint32_t aroundStamp_ = 0;
