@@ -132,8 +132,8 @@ Result<std::vector<Event>> CheckEventBatch(std::string_view body) {
     if (name == taken.fields.end() || name->second.kind() != DocumentValue::Kind::Text ||
         name->second.text().empty() || name->second.text().size() > 64)
       return Refuse(422, Format("event {0}: name is text of 1 to 64 bytes", number));
-    if (std::string why = CheckDocumentFields(taken.fields); !why.empty())
-      return Refuse(422, Format("event {0}: ", number) + why);
+    if (const Result<void> storable = CheckDocumentFields(taken.fields); !storable)
+      return Refuse(422, Format("event {0}: ", number) + storable.error());
     if (!ids.insert(taken.id).second) continue;  // the same event twice in a batch: once
     batch.push_back(std::move(taken));
   }

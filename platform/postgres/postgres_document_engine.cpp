@@ -357,8 +357,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
   }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
     if (std::string error = Connect(); !error.empty()) return Error{error};
     QueryResult row = Run(ReadSql().c_str(), {collection, id});
     if (!row.ok()) return Error{Failed("cannot read the document", row)};
@@ -372,8 +371,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<void> Write(std::string_view collection, std::string_view id,
                      const DocumentFields& fields) override {
-    if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckWrite(collection, id, fields));
     const std::string body = DocumentFieldsToJson(fields);
     // Update, else insert, else update again (another writer created it meanwhile). Each
     // statement is atomic; no step leaves a partial document. A plain INSERT rather than an
@@ -391,8 +389,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<void> Update(std::string_view collection, std::string_view id,
                       const DocumentFields& fields) override {
-    if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckWrite(collection, id, fields));
     QueryResult step = Run(kUpdateFields, {collection, id, DocumentFieldsToJson(fields)});
     if (!step.ok()) return Error{Failed("cannot update the document", step)};
     if (step.affected() == 0)
@@ -402,8 +399,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
                                                 std::size_t limit) override {
-    if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentName("collection name", collection));
     if (std::string error = Connect(); !error.empty()) return Error{error};
     const std::string count = std::to_string(std::min<std::size_t>(limit, INT64_MAX));
     return Listed(Run(ReadAllSql().c_str(), {collection, count}));
@@ -412,8 +408,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckQuery(collection, field, limit));
     if (std::string error = Connect(); !error.empty()) return Error{error};
     const std::string count = std::to_string(limit);
     if (const std::string* indexed = IndexedQuery(field))
@@ -445,8 +440,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
   }
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
     if (std::string error = Connect(); !error.empty()) return Error{error};
     QueryResult step = Run(kDelete, {collection, id});
     if (!step.ok()) return Error{Failed("cannot remove the document", step)};
@@ -491,12 +485,12 @@ class PostgresDocumentEngine final : public DocumentEngine {
   }
 
  private:
-  std::string CheckWrite(std::string_view collection, std::string_view id,
-                         const DocumentFields& fields) {
-    std::string problem = CheckDocumentPath(collection, id);
-    if (problem.empty()) problem = CheckDocumentFields(fields);
-    if (problem.empty()) problem = Connect();
-    return problem;
+  Result<void> CheckWrite(std::string_view collection, std::string_view id,
+                          const DocumentFields& fields) {
+    QUORREL_TRY(CheckDocumentPath(collection, id));
+    QUORREL_TRY(CheckDocumentFields(fields));
+    if (std::string error = Connect(); !error.empty()) return Error{error};
+    return {};
   }
 
   // Empty text once connected; otherwise why not, with the connection string left out.

@@ -461,7 +461,7 @@ std::string CheckUserName(std::string_view name) {
   }
   if (characters > kMaxUserNameCharacters)
     return Format("the name is longer than {0} characters", kMaxUserNameCharacters);
-  return CheckDocumentFields({{kUserNameField, DocumentValue::Text(std::string(name))}});
+  return CheckDocumentFields({{kUserNameField, DocumentValue::Text(std::string(name))}}).error();
 }
 
 struct UserInput {
