@@ -23,6 +23,19 @@ Result<void> CheckNoRepeatedMember(const JsonNode& object) {
   return {};
 }
 
+// The body as a JSON object that gives each member once, or the refusal: 413 past `maxBytes`
+// (`what` names the body), 400 for text that is no JSON, 422 for any other value.
+Result<JsonNode> ReadBodyObject(std::string_view body, std::size_t maxBytes, const char* what) {
+  if (body.size() > maxBytes)
+    return Refuse(413, Format("{0} is at most {1} bytes", what, maxBytes));
+  Result<JsonNode> parsed = ParseJson(body);
+  if (!parsed.ok()) return Refuse(400, "the body is not JSON: " + parsed.error());
+  if (!parsed.value().IsObject()) return Refuse(422, "the body must be a JSON object");
+  if (Result<void> once = CheckNoRepeatedMember(parsed.value()); !once)
+    return Refuse(422, once.error());
+  return parsed;
+}
+
 }  // namespace
 
 Result<void> CheckUserName(std::string_view name) {
@@ -41,13 +54,9 @@ Result<void> CheckUserName(std::string_view name) {
 
 Result<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
                                      std::int64_t maxStars) {
-  if (body.size() > kMaxUserBodyBytes)
-    return Refuse(413, Format("a user document is at most {0} bytes", kMaxUserBodyBytes));
-  const Result<JsonNode> parsed = ParseJson(body);
-  if (!parsed.ok()) return Refuse(400, "the body is not JSON: " + parsed.error());
-  const JsonNode& root = parsed.value();
-  if (!root.IsObject()) return Refuse(422, "the body must be a JSON object");
-  if (Result<void> once = CheckNoRepeatedMember(root); !once) return Refuse(422, once.error());
+  const Result<JsonNode> read = ReadBodyObject(body, kMaxUserBodyBytes, "a user document");
+  if (!read) return Error{read.error(), read.errorCode()};
+  const JsonNode& root = read.value();
   DocumentFields fields;
   for (const auto& [name, value] : root.Members()) {
     if (name == kUserNameField) {
@@ -74,13 +83,9 @@ Result<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
 
 Result<std::vector<Event>> CheckEventBatch(std::string_view body) {
   using Batch = std::vector<Event>;
-  if (body.size() > kMaxEventBatchBytes)
-    return Refuse(413, Format("an event batch is at most {0} bytes", kMaxEventBatchBytes));
-  const Result<JsonNode> parsed = ParseJson(body);
-  if (!parsed.ok()) return Refuse(400, "the body is not JSON: " + parsed.error());
-  const JsonNode& root = parsed.value();
-  if (!root.IsObject()) return Refuse(422, "the body must be a JSON object");
-  if (Result<void> once = CheckNoRepeatedMember(root); !once) return Refuse(422, once.error());
+  const Result<JsonNode> read = ReadBodyObject(body, kMaxEventBatchBytes, "an event batch");
+  if (!read) return Error{read.error(), read.errorCode()};
+  const JsonNode& root = read.value();
   for (const auto& [name, value] : root.Members())
     if (name != "events") return Refuse(422, "unknown member \"" + name + "\"");
   const JsonNode& events = root["events"];
