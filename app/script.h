@@ -10,8 +10,10 @@
 //                             (Return, Space, Tab, Left, Right, Up, Down, Z, Y, S, Delete,
 //                             Backspace; Ctrl+ or Shift+)
 //   at 1.1 click play_button  press and release the control named so, or labelled so
-//   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is the
-//   path) at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h) at 2.0 quit
+//   at 1.2 screenshot out.png PNG of the frame drawn at that time (the rest of the line is
+//                             the path)
+//   at 1.3 dump screen.json   what is on screen then, as JSON (app/screen_dump.h)
+//   at 2.0 quit
 //
 // Times are seconds since the start of the run on the unscaled clock and never go backwards.
 

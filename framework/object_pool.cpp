@@ -48,7 +48,7 @@ ObjectPool::ObjectPool(ObjectTemplate objectTemplate_, int initialSize, GameObje
 
 ObjectPool::~ObjectPool() {
   // The objects outlive the pool (the scene owns them); they stop pointing at it.
-  for (PoolObject* p : poolObjects) p->pool = nullptr;
+  for (PoolObject* p : poolObjects_) p->pool = nullptr;
 }
 
 Scene& ObjectPool::scene() const {
@@ -68,13 +68,13 @@ PoolObject& ObjectPool::CreateObject() {
     CanvasGroup* group = object.GetComponent<CanvasGroup>();
     marker.opacityGroup = group != nullptr ? *group : object.AddComponent<CanvasGroup>();
   }
-  poolObjects.push_back(&marker);
+  poolObjects_.push_back(&marker);
   ReturnObjectToPool(marker);
   return marker;
 }
 
 void ObjectPool::Forget(PoolObject& poolObject) {
-  std::erase(poolObjects, &poolObject);
+  std::erase(poolObjects_, &poolObject);
 }
 
 GameObject& ObjectPool::GetObject() {
@@ -85,7 +85,7 @@ GameObject& ObjectPool::GetObject() {
 GameObject& ObjectPool::GetObject(bool& instantiated) {
   instantiated = false;
   PoolObject* found = nullptr;
-  for (PoolObject* p : poolObjects) {
+  for (PoolObject* p : poolObjects_) {
     if (p->isInPool) {
       found = p;
       break;
@@ -134,14 +134,14 @@ void ObjectPool::ReturnChildObjectsToPool(GameObject& container) {
 }
 
 void ObjectPool::ReturnAllObjectsToPool() {
-  const std::vector<PoolObject*> all = poolObjects;
+  const std::vector<PoolObject*> all = poolObjects_;
   for (PoolObject* p : all) ReturnObjectToPool(*p);
 }
 
 void ObjectPool::DestroyAllObjects() {
   // Destroying runs each marker's OnDestroy, which would edit the list under the loop.
-  const std::vector<PoolObject*> all = std::move(poolObjects);
-  poolObjects.clear();
+  const std::vector<PoolObject*> all = std::move(poolObjects_);
+  poolObjects_.clear();
   for (PoolObject* p : all) {
     p->pool = nullptr;
     if (!p->gameObject().isDestroyed()) scene().Destroy(p->gameObject());

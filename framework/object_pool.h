@@ -42,8 +42,7 @@ class ObjectPool {
   ObjectPool& operator=(const ObjectPool&) = delete;
 
   ObjectTemplate objectTemplate;
-  std::vector<PoolObject*> poolObjects;  // every live object made, in the order made
-  ObjectRef<GameObject> parent;          // where idle objects wait
+  ObjectRef<GameObject> parent;  // where idle objects wait
   PoolBehaviour poolBehaviour = PoolBehaviour::Deactivate;
 
   // An idle object made visible and handed out (made now when none is idle). The variants with
@@ -79,6 +78,9 @@ class ObjectPool {
   // A new deactivated object under `containerParent`: everything under it is hidden.
   static GameObject& CreatePoolContainer(GameObject* containerParent, const std::string& name);
 
+  // Every live object made, in the order made.
+  const std::vector<PoolObject*>& poolObjects() const { return poolObjects_; }
+
  private:
   friend class PoolObject;
   PoolObject& CreateObject();
@@ -87,6 +89,7 @@ class ObjectPool {
   GameObject* IdleParent() const;
 
   Scene* scene_;
+  std::vector<PoolObject*> poolObjects_;
 };
 
 }  // namespace quorrel

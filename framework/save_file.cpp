@@ -74,10 +74,10 @@ Result<JsonNode> ParseSaveText(const std::string& scrambled, std::int32_t key,
   std::string plain = EncryptDecrypt(scrambled, key);
   const std::size_t clampedHere = ClampWholeNumbers(plain);
   if (clamped != nullptr) *clamped = clampedHere;
-  JsonParseResult parsed = ParseJson(plain);
-  if (!parsed.error.empty()) return Error{parsed.error};
-  if (!parsed.root.IsObject()) return Error{"not a JSON object"};
-  return std::move(parsed.root);
+  Result<JsonNode> parsed = ParseJson(plain);
+  if (!parsed.ok()) return Error{parsed.error()};
+  if (!parsed.value().IsObject()) return Error{"not a JSON object"};
+  return std::move(parsed).value();
 }
 
 namespace {

@@ -59,20 +59,21 @@ std::optional<JsonValue> AsValue(const JsonNode& node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorrel;
-  const JsonParseResult parsed = ParseJson(fuzz::Text(data, size));
+  const Result<JsonNode> parsed = ParseJson(fuzz::Text(data, size));
   if (!parsed.ok()) {
-    if (parsed.error.empty()) fuzz::Broken("a refused text has no error");
+    if (parsed.error().empty()) fuzz::Broken("a refused text has no error");
     return 0;
   }
-  const std::string written = parsed.root.ToJson();
-  const JsonParseResult again = ParseJson(written);
+  if (parsed.value().IsAbsent()) fuzz::Broken("an accepted text has no document");
+  const std::string written = parsed.value().ToJson();
+  const Result<JsonNode> again = ParseJson(written);
   if (!again.ok()) fuzz::Broken("the document writer wrote what the reader refuses");
-  if (again.root.ToJson() != written) fuzz::Broken("a document reads back changed");
+  if (again.value().ToJson() != written) fuzz::Broken("a document reads back changed");
 
-  if (const std::optional<JsonValue> value = AsValue(parsed.root)) {
-    const JsonParseResult saved = ParseJson(ConvertToJsonString(*value));
+  if (const std::optional<JsonValue> value = AsValue(parsed.value())) {
+    const Result<JsonNode> saved = ParseJson(ConvertToJsonString(*value));
     if (!saved.ok()) fuzz::Broken("the save writer wrote what the reader refuses");
-    if (saved.root.ToJson() != written)
+    if (saved.value().ToJson() != written)
       fuzz::Broken("a value written by the save writer reads back changed");
   }
   return 0;

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
-  std::vector<tools::ManifestEntry> entries;
-  std::string error;
-  tools::ReadManifest(folder, entries, &error);
+  const Result<std::vector<tools::ManifestEntry>> entries = tools::ReadManifest(folder);
+  if (!entries && entries.error().empty()) fuzz::Broken("a refused manifest has no error");
   return 0;
 }

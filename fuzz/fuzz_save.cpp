@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ParseSaveText(std::string(fuzz::Text(data, size)), kDefaultSaveKey).ValueOr(JsonNode());
   for (const JsonNode& entry : save["game"]["level_save_datas"].Elements()) {
     const LevelSaveData state(entry["data"]);
-    const JsonParseResult written = ParseJson(ConvertToJsonString(state.Save()));
+    const Result<JsonNode> written = ParseJson(ConvertToJsonString(state.Save()));
     if (!written.ok()) fuzz::Broken("a level state writes what cannot be read");
-    const LevelSaveData again(written.root);
+    const LevelSaveData again(written.value());
     if (again.timestamp != state.timestamp || again.placedPositions != state.placedPositions ||
         again.hintsDisplayed != state.hintsDisplayed) {
       fuzz::Broken("a level state reads back changed");

@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const SeedDocument& document : seed.value()) {
     if (document.collection.empty() || document.id.empty())
       fuzz::Broken("a seed document without a collection or an id was accepted");
-    const JsonParseResult written = ParseJson(DocumentFieldsToJson(document.fields));
+    const Result<JsonNode> written = ParseJson(DocumentFieldsToJson(document.fields));
     if (!written.ok()) fuzz::Broken("the fields of a seed document write as invalid JSON");
-    const Result<DocumentFields> again = DocumentFieldsFromJson(written.root);
+    const Result<DocumentFields> again = DocumentFieldsFromJson(written.value());
     if (!again.ok() || !(again.value() == document.fields))
       fuzz::Broken("the fields of a seed document do not read back the same");
   }

@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Broken("an unknown member was accepted");
       }
     }
-    if (!CheckDocumentFields(user.value).empty())
-      fuzz::Broken("fields no store takes were accepted");
+    if (!CheckDocumentFields(user.value).ok()) fuzz::Broken("fields no store takes were accepted");
     return 0;
   }
   const Checked<std::vector<Event>> batch = CheckEventBatch(body);
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Broken("an event without an id, or twice, was accepted");
     if (event.fields.count("device_id") != 0 || event.fields.count("id") != 0)
       fuzz::Broken("an event naming its device or keeping its id as a field was accepted");
-    if (event.fields.count("name") == 0 || !CheckDocumentFields(event.fields).empty())
+    if (event.fields.count("name") == 0 || !CheckDocumentFields(event.fields).ok())
       fuzz::Broken("an event no store takes was accepted");
   }
   return 0;

@@ -47,9 +47,9 @@ class ContentChecker {
     const Result<GameContent> loaded = ParseGameContent(
         text.value(), [this](const std::string& relative) { return Read(relative); }, folder_);
     if (!loaded.ok()) Add(kGameJson, "", loaded.error());
-    JsonParseResult parsed = ParseJson(text.value());
-    if (!parsed.ok() || !parsed.root.IsObject()) return;
-    root_ = std::move(parsed.root);
+    Result<JsonNode> parsed = ParseJson(text.value());
+    if (!parsed.ok() || !parsed.value().IsObject()) return;
+    root_ = std::move(parsed).value();
     Members(root_, KnownGameContentMembers(), kGameJson, "", "game.json");
     ReadIndex();
     CheckBundles();
@@ -94,9 +94,9 @@ class ContentChecker {
     if (!anyFromIndex) return;
     const std::optional<std::string> text = Read(indexPath_);
     if (!text) return;  // the game's loader has said so
-    JsonParseResult parsed = ParseJson(*text);
+    Result<JsonNode> parsed = ParseJson(*text);
     if (!parsed.ok()) return;
-    index_ = std::move(parsed.root);
+    index_ = std::move(parsed).value();
     const JsonNode& packs = index_.IsArray() ? index_ : index_["packs"];
     for (std::size_t i = 0; i < packs.Count(); ++i)
       Members(packs[i], kIndexMembers, indexPath_, Format("packs[{0}]", i), "a pack's entry");
@@ -196,12 +196,13 @@ class ContentChecker {
       return;
     }
     const std::optional<std::string> text = Read(catalogue);
-    const JsonParseResult parsed = text ? ParseJson(*text) : JsonParseResult{};
+    const Result<JsonNode> parsed = text ? ParseJson(*text) : Error{""};
     if (!parsed.ok()) {
-      Add(catalogue, "", "is not valid JSON" + (parsed.error.empty() ? "" : ": " + parsed.error));
+      Add(catalogue, "",
+          "is not valid JSON" + (parsed.error().empty() ? "" : ": " + parsed.error()));
       return;
     }
-    const JsonNode& creatives = parsed.root["creatives"];
+    const JsonNode& creatives = parsed.value()["creatives"];
     for (std::size_t i = 0; i < creatives.Count(); ++i) {
       const std::string where = Format("creatives[{0}]", i);
       CheckFile(creatives[i]["picture"].AsText(), catalogue, where + ".picture", "picture");

@@ -340,7 +340,7 @@ SnapMove GridSnapper::TryMove(Point2D& point, int target) {
       CollectAround(point);
       aroundKnown_ = true;
     }
-    if (PuzzleCreator::CrossesAtPoint(around_, point)) {
+    if (CrossesAround()) {
       point.x = startX_;
       point.y = startY_;
       return SnapMove::Rejected;
@@ -390,6 +390,42 @@ void GridSnapper::CollectAround(const Point2D& point) {
       }
     }
   }
+  // The edges a trial moves, each once, and the others of the pieces around, which keep their
+  // ends while the point's trials last (an edge between two of them is listed twice: asking twice
+  // costs less than sorting the list).
+  moved_.clear();
+  others_.clear();
+  for (const Polygon* near : around_) {
+    for (const Edge2D* edge : near->edges) {
+      if (!EndsAt(edge, &point)) {
+        const Point2D& c = *edge->point1;
+        const Point2D& d = *edge->point2;
+        others_.push_back(
+            {std::min(c.x, d.x), std::max(c.x, d.x), std::min(c.y, d.y), std::max(c.y, d.y), edge});
+      } else if (std::find(moved_.begin(), moved_.end(), edge) == moved_.end()) {
+        moved_.push_back(edge);
+      }
+    }
+  }
+}
+
+// PuzzleCreator::CrossesAtPoint on the pieces around the point, from the lists made for it: an
+// edge that ends at the point meets no edge ending there too, by its identity.
+bool GridSnapper::CrossesAround() const {
+  for (const Edge2D* e : moved_) {
+    const Point2D& a = *e->point1;
+    const Point2D& b = *e->point2;
+    const float left = std::min(a.x, b.x);
+    const float right = std::max(a.x, b.x);
+    const float bottom = std::min(a.y, b.y);
+    const float top = std::max(a.y, b.y);
+    for (const EdgeBox& f : others_) {
+      // Most edges around lie clear of the moved one; the exact test looks at the rest.
+      if (f.right < left || f.left > right || f.top < bottom || f.bottom > top) continue;
+      if (PuzzleCreator::EdgesMeetApart(*e, *f.edge)) return true;
+    }
+  }
+  return false;
 }
 
 // A target the plan shows to be refused: beyond the reach of one of the point's own corners and

@@ -82,6 +82,7 @@ class GridSnapper {
 
   void CollectOwn(Point2D& point);
   void CollectAround(const Point2D& point);
+  bool CrossesAround() const;
   void MakePlan(Point2D& point);
   SnapMove TryMove(Point2D& point, int target);
   SnapMove TryFree(Point2D& point, int target);
@@ -116,6 +117,16 @@ class GridSnapper {
   Plan plan_;
   // The pieces around the current point, once a trial needs them.
   std::vector<const Polygon*> around_;
+  std::vector<const Edge2D*> moved_;  // their edges that end at the point
+  // An edge and its bounding box.
+  struct EdgeBox {
+    float left;
+    float right;
+    float bottom;
+    float top;
+    const Edge2D* edge;
+  };
+  std::vector<EdgeBox> others_;  // and the rest of their edges
   bool aroundKnown_ = false;
   std::vector<std::uint32_t> aroundMark_;  // by polygon tag, stamp of the last CollectAround
   std::uint32_t aroundStamp_ = 0;

@@ -140,32 +140,28 @@ std::vector<const Polygon*> PuzzleCreator::PiecesAround(const std::vector<Polygo
   return around;
 }
 
+bool PuzzleCreator::EdgesMeetApart(const Edge2D& e, const Edge2D& f) {
+  const Point2D& a = *e.point1;
+  const Point2D& b = *e.point2;
+  const Point2D& c = *f.point1;
+  const Point2D& d = *f.point2;
+  // Segments whose boxes keep apart neither cross nor touch.
+  if (std::max(c.x, d.x) < std::min(a.x, b.x) || std::min(c.x, d.x) > std::max(a.x, b.x) ||
+      std::max(c.y, d.y) < std::min(a.y, b.y) || std::min(c.y, d.y) > std::max(a.y, b.y)) {
+    return false;
+  }
+  if (&f == &e || f.HasPoint(a) || f.HasPoint(b)) return false;
+  return Meet(a, b, c, d, true);
+}
+
 bool PuzzleCreator::CrossesAtPoint(const std::vector<const Polygon*>& pieces,
                                    const Point2D& point) {
-  // An edge between two of the pieces is listed by both; it is asked about once.
-  std::vector<const Edge2D*> asked;
   for (const Polygon* own : pieces) {
     for (const Edge2D* e : own->edges) {
       if (!EndsAtPoint(*e, point)) continue;
-      if (std::find(asked.begin(), asked.end(), e) != asked.end()) continue;
-      asked.push_back(e);
-      const Point2D& a = *e->point1;
-      const Point2D& b = *e->point2;
-      const float left = std::min(a.x, b.x);
-      const float right = std::max(a.x, b.x);
-      const float bottom = std::min(a.y, b.y);
-      const float top = std::max(a.y, b.y);
       for (const Polygon* other : pieces) {
         for (const Edge2D* f : other->edges) {
-          const Point2D& c = *f->point1;
-          const Point2D& d = *f->point2;
-          // Segments whose boxes keep apart neither cross nor touch.
-          if (std::max(c.x, d.x) < left || std::min(c.x, d.x) > right ||
-              std::max(c.y, d.y) < bottom || std::min(c.y, d.y) > top) {
-            continue;
-          }
-          if (f == e || f->HasPoint(a) || f->HasPoint(b)) continue;
-          if (Meet(a, b, c, d, true)) return true;
+          if (EdgesMeetApart(*e, *f)) return true;
         }
       }
     }

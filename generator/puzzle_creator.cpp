@@ -389,7 +389,20 @@ std::vector<Polygon*> PuzzleCreator::GetPolygonsWithEdge(const Edge2D& edge,
 
 void PuzzleCreator::RemovePoints(std::vector<Point2D*>& points) {
   // An entry goes when a survivor before it equals it, which is what removing, for each entry in
-  // order, every later one equal to it leaves; the survivors are looked up by position.
+  // order, every later one equal to it leaves. A piece's few corners are compared with each
+  // survivor; a long list looks its survivors up by position.
+  constexpr std::size_t kShortList = 24;
+  if (points.size() <= kShortList) {
+    std::size_t next = 0;
+    for (Point2D* point : points) {
+      const bool seen =
+          std::any_of(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(next),
+                      [&](const Point2D* kept) { return kept->Equals(*point); });
+      if (!seen) points[next++] = point;
+    }
+    points.resize(next);
+    return;
+  }
   PointIndex kept;
   std::size_t next = 0;
   for (Point2D* point : points) {

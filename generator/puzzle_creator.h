@@ -123,6 +123,8 @@ class PuzzleCreator {
   // Whether an edge of one of the pieces that ends at the point crosses or touches an edge of one
   // of them that has no end equal to one of its own.
   static bool CrossesAtPoint(const std::vector<const Polygon*>& pieces, const Point2D& point);
+  // Whether two edges that share no end (point equality) cross or touch.
+  static bool EdgesMeetApart(const Edge2D& e, const Edge2D& f);
   static std::string OpenCornerError(const Point2D& movedPoint);
 };
 

@@ -64,7 +64,7 @@ void PuzzleCreatorWorker::DoWork() {
   // snapping judges corner angles only, so a corner may be pulled across a neighbour's edge and
   // leave pieces that overlap, a hole, or a piece folded over itself. The text is parsed once
   // for every check.
-  const JsonParseResult parsed = ParseJson(text);
+  const Result<JsonNode> parsed = ParseJson(text);
   LevelData level(MakeTextResource("generated", text), "generated", 0);
   level.ReadParsedLevelFile(parsed);
   LevelCheckOptions rules;

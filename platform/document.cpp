@@ -48,10 +48,10 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string CheckText(std::string_view what, std::string_view text, std::size_t maxBytes) {
-  if (text.size() > maxBytes) return Format("{0} is longer than {1} bytes", what, maxBytes);
-  if (text.find('\0') != std::string_view::npos) return Format("{0} holds a NUL byte", what);
-  if (!IsValidUtf8(text)) return Format("{0} is not valid UTF-8", what);
+Result<void> CheckText(std::string_view what, std::string_view text, std::size_t maxBytes) {
+  if (text.size() > maxBytes) return Error{Format("{0} is longer than {1} bytes", what, maxBytes)};
+  if (text.find('\0') != std::string_view::npos) return Error{Format("{0} holds a NUL byte", what)};
+  if (!IsValidUtf8(text)) return Error{Format("{0} is not valid UTF-8", what)};
   return {};
 }
 
@@ -131,29 +131,27 @@ const DocumentValue& DocumentSnapshot::Field(std::string_view name) const {
   return found == fields.end() ? kNullValue : found->second;
 }
 
-std::string CheckDocumentName(std::string_view what, std::string_view name) {
-  if (name.empty()) return Format("{0} is empty", what);
+Result<void> CheckDocumentName(std::string_view what, std::string_view name) {
+  if (name.empty()) return Error{Format("{0} is empty", what)};
   return CheckText(what, name, kMaxDocumentNameBytes);
 }
 
-std::string CheckDocumentPath(std::string_view collection, std::string_view id) {
-  std::string problem = CheckDocumentName("collection name", collection);
-  if (problem.empty()) problem = CheckDocumentName("document id", id);
-  return problem;
+Result<void> CheckDocumentPath(std::string_view collection, std::string_view id) {
+  QUORREL_TRY(CheckDocumentName("collection name", collection));
+  return CheckDocumentName("document id", id);
 }
 
-std::string CheckDocumentFields(const DocumentFields& fields) {
+Result<void> CheckDocumentFields(const DocumentFields& fields) {
   for (const auto& [name, value] : fields) {
-    std::string problem = CheckDocumentName("field name", name);
-    if (problem.empty() && value.kind() == DocumentValue::Kind::Text)
-      problem = CheckText(Format("field \"{0}\"", name), value.text(), kMaxDocumentTextBytes);
-    if (problem.empty() && value.kind() == DocumentValue::Kind::Float &&
-        !std::isfinite(value.floating()))
-      problem = Format("field \"{0}\" is not a finite number", name);
-    if (!problem.empty()) return problem;
+    QUORREL_TRY(CheckDocumentName("field name", name));
+    if (value.kind() == DocumentValue::Kind::Text)
+      QUORREL_TRY(CheckText(Format("field \"{0}\"", name), value.text(), kMaxDocumentTextBytes));
+    if (value.kind() == DocumentValue::Kind::Float && !std::isfinite(value.floating()))
+      return Error{Format("field \"{0}\" is not a finite number", name)};
   }
   if (const std::size_t bytes = DocumentBytes(fields); bytes > kMaxDocumentBytes)
-    return Format("the document is {0} bytes, over the limit of {1}", bytes, kMaxDocumentBytes);
+    return Error{
+        Format("the document is {0} bytes, over the limit of {1}", bytes, kMaxDocumentBytes)};
   return {};
 }
 

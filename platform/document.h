@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel {
 
 class DocumentValue {
@@ -81,14 +83,14 @@ inline constexpr std::size_t kAllDocuments = static_cast<std::size_t>(-1);
 // A document's size: each field's name, plus its text's bytes for text and 8 for other values.
 std::size_t DocumentBytes(const DocumentFields& fields);
 
-// Empty text when the name can be stored; otherwise why not ("collection name is empty",
-// "document id is not valid UTF-8", ...). Names are plain data: quotes, SQL and any other
-// printable text are fine; empty names, NUL bytes and invalid UTF-8 are not.
-std::string CheckDocumentName(std::string_view what, std::string_view name);
+// Whether the name can be stored, or why not ("collection name is empty", "document id is not
+// valid UTF-8", ...). Names are plain data: quotes, SQL and any other printable text are fine;
+// empty names, NUL bytes and invalid UTF-8 are not.
+Result<void> CheckDocumentName(std::string_view what, std::string_view name);
 // Checks the collection and document names together.
-std::string CheckDocumentPath(std::string_view collection, std::string_view id);
+Result<void> CheckDocumentPath(std::string_view collection, std::string_view id);
 // Checks field names and values: text valid UTF-8 without NUL and at most kMaxDocumentTextBytes,
 // floats finite, the whole at most kMaxDocumentBytes.
-std::string CheckDocumentFields(const DocumentFields& fields);
+Result<void> CheckDocumentFields(const DocumentFields& fields);
 
 }  // namespace quorrel

@@ -18,12 +18,12 @@ std::string_view DependencyStatusName(DependencyStatus status) {
   return "UnavailableOther";
 }
 
-std::string CheckQuery(std::string_view collection, std::string_view field, std::size_t limit) {
-  std::string problem = CheckDocumentName("collection name", collection);
-  if (problem.empty()) problem = CheckDocumentName("field name", field);
-  if (problem.empty() && (limit == 0 || limit > kMaxQueryLimit))
-    problem = Format("query limit {0} is outside 1 to {1}", limit, kMaxQueryLimit);
-  return problem;
+Result<void> CheckQuery(std::string_view collection, std::string_view field, std::size_t limit) {
+  QUORREL_TRY(CheckDocumentName("collection name", collection));
+  QUORREL_TRY(CheckDocumentName("field name", field));
+  if (limit == 0 || limit > kMaxQueryLimit)
+    return Error{Format("query limit {0} is outside 1 to {1}", limit, kMaxQueryLimit)};
+  return {};
 }
 
 }  // namespace quorrel

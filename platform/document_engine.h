@@ -67,7 +67,7 @@ class DocumentEngine {
   virtual Result<bool> Delete(std::string_view collection, std::string_view id) = 0;
 };
 
-// Checks shared by every engine; each returns an empty text when the call may go ahead.
-std::string CheckQuery(std::string_view collection, std::string_view field, std::size_t limit);
+// The check of an ordered query shared by every engine: whether the call may go ahead, or why not.
+Result<void> CheckQuery(std::string_view collection, std::string_view field, std::size_t limit);
 
 }  // namespace quorrel

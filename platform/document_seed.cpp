@@ -55,7 +55,7 @@ Result<DocumentFields> DocumentFieldsFromJson(const JsonNode& object) {
     if (!value.ok()) return Error{value.error()};
     fields.emplace(name, std::move(value.value()));
   }
-  if (std::string problem = CheckDocumentFields(fields); !problem.empty()) return Error{problem};
+  QUORREL_TRY(CheckDocumentFields(fields));
   return fields;
 }
 
@@ -90,17 +90,16 @@ std::string DocumentFieldsToJson(const DocumentFields& fields) {
 }
 
 Result<std::vector<SeedDocument>> ParseDocumentSeed(std::string_view jsonText) {
-  const JsonParseResult parsed = ParseJson(jsonText);
-  if (!parsed.ok()) return Error{parsed.error};
-  const JsonNode& collections = parsed.root["collections"];
+  const Result<JsonNode> parsed = ParseJson(jsonText);
+  if (!parsed.ok()) return Error{parsed.error()};
+  const JsonNode& collections = parsed.value()["collections"];
   if (!collections.IsObject()) return Error{"\"collections\" must be an object"};
   std::vector<SeedDocument> documents;
   for (const auto& [collection, byId] : collections.Members()) {
     if (!byId.IsObject())
       return Error{Format("collection \"{0}\" must be an object of documents", collection)};
     for (const auto& [id, body] : byId.Members()) {
-      if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-        return Error{problem};
+      QUORREL_TRY(CheckDocumentPath(collection, id));
       for (const SeedDocument& earlier : documents)
         if (earlier.collection == collection && earlier.id == id)
           return Error{Format("{0}/{1} is given twice", collection, id)};

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel {
 
 namespace json_detail {
@@ -110,18 +112,13 @@ class JsonNode {
   Payload payload_;
 };
 
-// `error` is "<what> at byte <offset>" ("unclosed string", "trailing comma", "unexpected end of
-// text", "too deeply nested", ...), "empty text", or, in the rare case where no place can be
+// ParseJson gives the document's root node, or an error that is "<what> at byte <offset>"
+// ("unclosed string", "trailing comma", "unexpected end of text", "too deeply nested", ...),
+// "empty text" for an empty or all-white-space text, or, in the rare case where no place can be
 // named, the parser's own message alone. Nesting deeper than 256 arrays/objects is refused.
-struct JsonParseResult {
-  JsonNode root;      // absent when parsing failed or the text was empty
-  std::string error;  // empty on success: e.g. "unclosed string at byte 17"
-  std::size_t errorOffset = 0;
-  bool ok() const { return error.empty() && !root.IsAbsent(); }
-};
-
-// An empty or all-white-space text gives an absent root with the error "empty text".
-JsonParseResult ParseJson(std::string_view text);
+// A reader that treats a malformed document as an empty one takes `ParseJson(text).ValueOr({})`:
+// an absent root, which reads as nothing.
+Result<JsonNode> ParseJson(std::string_view text);
 
 // The members of an object worth building, each with what to build of its own value: null for
 // all of it, else the members to build of that object (or, for an array, of each of its
@@ -136,6 +133,6 @@ struct JsonKeep {
 };
 // ParseJson building only what `keep` names below the root object or array. The whole text is
 // still checked, and a malformed one gives the same error as ParseJson.
-JsonParseResult ParseJson(std::string_view text, const JsonKeep& keep);
+Result<JsonNode> ParseJson(std::string_view text, const JsonKeep& keep);
 
 }  // namespace quorrel

@@ -44,6 +44,7 @@ class [[nodiscard]] Result {
   T& value() & { return *Check(std::get_if<0>(&value_)); }
   T&& value() && { return std::move(*Check(std::get_if<0>(&value_))); }
   T ValueOr(T fallback) const& { return ok() ? value() : std::move(fallback); }
+  T ValueOr(T fallback) && { return ok() ? std::move(value()) : std::move(fallback); }
 
   // Empty for a success.
   const std::string& error() const {

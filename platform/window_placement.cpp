@@ -39,9 +39,9 @@ std::string WindowPlacementJson(const WindowPlacement& placement) {
 }
 
 std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text) {
-  const JsonParseResult parsed = ParseJson(text);
-  if (!parsed.ok() || !parsed.root.IsObject()) return std::nullopt;
-  const JsonNode& root = parsed.root;
+  const Result<JsonNode> parsed = ParseJson(text);
+  if (!parsed.ok() || !parsed.value().IsObject()) return std::nullopt;
+  const JsonNode& root = parsed.value();
   const std::optional<int> width = Coordinate(root["width"]);
   const std::optional<int> height = Coordinate(root["height"]);
   if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;

@@ -179,16 +179,16 @@ void LevelData::ParseLevelFile() {
   ReadParsedLevelFile(ParseJson(LevelFileText(), LevelFileMembers()));
 }
 
-void LevelData::ReadParsedLevelFile(const JsonParseResult& parsed) {
+void LevelData::ReadParsedLevelFile(const Result<JsonNode>& parsed) {
   if (isLevelFileParsed_) return;
   isLevelFileParsed_ = true;
-  if (parsed.root.IsAbsent()) {
+  if (!parsed.ok()) {
     parseError_ = !readError_.empty()      ? readError_
                   : levelFileText_.empty() ? std::string("empty level text")
-                                           : "malformed JSON: " + parsed.error;
+                                           : "malformed JSON: " + parsed.error();
     return;
   }
-  const JsonNode& root = parsed.root;
+  const JsonNode& root = parsed.value();
   if (!root.IsObject()) {
     parseError_ = "the level text is not a JSON object";
     return;

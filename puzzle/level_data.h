@@ -61,7 +61,7 @@ class LevelData {
   void ParseLevelFile();
   // Reads the level from its file's text parsed already (one parse serves a caller's own checks
   // too); the level then counts as parsed.
-  void ReadParsedLevelFile(const JsonParseResult& parsed);
+  void ReadParsedLevelFile(const Result<JsonNode>& parsed);
 
   bool isLevelFileParsed() const { return isLevelFileParsed_; }
   bool hasLevelFile() const { return levelFile_ != nullptr; }

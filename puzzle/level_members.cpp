@@ -16,7 +16,7 @@ std::vector<LevelMemberNote> UnknownLevelMembers(LevelData& level) {
   // The names alone: the level's members and each piece's, none of their values.
   static const JsonKeep namesOnly;
   static const JsonKeep pieceNames{{{"polygons", &namesOnly}}};
-  const JsonParseResult parsed = ParseJson(level.LevelFileText(), pieceNames);
+  const JsonNode parsed = ParseJson(level.LevelFileText(), pieceNames).ValueOr({});
   std::vector<LevelMemberNote> notes;
   auto look = [&notes](const JsonNode& object, const std::vector<std::string>& known,
                        std::int32_t piece, const char* what) {
@@ -28,8 +28,8 @@ std::vector<LevelMemberNote> UnknownLevelMembers(LevelData& level) {
       notes.push_back({piece, std::move(text)});
     }
   };
-  look(parsed.root, {"timestamp", "grid_size", "polygons"}, -1, "a level");
-  const auto& pieces = parsed.root["polygons"].Elements();
+  look(parsed, {"timestamp", "grid_size", "polygons"}, -1, "a level");
+  const auto& pieces = parsed["polygons"].Elements();
   for (std::size_t i = 0; i < pieces.size(); ++i)
     look(pieces[i], {"bounds", "triangle_points"}, static_cast<std::int32_t>(i), "a piece");
   return notes;

@@ -54,9 +54,9 @@ Checked<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
   if (body.size() > kMaxUserBodyBytes)
     return Refuse<DocumentFields>(
         413, Format("a user document is at most {0} bytes", kMaxUserBodyBytes));
-  const JsonParseResult parsed = ParseJson(body);
-  if (!parsed.ok()) return Refuse<DocumentFields>(400, "the body is not JSON: " + parsed.error);
-  const JsonNode& root = parsed.root;
+  const Result<JsonNode> parsed = ParseJson(body);
+  if (!parsed.ok()) return Refuse<DocumentFields>(400, "the body is not JSON: " + parsed.error());
+  const JsonNode& root = parsed.value();
   if (!root.IsObject()) return Refuse<DocumentFields>(422, "the body must be a JSON object");
   if (std::string repeated = CheckNoRepeatedMember(root); !repeated.empty())
     return Refuse<DocumentFields>(422, repeated);
@@ -89,9 +89,9 @@ Checked<std::vector<Event>> CheckEventBatch(std::string_view body) {
   using Batch = std::vector<Event>;
   if (body.size() > kMaxEventBatchBytes)
     return Refuse<Batch>(413, Format("an event batch is at most {0} bytes", kMaxEventBatchBytes));
-  const JsonParseResult parsed = ParseJson(body);
-  if (!parsed.ok()) return Refuse<Batch>(400, "the body is not JSON: " + parsed.error);
-  const JsonNode& root = parsed.root;
+  const Result<JsonNode> parsed = ParseJson(body);
+  if (!parsed.ok()) return Refuse<Batch>(400, "the body is not JSON: " + parsed.error());
+  const JsonNode& root = parsed.value();
   if (!root.IsObject()) return Refuse<Batch>(422, "the body must be a JSON object");
   if (std::string repeated = CheckNoRepeatedMember(root); !repeated.empty())
     return Refuse<Batch>(422, repeated);
@@ -148,8 +148,8 @@ Checked<std::vector<Event>> CheckEventBatch(std::string_view body) {
     if (name == taken.fields.end() || name->second.kind() != DocumentValue::Kind::Text ||
         name->second.text().empty() || name->second.text().size() > 64)
       return Refuse<Batch>(422, Format("event {0}: name is text of 1 to 64 bytes", number));
-    if (std::string why = CheckDocumentFields(taken.fields); !why.empty())
-      return Refuse<Batch>(422, Format("event {0}: ", number) + why);
+    if (const Result<void> storable = CheckDocumentFields(taken.fields); !storable)
+      return Refuse<Batch>(422, Format("event {0}: ", number) + storable.error());
     if (!ids.insert(taken.id).second) continue;  // the same event twice in a batch: once
     batch.push_back(std::move(taken));
   }

@@ -59,14 +59,13 @@ std::string StoreKind(const std::string& address) {
 std::int64_t CountCatalogueLevels(const std::string& contentFolder) {
   const Result<std::string> game = resources::ReadText(contentFolder, "game.json", 4 << 20);
   if (!game) return 0;
-  const JsonParseResult settings = ParseJson(game.value());
-  const std::string indexName = settings.root["levels_index"].AsText();
+  const std::string indexName = ParseJson(game.value()).ValueOr({})["levels_index"].AsText();
   if (indexName.empty()) return 0;
   const Result<std::string> index = resources::ReadText(contentFolder, indexName, 4 << 20);
   if (!index) return 0;
-  const JsonParseResult packs = ParseJson(index.value());
+  const JsonNode packs = ParseJson(index.value()).ValueOr({});
   std::int64_t levels = 0;
-  for (const JsonNode& pack : packs.root["packs"].Elements())
+  for (const JsonNode& pack : packs["packs"].Elements())
     levels += static_cast<std::int64_t>(pack["files"].Count());
   return levels;
 }

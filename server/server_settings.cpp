@@ -102,10 +102,10 @@ const std::map<std::string, Apply, std::less<>>& Members() {
 }  // namespace
 
 Result<void> ApplySettingsFile(ServerSettings& settings, std::string_view jsonText) {
-  const JsonParseResult parsed = ParseJson(jsonText);
-  if (!parsed.ok()) return Error{"the settings are not JSON: " + parsed.error};
-  if (!parsed.root.IsObject()) return Error{"the settings must be a JSON object"};
-  for (const auto& [name, value] : parsed.root.Members()) {
+  const Result<JsonNode> parsed = ParseJson(jsonText);
+  if (!parsed.ok()) return Error{"the settings are not JSON: " + parsed.error()};
+  if (!parsed.value().IsObject()) return Error{"the settings must be a JSON object"};
+  for (const auto& [name, value] : parsed.value().Members()) {
     const auto member = Members().find(name);
     if (member == Members().end()) return Error{"unknown setting \"" + name + "\""};
     if (Result<void> applied = member->second(settings, value); !applied.ok())

@@ -43,31 +43,25 @@ struct GenerateSettings {
 };
 
 // The levels' timestamp: --timestamp, else SOURCE_DATE_EPOCH (seconds, the reproducible-builds
-// convention), else none (the time each level is made). False for a SOURCE_DATE_EPOCH that is no
-// whole number of seconds.
-bool LevelTimestamp(GenerateSettings& s, std::string& error) {
-  if (s.timestamp) return true;
+// convention), else none (the time each level is made). An error for a SOURCE_DATE_EPOCH that is
+// no whole number of seconds.
+Result<void> LevelTimestamp(GenerateSettings& s) {
+  if (s.timestamp) return {};
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  if (epoch == nullptr || *epoch == '\0') return true;
+  if (epoch == nullptr || *epoch == '\0') return {};
   const std::optional<std::uint64_t> seconds = ParseSeed(epoch);
-  if (!seconds || *seconds > std::numeric_limits<std::uint64_t>::max() / 1000) {
-    error = Format("SOURCE_DATE_EPOCH \"{0}\" is not a whole number of seconds", epoch);
-    return false;
-  }
+  if (!seconds || *seconds > std::numeric_limits<std::uint64_t>::max() / 1000)
+    return Error{Format("SOURCE_DATE_EPOCH \"{0}\" is not a whole number of seconds", epoch)};
   s.timestamp = *seconds * 1000;
-  return true;
+  return {};
 }
 
-bool FolderIsWritable(const std::string& folder, std::string& error) {
+Result<void> FolderIsWritable(const std::string& folder) {
   const std::string probe = files::JoinPath(folder, ".quorrel-levels-write-test");
-  Result<void> written = files::CreateFolders(folder);
-  if (written) written = files::WriteTextUnsynced(probe, "");
-  if (!written) {
-    error = written.error();
-    return false;
-  }
+  QUORREL_TRY(files::CreateFolders(folder));
+  QUORREL_TRY(files::WriteTextUnsynced(probe, ""));
   files::Remove(probe);
-  return true;
+  return {};
 }
 
 RunPlan PlanRun(const GenerateSettings& s, std::uint64_t seed) {
@@ -91,13 +85,12 @@ RunPlan PlanRun(const GenerateSettings& s, std::uint64_t seed) {
 
 // The runs recorded in the folder's manifest, each with the names its jobs wrote, in order. The
 // manifest is checked whole before this, so every setting is inside the command line's limits.
-bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string& error) {
-  std::vector<ManifestEntry> entries;
-  if (!ReadManifest(out, entries, &error)) return false;
-  if (entries.empty()) {
-    error = "no manifest.json with files in " + out;
-    return false;
-  }
+Result<std::vector<RunPlan>> PlanRemake(const std::string& out) {
+  Result<std::vector<ManifestEntry>> read = ReadManifest(out);
+  if (!read) return Error{read.error()};
+  const std::vector<ManifestEntry>& entries = read.value();
+  if (entries.empty()) return Error{"no manifest.json with files in " + out};
+  std::vector<RunPlan> plans;
   using Key =
       std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int, std::string>;
   std::vector<Key> order;
@@ -125,9 +118,8 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
                 [](const LevelPlan& a, const LevelPlan& b) { return a.level < b.level; });
       for (std::size_t k = 1; k < plan.levels.size(); ++k) {
         if (plan.levels[k].level == plan.levels[k - 1].level) {
-          error = Format("the manifest names level {0} of seed {1} twice", plan.levels[k].level,
-                         plan.seed);
-          return false;
+          return Error{Format("the manifest names level {0} of seed {1} twice",
+                              plan.levels[k].level, plan.seed)};
         }
       }
       plans.push_back(std::move(plan));
@@ -138,9 +130,8 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
       int expected = 0;
       for (const auto& [index, name] : byIndex) {
         if (index != expected++) {
-          error = Format("the manifest misses level {0} of job {1} of seed {2}", expected - 1, job,
-                         plan.seed);
-          return false;
+          return Error{Format("the manifest misses level {0} of job {1} of seed {2}", expected - 1,
+                              job, plan.seed)};
         }
         jobPlan.names.push_back(name);
       }
@@ -148,20 +139,19 @@ bool PlanRemake(const std::string& out, std::vector<RunPlan>& plans, std::string
     }
     plans.push_back(std::move(plan));
   }
-  return true;
+  return plans;
 }
 
 // The runs of the folder's manifest that did not write all their levels (an interrupted run, a
 // job that gave up), each with the levels still missing under the first free names. Only runs of
 // level streams resume: each level's stream is the seed's and its place in the run, so a level
 // made now is the one the interrupted run would have made.
-bool PlanResume(const std::string& out, std::vector<RunPlan>& plans, std::string& error) {
-  std::vector<ManifestEntry> entries;
-  if (!ReadManifest(out, entries, &error)) return false;
-  if (entries.empty()) {
-    error = "no manifest.json with files in " + out + " to resume";
-    return false;
-  }
+Result<std::vector<RunPlan>> PlanResume(const std::string& out) {
+  Result<std::vector<ManifestEntry>> read = ReadManifest(out);
+  if (!read) return Error{read.error()};
+  const std::vector<ManifestEntry>& entries = read.value();
+  if (entries.empty()) return Error{"no manifest.json with files in " + out + " to resume"};
+  std::vector<RunPlan> plans;
   using Key =
       std::tuple<std::uint64_t, int, int, int, int, std::string, int, bool, int, std::string>;
   std::vector<Key> order;
@@ -189,11 +179,10 @@ bool PlanResume(const std::string& out, std::vector<RunPlan>& plans, std::string
     const int levels = plan.settings.levels;
     if (static_cast<int>(done.size()) >= levels) continue;
     if (plan.settings.generatorVersion < kLevelStreamsVersion) {
-      error = Format(
-          "the run of seed {0} was made by an older generate, whose levels depend on "
-          "its jobs; it cannot be resumed (make it again with --remake)",
-          plan.seed);
-      return false;
+      return Error{
+          Format("the run of seed {0} was made by an older generate, whose levels depend on "
+                 "its jobs; it cannot be resumed (make it again with --remake)",
+                 plan.seed)};
     }
     const auto names = PuzzleCreatorWorker::PlanFilenames(plan.settings.prefix, out, false,
                                                           levels - static_cast<int>(done.size()));
@@ -202,7 +191,7 @@ bool PlanResume(const std::string& out, std::vector<RunPlan>& plans, std::string
       if (done.count(level) == 0) plan.levels.push_back({level, names[next++]});
     plans.push_back(std::move(plan));
   }
-  return true;
+  return plans;
 }
 
 // A new run with a seed the folder's manifest already used makes the same levels again.
@@ -245,9 +234,8 @@ int GenerateUsage(const std::string& problem) {
 
 int RunGenerate(GenerateSettings s) {
   const auto started = std::chrono::steady_clock::now();
-  std::string error;
   if (s.out.empty()) return GenerateUsage("--out must name a folder");
-  if (!LevelTimestamp(s, error)) return GenerateUsage(error);
+  if (Result<void> stamped = LevelTimestamp(s); !stamped) return GenerateUsage(stamped.error());
   if (!s.remake && !s.resume) {
     const SettingNames names{"--levels", "--jobs", "--min-shapes", "--max-shapes", "--prefix"};
     if (auto problem = SettingsProblem(s.run, names)) return GenerateUsage(*problem);
@@ -272,20 +260,26 @@ int RunGenerate(GenerateSettings s) {
   std::vector<RunPlan> plans;
   std::vector<ManifestEntry> earlier;
   if (s.remake) {
-    if (!PlanRemake(s.out, plans, error)) return GenerateUsage(error);
+    Result<std::vector<RunPlan>> planned = PlanRemake(s.out);
+    if (!planned) return GenerateUsage(planned.error());
+    plans = std::move(planned).value();
     s.overwrite = true;
   } else if (s.resume) {
-    if (!PlanResume(s.out, plans, error)) return GenerateUsage(error);
+    Result<std::vector<RunPlan>> planned = PlanResume(s.out);
+    if (!planned) return GenerateUsage(planned.error());
+    plans = std::move(planned).value();
     if (plans.empty()) {
       std::cout << "nothing to resume: every run of " << s.out << "/manifest.json wrote all its "
                 << "levels\n";
       return kExitOk;
     }
-  } else if (!ReadManifest(s.out, earlier, &error)) {
-    return GenerateUsage(error);  // the run would end unable to record its levels
+  } else {
+    Result<std::vector<ManifestEntry>> read = ReadManifest(s.out);
+    if (!read) return GenerateUsage(read.error());  // the run would end unable to record its levels
+    earlier = std::move(read).value();
   }
-  if (!FolderIsWritable(s.out, error))
-    return GenerateUsage("cannot write into " + s.out + ": " + error);
+  if (Result<void> writable = FolderIsWritable(s.out); !writable)
+    return GenerateUsage("cannot write into " + s.out + ": " + writable.error());
   if (!fromManifest) {
     const std::uint64_t seed =
         s.seed ? *s.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
@@ -320,8 +314,8 @@ int RunGenerate(GenerateSettings s) {
     // The manifest names only files that a crash can no longer take away.
     if (Result<void> synced = files::SyncBatch(s.out); !synced) {
       jobErrors.push_back("cannot make the levels durable: " + synced.error());
-    } else if (!UpdateManifest(s.out, result.written, &error)) {
-      jobErrors.push_back("cannot write the manifest: " + error);
+    } else if (Result<void> recorded = UpdateManifest(s.out, result.written); !recorded) {
+      jobErrors.push_back("cannot write the manifest: " + recorded.error());
     }
   }
   const double seconds =

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/files.h"
@@ -42,7 +43,7 @@ JsonValue ToJson(const ManifestEntry& e) {
   return m;
 }
 
-// Reads one entry, naming the first member that is missing or wrong.
+// Reads one entry's members, naming the first that is missing or wrong.
 class EntryReader {
  public:
   EntryReader(const JsonNode& node, std::size_t index)
@@ -50,37 +51,36 @@ class EntryReader {
 
   std::string Name(const char* member) const { return where_ + "." + member; }
 
-  bool Text(const char* member, std::string& out, std::string& error) const {
+  Result<void> Text(const char* member, std::string& out) const {
     const JsonNode& value = node_[member];
-    if (!value.IsString()) return Wrong(member, "text", error);
+    if (!value.IsString()) return Wrong(member, "text");
     out = value.AsText();
-    return true;
+    return {};
   }
 
-  bool Whole(const char* member, int& out, std::string& error) const {
+  Result<void> Whole(const char* member, int& out) const {
     const JsonNode& value = node_[member];
     const std::int64_t whole = value.AsLong();
     if (!value.IsInteger() || whole < 0 || whole > std::numeric_limits<int>::max()) {
-      return Wrong(member, "a whole number from 0 to 2147483647", error);
+      return Wrong(member, "a whole number from 0 to 2147483647");
     }
     out = static_cast<int>(whole);
-    return true;
+    return {};
   }
 
   // A number, or its digits as text (large seeds written by other tools).
-  bool Seed(std::uint64_t& out, std::string& error) const {
+  Result<void> Seed(std::uint64_t& out) const {
     const JsonNode& value = node_["seed"];
     std::optional<std::uint64_t> seed;
     if (value.IsInteger() || value.IsString()) seed = ParseSeed(value.AsText());
-    if (!seed) return Wrong("seed", SeedLimitsText(), error);
+    if (!seed) return Wrong("seed", SeedLimitsText());
     out = *seed;
-    return true;
+    return {};
   }
 
  private:
-  bool Wrong(const char* member, const std::string& what, std::string& error) const {
-    error = Format("{0} must be {1}", Name(member), what);
-    return false;
+  Error Wrong(const char* member, const std::string& what) const {
+    return Error{Format("{0} must be {1}", Name(member), what)};
   }
 
   const JsonNode& node_;
@@ -89,116 +89,103 @@ class EntryReader {
 
 // Everything generate --remake relies on: a plain file name other than the manifest's, settings
 // inside the command line's own limits, and a job and position that the run can have.
-bool ReadEntry(const JsonNode& node, std::size_t index, ManifestEntry& e, std::string& error) {
+Result<ManifestEntry> ReadEntry(const JsonNode& node, std::size_t index) {
+  if (!node.IsObject()) return Error{Format("files[{0}] must be an object", index)};
   const EntryReader r(node, index);
-  if (!node.IsObject()) {
-    error = Format("files[{0}] must be an object", index);
-    return false;
-  }
-  if (!r.Text("file", e.file, error) || !r.Seed(e.seed, error) || !r.Whole("job", e.job, error) ||
-      !r.Whole("index", e.index, error) || !r.Whole("pieces", e.pieces, error) ||
-      !r.Text("version", e.version, error) || !r.Whole("levels", e.levels, error) ||
-      !r.Whole("jobs", e.jobs, error) || !r.Whole("min_shapes", e.minShapes, error) ||
-      !r.Whole("max_shapes", e.maxShapes, error) || !r.Text("prefix", e.prefix, error)) {
-    return false;
-  }
+  ManifestEntry e;
+  QUORREL_TRY(r.Text("file", e.file));
+  QUORREL_TRY(r.Seed(e.seed));
+  QUORREL_TRY(r.Whole("job", e.job));
+  QUORREL_TRY(r.Whole("index", e.index));
+  QUORREL_TRY(r.Whole("pieces", e.pieces));
+  QUORREL_TRY(r.Text("version", e.version));
+  QUORREL_TRY(r.Whole("levels", e.levels));
+  QUORREL_TRY(r.Whole("jobs", e.jobs));
+  QUORREL_TRY(r.Whole("min_shapes", e.minShapes));
+  QUORREL_TRY(r.Whole("max_shapes", e.maxShapes));
+  QUORREL_TRY(r.Text("prefix", e.prefix));
   e.snapPasses = 1;
-  if (node.HasMember("snap_passes") && !r.Whole("snap_passes", e.snapPasses, error)) return false;
+  if (node.HasMember("snap_passes")) QUORREL_TRY(r.Whole("snap_passes", e.snapPasses));
   if (e.snapPasses < 1 || e.snapPasses > PuzzleCreator::kMaxSnapPasses) {
-    error = Format("{0} must be a whole number from 1 to {1}", r.Name("snap_passes"),
-                   PuzzleCreator::kMaxSnapPasses);
-    return false;
+    return Error{Format("{0} must be a whole number from 1 to {1}", r.Name("snap_passes"),
+                        PuzzleCreator::kMaxSnapPasses)};
   }
   e.generatorVersion = 1;
-  if (node.HasMember("generator_version") &&
-      !r.Whole("generator_version", e.generatorVersion, error)) {
-    return false;
-  }
+  if (node.HasMember("generator_version"))
+    QUORREL_TRY(r.Whole("generator_version", e.generatorVersion));
   if (e.generatorVersion < 1 || e.generatorVersion > kGeneratorVersionOfNewRuns) {
-    error = Format("{0} must be a whole number from 1 to {1}", r.Name("generator_version"),
-                   kGeneratorVersionOfNewRuns);
-    return false;
+    return Error{Format("{0} must be a whole number from 1 to {1}", r.Name("generator_version"),
+                        kGeneratorVersionOfNewRuns)};
   }
   // What the solver found is a record only: read when present, never needed to make the level.
   e.unique = node["unique"].AsBool();
   e.difficulty = node["difficulty"].AsText();
-  if (!e.difficulty.empty() && !DifficultyOf(e.difficulty)) {
-    error = Format("{0} must be easy, medium or hard", r.Name("difficulty"));
-    return false;
-  }
+  if (!e.difficulty.empty() && !DifficultyOf(e.difficulty))
+    return Error{Format("{0} must be easy, medium or hard", r.Name("difficulty"))};
   if (node["solutions"].IsInteger() && node["effort"].IsInteger()) {
     e.solutions = node["solutions"].AsLong();
     e.effort = static_cast<std::uint64_t>(node["effort"].AsLong());
     if (node["counted_to"].IsInteger()) e.countedTo = node["counted_to"].AsLong();
   }
-  if (e.file == kManifestName) {
-    error = r.Name("file") + " names the manifest itself";
-    return false;
-  }
-  if (!IsPlainName(e.file) || !e.file.ends_with(".json") || e.file.size() == 5) {
-    error = r.Name("file") + " must be a plain file name ending in .json";
-    return false;
-  }
+  if (e.file == kManifestName) return Error{r.Name("file") + " names the manifest itself"};
+  if (!IsPlainName(e.file) || !e.file.ends_with(".json") || e.file.size() == 5)
+    return Error{r.Name("file") + " must be a plain file name ending in .json"};
   const SettingNames names{r.Name("levels"), r.Name("jobs"), r.Name("min_shapes"),
                            r.Name("max_shapes"), r.Name("prefix")};
   if (auto problem = SettingsProblem(
           {e.levels, e.jobs, e.minShapes, e.maxShapes, e.prefix, e.snapPasses}, names)) {
-    error = *problem;
-    return false;
+    return Error{*problem};
   }
-  if (e.job >= e.jobs) {
-    error = Format("{0} must be below {1} ({2})", r.Name("job"), r.Name("jobs"), e.jobs);
-    return false;
-  }
+  if (e.job >= e.jobs)
+    return Error{Format("{0} must be below {1} ({2})", r.Name("job"), r.Name("jobs"), e.jobs)};
   if (e.index >= e.levels) {
-    error = Format("{0} must be below {1} ({2})", r.Name("index"), r.Name("levels"), e.levels);
-    return false;
+    return Error{
+        Format("{0} must be below {1} ({2})", r.Name("index"), r.Name("levels"), e.levels)};
   }
   if (e.pieces < e.minShapes || e.pieces > e.maxShapes) {
-    error = Format("{0} must be from {1} to {2}", r.Name("pieces"), e.minShapes, e.maxShapes);
-    return false;
+    return Error{Format("{0} must be from {1} to {2}", r.Name("pieces"), e.minShapes, e.maxShapes)};
   }
-  return true;
+  return e;
+}
+
+// The entries of a manifest's text, or the first thing wrong with it.
+Result<std::vector<ManifestEntry>> ReadEntries(std::string_view text) {
+  const Result<JsonNode> parsed = ParseJson(text);
+  if (!parsed) return Error{parsed.error()};
+  const JsonNode& list = parsed.value()["files"];
+  if (!list.IsArray()) return Error{"files must be a list"};
+  std::vector<ManifestEntry> entries;
+  std::unordered_map<std::string, std::size_t> seen;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    Result<ManifestEntry> e = ReadEntry(list[i], i);
+    if (!e) return Error{e.error()};
+    const auto [earlier, fresh] = seen.emplace(e.value().file, i);
+    if (!fresh) {
+      return Error{Format("files[{0}].file repeats files[{1}].file ({2})", i, earlier->second,
+                          e.value().file)};
+    }
+    entries.push_back(std::move(e).value());
+  }
+  return entries;
 }
 
 }  // namespace
 
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
-                  std::string* error) {
-  entries.clear();
+Result<std::vector<ManifestEntry>> ReadManifest(const std::string& folder) {
   const std::string path = ManifestPath(folder);
-  if (!files::Exists(path)) return true;
+  if (!files::Exists(path)) return std::vector<ManifestEntry>{};
   constexpr std::size_t kMaxManifestBytes = std::size_t{16} << 20;  // a line per level file
   const Result<std::string> text = files::ReadText(path, kMaxManifestBytes);
-  if (!text) {
-    if (error != nullptr) *error = text.error();
-    return false;
-  }
-  const JsonParseResult parsed = ParseJson(text.value());
-  std::string problem = parsed.error;
-  if (parsed.ok() && !parsed.root["files"].IsArray()) problem = "files must be a list";
-  const auto& list = parsed.root["files"].Elements();
-  std::unordered_map<std::string, std::size_t> seen;
-  for (std::size_t i = 0; problem.empty() && i < list.size(); ++i) {
-    ManifestEntry e;
-    if (!ReadEntry(list[i], i, e, problem)) break;
-    const auto [earlier, fresh] = seen.emplace(e.file, i);
-    if (!fresh) {
-      problem = Format("files[{0}].file repeats files[{1}].file ({2})", i, earlier->second, e.file);
-      break;
-    }
-    entries.push_back(std::move(e));
-  }
-  if (problem.empty()) return true;
-  entries.clear();
-  if (error != nullptr) *error = path + " is not a manifest: " + problem;
-  return false;
+  if (!text) return Error{text.error()};
+  Result<std::vector<ManifestEntry>> entries = ReadEntries(text.value());
+  if (!entries) return Error{path + " is not a manifest: " + entries.error()};
+  return entries;
 }
 
-bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added,
-                    std::string* error) {
-  std::vector<ManifestEntry> entries;
-  if (!ReadManifest(folder, entries, error)) return false;
+Result<void> UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added) {
+  Result<std::vector<ManifestEntry>> read = ReadManifest(folder);
+  if (!read) return Error{read.error()};
+  std::vector<ManifestEntry> entries = std::move(read).value();
   // By file name, so each new entry replaces its old one in one look-up.
   std::unordered_map<std::string, std::size_t> at;
   at.reserve(entries.size() + added.size());
@@ -217,10 +204,7 @@ bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>&
   JsonMap document;
   document.Add("tool", "quorrel-levels generate");
   document.Add("files", std::move(list));
-  const Result<void> written =
-      files::WriteText(ManifestPath(folder), ConvertToJsonString(document) + "\n");
-  if (!written && error != nullptr) *error = written.error();
-  return written.ok();
+  return files::WriteText(ManifestPath(folder), ConvertToJsonString(document) + "\n");
 }
 
 }  // namespace quorrel::tools

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel::tools {
 
 inline constexpr const char* kManifestName = "manifest.json";
@@ -37,14 +39,12 @@ struct ManifestEntry {
   std::int64_t countedTo = 1000;
 };
 
-// Entries of DIR/manifest.json; empty when there is none. The whole file is checked before any
-// entry is handed out: false (with an error naming the member, "files[3].seed must be ...") for
-// a file that cannot be read as a manifest or holds an entry that generate could not make again
+// Entries of DIR/manifest.json; none when there is no such file. The whole file is checked
+// before any entry is handed out: an error naming the member ("files[3].seed must be ...") for a
+// file that cannot be read as a manifest or holds an entry that generate could not make again
 // within its own limits.
-bool ReadManifest(const std::string& folder, std::vector<ManifestEntry>& entries,
-                  std::string* error);
+Result<std::vector<ManifestEntry>> ReadManifest(const std::string& folder);
 // Adds the new entries, replacing older ones of the same file, and writes the file atomically.
-bool UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added,
-                    std::string* error);
+Result<void> UpdateManifest(const std::string& folder, const std::vector<ManifestEntry>& added);
 
 }  // namespace quorrel::tools

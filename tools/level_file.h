@@ -29,10 +29,8 @@ inline std::string KnownOtherFile(LevelData& level) {
   static const JsonKeep namesOnly;
   static const JsonKeep tellingMembers{
       {{"tool"}, {"files", &namesOnly}, {"packs", &namesOnly}, {"bundles", &namesOnly}}};
-  const JsonParseResult parsed = ParseJson(level.LevelFileText(), tellingMembers);
-  const JsonNode& root = parsed.root;
-  if (!parsed.ok() || !root.IsObject() || root.HasMember("polygons") || root.HasMember("grid_size"))
-    return "";
+  const JsonNode root = ParseJson(level.LevelFileText(), tellingMembers).ValueOr({});
+  if (!root.IsObject() || root.HasMember("polygons") || root.HasMember("grid_size")) return "";
   if (root["tool"].AsText() == "quorrel-levels generate" && root["files"].IsArray())
     return "the generator's manifest";
   if (root["packs"].IsArray()) return "the index of packs";

@@ -182,13 +182,13 @@ class PackMaker {
       return false;
     }
     gameJsonText_ = std::move(text).value();
-    JsonParseResult parsed = ParseJson(gameJsonText_);
-    if (!parsed.ok() || !parsed.root.IsObject()) {
+    Result<JsonNode> parsed = ParseJson(gameJsonText_);
+    if (!parsed.ok() || !parsed.value().IsObject()) {
       Usage(Format("{0} is not a JSON object{1}", InContent("game.json"),
-                   parsed.error.empty() ? "" : ": " + parsed.error));
+                   parsed.error().empty() ? "" : ": " + parsed.error()));
       return false;
     }
-    gameJson_ = std::move(parsed.root);
+    gameJson_ = std::move(parsed).value();
     indexPath_ =
         gameJson_.HasMember("levels_index") ? gameJson_["levels_index"].AsText() : kDefaultIndex;
     const JsonNode& bundles = gameJson_["bundles"];
@@ -294,13 +294,13 @@ class PackMaker {
     JsonNode index;
     if (files::Exists(InContent(indexPath_))) {
       const Result<std::string> text = files::ReadText(InContent(indexPath_), kMaxGameContentBytes);
-      JsonParseResult parsed = text ? ParseJson(text.value()) : JsonParseResult{};
+      Result<JsonNode> parsed = text ? ParseJson(text.value()) : Error{""};
       if (!parsed.ok()) {
         Usage(Format("{0} cannot be read as JSON{1}", indexPath_,
-                     parsed.error.empty() ? "" : ": " + parsed.error));
+                     parsed.error().empty() ? "" : ": " + parsed.error()));
         return std::nullopt;
       }
-      index = std::move(parsed.root);
+      index = std::move(parsed).value();
     }
     std::string files;
     for (const PackLevel& level : levels_)

@@ -131,10 +131,9 @@ int RunRender(const RenderOptions& options) {
         layout.width, layout.height, kLargestSheetSide);
     return kExitUsage;
   }
-  std::string error;
   // The PNG is written atomically: a failed run never leaves half a picture where one was.
-  if (!RenderSheet(read.entries, layout, options.output, &error)) {
-    std::cerr << options.output << ": " << error << '\n';
+  if (const Result<void> drawn = RenderSheet(read.entries, layout, options.output); !drawn) {
+    std::cerr << options.output << ": " << drawn.error() << '\n';
     return kExitUsage;
   }
   std::cout << Format("{0}: {1} of {2} levels, {3} × {4} pixels\n", options.output,

@@ -10,8 +10,8 @@
 
 namespace quorrel::tools {
 
-bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout,
-                 const std::string& path, std::string* error) {
+Result<void> RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout,
+                         const std::string& path) {
   VideoConfig config;
   config.title = "quorrel-levels render";
   config.offscreen = true;
@@ -22,29 +22,21 @@ bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layo
   config.referenceWidth = static_cast<float>(layout.width);
   config.referenceHeight = static_cast<float>(layout.height);
   Result<std::unique_ptr<Video>> made = MakeSdlVideo(config);
-  if (!made) {
-    if (error != nullptr) *error = made.error();
-    return false;
-  }
+  if (!made) return Error{made.error()};
   const std::unique_ptr<Video> video = std::move(made).value();
 
-  bool written = false;
+  Result<void> written;
   {
     // The engine and the scene go before the video: their textures belong to its renderer.
     Engine engine;
     UISystem ui(engine, &video->renderer());
     engine.RegisterScene("render", [&](Scene& scene) { BuildSheetScene(scene, entries, layout); });
-    if (!engine.LoadScene("render")) {
-      *error = "cannot build the picture's scene";
-      return false;
-    }
+    if (!engine.LoadScene("render")) return Error{"cannot build the picture's scene"};
     engine.Frame(0);  // lays out and builds every mesh
     Renderer& renderer = video->renderer();
     renderer.BeginFrame(kSheetBackground);
     ui.Draw(*engine.activeScene(), renderer);
-    const Result<void> saved = video->SaveScreenshot(path);
-    written = saved.ok();
-    if (!written && error != nullptr) *error = saved.error();
+    written = video->SaveScreenshot(path);
     renderer.EndFrame();
     engine.UnloadScene();
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
 #include "tools/render_layout.h"
 #include "tools/render_scene.h"
 
@@ -13,8 +14,9 @@ namespace quorrel::tools {
 // The largest picture side we make; past it the software renderer's surface gets unwieldy.
 inline constexpr int kLargestSheetSide = 16384;
 
-// False with the reason in `error` when the drawing could not start or the file not be written.
-bool RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout,
-                 const std::string& path, std::string* error);
+// Draws the sheet into `path`, or says why the drawing could not start or the file not be
+// written.
+Result<void> RenderSheet(const std::vector<SheetEntry>& entries, const SheetLayout& layout,
+                         const std::string& path);
 
 }  // namespace quorrel::tools

@@ -75,18 +75,18 @@ Vector2 CoinAnimationController::ToContainer(const RectTransform& object, Vector
 
 void CoinAnimationController::Play(GameObject& coinObject, int amount, CoinsArrived callback) {
   amountPerCoin = std::max(amountPerCoin, 1);
-  onCoinFinishedAnimating = std::move(callback);
-  amountOfCoinsGiven = amount;
+  onCoinFinishedAnimating_ = std::move(callback);
+  amountOfCoinsGiven_ = amount;
   PlaySound("coins_rewarded");
   const bool canFly =
       coinAnimationContainer != nullptr && animateToMarker != nullptr && coinTemplate;
   numCoins_ = canFly ? std::max(0, (amount + amountPerCoin - 1) / amountPerCoin) : 0;
-  numCoinsFinished = 0;
+  numCoinsFinished_ = 0;
   if (numCoins_ == 0) {
     // Nothing flies: the counter shows the real amount at once, and a caller waiting for the
     // last landing (the popup takes input again then) is told now rather than never.
     if (CurrencyManager::Exists()) CurrencyManager::Instance()->UpdateCurrencyText(currencyId, -1);
-    if (onCoinFinishedAnimating) onCoinFinishedAnimating(0, 0);
+    if (onCoinFinishedAnimating_) onCoinFinishedAnimating_(0, 0);
     return;
   }
   Vector2 size;
@@ -101,7 +101,7 @@ Routine CoinAnimationController::AnimateCoin(Vector2 fromPosition, Vector2 fromS
   rect.anchoredPosition = fromPosition;
   rect.sizeDelta = fromSize;
   coin.SetActive(true);
-  animatingCoins.push_back(&coin);
+  animatingCoins_.push_back(&coin);
 
   // The burst: a random direction and distance, easing out.
   Random& random = Engine::Get().random();
@@ -131,26 +131,26 @@ Routine CoinAnimationController::AnimateCoin(Vector2 fromPosition, Vector2 fromS
   WaitUntil arrived{[landed] { return *landed; }};
   co_await arrived;
 
-  std::erase(animatingCoins, &coin);
+  std::erase(animatingCoins_, &coin);
   scene().Destroy(coin);
   OnCoinArrived();
 }
 
 void CoinAnimationController::OnCoinArrived() {
-  ++numCoinsFinished;
+  ++numCoinsFinished_;
   PlaySound("coin");
-  if (onCoinFinishedAnimating) {
-    const CoinsArrived told = onCoinFinishedAnimating;
-    told(numCoinsFinished, numCoins_);
+  if (onCoinFinishedAnimating_) {
+    const CoinsArrived told = onCoinFinishedAnimating_;
+    told(numCoinsFinished_, numCoins_);
   }
   if (!CurrencyManager::Exists()) return;
   CurrencyManager& currencies = *CurrencyManager::Instance();
-  if (numCoinsFinished >= numCoins_) {
+  if (numCoinsFinished_ >= numCoins_) {
     currencies.UpdateCurrencyText(currencyId, -1);
     return;
   }
-  const int stillFlying = numCoins_ - numCoinsFinished;
-  const int perCoin = amountOfCoinsGiven / numCoins_;
+  const int stillFlying = numCoins_ - numCoinsFinished_;
+  const int perCoin = amountOfCoinsGiven_ / numCoins_;
   currencies.UpdateCurrencyText(currencyId,
                                 currencies.GetAmount(currencyId) - perCoin * stillFlying);
 }
@@ -158,11 +158,11 @@ void CoinAnimationController::OnCoinArrived() {
 void CoinAnimationController::ResetUI() {
   for (RoutineId id : routines_) StopCoroutine(id);
   routines_.clear();
-  const bool interrupted = !animatingCoins.empty();
-  for (GameObject* coin : animatingCoins) {
+  const bool interrupted = !animatingCoins_.empty();
+  for (GameObject* coin : animatingCoins_) {
     if (!coin->isDestroyed()) scene().Destroy(*coin);
   }
-  animatingCoins.clear();
+  animatingCoins_.clear();
   if (interrupted && CurrencyManager::Exists()) {
     CurrencyManager::Instance()->UpdateCurrencyText(currencyId, -1);
   }

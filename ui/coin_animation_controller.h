@@ -48,11 +48,6 @@ class CoinAnimationController : public Behaviour {
   float minExpodeForce = 60;                        // burst distance range, UI units
   float maxExpodeForce = 170;
 
-  std::vector<GameObject*> animatingCoins;
-  CoinsArrived onCoinFinishedAnimating;
-  int numCoinsFinished = 0;
-  int amountOfCoinsGiven = 0;
-
   // Flies `amount` coins from `coinObject` to the marker; `callback` may be empty.
   void Play(GameObject& coinObject, int amount, CoinsArrived callback = {});
   // Stops the flight and deletes the flying copies. When coins were still in the air the coin
@@ -61,6 +56,8 @@ class CoinAnimationController : public Behaviour {
 
   // Coins in the current flight (0 before the first).
   int NumCoinsFlying() const { return numCoins_; }
+  // The flying copies still in the air.
+  const std::vector<GameObject*>& animatingCoins() const { return animatingCoins_; }
 
  private:
   Routine AnimateCoin(Vector2 fromPosition, Vector2 fromSize);
@@ -70,6 +67,10 @@ class CoinAnimationController : public Behaviour {
 
   int numCoins_ = 0;
   std::vector<RoutineId> routines_;
+  std::vector<GameObject*> animatingCoins_;
+  CoinsArrived onCoinFinishedAnimating_;
+  int numCoinsFinished_ = 0;
+  int amountOfCoinsGiven_ = 0;
 };
 
 }  // namespace quorrel

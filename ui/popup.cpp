@@ -33,20 +33,20 @@ CanvasGroup& Popup::Group() {
 void Popup::Initialize() {
   Group().alpha = 0;
   gameObject().SetActive(false);
-  state = State::Hidden;
+  state_ = State::Hidden;
 }
 
 bool Popup::Show(const PopupData& inData, PopupClosed closed) {
-  if (state != State::Hidden) return false;
+  if (state_ != State::Hidden) return false;
   actionPending_ = false;
-  callback = std::move(closed);
-  state = State::Showing;
+  callback_ = std::move(closed);
+  state_ = State::Showing;
   gameObject().SetActive(true);
   if (FocusScope* keys = gameObject().GetComponent<FocusScope>()) {
     keys->Restart();
     keys->SetEnabled(true);
   }
-  auto shown = [this](GameObject&) { state = State::Shown; };
+  auto shown = [this](GameObject&) { state_ = State::Shown; };
   UIAnimation& fade = UIAnimation::Alpha(Group(), 0, 1, animDuration);
   fade.startOnFirstFrame = true;
   fade.loopType = UIAnimation::LoopType::None;
@@ -81,13 +81,13 @@ void Popup::StopAnimations() {
 }
 
 void Popup::Hide(bool cancelled, const PopupData& outData) {
-  if (state == State::Hidden || state == State::Hidding) return;
-  if (state == State::Showing) StopAnimations();
-  state = State::Hidding;
+  if (state_ == State::Hidden || state_ == State::Hidding) return;
+  if (state_ == State::Showing) StopAnimations();
+  state_ = State::Hidding;
   if (FocusScope* keys = gameObject().GetComponent<FocusScope>()) keys->SetEnabled(false);
   // The caller's handler runs as the closing starts; it may open another popup meanwhile.
-  if (callback) {
-    const PopupClosed told = callback;
+  if (callback_) {
+    const PopupClosed told = callback_;
     told(cancelled, outData);
   }
   UIAnimation& fade = UIAnimation::Alpha(Group(), 1, 0, animDuration);
@@ -95,7 +95,7 @@ void Popup::Hide(bool cancelled, const PopupData& outData) {
   fade.loopType = UIAnimation::LoopType::None;
   fade.startOnFirstFrame = true;
   fade.OnAnimationFinished = [this](GameObject& object) {
-    state = State::Hidden;
+    state_ = State::Hidden;
     object.SetActive(false);
   };
   fade.Play();
@@ -109,7 +109,7 @@ void Popup::OnHiding(bool /*cancelled*/) {
 void Popup::HideWithAction(const std::string& action) {
   // Once per opening: a button pressed again during the half-second wait, or while closing,
   // would count its "next_level" twice and close twice.
-  if (actionPending_ || state == State::Hidden || state == State::Hidding) return;
+  if (actionPending_ || state_ == State::Hidden || state_ == State::Hidding) return;
   actionPending_ = true;
   PopupManager* manager = PopupManager::Exists() ? PopupManager::Instance() : nullptr;
   Animator* fade = manager != nullptr ? manager->sceneFade : nullptr;

@@ -28,14 +28,13 @@ class Popup : public UiBase {
   AnimType animType = AnimType::Zoom;
   std::function<float(float)> animCurve;  // for the zoom; an overshoot when unset
   RectTransform* animContainer = nullptr;
-  State state = State::Hidden;
-  PopupClosed callback;
   std::array<int, 4> AdShowGapAmtList = {7, 4, 3, 2};
 
   // The popup's id in the manager (for messages).
   std::string popupId;
 
   bool CanAndroidBackClosePopup() const { return canAndroidBackClosePopup; }
+  State state() const { return state_; }
 
   virtual void Initialize();
   bool Show() { return Show({}, nullptr); }
@@ -64,6 +63,8 @@ class Popup : public UiBase {
   void StopAnimations();
   // An action is under way (a second press of the same button must not count twice).
   bool actionPending_ = false;
+  State state_ = State::Hidden;
+  PopupClosed callback_;  // told once, as the popup hides
 };
 
 // The curve of the zoom: past 1 a little, then back (ease-out-back).

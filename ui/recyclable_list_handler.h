@@ -115,7 +115,7 @@ class RecyclableListHandler {
 
   const std::vector<TData*>& dataObjects() const { return data_; }
   std::size_t BoundCount() const { return bound_.size(); }
-  std::size_t RowsMade() const { return pool_->poolObjects.size(); }
+  std::size_t RowsMade() const { return pool_->poolObjects().size(); }
   // The row bound to a slot, or null.
   TItem* ItemAt(int slot) const {
     for (const Bound& b : bound_) {

@@ -38,14 +38,14 @@ void DailyRewards::Start() {
 
 void DailyRewards::Initialize() {
   Prefs& prefs = Engine::Get().prefs();
-  nextRewardIndex = prefs.GetInt(kNextRewardIndexKey, 0);
-  if (nextRewardIndex != 0 &&
-      (nextRewardIndex < 0 || nextRewardIndex >= rewardsDB.rewardsCount())) {
+  nextRewardIndex_ = prefs.GetInt(kNextRewardIndexKey, 0);
+  if (nextRewardIndex_ != 0 &&
+      (nextRewardIndex_ < 0 || nextRewardIndex_ >= rewardsDB.rewardsCount())) {
     log::Warning(
         Format("[DailyRewards] The stored reward index {0} is not below the {1} rewards; starting "
                "again from the first",
-               nextRewardIndex, rewardsDB.rewardsCount()));
-    nextRewardIndex = 0;
+               nextRewardIndex_, rewardsDB.rewardsCount()));
+    nextRewardIndex_ = 0;
     prefs.SetInt(kNextRewardIndexKey, 0);
   }
   // A new installation waits the full delay before its first reward.
@@ -54,7 +54,7 @@ void DailyRewards::Initialize() {
 
 Routine DailyRewards::CheckForReward() {
   for (;;) {
-    if (!isRewardReady) CheckOnce();
+    if (!isRewardReady_) CheckOnce();
     co_await WaitForSeconds{checkForRewardDelay};
   }
 }
@@ -82,7 +82,7 @@ void DailyRewards::CheckOnce() {
 }
 
 double DailyRewards::SecondsUntilDue() const {
-  if (isRewardReady) return 0;
+  if (isRewardReady_) return 0;
   const LocalDateTime now = localNow();
   const std::string stored = Engine::Get().prefs().GetString(kRewardClaimDatetimeKey);
   const std::optional<LocalDateTime> last = stored.empty() ? now : ReadClaimTime(stored);
@@ -91,31 +91,31 @@ double DailyRewards::SecondsUntilDue() const {
 }
 
 void DailyRewards::ActivateReward() {
-  isRewardReady = true;
+  isRewardReady_ = true;
   if (btnGlow != nullptr) btnGlow->SetActive(true);
   if (rewardBtn != nullptr) rewardBtn->SetInteractable(true);
 }
 
 void DailyRewards::DesactivateReward() {
-  isRewardReady = false;
+  isRewardReady_ = false;
   log::Info(kDeactivateRewardLog);
   if (btnGlow != nullptr) btnGlow->SetActive(false);
   if (rewardBtn != nullptr) rewardBtn->SetInteractable(false);
 }
 
 void DailyRewards::OnClaimButtonClick() {
-  isRewardReady = false;
-  const bool hasReward = nextRewardIndex >= 0 && nextRewardIndex < rewardsDB.rewardsCount();
+  isRewardReady_ = false;
+  const bool hasReward = nextRewardIndex_ >= 0 && nextRewardIndex_ < rewardsDB.rewardsCount();
   const std::optional<Reward> given =
-      hasReward ? std::optional<Reward>(rewardsDB.GetReward(nextRewardIndex)) : std::nullopt;
+      hasReward ? std::optional<Reward>(rewardsDB.GetReward(nextRewardIndex_)) : std::nullopt;
   if (given) Give(*given);
 
   Prefs& prefs = Engine::Get().prefs();
-  ++nextRewardIndex;
-  if (nextRewardIndex < rewardsDB.rewardsCount()) {
-    prefs.SetInt(kNextRewardIndexKey, nextRewardIndex);
+  ++nextRewardIndex_;
+  if (nextRewardIndex_ < rewardsDB.rewardsCount()) {
+    prefs.SetInt(kNextRewardIndexKey, nextRewardIndex_);
   } else {
-    nextRewardIndex = 0;
+    nextRewardIndex_ = 0;
     prefs.SetInt(kNextRewardIndexKey, 0);
   }
   StoreNow(localNow());

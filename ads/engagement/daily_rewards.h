@@ -39,8 +39,6 @@ class DailyRewards : public Behaviour {
   RewardsDatabase rewardsDB;
   double nextRewardDelay = 23.0;     // hours between claims
   float checkForRewardDelay = 5.0f;  // seconds of game time between two checks
-  std::int32_t nextRewardIndex = 0;
-  bool isRewardReady = false;
 
   // The local clock; tests put their own in.
   std::function<LocalDateTime()> localNow = CurrentLocalDateTime;
@@ -58,12 +56,18 @@ class DailyRewards : public Behaviour {
   // Seconds from now until the next reward is due, by the stored claim time and the local clock;
   // 0 once it is due (or when the stored time cannot be read: the next check settles that).
   double SecondsUntilDue() const;
+  // The reward the next claim gives, and whether it can be claimed now.
+  std::int32_t nextRewardIndex() const { return nextRewardIndex_; }
+  bool isRewardReady() const { return isRewardReady_; }
 
  private:
   Routine CheckForReward();
   void CheckOnce();
   void Give(const Reward& reward);
   bool FliesCoins(const Reward& reward) const;
+
+  std::int32_t nextRewardIndex_ = 0;
+  bool isRewardReady_ = false;
 };
 
 }  // namespace DailyRewardSystem

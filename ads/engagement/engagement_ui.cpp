@@ -61,7 +61,7 @@ class SubmitFollowsPick : public Behaviour {
   RateUsManager* manager = nullptr;
   Button* submit = nullptr;
   void Update() override {
-    if (manager != nullptr && submit != nullptr) submit->SetInteractable(manager->isStarSelected);
+    if (manager != nullptr && submit != nullptr) submit->SetInteractable(manager->isStarSelected());
   }
 };
 
@@ -119,7 +119,7 @@ class DailyRewardPopup : public Popup {
   CoinAnimationController* coinAnimationController = nullptr;
   std::int32_t coinsToFly = 0;
 
-  bool Open() const { return state == State::Shown || state == State::Showing; }
+  bool Open() const { return state() == State::Shown || state() == State::Showing; }
   void OnHiding(bool cancelled) override {
     Popup::OnHiding(cancelled);
     const std::int32_t coins = std::exchange(coinsToFly, 0);

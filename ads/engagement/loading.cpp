@@ -6,10 +6,10 @@
 namespace quorrel {
 
 void Loading::Start() {
-  LoadTime =
+  loadTime_ =
       static_cast<float>(Engine::Get().random().Range(kShortestSeconds, kLongestSeconds + 1));
   if (_loading != nullptr) _loading->SetProgress(0);
-  Invoke([this] { LoadScene(); }, LoadTime);
+  Invoke([this] { LoadScene(); }, loadTime_);
 }
 
 void Loading::Update() {
@@ -18,13 +18,13 @@ void Loading::Update() {
     _loading->SetProgress(1);
     return;
   }
-  _lesstime += Engine::Get().clock().deltaTime();
-  _fAmout = _lesstime / LoadTime;
-  if (_fAmout >= lfill) {
-    _loading->SetProgress(_fAmout);
-    lfill += kFillStep;
+  lesstime_ += Engine::Get().clock().deltaTime();
+  fAmout_ = lesstime_ / loadTime_;
+  if (fAmout_ >= lfill_) {
+    _loading->SetProgress(fAmout_);
+    lfill_ += kFillStep;
   }
-  Engine::Get().WakeWithinGameSeconds(lfill * LoadTime - _lesstime);  // the next jump
+  Engine::Get().WakeWithinGameSeconds(lfill_ * loadTime_ - lesstime_);  // the next jump
 }
 
 void Loading::LoadScene() {

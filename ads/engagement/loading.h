@@ -19,14 +19,19 @@ class Loading : public Behaviour {
 
   std::string nextSceneName;        // nothing is loaded when empty
   ProgressBar* _loading = nullptr;  // the bar; its progress is the fill amount
-  float LoadTime = 0;               // seconds, chosen at start
-  float _lesstime = 0;              // seconds elapsed
-  float _fAmout = 0;                // elapsed fraction
-  float lfill = kFillStep;          // the fraction the bar must reach before it is redrawn
 
   void Start() override;
   void Update() override;
   void LoadScene();
+
+  // The seconds the bar takes, chosen at start.
+  float LoadTime() const { return loadTime_; }
+
+ private:
+  float loadTime_ = 0;
+  float lesstime_ = 0;       // seconds elapsed
+  float fAmout_ = 0;         // elapsed fraction
+  float lfill_ = kFillStep;  // the fraction the bar must reach before it is redrawn
 };
 
 }  // namespace quorrel

@@ -15,7 +15,7 @@ void RateUsManager::StarRated(int idx) {
   for (GameObject* star : stars) {
     if (star != nullptr) star->SetActive(false);
   }
-  isStarSelected = true;
+  isStarSelected_ = true;
   // An earlier animation keeps running: its stars may still appear after this pick.
   StartCoroutine(LightStars(idx));
 }
@@ -30,7 +30,7 @@ Routine RateUsManager::LightStars(int idx) {
 }
 
 void RateUsManager::OpenStoreURl() {
-  if (!isStarSelected) return;
+  if (!isStarSelected_) return;
   if (storePageAddress.empty()) {
     log::Warning("[RateUsManager] No store page address is set");
   }
@@ -42,7 +42,7 @@ void RateUsManager::OpenStoreURl() {
 
 void RateUsManager::CloseRatePopup() {
   gameObject().SetActive(false);
-  isStarSelected = false;
+  isStarSelected_ = false;
   Engine::Get().prefs().SetInt(Popup::kRateUsCounterKey, 0);
 }
 

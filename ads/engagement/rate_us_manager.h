@@ -19,7 +19,6 @@ class RateUsManager : public Behaviour {
 
   // The lit-star images in star order: star k is element k - 1.
   std::vector<GameObject*> stars;
-  bool isStarSelected = false;
   // The store's app-details address ending in "id="; the package identifier is appended.
   std::string storePageAddress;
 
@@ -31,8 +30,11 @@ class RateUsManager : public Behaviour {
   void CloseRatePopup();
 
   std::string StorePageUrl() const;
+  // A rating was picked (Submit opens the store only then).
+  bool isStarSelected() const { return isStarSelected_; }
 
  private:
+  bool isStarSelected_ = false;
   Routine LightStars(int idx);
 };
 

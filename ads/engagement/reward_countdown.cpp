@@ -25,7 +25,7 @@ void RewardCountdown::Update() {
   if (rewards == nullptr) return;
   Engine& engine = Engine::Get();
   const double now = engine.clock().realtimeSinceStartup();
-  const bool due = rewards->isRewardReady;
+  const bool due = rewards->isRewardReady();
   if (due != wasDue_) nextLookAt_ = -1;  // a claim or a check changed the state
   wasDue_ = due;
   if (now < nextLookAt_) {

@@ -17,12 +17,12 @@ std::string ShareButton::Message() const {
 }
 
 void ShareButton::ShareText() {
-  if (isProcessing) return;
+  if (isProcessing_) return;
   StartCoroutine(ShareRoutine());
 }
 
 Routine ShareButton::ShareRoutine() {
-  isProcessing = true;
+  isProcessing_ = true;
   ShareOutcome outcome = ShareOutcome::Failed;
   if (share == nullptr) {
     log::Warning("[ShareButton] There is no way to share on this platform");
@@ -35,8 +35,8 @@ Routine ShareButton::ShareRoutine() {
     toast->Show(outcome == ShareOutcome::CopiedToClipboard ? kShareCopiedToast : kShareFailedToast);
   }
   co_await NextFrame{};
-  co_await WaitUntil{[this] { return isFocus; }};
-  isProcessing = false;
+  co_await WaitUntil{[this] { return isFocus_; }};
+  isProcessing_ = false;
 }
 
 }  // namespace quorrel

@@ -23,8 +23,6 @@ inline constexpr const char* kShareFailedToast = "The link could not be shared";
 class ShareButton : public Behaviour {
  public:
   Button* shareButton = nullptr;
-  bool isFocus = true;
-  bool isProcessing = false;
 
   Share* share = nullptr;  // the platform's share; none: nothing can be shared
   Toast* toast = nullptr;  // says what happened, when set
@@ -34,13 +32,17 @@ class ShareButton : public Behaviour {
   void Start() override;
   // The engine reports focus changes as pauses: a lost focus pauses the app.
   void OnApplicationPause(bool paused) override { OnApplicationFocus(!paused); }
-  void OnApplicationFocus(bool hasFocus) { isFocus = hasFocus; }
+  void OnApplicationFocus(bool hasFocus) { isFocus_ = hasFocus; }
 
   // Starts a share unless one is in progress.
   void ShareText();
   std::string Message() const;
+  // A share is under way.
+  bool isProcessing() const { return isProcessing_; }
 
  private:
+  bool isFocus_ = true;
+  bool isProcessing_ = false;
   Routine ShareRoutine();
 };
 

@@ -44,12 +44,12 @@ Result<HouseAdSettings> ParseHouseAdSettings(const JsonNode& section) {
 
 HouseCatalogue ParseHouseCatalogue(std::string_view text) {
   HouseCatalogue catalogue;
-  const JsonParseResult parsed = ParseJson(text);
+  const Result<JsonNode> parsed = ParseJson(text);
   if (!parsed.ok()) {
-    catalogue.problems.push_back("the catalogue is not JSON: " + parsed.error);
+    catalogue.problems.push_back("the catalogue is not JSON: " + parsed.error());
     return catalogue;
   }
-  const JsonNode& entries = parsed.root["creatives"];
+  const JsonNode& entries = parsed.value()["creatives"];
   if (!entries.IsArray()) catalogue.problems.push_back("the catalogue has no \"creatives\" list");
   for (std::size_t i = 0; i < entries.Count(); ++i) {
     const JsonNode& entry = entries[i];

@@ -29,9 +29,10 @@ constexpr float kDt = 1.0f / 60;
 // The first level of the shipped pack with 14 pieces.
 std::unique_ptr<LevelData> FourteenPieceLevel() {
   ::setenv("QUORREL_CONTENT_DIR", std::string(QUORREL_SOURCE_DIR "/content").c_str(), 1);
-  const JsonParseResult index =
-      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""));
-  for (const JsonNode& pack : index.root["packs"].Elements()) {
+  const JsonNode index =
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""))
+          .ValueOr({});
+  for (const JsonNode& pack : index["packs"].Elements()) {
     if (pack["min_shapes"].AsInt() != 14) continue;
     auto level = std::make_unique<LevelData>(
         MakeContentResource(resources::ContentFolder(),
@@ -120,7 +121,7 @@ void BM_SetupLevelWarmPool(benchmark::State& state) {
   }
   play.area->SetupLevel(*play.level, *play.save);  // the pool now holds every image it needs
   play.Frame();
-  const std::size_t images = play.area->polygonImagePool()->poolObjects.size();
+  const std::size_t images = play.area->polygonImagePool()->poolObjects().size();
   long long allocations = 0;
   std::int64_t runs = 0;
   for (auto _ : state) {
@@ -135,7 +136,7 @@ void BM_SetupLevelWarmPool(benchmark::State& state) {
   state.counters["allocations_per_setup"] =
       static_cast<double>(allocations) / static_cast<double>(runs);
   state.counters["new_piece_images"] =
-      static_cast<double>(play.area->polygonImagePool()->poolObjects.size() - images);
+      static_cast<double>(play.area->polygonImagePool()->poolObjects().size() - images);
 }
 
 BENCHMARK(BM_DragEvent)->Repetitions(5)->ReportAggregatesOnly(true);

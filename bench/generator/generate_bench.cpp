@@ -58,7 +58,7 @@ double SecondsForBatch(int jobs, Tail* tail = nullptr, int maxShapes = 8) {
   const auto jobsEnded = std::chrono::steady_clock::now();
   const bool synced = files::SyncBatch(folder).ok();
   const auto syncEnded = std::chrono::steady_clock::now();
-  const bool durable = synced && UpdateManifest(folder, result.written, nullptr);
+  const bool durable = synced && UpdateManifest(folder, result.written).ok();
   if (tail != nullptr) {
     tail->sync += std::chrono::duration<double>(syncEnded - jobsEnded).count();
     tail->manifest += Since(syncEnded);

@@ -27,21 +27,21 @@ std::string LevelText(int pieces, int triangles) {
 void BM_ParseLevel(benchmark::State& state) {
   const std::string text = LevelText(static_cast<int>(state.range(0)), 12);
   for (auto _ : state) {
-    JsonParseResult result = ParseJson(text);
-    benchmark::DoNotOptimize(result.root.Count());
+    Result<JsonNode> result = ParseJson(text);
+    benchmark::DoNotOptimize(result.value().Count());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseLevel)->Arg(4)->Arg(16)->Arg(64)->Arg(256)->Arg(1024);
 
 void BM_ToJson(benchmark::State& state) {
-  const JsonNode root = ParseJson(LevelText(16, 12)).root;
+  const JsonNode root = ParseJson(LevelText(16, 12)).value();
   for (auto _ : state) benchmark::DoNotOptimize(root.ToJson());
 }
 BENCHMARK(BM_ToJson);
 
 void BM_ReadMembers(benchmark::State& state) {
-  const JsonNode root = ParseJson(LevelText(16, 12)).root;
+  const JsonNode root = ParseJson(LevelText(16, 12)).value();
   for (auto _ : state) {
     double sum = 0;
     for (const JsonNode& polygon : root["polygons"].Elements()) {
@@ -57,7 +57,7 @@ BENCHMARK(BM_ReadMembers);
 void BM_ParseMalformed(benchmark::State& state) {
   std::string text = LevelText(16, 12);
   text.resize(text.size() - 3);  // truncated: the error is located by the second scan
-  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(text).errorOffset);
+  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(text).error().size());
 }
 BENCHMARK(BM_ParseMalformed);
 

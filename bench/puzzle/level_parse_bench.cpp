@@ -73,7 +73,7 @@ BENCHMARK(BM_LevelWithUnusedBulk)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_LevelWithUnusedBulkBuiltWhole(benchmark::State& state) {
   MeasurePeak(state, [](const std::string& text) {
     const std::string copy = text;  // as the level keeps its text
-    benchmark::DoNotOptimize(ParseJson(copy).root.Count());
+    benchmark::DoNotOptimize(ParseJson(copy).value().Count());
   });
 }
 BENCHMARK(BM_LevelWithUnusedBulkBuiltWhole)->Iterations(1)->Unit(benchmark::kMillisecond);

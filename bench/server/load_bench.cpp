@@ -167,7 +167,7 @@ void BM_CachedLeaderboard(benchmark::State& state) {
     httplib::Client client("127.0.0.1", service.port());
     for (int i = 0; i < 100; ++i) {
       const httplib::Result device = client.Post("/v1/devices", "", "application/json");
-      const std::string token = ParseJson(device ? device->body : "").root["token"].AsText();
+      const std::string token = ParseJson(device ? device->body : "").ValueOr({})["token"].AsText();
       client.Patch("/v1/me", {{"Authorization", "Bearer " + token}},
                    "{\"totalStars\":" + std::to_string(i) + "}", "application/json");
     }
@@ -190,7 +190,8 @@ void BM_PatchMe(benchmark::State& state) {
     httplib::Client client("127.0.0.1", service.port());
     for (int i = 0; i < kDevices; ++i) {
       const httplib::Result device = client.Post("/v1/devices", "", "application/json");
-      tokens.push_back("Bearer " + ParseJson(device ? device->body : "").root["token"].AsText());
+      tokens.push_back("Bearer " +
+                       ParseJson(device ? device->body : "").ValueOr({})["token"].AsText());
     }
   }
   for (auto _ : state) {

@@ -19,14 +19,14 @@ class DeviceDocumentEngine final : public DocumentEngine {
   DependencyReport CheckDependencies() override { return owner_.CheckDependencies(); }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    if (Readable(collection) || !CheckDocumentPath(collection, id).empty())
+    if (Readable(collection) || !CheckDocumentPath(collection, id).ok())
       return owner_.Read(collection, id);
     return DocumentSnapshot{std::string(id), false, {}};
   }
 
   Result<void> Write(std::string_view collection, std::string_view id,
                      const DocumentFields& fields) override {
-    if (!CheckDocumentPath(collection, id).empty() || !CheckDocumentFields(fields).empty())
+    if (!CheckDocumentPath(collection, id).ok() || !CheckDocumentFields(fields).ok())
       return owner_.Write(collection, id, fields);  // refused for its names, as everywhere
     if (!Writable(collection)) return NotAllowed(collection, id);
     if (!Readable(collection)) {
@@ -41,14 +41,14 @@ class DeviceDocumentEngine final : public DocumentEngine {
   Result<void> Update(std::string_view collection, std::string_view id,
                       const DocumentFields& fields) override {
     if (Readable(collection) && Writable(collection)) return owner_.Update(collection, id, fields);
-    if (!CheckDocumentPath(collection, id).empty() || !CheckDocumentFields(fields).empty())
+    if (!CheckDocumentPath(collection, id).ok() || !CheckDocumentFields(fields).ok())
       return owner_.Update(collection, id, fields);
     return Error{Format("no document {0} in collection {1}", id, collection)};
   }
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
                                                 std::size_t limit) override {
-    if (Readable(collection) || !CheckDocumentName("collection name", collection).empty())
+    if (Readable(collection) || !CheckDocumentName("collection name", collection).ok())
       return owner_.ReadAll(collection, limit);
     return std::vector<DocumentSnapshot>{};
   }
@@ -56,7 +56,7 @@ class DeviceDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    if (Readable(collection) || !CheckQuery(collection, field, limit).empty())
+    if (Readable(collection) || !CheckQuery(collection, field, limit).ok())
       return owner_.QueryTop(collection, field, limit);
     return std::vector<DocumentSnapshot>{};
   }

@@ -14,8 +14,7 @@ class MemoryDocumentEngine final : public DocumentEngine {
   DependencyReport CheckDependencies() override { return {DependencyStatus::Available, {}}; }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
     DocumentSnapshot snapshot{std::string(id), false, {}};
     if (const DocumentFields* found = Find(collection, id)) {
       snapshot.exists = true;
@@ -26,16 +25,14 @@ class MemoryDocumentEngine final : public DocumentEngine {
 
   Result<void> Write(std::string_view collection, std::string_view id,
                      const DocumentFields& fields) override {
-    if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckWrite(collection, id, fields));
     collections_[std::string(collection)][std::string(id)] = fields;
     return {};
   }
 
   Result<void> Update(std::string_view collection, std::string_view id,
                       const DocumentFields& fields) override {
-    if (std::string problem = CheckWrite(collection, id, fields); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckWrite(collection, id, fields));
     DocumentFields* found = Find(collection, id);
     if (found == nullptr) return Error{Format("no document {0} in collection {1}", id, collection)};
     for (const auto& [name, value] : fields) (*found)[name] = value;
@@ -44,8 +41,7 @@ class MemoryDocumentEngine final : public DocumentEngine {
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
                                                 std::size_t limit) override {
-    if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentName("collection name", collection));
     std::vector<DocumentSnapshot> documents;
     const auto found = collections_.find(collection);
     if (found != collections_.end())
@@ -59,8 +55,7 @@ class MemoryDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckQuery(collection, field, limit));
     Result<std::vector<DocumentSnapshot>> all = ReadAll(collection, kAllDocuments);
     std::vector<DocumentSnapshot> numbered;
     for (DocumentSnapshot& document : all.value())
@@ -81,8 +76,7 @@ class MemoryDocumentEngine final : public DocumentEngine {
   Result<void> Migrate() override { return {}; }
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
     const auto found = collections_.find(collection);
     if (found == collections_.end()) return false;
     const auto document = found->second.find(id);
@@ -92,10 +86,10 @@ class MemoryDocumentEngine final : public DocumentEngine {
   }
 
  private:
-  static std::string CheckWrite(std::string_view collection, std::string_view id,
-                                const DocumentFields& fields) {
-    std::string problem = CheckDocumentPath(collection, id);
-    return problem.empty() ? CheckDocumentFields(fields) : problem;
+  static Result<void> CheckWrite(std::string_view collection, std::string_view id,
+                                 const DocumentFields& fields) {
+    QUORREL_TRY(CheckDocumentPath(collection, id));
+    return CheckDocumentFields(fields);
   }
 
   DocumentFields* Find(std::string_view collection, std::string_view id) {

@@ -23,10 +23,10 @@ constexpr std::size_t kKeptCorruptCopies = 5;
 // A store this class wrote: an object of whole numbers and texts, exactly as ToJson writes it.
 // Anything else a prefs.json link leads to is another program's file, not to be written over.
 bool IsPrefsText(const std::string& text) {
-  const JsonParseResult parsed = ParseJson(text);
-  if (!parsed.ok() || !parsed.root.IsObject()) return false;
+  const Result<JsonNode> parsed = ParseJson(text);
+  if (!parsed.ok() || !parsed.value().IsObject()) return false;
   JsonMap members;
-  for (const auto& [key, value] : parsed.root.Members()) {
+  for (const auto& [key, value] : parsed.value().Members()) {
     if (value.IsInteger())
       members.Set(key, value.AsInt());
     else if (value.IsString())
@@ -142,12 +142,12 @@ class MapPrefs : public Prefs {
       KeepAside(text.error());
       return;
     }
-    const JsonParseResult parsed = ParseJson(text.value());
-    if (!parsed.ok() || !parsed.root.IsObject()) {
-      KeepAside(parsed.ok() ? std::string("not a JSON object") : parsed.error);
+    const Result<JsonNode> parsed = ParseJson(text.value());
+    if (!parsed.ok() || !parsed.value().IsObject()) {
+      KeepAside(parsed.ok() ? std::string("not a JSON object") : parsed.error());
       return;
     }
-    for (const auto& [key, value] : parsed.root.Members()) {
+    for (const auto& [key, value] : parsed.value().Members()) {
       // Values of other kinds are not ours to keep; they vanish on the next write.
       if (value.IsNumber())
         values_.insert_or_assign(key, value.AsInt());

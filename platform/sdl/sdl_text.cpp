@@ -1,7 +1,15 @@
 #include "platform/sdl/sdl_text.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace quorrel::sdl {
 
@@ -20,14 +28,29 @@ SdlText::~SdlText() {
   for (OpenFace& face : faces_) CloseAll(face.fonts);
 }
 
+SdlText::MappedFile::~MappedFile() {
+  ::munmap(data, size);
+}
+
 Result<void> SdlText::Open(FontFace face, const std::string& fontPath) {
-  std::size_t size = 0;
-  void* data = SDL_LoadFile(fontPath.c_str(), &size);
-  if (data == nullptr) return Error{"cannot open the font " + fontPath + ": " + SDL_GetError()};
-  std::vector<char> file(static_cast<char*>(data), static_cast<char*>(data) + size);
-  SDL_free(data);
-  TTF_Font* probe = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
-                                   1, kProbePoints);
+  const auto failed = [&](const char* why) {
+    return Error{"cannot open the font " + fontPath + ": " + why};
+  };
+  const int fd = ::open(fontPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed(std::strerror(errno));
+  struct stat info {};
+  void* data = MAP_FAILED;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular && info.st_size > 0 && info.st_size <= INT_MAX)
+    data = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  const int mapError = errno;
+  ::close(fd);
+  if (!regular) return failed("not a regular file");
+  if (info.st_size <= 0 || info.st_size > INT_MAX) return failed("not a font's size");
+  if (data == MAP_FAILED) return failed(std::strerror(mapError));
+  auto file = std::make_unique<MappedFile>(data, static_cast<std::size_t>(info.st_size));
+  TTF_Font* probe =
+      TTF_OpenFontRW(SDL_RWFromConstMem(file->data, static_cast<int>(file->size)), 1, kProbePoints);
   if (probe == nullptr) return Error{"cannot open the font " + fontPath + ": " + TTF_GetError()};
   OpenFace& open = Face(face);
   CloseAll(open.fonts);
@@ -45,7 +68,7 @@ TTF_Font* SdlText::FontFor(FontFace face, float lineHeight) {
   if (auto it = open.fonts.find(points); it != open.fonts.end()) return it->second;
   if (open.fonts.size() >= kMaxOpenSizes) CloseAll(open.fonts);
   TTF_Font* font = TTF_OpenFontRW(
-      SDL_RWFromConstMem(open.file.data(), static_cast<int>(open.file.size())), 1, points);
+      SDL_RWFromConstMem(open.file->data, static_cast<int>(open.file->size)), 1, points);
   if (font == nullptr) return nullptr;
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   open.fonts[points] = font;

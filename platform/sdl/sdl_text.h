@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,19 @@ class SdlText {
   SDL_Surface* Render(std::string_view text, float lineHeight, FontFace face);
 
  private:
+  // A font file mapped read-only: each size opens from it, and only what FreeType reads of it is
+  // paged in, with no copy.
+  struct MappedFile {
+    MappedFile(void* bytes, std::size_t length) : data(bytes), size(length) {}
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    void* data;
+    std::size_t size;
+  };
   struct OpenFace {
     std::string path;
-    std::vector<char> file;  // read once: each size opens from memory
+    std::unique_ptr<MappedFile> file;
     float heightPerPoint = 1;
     std::map<int, TTF_Font*> fonts;  // by point size
   };

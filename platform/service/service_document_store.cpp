@@ -52,8 +52,7 @@ std::string BodyText(const HttpResponse& response) {
 
 // The "error" of a refusal, else its status.
 std::string Refusal(const HttpResponse& response) {
-  const JsonParseResult parsed = ParseJson(BodyText(response));
-  const std::string error = parsed.root["error"].AsText();
+  const std::string error = ParseJson(BodyText(response)).ValueOr({})["error"].AsText();
   return Format("status {0}", response.status) + (error.empty() ? "" : ": " + error);
 }
 
@@ -226,8 +225,8 @@ void Core::Register() {
     registering_ = false;
     if (!got.ok()) return Failed(got.error(), nullptr);
     if (got.value().status != 201) return Failed(Refusal(got.value()), &got.value());
-    const JsonParseResult parsed = ParseJson(BodyText(got.value()));
-    Identity made{parsed.root["device_id"].AsText(), parsed.root["token"].AsText()};
+    const JsonNode parsed = ParseJson(BodyText(got.value())).ValueOr({});
+    Identity made{parsed["device_id"].AsText(), parsed["token"].AsText()};
     if (made.deviceId.empty() || made.token.empty())
       return Failed("the service's registration has no device id or token", nullptr);
     identity_ = made;
@@ -375,10 +374,10 @@ void Core::LoadIdentity() {
   // Only the player may read the token: a file that others can read is narrowed first.
   struct stat status {};
   if (stat(path.c_str(), &status) == 0 && (status.st_mode & 077) != 0) chmod(path.c_str(), 0600);
-  const JsonParseResult parsed = ParseJson(text.value());
+  const JsonNode parsed = ParseJson(text.value()).ValueOr({});
   // A token is the service's own: one kept for another address is not sent here.
-  if (parsed.root["service"].AsText() != options_.address) return;
-  identity_ = {parsed.root["device_id"].AsText(), parsed.root["token"].AsText()};
+  if (parsed["service"].AsText() != options_.address) return;
+  identity_ = {parsed["device_id"].AsText(), parsed["token"].AsText()};
 }
 
 Result<void> Core::SaveIdentity() {
@@ -419,9 +418,9 @@ void Core::Fetch(const std::string& path, std::function<std::optional<T>(const J
       .Then([this, take, fallback, reply](const Result<HttpResponse>& got) {
         --inFlight_;
         if (got.ok() && got.value().ok()) {
-          const JsonParseResult parsed = ParseJson(BodyText(got.value()));
+          const Result<JsonNode> parsed = ParseJson(BodyText(got.value()));
           if (parsed.ok()) {
-            if (std::optional<T> value = take(parsed.root)) return reply.Set(std::move(*value));
+            if (std::optional<T> value = take(parsed.value())) return reply.Set(std::move(*value));
           }
         }
         reply.Set(fallback());
@@ -618,9 +617,9 @@ class ServiceStore final : public ServiceDocumentStore {
             // The last leaderboard read, else what this machine holds.
             const Result<DocumentSnapshot> kept = core.local().Read(kCache, "leaderboard");
             if (kept.ok() && kept.value().exists) {
-              const JsonParseResult parsed = ParseJson(kept.value().Field("json").ToText());
+              const JsonNode parsed = ParseJson(kept.value().Field("json").ToText()).ValueOr({});
               if (std::optional<Snapshots> entries =
-                      LeaderboardEntries(parsed.root, core.collections().rankedField, limit))
+                      LeaderboardEntries(parsed, core.collections().rankedField, limit))
                 return std::move(*entries);
             }
             return core.local().QueryTop(collection, field, limit);
@@ -669,8 +668,8 @@ Result<std::string> ChooseServiceAddress(std::string_view setting) {
   std::string address = variable != nullptr && *variable != '\0' ? variable : std::string(setting);
   if (address.empty()) return address;
   while (address.back() == '/') address.pop_back();
-  if (std::string problem = CheckWebAddress(address); !problem.empty())
-    return Error{"the service address " + address + " cannot be used: " + problem};
+  if (const Result<void> usable = CheckWebAddress(address); !usable)
+    return Error{"the service address " + address + " cannot be used: " + usable.error()};
   const std::size_t scheme = address.find("://");
   if (address.find('/', scheme + 3) != std::string::npos || address.find('?') != std::string::npos)
     return Error{"the service address " + address + " names a path; give only http(s)://HOST:PORT"};

@@ -72,23 +72,17 @@ JsonNode Convert(simdjson::dom::element element) {
   return {};
 }
 
-JsonParseResult Failure(const std::string& what, std::size_t offset) {
-  JsonParseResult result;
-  result.error = what + " at byte " + std::to_string(offset);
-  result.errorOffset = offset;
-  return result;
+Error Failure(const std::string& what, std::size_t offset) {
+  return Error{what + " at byte " + std::to_string(offset)};
 }
 
-JsonParseResult DescribeFailure(std::string_view text, std::size_t skipped,
-                                simdjson::error_code code) {
+Error DescribeFailure(std::string_view text, std::size_t skipped, simdjson::error_code code) {
   if (auto located = json_detail::LocateJsonError(text, kMaxDepth)) {
     return Failure(located->what, located->offset + skipped);
   }
   // The strict scanner found nothing wrong: name the parser's complaint without a place.
-  JsonParseResult result;
-  result.error = code == simdjson::DEPTH_ERROR ? std::string("too deeply nested")
-                                               : std::string(simdjson::error_message(code));
-  return result;
+  return Error{code == simdjson::DEPTH_ERROR ? std::string("too deeply nested")
+                                             : std::string(simdjson::error_message(code))};
 }
 
 // Texts up to this size reuse their thread's parser; bigger ones get a parser of their own, so a
@@ -124,15 +118,13 @@ std::string_view PaddedCopy(std::string_view text, std::vector<char>& own) {
   return {buffer.data(), text.size()};
 }
 
-JsonParseResult Parse(simdjson::dom::parser& parser, std::string_view text, std::size_t skipped) {
+Result<JsonNode> Parse(simdjson::dom::parser& parser, std::string_view text, std::size_t skipped) {
   std::vector<char> own;
   const std::string_view padded = PaddedCopy(text, own);
   simdjson::dom::element root;
   const simdjson::error_code code = parser.parse(padded.data(), padded.size(), false).get(root);
   if (code != simdjson::SUCCESS) return DescribeFailure(text, skipped, code);
-  JsonParseResult result;
-  result.root = Convert(root);
-  return result;
+  return Convert(root);
 }
 
 namespace ondemand = simdjson::ondemand;
@@ -215,7 +207,7 @@ bool ConvertKept(ondemand::value value, const JsonKeep* keep, JsonNode& out) {
 
 }  // namespace
 
-JsonParseResult ParseJson(std::string_view text, const JsonKeep& keep) {
+Result<JsonNode> ParseJson(std::string_view text, const JsonKeep& keep) {
   // The on-demand iterator checks only what it reads; the strict scanner checks the rest first,
   // without building anything, so a fault anywhere is reported as ParseJson reports it.
   std::size_t skipped = 0;
@@ -233,18 +225,18 @@ JsonParseResult ParseJson(std::string_view text, const JsonKeep& keep) {
   ondemand::parser parser(std::max(body.size(), std::size_t{1}));
   ondemand::document document;
   ondemand::value root;
-  JsonParseResult result;
+  JsonNode kept;
   if (parser
           .iterate(simdjson::padded_string_view(padded.data(), padded.size(),
                                                 padded.size() + simdjson::SIMDJSON_PADDING))
           .get(document) ||
-      document.get_value().get(root) || !ConvertKept(root, &keep, result.root)) {
+      document.get_value().get(root) || !ConvertKept(root, &keep, kept)) {
     return ParseJson(text);  // cannot happen for a text the scanner passed; say what ParseJson says
   }
-  return result;
+  return kept;
 }
 
-JsonParseResult ParseJson(std::string_view text) {
+Result<JsonNode> ParseJson(std::string_view text) {
   // A UTF-8 byte-order mark is not part of the document; offsets still count it.
   std::size_t skipped = 0;
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -258,11 +250,7 @@ JsonParseResult ParseJson(std::string_view text) {
       break;
     }
   }
-  if (blank) {
-    JsonParseResult result;
-    result.error = "empty text";
-    return result;
-  }
+  if (blank) return Error{"empty text"};
 
   if (text.size() > kReusedParserLimit) {
     simdjson::dom::parser own;
@@ -270,9 +258,7 @@ JsonParseResult ParseJson(std::string_view text) {
   } else if (simdjson::dom::parser* parser = ThreadParser()) {
     return Parse(*parser, text, skipped);
   }
-  JsonParseResult result;
-  result.error = "out of memory";
-  return result;
+  return Error{"out of memory"};
 }
 
 }  // namespace quorrel

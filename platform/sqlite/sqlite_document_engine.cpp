@@ -106,23 +106,21 @@ class SqliteDocumentEngine final : public DocumentEngine {
   ~SqliteDocumentEngine() override { Close(); }
 
   DependencyReport CheckDependencies() override {
-    if (std::string error = Open(); !error.empty())
+    if (const Result<void> opened = Open(); !opened)
       return {opened_ && !locked_ ? DependencyStatus::NotSetUp : DependencyStatus::Unreachable,
-              error};
+              opened.error()};
     return {DependencyStatus::Available, {}};
   }
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
-    if (std::string error = Open(); !error.empty()) return Error{error};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
+    QUORREL_TRY(Open());
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
     DocumentSnapshot snapshot{std::string(id), false, {}};
-    bool fits = true;
-    if (std::string error = ReadDocument(collection, snapshot, fits); !error.empty())
-      return Error{error};
-    if (!fits) return Error{OversizedError(collection, id)};
+    const Result<bool> fits = ReadDocument(collection, snapshot);
+    if (!fits) return Error{fits.error()};
+    if (!fits.value()) return Error{OversizedError(collection, id)};
     return snapshot;
   }
 
@@ -138,9 +136,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
 
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
                                                 std::size_t limit) override {
-    if (std::string problem = CheckDocumentName("collection name", collection); !problem.empty())
-      return Error{problem};
-    if (std::string error = Open(); !error.empty()) return Error{error};
+    QUORREL_TRY(CheckDocumentName("collection name", collection));
+    QUORREL_TRY(Open());
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
     Statement ids(db_, "SELECT id FROM documents WHERE collection = ?1 ORDER BY id");
@@ -152,9 +149,8 @@ class SqliteDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> QueryTop(std::string_view collection,
                                                  std::string_view field,
                                                  std::size_t limit) override {
-    if (std::string problem = CheckQuery(collection, field, limit); !problem.empty())
-      return Error{problem};
-    if (std::string error = Open(); !error.empty()) return Error{error};
+    QUORREL_TRY(CheckQuery(collection, field, limit));
+    QUORREL_TRY(Open());
     Transaction read(*this, "BEGIN");
     if (!read.ok()) return Error{LastError("cannot start a read")};
     Statement top(db_, kQueryTop);
@@ -164,15 +160,11 @@ class SqliteDocumentEngine final : public DocumentEngine {
     return ReadListed(collection, top, limit);
   }
 
-  Result<void> Migrate() override {
-    if (std::string error = Open(); !error.empty()) return Error{error};
-    return Result<void>{};
-  }
+  Result<void> Migrate() override { return Open(); }
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
-    if (std::string error = Open(); !error.empty()) return Error{error};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
+    QUORREL_TRY(Open());
     Transaction write(*this, "BEGIN IMMEDIATE");
     if (!write.ok()) return Error{LastError("cannot start a write")};
     Statement remove(db_, "DELETE FROM documents WHERE collection = ?1 AND id = ?2");
@@ -187,7 +179,7 @@ class SqliteDocumentEngine final : public DocumentEngine {
 
   std::vector<std::string> QueryTopPlan() {
     std::vector<std::string> steps;
-    if (!Open().empty()) return steps;
+    if (!Open()) return steps;
     const std::string sql = std::string("EXPLAIN QUERY PLAN ") + kQueryTop;
     Statement plan(db_, sql.c_str());
     while (plan.ok() && plan.Step() == SQLITE_ROW) steps.push_back(plan.Text(3));
@@ -235,26 +227,26 @@ class SqliteDocumentEngine final : public DocumentEngine {
     ready_ = false;
   }
 
-  // Opens the file and makes sure of the tables; empty text when ready. After a failure the next
-  // call starts over. A damaged file, when the options say so, is kept aside and made afresh.
-  std::string Open() {
+  // Opens the file and makes sure of the tables. After a failure the next call starts over. A
+  // damaged file, when the options say so, is kept aside and made afresh.
+  Result<void> Open() {
     if (db_ != nullptr && ready_ && !damaged_) return {};
     if (damaged_) Close();
-    std::string error = OpenFile();
-    if (error.empty() || !damaged_ || !options_.keepDamagedAside) return error;
+    Result<void> opened = OpenFile();
+    if (opened || !damaged_ || !options_.keepDamagedAside) return opened;
     Close();
-    if (std::string failed = KeepDamagedAside(error); !failed.empty()) return failed;
+    QUORREL_TRY(KeepDamagedAside(opened.error()));
     damaged_ = false;
     return OpenFile();
   }
 
-  std::string OpenFile() {
+  Result<void> OpenFile() {
     locked_ = false;
     if (db_ == nullptr) {
       int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
       if (options_.createIfMissing) flags |= SQLITE_OPEN_CREATE;
       if (sqlite3_open_v2(options_.path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        std::string error = LastError(Format("cannot open the document store {0}", options_.path));
+        Error error{LastError(Format("cannot open the document store {0}", options_.path))};
         Close();
         return error;
       }
@@ -264,18 +256,19 @@ class SqliteDocumentEngine final : public DocumentEngine {
       sqlite3_extended_result_codes(db_, 1);
       if (!Exec("PRAGMA journal_mode = WAL") || !Exec("PRAGMA foreign_keys = ON") ||
           !Exec("PRAGMA synchronous = NORMAL")) {
-        std::string error = Locked(LastError("cannot set up the document store"));
+        Error error{Locked(LastError("cannot set up the document store"))};
         Close();
         return error;
       }
       if (options_.keepDamagedAside) {
-        if (std::string error = Locked(QuickCheck()); !error.empty()) {
+        if (const Result<void> sound = QuickCheck(); !sound) {
+          Error error{Locked(sound.error())};
           if (!damaged_) Close();  // checked again at the next open
           return error;
         }
       }
     }
-    if (std::string error = MakeTables(); !error.empty()) return Locked(error);
+    if (const Result<void> made = MakeTables(); !made) return Error{Locked(made.error())};
     ready_ = true;
     return {};
   }
@@ -288,25 +281,25 @@ class SqliteDocumentEngine final : public DocumentEngine {
   }
 
   // SQLite's own check of the file's structure (every page, without comparing indexes to their
-  // tables): empty text when sound.
-  std::string QuickCheck() {
+  // tables).
+  Result<void> QuickCheck() {
     Statement check(db_, "PRAGMA quick_check(1)");
-    if (!check.ok()) return LastError("cannot check the document store");
-    if (check.Step() != SQLITE_ROW) return LastError("cannot check the document store");
+    if (!check.ok()) return Error{LastError("cannot check the document store")};
+    if (check.Step() != SQLITE_ROW) return Error{LastError("cannot check the document store")};
     const std::string verdict = check.Text(0);
     if (verdict == "ok") return {};
     damaged_ = true;
-    return Format("the document store {0} is damaged: {1}", options_.path, verdict);
+    return Error{Format("the document store {0} is damaged: {1}", options_.path, verdict)};
   }
 
   // Moves the damaged file aside as saves are (with its write-ahead log), so the next open makes
-  // a new one from the seed; empty text when done.
-  std::string KeepDamagedAside(const std::string& why) {
+  // a new one from the seed.
+  Result<void> KeepDamagedAside(const std::string& why) {
     const Result<std::string> aside =
         files::KeepAside(options_.path, "corrupt", kKeptDamagedStores);
     if (!aside)
-      return Format("the document store {0} is damaged ({1}) and cannot be moved aside: {2}",
-                    options_.path, why, aside.error());
+      return Error{Format("the document store {0} is damaged ({1}) and cannot be moved aside: {2}",
+                          options_.path, why, aside.error())};
     const std::string writeAheadLog = options_.path + "-wal";
     if (files::Exists(writeAheadLog))
       (void)files::KeepAside(writeAheadLog, "corrupt", kKeptDamagedStores);
@@ -318,112 +311,108 @@ class SqliteDocumentEngine final : public DocumentEngine {
     return {};
   }
 
-  // The schema version in the file: 0 for a file without our tables, -1 (with `error`) when it
-  // cannot be read.
-  std::int64_t StoredSchemaVersion(std::string& error) {
+  // The schema version in the file: 0 for a file without our tables.
+  Result<std::int64_t> StoredSchemaVersion() {
     Statement probe(db_, "SELECT value FROM store_info WHERE key = 'schema_version'");
     if (!probe.ok()) {
       if (sqlite3_errcode(db_) == SQLITE_ERROR) return 0;  // no such table: not made yet
-      error = LastError("cannot read the document store");
-      return -1;
+      return Error{LastError("cannot read the document store")};
     }
     const int step = probe.Step();
     if (step == SQLITE_ROW) return sqlite3_column_int64(probe.get(), 0);
     if (step == SQLITE_DONE) return 0;
-    error = LastError("cannot read the document store");
-    return -1;
+    return Error{LastError("cannot read the document store")};
   }
 
   // Creates the tables (seeding them) on first use and brings older ones up to date; refuses a
   // file of a newer version. A store that is up to date is only read, so another program's
   // write in progress does not keep it from opening.
-  std::string MakeTables() {
-    std::string error;
-    std::int64_t version = 0;
+  Result<void> MakeTables() {
     {
       Transaction read(*this, "BEGIN");
-      if (!read.ok()) return LastError("cannot start a read");
-      version = StoredSchemaVersion(error);
+      if (!read.ok()) return Error{LastError("cannot start a read")};
+      const Result<std::int64_t> stored = StoredSchemaVersion();
+      if (!stored) return Error{stored.error()};
+      if (stored.value() == kSchemaVersion) return {};
     }
-    if (version < 0) return error;
-    if (version == kSchemaVersion) return {};
     Transaction write(*this, "BEGIN IMMEDIATE");
-    if (!write.ok()) return LastError("cannot start a write");
-    version = StoredSchemaVersion(error);  // another program may have made them meanwhile
-    if (version < 0) return error;
+    if (!write.ok()) return Error{LastError("cannot start a write")};
+    // Another program may have made them meanwhile.
+    const Result<std::int64_t> stored = StoredSchemaVersion();
+    if (!stored) return Error{stored.error()};
+    const std::int64_t version = stored.value();
     if (version > kSchemaVersion)
-      return Format("the document store {0} was made by a newer version (schema {1})",
-                    options_.path, version);
+      return Error{Format("the document store {0} was made by a newer version (schema {1})",
+                          options_.path, version)};
     if (version == kSchemaVersion) return {};
     if (version == 0 && !options_.createIfMissing)
-      return Format("{0} holds no document store (create it with quorrel-online create)",
-                    options_.path);
+      return Error{Format("{0} holds no document store (create it with quorrel-online create)",
+                          options_.path)};
     if (version == 1 && !Exec(kUpgradeFromSchema1))
-      return LastError("cannot bring the document tables up to date");
-    if (!Exec(kCreateTables)) return LastError("cannot create the document tables");
+      return Error{LastError("cannot bring the document tables up to date")};
+    if (!Exec(kCreateTables)) return Error{LastError("cannot create the document tables")};
     const bool fresh = version == 0;
     Statement mark(db_,
                    "INSERT OR REPLACE INTO store_info (key, value) VALUES ('schema_version', ?1)");
     mark.Bind(1, static_cast<std::int64_t>(kSchemaVersion));
-    if (!mark.ok() || mark.Step() != SQLITE_DONE) return LastError("cannot mark the schema");
+    if (!mark.ok() || mark.Step() != SQLITE_DONE) return Error{LastError("cannot mark the schema")};
     if (fresh) {
       for (const SeedDocument& document : options_.seed) {
-        if (std::string problem = StoreFields(document.collection, document.id, document.fields,
-                                              /*replace=*/true);
-            !problem.empty())
-          return Format("cannot seed the document store: {0}", problem);
+        if (const Result<void> stored_seed =
+                StoreFields(document.collection, document.id, document.fields, /*replace=*/true);
+            !stored_seed)
+          return Error{Format("cannot seed the document store: {0}", stored_seed.error())};
       }
     }
-    if (!write.Commit()) return LastError("cannot commit the document tables");
+    if (!write.Commit()) return Error{LastError("cannot commit the document tables")};
     return {};
   }
 
   Result<void> WriteFields(std::string_view collection, std::string_view id,
                            const DocumentFields& fields, bool replace) {
-    if (std::string problem = CheckDocumentPath(collection, id); !problem.empty())
-      return Error{problem};
-    if (std::string problem = CheckDocumentFields(fields); !problem.empty()) return Error{problem};
-    if (std::string error = Open(); !error.empty()) return Error{error};
+    QUORREL_TRY(CheckDocumentPath(collection, id));
+    QUORREL_TRY(CheckDocumentFields(fields));
+    QUORREL_TRY(Open());
     Transaction write(*this, "BEGIN IMMEDIATE");
     if (!write.ok()) return Error{LastError("cannot start a write")};
-    if (std::string error = StoreFields(collection, id, fields, replace); !error.empty())
-      return Error{error};
+    QUORREL_TRY(StoreFields(collection, id, fields, replace));
     if (!write.Commit()) return Error{LastError("cannot commit")};
     return Result<void>{};
   }
 
   // Inside a write transaction: stores the fields, replacing the document or updating it.
-  std::string StoreFields(std::string_view collection, std::string_view id,
-                          const DocumentFields& fields, bool replace) {
+  Result<void> StoreFields(std::string_view collection, std::string_view id,
+                           const DocumentFields& fields, bool replace) {
     if (replace) {
       Statement add(db_, "INSERT OR IGNORE INTO documents (collection, id) VALUES (?1, ?2)");
       Statement clear(db_, "DELETE FROM fields WHERE collection = ?1 AND id = ?2");
-      if (!add.ok() || !clear.ok()) return LastError("cannot write the document");
+      if (!add.ok() || !clear.ok()) return Error{LastError("cannot write the document")};
       for (Statement* statement : {&add, &clear}) {
         statement->Bind(1, collection);
         statement->Bind(2, id);
-        if (statement->Step() != SQLITE_DONE) return LastError("cannot write the document");
+        if (statement->Step() != SQLITE_DONE) return Error{LastError("cannot write the document")};
       }
     } else {
       Statement exists(db_, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
-      if (!exists.ok()) return LastError("cannot update the document");
+      if (!exists.ok()) return Error{LastError("cannot update the document")};
       exists.Bind(1, collection);
       exists.Bind(2, id);
       const int rc = exists.Step();
-      if (rc == SQLITE_DONE) return Format("no document {0} in collection {1}", id, collection);
-      if (rc != SQLITE_ROW) return LastError("cannot update the document");
+      if (rc == SQLITE_DONE)
+        return Error{Format("no document {0} in collection {1}", id, collection)};
+      if (rc != SQLITE_ROW) return Error{LastError("cannot update the document")};
     }
     Statement put(db_,
                   "INSERT OR REPLACE INTO fields (collection, id, name, kind, value) "
                   "VALUES (?1, ?2, ?3, ?4, ?5)");
-    if (!put.ok()) return LastError("cannot write the document");
+    if (!put.ok()) return Error{LastError("cannot write the document")};
     for (const auto& [name, value] : fields) {
       sqlite3_reset(put.get());
       put.Bind(1, collection);
       put.Bind(2, id);
       put.Bind(3, name);
       BindValue(put, value);
-      if (put.Step() != SQLITE_DONE) return LastError("cannot write the document");
+      if (put.Step() != SQLITE_DONE) return Error{LastError("cannot write the document")};
     }
     return {};
   }
@@ -475,20 +464,19 @@ class SqliteDocumentEngine final : public DocumentEngine {
                   collection);
   }
 
-  // Inside a read: fills `snapshot` (named by its id) from the tables. A document over the limits
-  // of writes leaves `fits` false and is read no further.
-  std::string ReadDocument(std::string_view collection, DocumentSnapshot& snapshot, bool& fits) {
+  // Inside a read: fills `snapshot` (named by its id) from the tables, and gives whether it fits
+  // the limits of writes; one that does not is read no further.
+  Result<bool> ReadDocument(std::string_view collection, DocumentSnapshot& snapshot) {
     Statement exists(db_, "SELECT 1 FROM documents WHERE collection = ?1 AND id = ?2");
     Statement rows(db_, "SELECT name, kind, value FROM fields WHERE collection = ?1 AND id = ?2");
-    if (!exists.ok() || !rows.ok()) return LastError("cannot read the document");
+    if (!exists.ok() || !rows.ok()) return Error{LastError("cannot read the document")};
     for (Statement* statement : {&exists, &rows}) {
       statement->Bind(1, collection);
       statement->Bind(2, snapshot.id);
     }
-    fits = true;
     const int rc = exists.Step();
-    if (rc == SQLITE_DONE) return {};
-    if (rc != SQLITE_ROW) return LastError("cannot read the document");
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) return Error{LastError("cannot read the document")};
     snapshot.exists = true;
     std::size_t bytes = 0;
     int step;
@@ -500,12 +488,11 @@ class SqliteDocumentEngine final : public DocumentEngine {
       snapshot.fields.emplace(std::move(name), std::move(value));
     }
     if (step == SQLITE_ROW || step == SQLITE_TOOBIG) {
-      fits = false;
       snapshot.fields.clear();
-      return {};
+      return false;
     }
-    if (step != SQLITE_DONE) return LastError("cannot read the document");
-    return {};
+    if (step != SQLITE_DONE) return Error{LastError("cannot read the document")};
+    return true;
   }
 
   // Reads the documents whose ids the statement lists, in its order, until `limit` were read;
@@ -516,10 +503,9 @@ class SqliteDocumentEngine final : public DocumentEngine {
     int step = SQLITE_DONE;
     while (documents.size() < limit && (step = ids.Step()) == SQLITE_ROW) {
       DocumentSnapshot document{ids.Text(0), false, {}};
-      bool fits = true;
-      if (std::string error = ReadDocument(collection, document, fits); !error.empty())
-        return Error{error};
-      if (fits) documents.push_back(std::move(document));
+      const Result<bool> fits = ReadDocument(collection, document);
+      if (!fits) return Error{fits.error()};
+      if (fits.value()) documents.push_back(std::move(document));
     }
     if (step != SQLITE_DONE && step != SQLITE_ROW) return Error{LastError("cannot list documents")};
     return documents;

@@ -17,7 +17,7 @@ namespace quorrel {
 namespace {
 
 JsonNode Parse(const std::string& text) {
-  return ParseJson(text).root;
+  return ParseJson(text).ValueOr({});
 }
 
 TEST(AdsSettings, ReadsTheNetworkTheKeyAndTheTimeOutAndRefusesWhatIsUnusable) {
@@ -62,7 +62,7 @@ TEST(AdsSettings, TheShippedGameJsonChoosesTheHouseNetworkWithAKey) {
   const std::string path = testing::SourceDir() + "/content/game.json";
   const auto text = files::ReadText(path);
   ASSERT_TRUE(text.ok()) << text.error();
-  const Result<AdsSettings> r = ParseAdsSettings(ParseJson(text.value()).root["ads"]);
+  const Result<AdsSettings> r = ParseAdsSettings(ParseJson(text.value()).ValueOr({})["ads"]);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().network, "house");
   EXPECT_EQ(r.value().manager.appKey.size(), 9u);

@@ -78,7 +78,7 @@ TEST(GameSceneAds, GameJsonChoosesTheNetworkAndABrokenSectionIsAnError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     Result<std::unique_ptr<AdService>> made =
-        MakeAdNetwork(ParseJson(c.json).root, engine, resources::ContentFolder());
+        MakeAdNetwork(ParseJson(c.json).ValueOr({}), engine, resources::ContentFolder());
     EXPECT_EQ(made.error(), c.error);
     if (!c.error.empty()) continue;
     ASSERT_NE(made.value(), nullptr);

@@ -18,11 +18,11 @@ std::string Line(double time, const char* action, Vector2 at) {
 }  // namespace
 
 std::optional<DumpedBoard> ReadBoardDump(const std::string& json) {
-  const JsonParseResult parsed = ParseJson(json);
-  const JsonNode& board = parsed.root["board"];
-  if (!parsed.error.empty() || !board.IsObject()) return std::nullopt;
+  const Result<JsonNode> parsed = ParseJson(json);
+  if (!parsed.ok() || !parsed.value()["board"].IsObject()) return std::nullopt;
+  const JsonNode& board = parsed.value()["board"];
   DumpedBoard result;
-  result.screen = parsed.root["screen"].AsText();
+  result.screen = parsed.value()["screen"].AsText();
   result.level = board["level"].AsText();
   result.gridSize = board["grid_size"].AsInt();
   const JsonNode& rect = board["rect"];

@@ -87,9 +87,9 @@ class CompletionRun : public ::testing::Test {
     return script;
   }
   JsonNode Dump(const std::string& name) {
-    JsonParseResult parsed = ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
-    EXPECT_TRUE(parsed.error.empty()) << name << ": " << parsed.error;
-    return parsed.root;
+    Result<JsonNode> parsed = ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
+    EXPECT_TRUE(parsed.ok()) << name << ": " << parsed.error();
+    return std::move(parsed).ValueOr({});
   }
 
   testing::TempFolder folder;

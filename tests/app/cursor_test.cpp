@@ -41,8 +41,8 @@ class CursorGame : public ::testing::Test {
     EXPECT_TRUE(loop.Run());
   }
   std::string DumpedCursor() {
-    const JsonParseResult dump = ParseJson(DumpScreen(*engine->activeScene()));
-    return dump.root["cursor"].AsText();
+    const JsonNode dump = ParseJson(DumpScreen(*engine->activeScene())).ValueOr({});
+    return dump["cursor"].AsText();
   }
 
   testing::WindowedGame game;

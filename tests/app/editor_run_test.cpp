@@ -34,7 +34,7 @@ class EditorRun : public ::testing::Test {
   }
   // The editor's dump member from the file `name` a script wrote.
   JsonNode Dumped(const std::string& name) const {
-    return ParseJson(files::ReadText(folder.File(name)).ValueOr("")).root["editor"];
+    return ParseJson(files::ReadText(folder.File(name)).ValueOr("")).ValueOr({})["editor"];
   }
   // Opens `level` once to learn where its grid points lie on screen.
   void Look(const std::string& level, int grid = 2) {
@@ -88,7 +88,7 @@ TEST_F(EditorRun, AScriptDrawsFourQuartersAndTheSavedLevelHasOneSolution) {
   const auto checked = testing::RunLevelsTool({"check", folder.File("new.json")});
   EXPECT_EQ(checked.exitCode, 0) << checked.out;
   const auto solved = testing::RunLevelsTool({"solve", folder.File("new.json"), "--json"});
-  EXPECT_EQ(ParseJson(solved.out).root[0]["solutions"].AsInt(), 1) << solved.out;
+  EXPECT_EQ(ParseJson(solved.out).ValueOr({})[0]["solutions"].AsInt(), 1) << solved.out;
 
   // Opened again (no grid asked for), the editor shows the saved pieces.
   ASSERT_EQ(Edit("new.json", "at 0.1 dump " + folder.File("look.json") + "\n", 0), 0) << errors;

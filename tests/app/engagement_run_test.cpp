@@ -29,10 +29,10 @@ struct Dumped {
 };
 
 Dumped ReadDump(const std::string& path, const std::string& name) {
-  const JsonParseResult parsed = ParseJson(files::ReadText(path).ValueOr(""));
+  const JsonNode parsed = ParseJson(files::ReadText(path).ValueOr("")).ValueOr({});
   Dumped d;
-  d.screen = parsed.root["screen"].AsText();
-  for (const JsonNode& o : parsed.root["objects"].Elements()) {
+  d.screen = parsed["screen"].AsText();
+  for (const JsonNode& o : parsed["objects"].Elements()) {
     // An object by its name, or a label by its text.
     if ((o["name"].AsText() == name || o["text"].AsText() == name) && o["visible"].AsBool()) {
       d.shows = true;
@@ -102,11 +102,11 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
   EXPECT_FALSE(ReadDump(folder.File("after.json"), "daily_reward_button").usable);
   EXPECT_FALSE(ReadDump(folder.File("after.json"), "daily_reward_glow").shows);
 
-  const JsonParseResult prefs =
-      ParseJson(files::ReadText(folder.File("data/prefs.json")).ValueOr(""));
-  EXPECT_EQ(prefs.root["Next_Reward_Index"].AsInt(), 1);
-  EXPECT_EQ(prefs.root["Coins"].AsInt(), 25);  // the first entry of content/game.json
-  const std::string claimed = prefs.root["Reward_Claim_Datetime"].AsText();
+  const JsonNode prefs =
+      ParseJson(files::ReadText(folder.File("data/prefs.json")).ValueOr("")).ValueOr({});
+  EXPECT_EQ(prefs["Next_Reward_Index"].AsInt(), 1);
+  EXPECT_EQ(prefs["Coins"].AsInt(), 25);  // the first entry of content/game.json
+  const std::string claimed = prefs["Reward_Claim_Datetime"].AsText();
   EXPECT_NE(claimed, "2020-01-01 08:00:00");
   EXPECT_EQ(claimed.size(), 19u) << claimed;  // YYYY-MM-DD HH:MM:SS
   EXPECT_EQ(claimed[10], ' ') << claimed;
@@ -119,8 +119,8 @@ TEST_F(EngagementRun, ADueDailyRewardIsClaimedFromTheHomeScreenAndKept) {
 
 // The rectangle [x, y, w, h] of the first drawn object of that name, or none.
 std::optional<Rect> RectOf(const std::string& path, const std::string& name) {
-  const JsonParseResult parsed = ParseJson(files::ReadText(path).ValueOr(""));
-  for (const JsonNode& o : parsed.root["objects"].Elements()) {
+  const JsonNode parsed = ParseJson(files::ReadText(path).ValueOr("")).ValueOr({});
+  for (const JsonNode& o : parsed["objects"].Elements()) {
     if (o["name"].AsText() != name || !o["visible"].AsBool()) continue;
     const JsonNode& r = o["rect"];
     return Rect{r[0].AsFloat(), r[1].AsFloat(), r[2].AsFloat(), r[3].AsFloat()};

@@ -46,8 +46,8 @@ TEST(HouseAdsRun, TheBannerShowsAtTheBottomOnceLoaded) {
 }
 
 bool Lists(const std::string& dumpText, const std::string& name) {
-  const JsonParseResult dump = ParseJson(dumpText);
-  for (const JsonNode& object : dump.root["objects"].Elements()) {
+  const JsonNode dump = ParseJson(dumpText).ValueOr({});
+  for (const JsonNode& object : dump["objects"].Elements()) {
     if (object["name"].AsText() == name && object["visible"].AsBool()) return true;
   }
   return false;
@@ -68,14 +68,16 @@ TEST(HouseAdsRun, AClickByLabelPressesThePackCardNotTheBannerPromotingIt) {
        folder.File("data"), "--content-dir", testing::SourceDir() + "/content"},
       folder.File("errors.txt"));
   ASSERT_EQ(status, 0) << errors;
-  const JsonNode bundle = ParseJson(files::ReadText(folder.File("bundle.json")).ValueOr("")).root;
+  const JsonNode bundle =
+      ParseJson(files::ReadText(folder.File("bundle.json")).ValueOr("")).ValueOr({});
   bool bannerSaysShards = false;
   for (const JsonNode& object : bundle["objects"].Elements()) {
     bannerSaysShards |=
         object["name"].AsText() == "ad_title" && object["text"].AsText() == "Shards";
   }
   ASSERT_TRUE(bannerSaysShards) << "the banner promotes the pack shown above it";
-  const JsonNode after = ParseJson(files::ReadText(folder.File("after.json")).ValueOr("")).root;
+  const JsonNode after =
+      ParseJson(files::ReadText(folder.File("after.json")).ValueOr("")).ValueOr({});
   bool notice = false;
   for (const JsonNode& object : after["objects"].Elements()) {
     notice |= object["name"].AsText() == "title" && object["text"].AsText() == "Not enough stars" &&
@@ -160,13 +162,13 @@ TEST_F(SeventhNextLevel, ShowsAnInterstitialThatClosesWithItsButton) {
   EXPECT_TRUE(Near(At(shot, 20, 640), backdrop, 4)) << "full screen: the backdrop covers the game";
   EXPECT_TRUE(Near(At(shot, 360, 250), Color32{0x6C, 0x8C, 0xFF, 255}, 12))
       << "the creative's button";
-  const JsonNode prefs = ParseJson(files::ReadText(data + "/prefs.json").ValueOr("")).root;
+  const JsonNode prefs = ParseJson(files::ReadText(data + "/prefs.json").ValueOr("")).ValueOr({});
   EXPECT_EQ(prefs["AdShowCounter"].AsInt(), 1);
   EXPECT_EQ(prefs["AdShowGapCounter"].AsInt(), 1);
 }
 
 std::string ScreenOf(const std::string& dumpText) {
-  return ParseJson(dumpText).root["screen"].AsText();
+  return ParseJson(dumpText).ValueOr({})["screen"].AsText();
 }
 
 // The back key while an interstitial is up belongs to the ad: before its close button shows it

@@ -30,9 +30,9 @@ class KeyboardPlay : public ::testing::Test {
     return errors;
   }
   JsonNode Dump(const std::string& name) {
-    JsonParseResult parsed = ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
-    EXPECT_TRUE(parsed.error.empty()) << name << ": " << parsed.error;
-    return parsed.root;
+    Result<JsonNode> parsed = ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
+    EXPECT_TRUE(parsed.ok()) << name << ": " << parsed.error();
+    return std::move(parsed).ValueOr({});
   }
   // The first key shows the ring on Play; each Return then presses the screen's main control:
   // Play, the first pack card, the first playable level.

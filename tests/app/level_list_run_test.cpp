@@ -22,8 +22,8 @@ struct ListLook {
 
 ListLook ReadList(const std::string& path) {
   ListLook look;
-  const JsonParseResult parsed = ParseJson(files::ReadText(path).ValueOr(""));
-  for (const JsonNode& o : parsed.root["objects"].Elements()) {
+  const JsonNode parsed = ParseJson(files::ReadText(path).ValueOr("")).ValueOr({});
+  for (const JsonNode& o : parsed["objects"].Elements()) {
     const JsonNode& r = o["rect"];
     const Vector2 centre{r[std::size_t{0}].AsFloat() + r[std::size_t{2}].AsFloat() / 2,
                          r[std::size_t{1}].AsFloat() + r[std::size_t{3}].AsFloat() / 2};

@@ -99,9 +99,10 @@ TEST_F(PlayLevel, ADropOnATakenPlaceIsRefused) {
   // A second piece that overlaps the first when both lie at the first's place (pushed inside the
   // board where it is larger), by the game's own rule.
   testing::UseContentFolder(testing::SourceDir() + "/content");
-  const JsonParseResult index =
-      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""));
-  const JsonNode& pack = index.root["packs"][std::size_t{0}];
+  const JsonNode index =
+      ParseJson(resources::ReadText(resources::ContentFolder(), "levels/packs.json").ValueOr(""))
+          .ValueOr({});
+  const JsonNode& pack = index["packs"][std::size_t{0}];
   LevelData level(
       MakeContentResource(resources::ContentFolder(),
                           pack["folder"].AsText() + "/" + pack["files"][std::size_t{0}].AsText()),

@@ -17,16 +17,16 @@ namespace {
 
 struct Dump {
   std::string screen;
-  JsonParseResult parsed;
+  JsonNode parsed;
   // The text of the first object named `name`; "<none>" when nothing is named so.
   std::string TextOf(const std::string& name) const {
-    for (const JsonNode& o : parsed.root["objects"].Elements()) {
+    for (const JsonNode& o : parsed["objects"].Elements()) {
       if (o["name"].AsText() == name) return o["text"].AsText();
     }
     return "<none>";
   }
   bool Shows(const std::string& name) const {
-    for (const JsonNode& o : parsed.root["objects"].Elements()) {
+    for (const JsonNode& o : parsed["objects"].Elements()) {
       if (o["name"].AsText() == name && o["visible"].AsBool()) return true;
     }
     return false;
@@ -48,8 +48,8 @@ class PlayerStartRun : public ::testing::Test {
   Dump Read(const std::string& name) {
     Dump dump;
     const std::string text = files::ReadText(folder.File(name)).ValueOr("");
-    dump.parsed = ParseJson(text);
-    dump.screen = dump.parsed.root["screen"].AsText();
+    dump.parsed = ParseJson(text).ValueOr({});
+    dump.screen = dump.parsed["screen"].AsText();
     return dump;
   }
 

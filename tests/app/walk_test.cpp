@@ -65,9 +65,9 @@ struct Stop {
 
 Stop ReadStop(const std::string& dumpPath, const std::string& picturePath) {
   Stop stop;
-  const JsonParseResult parsed = ParseJson(files::ReadText(dumpPath).ValueOr(""));
-  stop.screen = parsed.root["screen"].AsText();
-  for (const JsonNode& o : parsed.root["objects"].Elements()) {
+  const JsonNode parsed = ParseJson(files::ReadText(dumpPath).ValueOr("")).ValueOr({});
+  stop.screen = parsed["screen"].AsText();
+  for (const JsonNode& o : parsed["objects"].Elements()) {
     const JsonNode& r = o["rect"];
     stop.objects.push_back({o["name"].AsText(), o["text"].AsText(),
                             r[std::size_t{0}].AsFloat() + r[std::size_t{2}].AsFloat() / 2,

@@ -48,7 +48,7 @@ class WideWindow : public ::testing::Test {
          folder.File("data-" + size), "--content-dir", testing::SourceDir() + "/content"},
         folder.File("errors.txt"))));
   }
-  JsonParseResult Read(const std::string& name) {
+  Result<JsonNode> Read(const std::string& name) {
     return ParseJson(files::ReadText(folder.File(name)).ValueOr(""));
   }
 
@@ -68,10 +68,10 @@ TEST_F(WideWindow, TheTrayStandsBesideTheBoardOnlyInAWindowWiderThanTall) {
     const std::string dumpName = std::string("board-") + c.size + ".json";
     Run(c.size, kToFirstLevel + Format("at {0} dump {1}\nat {2} quit\n", kAtBoard,
                                        folder.File(dumpName), kAtBoard + 0.1));
-    const JsonParseResult dump = Read(dumpName);
-    ASSERT_TRUE(dump.error.empty()) << dump.error;
-    ASSERT_EQ(dump.root["screen"].AsText(), "game");
-    const std::optional<Rect> tray = RectOf(dump.root, "tray");
+    const Result<JsonNode> dump = Read(dumpName);
+    ASSERT_TRUE(dump.ok()) << dump.error();
+    ASSERT_EQ(dump.value()["screen"].AsText(), "game");
+    const std::optional<Rect> tray = RectOf(dump.value(), "tray");
     const auto board = testing::ReadBoardDump(files::ReadText(folder.File(dumpName)).ValueOr(""));
     ASSERT_TRUE(tray.has_value());
     ASSERT_TRUE(board.has_value());
@@ -147,10 +147,10 @@ TEST_F(WideWindow, AtTheSmallestWindowEveryControlIsOnTheScreen) {
                     dump("game", 4.8) + "at 4.9 quit\n");
     for (const char* stop : stops) {
       SCOPED_TRACE(stop);
-      const JsonParseResult parsed = Read(c.size + "-" + stop + ".json");
+      const Result<JsonNode> parsed = Read(c.size + "-" + stop + ".json");
       ASSERT_TRUE(parsed.ok());
       int controls = 0;
-      for (const JsonNode& object : parsed.root["objects"].Elements()) {
+      for (const JsonNode& object : parsed.value()["objects"].Elements()) {
         if (!object["interactable"].AsBool() || !object["visible"].AsBool()) continue;
         ++controls;
         const JsonNode& r = object["rect"];
@@ -178,10 +178,11 @@ TEST_F(WideWindow, TheLevelListTakesTheWidth) {
     Run(c.size, Format("at 0.3 click play_button\nat 0.9 click First Cuts\nat {0} dump {1}\n"
                        "at {2} quit\n",
                        kAtLevelList, folder.File(dumpName), kAtLevelList + 0.1));
-    const JsonParseResult dump = Read(dumpName);
-    ASSERT_EQ(dump.root["screen"].AsText(), "pack_levels");
-    const std::optional<Rect> first = RectOf(dump.root, "number", "1");
-    const std::optional<Rect> sixth = RectOf(dump.root, "number", "6");
+    const Result<JsonNode> dump = Read(dumpName);
+    ASSERT_TRUE(dump.ok()) << dump.error();
+    ASSERT_EQ(dump.value()["screen"].AsText(), "pack_levels");
+    const std::optional<Rect> first = RectOf(dump.value(), "number", "1");
+    const std::optional<Rect> sixth = RectOf(dump.value(), "number", "6");
     ASSERT_TRUE(first.has_value());
     ASSERT_TRUE(sixth.has_value());
     if (c.oneRow) {

@@ -126,7 +126,7 @@ class BoardPlay : public ::testing::Test {
   }
   int IdleImages() {
     int idle = 0;
-    for (PoolObject* p : area->polygonImagePool()->poolObjects) idle += p->isInPool ? 1 : 0;
+    for (PoolObject* p : area->polygonImagePool()->poolObjects()) idle += p->isInPool ? 1 : 0;
     return idle;
   }
 
@@ -590,14 +590,14 @@ TEST_F(BoardPlay, SettingUpAgainReturnsThePiecesWhileTheHintsStayAndReusesThePoo
   save->AddHintDisplayed(1);
   area->DisplayHint(1);
   Drop(0, {0, 0});
-  const std::size_t made = area->polygonImagePool()->poolObjects.size();
+  const std::size_t made = area->polygonImagePool()->poolObjects().size();
   save->placedPositions.clear();  // what a reset leaves
   SetUpLevel();
   EXPECT_FALSE(Piece(0).isOnBoard);
   EXPECT_EQ(ParentOf(0), &Piece(0).polygonContainerMarker->gameObject());
   ASSERT_EQ(area->hintCount(), 1);
   EXPECT_EQ(area->hint(0).index, 1);
-  EXPECT_EQ(area->polygonImagePool()->poolObjects.size(), made);  // no new image
+  EXPECT_EQ(area->polygonImagePool()->poolObjects().size(), made);  // no new image
   // An image that pulsed as a hint is drawn whole as a piece.
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Piece(i).polygonImage->drawAlpha(), 1.0f) << i;
   // One set of slots: the old ones are gone.
@@ -608,7 +608,7 @@ TEST_F(BoardPlay, SettingUpAgainReturnsThePiecesWhileTheHintsStayAndReusesThePoo
   EXPECT_EQ(slots, 5);
   // The old hint's pulse went with it; the new one pulses on its own image.
   int pulses = 0;
-  for (PoolObject* p : area->polygonImagePool()->poolObjects) {
+  for (PoolObject* p : area->polygonImagePool()->poolObjects()) {
     if (UIAnimation* a = UIAnimation::GetAnimation(p->gameObject(), UIAnimation::Type::DrawAlpha);
         a && a->isPlaying)
       ++pulses;

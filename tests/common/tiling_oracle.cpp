@@ -122,10 +122,10 @@ bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, s
   return LevelDocumentTilesBoard(ParseJson(levelText), requireWholeCells, error);
 }
 
-bool LevelDocumentTilesBoard(const JsonParseResult& parsed, bool requireWholeCells,
+bool LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCells,
                              std::string* error) {
-  if (!parsed.ok()) return Fail(error, "the level text is not JSON: " + parsed.error);
-  const JsonNode& root = parsed.root;
+  if (!parsed.ok()) return Fail(error, "the level text is not JSON: " + parsed.error());
+  const JsonNode& root = parsed.value();
   const int gridSize = root["grid_size"].AsInt();
   if (gridSize <= 0) return Fail(error, "the level has no board");
   const auto& pieces = root["polygons"].Elements();

@@ -15,7 +15,7 @@ namespace quorrel {
 // point: the board snaps pieces to whole cells, so a piece off the grid cannot reach its place.
 bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error);
 // The same on the level's text parsed already, so a caller that checks it further parses once.
-bool LevelDocumentTilesBoard(const JsonParseResult& parsed, bool requireWholeCells,
+bool LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCells,
                              std::string* error);
 
 }  // namespace quorrel

@@ -11,6 +11,7 @@
 #include "framework/singleton_component.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "tests/common/forwarding_prefs.h"
 
 namespace quorrel {
 namespace {
@@ -260,29 +261,15 @@ TEST(EngineServices, DeviceIdIsMadeOnceAndKeptInPrefs) {
 }
 
 // A store that keeps, as its file would, the value one key had at the last flush.
-class FlushedPrefs : public Prefs {
+class FlushedPrefs : public testing::ForwardingPrefs {
  public:
   explicit FlushedPrefs(int* flushed) : flushed_(flushed) {}
-  int GetInt(std::string_view key, int defaultValue) const override {
-    return inner_->GetInt(key, defaultValue);
-  }
-  std::string GetString(std::string_view key, std::string_view defaultValue) const override {
-    return inner_->GetString(key, defaultValue);
-  }
-  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-  void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
-  void SetString(std::string_view key, std::string_view value) override {
-    inner_->SetString(key, value);
-  }
-  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
-  void DeleteAll() override { inner_->DeleteAll(); }
   bool Flush() override {
-    *flushed_ = inner_->GetInt("coins");
+    *flushed_ = inner().GetInt("coins", 0);
     return true;
   }
 
  private:
-  std::unique_ptr<Prefs> inner_ = MakeMemoryPrefs();
   int* flushed_;
 };
 

@@ -46,9 +46,9 @@ TEST(ConvertToJsonString, EscapesTextThatWouldBreakTheDocument) {
   const JsonValue value = JsonMap{{"k\"ey", "a\\b\"c\n\x01"}};
   const std::string text = ConvertToJsonString(value, false);
   EXPECT_EQ(text, R"({"k\"ey":"a\\b\"c\n\u0001"})");
-  JsonParseResult parsed = ParseJson(text);
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  EXPECT_EQ(parsed.root["k\"ey"].AsText(), "a\\b\"c\n\x01");
+  Result<JsonNode> parsed = ParseJson(text);
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  EXPECT_EQ(parsed.value()["k\"ey"].AsText(), "a\\b\"c\n\x01");
   // Other text, including non-ASCII, is written as it is.
   EXPECT_EQ(ConvertToJsonString(JsonValue("grüße ✓"), false), "\"grüße ✓\"");
 }

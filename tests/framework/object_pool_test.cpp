@@ -29,8 +29,8 @@ struct PoolScene {
 TEST(ObjectPool, MakesInAdvanceAndOnDemand) {
   PoolScene s;
   ObjectPool pool(Row(), 2, &s.container, PoolBehaviour::Deactivate);
-  ASSERT_EQ(pool.poolObjects.size(), 2u);
-  for (PoolObject* p : pool.poolObjects) {
+  ASSERT_EQ(pool.poolObjects().size(), 2u);
+  for (PoolObject* p : pool.poolObjects()) {
     EXPECT_TRUE(p->isInPool);
     EXPECT_FALSE(p->gameObject().activeSelf());
     EXPECT_EQ(p->gameObject().parent(), &s.container);
@@ -41,8 +41,8 @@ TEST(ObjectPool, MakesInAdvanceAndOnDemand) {
   EXPECT_FALSE(instantiated[0]);
   EXPECT_FALSE(instantiated[1]);
   EXPECT_TRUE(instantiated[2]);
-  EXPECT_EQ(pool.poolObjects.size(), 3u);
-  EXPECT_EQ(got[0], &pool.poolObjects[0]->gameObject()) << "handed out in the order made";
+  EXPECT_EQ(pool.poolObjects().size(), 3u);
+  EXPECT_EQ(got[0], &pool.poolObjects()[0]->gameObject()) << "handed out in the order made";
   for (GameObject* o : got) {
     EXPECT_TRUE(o->activeInHierarchy());
     EXPECT_EQ(o->parent(), &s.list);
@@ -54,7 +54,7 @@ TEST(ObjectPool, MakesInAdvanceAndOnDemand) {
   EXPECT_FALSE(under.activeInHierarchy());
   Image* image = pool.GetObject<Image>(&s.list);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(pool.poolObjects.size(), 5u);
+  EXPECT_EQ(pool.poolObjects().size(), 5u);
 }
 
 TEST(ObjectPool, TakingBack) {
@@ -67,11 +67,11 @@ TEST(ObjectPool, TakingBack) {
 
   ObjectPool::ReturnObjectToPool(b);
   ObjectPool::ReturnObjectToPool(b);
-  EXPECT_EQ(pool.poolObjects.size(), 2u);
+  EXPECT_EQ(pool.poolObjects().size(), 2u);
   EXPECT_TRUE(b.GetComponent<PoolObject>()->isInPool);
   EXPECT_EQ(b.parent(), &s.container);
   EXPECT_EQ(&pool.GetObject(&s.list), &b);
-  EXPECT_EQ(pool.poolObjects.size(), 2u) << "taking back twice does not duplicate it";
+  EXPECT_EQ(pool.poolObjects().size(), 2u) << "taking back twice does not duplicate it";
 }
 
 TEST(ObjectPool, ReturnChildrenWarnsAboutStrangers) {
@@ -88,14 +88,14 @@ TEST(ObjectPool, ReturnChildrenWarnsAboutStrangers) {
   const auto warnings = capture.sink().Texts(LogLevel::Warning);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "[ObjectPool] Object header does not belong to any pool");
-  for (PoolObject* p : pool.poolObjects) EXPECT_TRUE(p->isInPool);
+  for (PoolObject* p : pool.poolObjects()) EXPECT_TRUE(p->isInPool);
 }
 
 TEST(ObjectPool, TransparentBehaviourHidesWithTheOpacityGroup) {
   PoolScene s;
   GameObject& spawner = s.ui.Make("spawner", nullptr, {0, 0}, {720, 1280});
   ObjectPool pool(Row(), 1, &spawner, PoolBehaviour::Transparent);
-  PoolObject& marker = *pool.poolObjects[0];
+  PoolObject& marker = *pool.poolObjects()[0];
   ASSERT_NE(marker.opacityGroup.Get(), nullptr);
   EXPECT_EQ(marker.gameObject().GetComponent<CanvasGroup>(), marker.opacityGroup.Get());
   EXPECT_TRUE(marker.gameObject().activeSelf()) << "stays active";
@@ -115,7 +115,7 @@ TEST(ObjectPool, TransparentBehaviourHidesWithTheOpacityGroup) {
   // A template that brings its own group keeps it.
   ObjectTemplate grouped{"fx", [](GameObject& o) { o.AddComponent<CanvasGroup>().alpha = 0.3f; }};
   ObjectPool second(grouped, 1, &spawner, PoolBehaviour::Transparent);
-  EXPECT_EQ(second.poolObjects[0]->gameObject().GetComponents<CanvasGroup>().size(), 1u);
+  EXPECT_EQ(second.poolObjects()[0]->gameObject().GetComponents<CanvasGroup>().size(), 1u);
 }
 
 TEST(ObjectPool, DestroyingForgetsOnBothSides) {
@@ -124,14 +124,14 @@ TEST(ObjectPool, DestroyingForgetsOnBothSides) {
   auto pool = std::make_unique<ObjectPool>(Row(), 3, &s.container, PoolBehaviour::Deactivate);
   GameObject& doomed = pool->GetObject(&s.list);
   s.ui.scene().Destroy(doomed);
-  EXPECT_EQ(pool->poolObjects.size(), 2u) << "an object destroyed by its user leaves the pool";
+  EXPECT_EQ(pool->poolObjects().size(), 2u) << "an object destroyed by its user leaves the pool";
   bool instantiated = true;
   GameObject& next = pool->GetObject(instantiated);
   EXPECT_NE(&next, &doomed);
   EXPECT_FALSE(instantiated);
 
   pool->DestroyAllObjects();
-  EXPECT_TRUE(pool->poolObjects.empty());
+  EXPECT_TRUE(pool->poolObjects().empty());
   s.ui.Step();
   EXPECT_EQ(s.container.childCount(), 0u);
 

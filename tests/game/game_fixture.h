@@ -18,6 +18,7 @@
 #include "game/game_services.h"
 #include "platform/log.h"
 #include "platform/null/recording_audio.h"
+#include "tests/common/forwarding_prefs.h"
 #include "tests/common/temp_folder.h"
 
 namespace quorrel::testing {
@@ -30,30 +31,18 @@ struct Piece {
 std::string LevelText(const std::string& timestamp, int gridSize, const std::vector<Piece>& pieces);
 
 // Counts how often each key is read, over a memory store.
-class CountingPrefs : public Prefs {
+class CountingPrefs : public ForwardingPrefs {
  public:
-  CountingPrefs() : inner_(MakeMemoryPrefs()) {}
   int GetInt(std::string_view key, int defaultValue) const override {
     ++reads[std::string(key)];
-    return inner_->GetInt(key, defaultValue);
+    return ForwardingPrefs::GetInt(key, defaultValue);
   }
   std::string GetString(std::string_view key, std::string_view defaultValue) const override {
     ++reads[std::string(key)];
-    return inner_->GetString(key, defaultValue);
+    return ForwardingPrefs::GetString(key, defaultValue);
   }
-  bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-  void SetInt(std::string_view key, int value) override { inner_->SetInt(key, value); }
-  void SetString(std::string_view key, std::string_view value) override {
-    inner_->SetString(key, value);
-  }
-  void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
-  void DeleteAll() override { inner_->DeleteAll(); }
-  bool Flush() override { return inner_->Flush(); }
 
   mutable std::map<std::string, int> reads;
-
- private:
-  std::unique_ptr<Prefs> inner_;
 };
 
 struct LevelFiles {

@@ -121,24 +121,24 @@ TEST_F(GameFixture, SectionIsWrittenAsTabled) {
   StartLevel("free", 1);
   game().PolygonPlacedOnBoard(2, {2, 0});
   const std::string text = ConvertToJsonString(game().Save());
-  const JsonParseResult parsed = ParseJson(text);
+  const Result<JsonNode> parsed = ParseJson(text);
   ASSERT_TRUE(parsed.ok()) << text;
   std::vector<std::string> keys;
-  for (const auto& member : parsed.root.Members()) keys.push_back(member.first);
+  for (const auto& member : parsed.value().Members()) keys.push_back(member.first);
   EXPECT_EQ(keys,
             (std::vector<std::string>{"unlocked_packs", "last_completed", "level_save_datas",
                                       "num_levels_till_ad", "last_ad_timestamp",
                                       "num_levels_completed", "last_played", "first_drop_made"}));
-  EXPECT_EQ(parsed.root["unlocked_packs"].ToJson(), R"(["coin_pack"])");
-  EXPECT_EQ(parsed.root["last_completed"].ToJson(),
+  EXPECT_EQ(parsed.value()["unlocked_packs"].ToJson(), R"(["coin_pack"])");
+  EXPECT_EQ(parsed.value()["last_completed"].ToJson(),
             R"([{"pack_id":"free","last_completed_level":0}])");
   EXPECT_EQ(
-      parsed.root["level_save_datas"].ToJson(),
+      parsed.value()["level_save_datas"].ToJson(),
       R"([{"id":"free_1","data":{"timestamp":"t-columns","placed_positions":[{"index":2,"x":2,"y":0}],)"
       R"("hints_displayed":[]}}])");
-  EXPECT_EQ(parsed.root["num_levels_till_ad"].ToJson(), "2");
-  EXPECT_EQ(parsed.root["last_played"].ToJson(), R"({"pack_id":"free","level_index":1})");
-  EXPECT_EQ(parsed.root["first_drop_made"].ToJson(), "true");
+  EXPECT_EQ(parsed.value()["num_levels_till_ad"].ToJson(), "2");
+  EXPECT_EQ(parsed.value()["last_played"].ToJson(), R"({"pack_id":"free","level_index":1})");
+  EXPECT_EQ(parsed.value()["first_drop_made"].ToJson(), "true");
 }
 
 // What the player gains is on disk the moment it is gained, with no pause or quit to write it:

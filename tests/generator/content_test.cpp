@@ -83,9 +83,9 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
   const std::string root = testing::SourceDir() + "/content";
   const auto text = files::ReadText(root + "/levels/packs.json");
   ASSERT_TRUE(text.ok()) << text.error();
-  const JsonParseResult parsed = ParseJson(text.value());
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  const auto& packs = parsed.root["packs"].Elements();
+  const Result<JsonNode> parsed = ParseJson(text.value());
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  const auto& packs = parsed.value()["packs"].Elements();
   ASSERT_EQ(packs.size(), 12u);
   int lastPieces = 0;
   for (const JsonNode& pack : packs) {
@@ -97,7 +97,7 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
       const std::string path = root + "/" + pack["folder"].AsText() + "/" + file.AsText();
       const auto level = files::ReadText(path);
       ASSERT_TRUE(level.ok()) << path;
-      const int pieces = static_cast<int>(ParseJson(level.value()).root["polygons"].Count());
+      const int pieces = static_cast<int>(ParseJson(level.value()).ValueOr({})["polygons"].Count());
       EXPECT_GE(pieces, pack["min_shapes"].AsInt()) << path;
       EXPECT_LE(pieces, pack["max_shapes"].AsInt()) << path;
     }
@@ -110,12 +110,13 @@ TEST(ShippedContentTest, PackListMatchesTheFiles) {
 // each manifest's count of solutions is what the solver finds today.
 TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
   const std::string root = testing::SourceDir() + "/content";
-  const JsonParseResult packs = ParseJson(files::ReadText(root + "/levels/packs.json").ValueOr(""));
-  ASSERT_TRUE(packs.ok()) << packs.error;
-  for (const JsonNode& pack : packs.root["packs"].Elements()) {
+  const Result<JsonNode> packs =
+      ParseJson(files::ReadText(root + "/levels/packs.json").ValueOr(""));
+  ASSERT_TRUE(packs.ok()) << packs.error();
+  for (const JsonNode& pack : packs.value()["packs"].Elements()) {
     const std::string folder = root + "/" + pack["folder"].AsText();
-    const JsonParseResult manifest =
-        ParseJson(files::ReadText(folder + "/manifest.json").ValueOr(""));
+    const JsonNode manifest =
+        ParseJson(files::ReadText(folder + "/manifest.json").ValueOr("")).ValueOr({});
     std::uint64_t lastEffort = 0;
     for (const JsonNode& file : pack["files"].Elements()) {
       const std::string name = file.AsText();
@@ -124,7 +125,7 @@ TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
       const SolveResult solved = SolveLevel(level);
       EXPECT_TRUE(solved.intendedFound) << name;
       bool recorded = false;
-      for (const JsonNode& entry : manifest.root["files"].Elements()) {
+      for (const JsonNode& entry : manifest["files"].Elements()) {
         if (entry["file"].AsText() != name) continue;
         recorded = true;
         // Counted as far as the manifest says: a count that reached its cap is "at least".

@@ -200,9 +200,9 @@ TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOn
   for (const char* name : {"lvl", "lvl_1", "lvl_2"}) {
     const auto text = files::ReadText(folder.File(std::string(name) + ".json"));
     ASSERT_TRUE(text.ok()) << name;
-    const auto parsed = ParseJson(text.value());
-    EXPECT_EQ(parsed.root["grid_size"].AsInt(), 5) << "four pieces need a square of five";
-    EXPECT_EQ(parsed.root["polygons"].Count(), 4u);
+    const JsonNode parsed = ParseJson(text.value()).ValueOr({});
+    EXPECT_EQ(parsed["grid_size"].AsInt(), 5) << "four pieces need a square of five";
+    EXPECT_EQ(parsed["polygons"].Count(), 4u);
     EXPECT_EQ(text.value().rfind(
                   R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0),
               0u)

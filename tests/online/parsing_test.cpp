@@ -68,14 +68,15 @@ TEST(LeaderboardNames, AreCleanedForShowing) {
 }
 
 TEST(CloudSettingsReading, TakesAWholeBundleCodeOnly) {
-  EXPECT_EQ(ReadCloudSettings(ParseJson("{}").root).value().bundleCode, 1);
-  EXPECT_EQ(
-      ReadCloudSettings(ParseJson(R"({"cloud": {"bundle_code": 12}})").root).value().bundleCode,
-      12);
+  EXPECT_EQ(ReadCloudSettings(ParseJson("{}").ValueOr({})).value().bundleCode, 1);
+  EXPECT_EQ(ReadCloudSettings(ParseJson(R"({"cloud": {"bundle_code": 12}})").ValueOr({}))
+                .value()
+                .bundleCode,
+            12);
   for (const char* bad :
        {R"({"cloud": {"bundle_code": 1.5}})", R"({"cloud": {"bundle_code": "2"}})",
         R"({"cloud": {"bundle_code": -1}})", R"({"cloud": {"bundle_code": 99999999999}})"}) {
-    EXPECT_FALSE(ReadCloudSettings(ParseJson(bad).root).ok()) << bad;
+    EXPECT_FALSE(ReadCloudSettings(ParseJson(bad).ValueOr({})).ok()) << bad;
   }
 }
 

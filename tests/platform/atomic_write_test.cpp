@@ -37,12 +37,12 @@ std::string SelfCheckingText(char fill, int variant) {
 }
 
 bool Whole(const std::string& text) {
-  const JsonParseResult parsed = ParseJson(text);
+  const Result<JsonNode> parsed = ParseJson(text);
   if (!parsed.ok()) return false;
-  const std::string payload = parsed.root["payload"].AsText();
+  const std::string payload = parsed.value()["payload"].AsText();
   std::uint64_t sum = 0;
   for (const char c : payload) sum = sum * 31 + static_cast<unsigned char>(c);
-  return parsed.root["sum"].AsText() == std::to_string(sum);
+  return parsed.value()["sum"].AsText() == std::to_string(sum);
 }
 
 // Saves the two texts in turn until killed. Reports the first finished save through `ready`.

@@ -77,9 +77,9 @@ TEST(ShortestText, IsTheShortestRoundTripWithAPeriod) {
 
 // What our own reader makes of a number text, as the save and level readers see it.
 JsonNode ReadNumber(const std::string& text) {
-  JsonParseResult parsed = ParseJson("[" + text + "]");
-  EXPECT_TRUE(parsed.ok()) << text << ": " << parsed.error;
-  return parsed.root[0];
+  Result<JsonNode> parsed = ParseJson("[" + text + "]");
+  EXPECT_TRUE(parsed.ok()) << text << ": " << parsed.error();
+  return std::move(parsed).ValueOr({})[0];
 }
 
 template <typename T>

@@ -20,8 +20,8 @@ constexpr std::string_view kDocument = R"({
 })";
 
 const JsonNode& Document() {
-  static const JsonParseResult parsed = ParseJson(kDocument);
-  return parsed.root;
+  static const JsonNode parsed = ParseJson(kDocument).ValueOr({});
+  return parsed;
 }
 
 TEST(JsonNode, ReadsForgivinglyByTheTable) {
@@ -101,10 +101,10 @@ TEST(JsonNode, KeepsWholeNumbersExactly) {
   EXPECT_EQ(d["huge_int"].AsLong(), std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(d["huge_int"].ToJson(), "18446744073709551615");
   EXPECT_EQ(d["below_int"].AsLong(), -3000000000);
-  const JsonParseResult extremes = ParseJson("[-9223372036854775808, 9223372036854775807]");
-  ASSERT_TRUE(extremes.ok()) << extremes.error;
-  EXPECT_EQ(extremes.root[0].AsLong(), std::numeric_limits<std::int64_t>::min());
-  EXPECT_EQ(extremes.root[1].AsText(), "9223372036854775807");
+  const Result<JsonNode> extremes = ParseJson("[-9223372036854775808, 9223372036854775807]");
+  ASSERT_TRUE(extremes.ok()) << extremes.error();
+  EXPECT_EQ(extremes.value()[0].AsLong(), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(extremes.value()[1].AsText(), "9223372036854775807");
   EXPECT_EQ(JsonNode::MakeDouble(1e300).AsLong(), std::numeric_limits<std::int64_t>::max());
   EXPECT_EQ(JsonNode::MakeDouble(-1e300).AsInt(), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(JsonNode::MakeDouble(std::nan("")).AsInt(), 0);
@@ -123,22 +123,22 @@ TEST(JsonNode, WritesCompactEscapedTextThatReadsBack) {
   const std::string text = node.ToJson();
   EXPECT_EQ(text, R"({"quote\"key":"a\"b\\c\nd\te\u0001\u007f/é","list":[-1,0.5,2,true,null,null],)"
                   R"("empty":{}})");
-  const JsonParseResult back = ParseJson(text);
-  ASSERT_TRUE(back.ok()) << back.error;
-  EXPECT_EQ(back.root["quote\"key"].AsText(), "a\"b\\c\nd\te\x01\x7f/é");
-  EXPECT_EQ(back.root.ToJson(), text);
+  const Result<JsonNode> back = ParseJson(text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  EXPECT_EQ(back.value()["quote\"key"].AsText(), "a\"b\\c\nd\te\x01\x7f/é");
+  EXPECT_EQ(back.value().ToJson(), text);
   EXPECT_EQ(JsonNode().ToJson(), "");
   EXPECT_EQ(JsonNode::MakeDouble(std::numeric_limits<double>::infinity()).ToJson(), "null");
 }
 
 TEST(ParseJson, AcceptsScalarsWhiteSpaceAndAByteOrderMark) {
-  EXPECT_EQ(ParseJson(" 42 ").root.AsInt(), 42);
-  EXPECT_EQ(ParseJson("\"x\"").root.AsText(), "x");
-  EXPECT_TRUE(ParseJson("null").root.IsNull());
+  EXPECT_EQ(ParseJson(" 42 ").ValueOr({}).AsInt(), 42);
+  EXPECT_EQ(ParseJson("\"x\"").ValueOr({}).AsText(), "x");
+  EXPECT_TRUE(ParseJson("null").ValueOr({}).IsNull());
   EXPECT_TRUE(ParseJson("null").ok());
-  EXPECT_EQ(ParseJson("\xEF\xBB\xBF{\"a\":1}").root["a"].AsInt(), 1);
-  EXPECT_EQ(ParseJson(R"("\u00e9\ud83d\ude00")").root.AsText(), "é\xF0\x9F\x98\x80");
-  EXPECT_EQ(ParseJson("1e-400").root.AsDouble(), 0.0);
+  EXPECT_EQ(ParseJson("\xEF\xBB\xBF{\"a\":1}").ValueOr({})["a"].AsInt(), 1);
+  EXPECT_EQ(ParseJson(R"("\u00e9\ud83d\ude00")").ValueOr({}).AsText(), "é\xF0\x9F\x98\x80");
+  EXPECT_EQ(ParseJson("1e-400").ValueOr({}).AsDouble(), 0.0);
 }
 
 TEST(ParseJson, ReportsMalformedTextWithItsOffsetAndNoRoot) {
@@ -179,14 +179,14 @@ TEST(ParseJson, ReportsMalformedTextWithItsOffsetAndNoRoot) {
       {std::string(100000, '['), "too deeply nested at byte 256"},
   };
   for (const Case& c : cases) {
-    const JsonParseResult result = ParseJson(c.text);
-    EXPECT_EQ(result.error, c.error) << c.text.substr(0, 40);
-    EXPECT_TRUE(result.root.IsAbsent()) << c.text.substr(0, 40);
+    const Result<JsonNode> result = ParseJson(c.text);
+    EXPECT_EQ(result.error(), c.error) << c.text.substr(0, 40);
     EXPECT_FALSE(result.ok());
     // A fault in a member that is passed over is a fault all the same.
-    EXPECT_EQ(ParseJson(c.text, JsonKeep{}).error, c.error) << c.text.substr(0, 40);
+    const Result<JsonNode> kept = ParseJson(c.text, JsonKeep{});
+    EXPECT_EQ(kept.error(), c.error) << c.text.substr(0, 40);
+    EXPECT_FALSE(kept.ok());
   }
-  EXPECT_EQ(ParseJson(R"({"a":"abc)").errorOffset, 5u);
 }
 
 // Members not named are passed over: their names stay, their values are absent; what is named
@@ -197,44 +197,44 @@ TEST(ParseJson, KeepingBuildsOnlyTheNamedMembers) {
       R"("n\u00e9":18446744073709551615,"big":{"k":[true,null,"s"]},"id":"again"})";
   const JsonKeep row{{{"a"}, {"b"}}};
   const JsonKeep keep{{{"id"}, {"rows", &row}, {"n\u00e9"}, {"big", &row}}};
-  const JsonParseResult kept = ParseJson(text, keep);
-  ASSERT_TRUE(kept.ok()) << kept.error;
-  const JsonParseResult whole = ParseJson(text);
-  const JsonNode& root = kept.root;
+  const Result<JsonNode> kept = ParseJson(text, keep);
+  ASSERT_TRUE(kept.ok()) << kept.error();
+  const JsonNode whole = ParseJson(text).ValueOr({});
+  const JsonNode& root = kept.value();
   std::vector<std::string> names;
   for (const auto& [name, value] : root.Members()) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"id", "skip", "rows", "n\u00e9", "big", "id"}));
   EXPECT_TRUE(root.HasMember("skip"));
   EXPECT_TRUE(root["skip"].IsAbsent()) << "not built";
   EXPECT_EQ(root["id"].AsText(), "x") << "the first of two, as always";
-  EXPECT_EQ(root["rows"].ToJson(), whole.root["rows"].ToJson());
+  EXPECT_EQ(root["rows"].ToJson(), whole["rows"].ToJson());
   EXPECT_TRUE(root["rows"][0]["a"].IsInteger());
   EXPECT_EQ(root["n\u00e9"].AsText(), "18446744073709551615");
   EXPECT_EQ(root["big"].ToJson(), "{}") << "its one member is passed over";
   EXPECT_EQ(root["big"].Count(), 1u);
-  EXPECT_EQ(ParseJson(text, JsonKeep{}).root.Count(), 6u);
-  EXPECT_EQ(ParseJson(" 42 ", keep).root.AsInt(), 42) << "a scalar document is itself";
-  EXPECT_EQ(ParseJson("\xEF\xBB\xBF[{\"a\":1,\"z\":2}]", row).root.ToJson(), R"([{"a":1}])");
+  EXPECT_EQ(ParseJson(text, JsonKeep{}).ValueOr({}).Count(), 6u);
+  EXPECT_EQ(ParseJson(" 42 ", keep).ValueOr({}).AsInt(), 42) << "a scalar document is itself";
+  EXPECT_EQ(ParseJson("\xEF\xBB\xBF[{\"a\":1,\"z\":2}]", row).ValueOr({}).ToJson(), R"([{"a":1}])");
 }
 
 TEST(ParseJson, LargeTextsParseAndFailLikeSmallOnes) {
   const std::string big(5 << 20, 'x');
-  const JsonParseResult ok = ParseJson("{\"s\":\"" + big + "\"}");
-  ASSERT_TRUE(ok.ok()) << ok.error;
-  EXPECT_EQ(ok.root["s"].AsText().size(), big.size());
-  EXPECT_EQ(ParseJson("{\"s\":\"" + big).error, "unclosed string at byte 5");
-  EXPECT_EQ(ParseJson("[1,2]").root[1].AsInt(), 2);  // the thread's own parser still serves
+  const Result<JsonNode> ok = ParseJson("{\"s\":\"" + big + "\"}");
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_EQ(ok.value()["s"].AsText().size(), big.size());
+  EXPECT_EQ(ParseJson("{\"s\":\"" + big).error(), "unclosed string at byte 5");
+  EXPECT_EQ(ParseJson("[1,2]").ValueOr({})[1].AsInt(), 2);  // the thread's own parser still serves
 }
 
 TEST(ParseJson, NestingUpToTheLimitParses) {
   const std::string deepest = std::string(256, '[') + std::string(256, ']');
-  const JsonParseResult ok = ParseJson(deepest);
-  EXPECT_TRUE(ok.ok()) << ok.error;
+  const Result<JsonNode> ok = ParseJson(deepest);
+  EXPECT_TRUE(ok.ok()) << ok.error();
   const std::string deeper = std::string(257, '[') + std::string(257, ']');
-  EXPECT_EQ(ParseJson(deeper).error, "too deeply nested at byte 256");
+  EXPECT_EQ(ParseJson(deeper).error(), "too deeply nested at byte 256");
   std::string objects;
   for (int i = 0; i < 300; ++i) objects += "{\"a\":";
-  EXPECT_EQ(ParseJson(objects + "1" + std::string(300, '}')).error,
+  EXPECT_EQ(ParseJson(objects + "1" + std::string(300, '}')).error(),
             "too deeply nested at byte 1280");
 }
 
@@ -243,9 +243,9 @@ TEST(ParseJson, NeverCrashesOnDamagedText) {
   const std::string valid(kDocument);
   std::mt19937 random(20240607);
   for (std::size_t cut = 0; cut < valid.size(); ++cut) {
-    const JsonParseResult result = ParseJson(std::string_view(valid).substr(0, cut));
+    const Result<JsonNode> result = ParseJson(std::string_view(valid).substr(0, cut));
     EXPECT_FALSE(result.ok()) << cut;
-    EXPECT_FALSE(result.error.empty()) << cut;
+    EXPECT_FALSE(result.error().empty()) << cut;
   }
   const char kBytes[] = "{}[],:\"\\0123456789.eE+-tfnul \n\x80\xff\xc3";
   for (int round = 0; round < 3000; ++round) {
@@ -265,9 +265,12 @@ TEST(ParseJson, NeverCrashesOnDamagedText) {
           break;
       }
     }
-    const JsonParseResult result = ParseJson(text);
-    EXPECT_EQ(result.ok(), result.error.empty()) << text;
-    EXPECT_EQ(result.root.IsAbsent(), !result.error.empty()) << text;
+    // A document that parses is there; one that does not says why.
+    const Result<JsonNode> result = ParseJson(text);
+    if (result.ok())
+      EXPECT_FALSE(result.value().IsAbsent()) << text;
+    else
+      EXPECT_FALSE(result.error().empty()) << text;
   }
 }
 

@@ -14,7 +14,7 @@ TEST(OnlineSettings, DefaultsWhenAbsentValuesWhenGivenRefusalsOutOfRange) {
   EXPECT_EQ(none.value().documentStore, "");
 
   const Result<OnlineSettings> given =
-      ReadOnlineSettings(ParseJson(R"({"document_store": "postgres://h/d"})").root);
+      ReadOnlineSettings(ParseJson(R"({"document_store": "postgres://h/d"})").ValueOr({}));
   ASSERT_TRUE(given.ok()) << given.error();
   EXPECT_EQ(given.value().documentStore, "postgres://h/d");
 
@@ -29,7 +29,7 @@ TEST(OnlineSettings, DefaultsWhenAbsentValuesWhenGivenRefusalsOutOfRange) {
       {R"([])", "\"online\" must be an object"},
   };
   for (const Case& c : refused) {
-    const Result<OnlineSettings> read = ReadOnlineSettings(ParseJson(c.json).root);
+    const Result<OnlineSettings> read = ReadOnlineSettings(ParseJson(c.json).ValueOr({}));
     ASSERT_FALSE(read.ok()) << c.json;
     EXPECT_EQ(read.error(), c.error);
   }
@@ -38,10 +38,10 @@ TEST(OnlineSettings, DefaultsWhenAbsentValuesWhenGivenRefusalsOutOfRange) {
 TEST(OnlineSettings, TheShippedGameJsonUsesTheEmbeddedStore) {
   const Result<std::string> text = files::ReadText(testing::SourceDir() + "/content/game.json");
   ASSERT_TRUE(text.ok()) << text.error();
-  const JsonParseResult parsed = ParseJson(text.value());
-  ASSERT_TRUE(parsed.ok()) << parsed.error;
-  ASSERT_TRUE(parsed.root.HasMember("online"));
-  const Result<OnlineSettings> read = ReadOnlineSettings(parsed.root["online"]);
+  const Result<JsonNode> parsed = ParseJson(text.value());
+  ASSERT_TRUE(parsed.ok()) << parsed.error();
+  ASSERT_TRUE(parsed.value().HasMember("online"));
+  const Result<OnlineSettings> read = ReadOnlineSettings(parsed.value()["online"]);
   ASSERT_TRUE(read.ok()) << read.error();
   EXPECT_EQ(read.value().documentStore, "");
 }

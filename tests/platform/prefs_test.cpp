@@ -63,9 +63,9 @@ TEST(Prefs, FlushPersistsForTheNextStoreOnTheSameFile) {
     ASSERT_TRUE(prefs->Flush());
     EXPECT_TRUE(files::Exists(path));
   }
-  const JsonParseResult stored = ParseJson(files::ReadText(path).ValueOr(""));
-  ASSERT_TRUE(stored.ok()) << stored.error;
-  EXPECT_EQ(stored.root["Next_Reward_Index"].AsInt(), 4);
+  const Result<JsonNode> stored = ParseJson(files::ReadText(path).ValueOr(""));
+  ASSERT_TRUE(stored.ok()) << stored.error();
+  EXPECT_EQ(stored.value()["Next_Reward_Index"].AsInt(), 4);
 
   auto again = MakeFilePrefs(path);
   EXPECT_EQ(again->GetInt("Next_Reward_Index"), 4);

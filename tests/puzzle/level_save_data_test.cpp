@@ -10,9 +10,9 @@ namespace quorrel {
 namespace {
 
 JsonNode Parse(const std::string& text) {
-  JsonParseResult result = ParseJson(text);
-  EXPECT_TRUE(result.ok()) << result.error;
-  return result.root;
+  Result<JsonNode> result = ParseJson(text);
+  EXPECT_TRUE(result.ok()) << result.error();
+  return std::move(result).ValueOr({});
 }
 
 TEST(LevelSaveData, AFreshRecordWritesTheLevelTimestampAsTextAndEmptyArrays) {

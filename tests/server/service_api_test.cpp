@@ -28,9 +28,9 @@ using testing::TempFolder;
 httplib::Headers Register(httplib::Client& client) {
   const httplib::Result answer = client.Post("/v1/devices", "", "application/json");
   EXPECT_TRUE(answer);
-  const JsonParseResult parsed = ParseJson(answer ? answer->body : "");
-  EXPECT_EQ(parsed.root["device_id"].AsText().size(), 32u);
-  return {{"Authorization", "Bearer " + parsed.root["token"].AsText()}};
+  const JsonNode parsed = ParseJson(answer ? answer->body : "").ValueOr({});
+  EXPECT_EQ(parsed["device_id"].AsText().size(), 32u);
+  return {{"Authorization", "Bearer " + parsed["token"].AsText()}};
 }
 
 TEST(ServiceApi, TheSharedDocumentsAndTheLeaderboardAsTheGameReadsThem) {
@@ -40,12 +40,12 @@ TEST(ServiceApi, TheSharedDocumentsAndTheLeaderboardAsTheGameReadsThem) {
   ASSERT_TRUE(config);
   EXPECT_EQ(config->status, 200);
   EXPECT_EQ(config->get_header_value("Content-Type"), "application/json");
-  EXPECT_TRUE(ParseJson(config->body).root["test_flight"].IsBool()) << config->body;
+  EXPECT_TRUE(ParseJson(config->body).ValueOr({})["test_flight"].IsBool()) << config->body;
 
   const httplib::Result promotions = client.Get("/v1/promotions");
   ASSERT_TRUE(promotions);
-  const JsonParseResult parsedPromotions = ParseJson(promotions->body);
-  const JsonNode& entries = parsedPromotions.root["promotions"];
+  const JsonNode parsedPromotions = ParseJson(promotions->body).ValueOr({});
+  const JsonNode& entries = parsedPromotions["promotions"];
   ASSERT_EQ(entries.Count(), 3u) << promotions->body;
   EXPECT_EQ(entries[0]["id"].AsText(), "promo_1");
   EXPECT_FALSE(entries[0]["img_url"].AsText().empty());
@@ -60,7 +60,7 @@ TEST(ServiceApi, TheSharedDocumentsAndTheLeaderboardAsTheGameReadsThem) {
   EXPECT_EQ(top->body, R"({"entries":[{"rank":1,"userName":"Guest","totalStars":9},)"
                        R"({"rank":2,"userName":"Guest","totalStars":5}]})");
   const httplib::Result five = client.Get("/v1/leaderboard");
-  EXPECT_EQ(ParseJson(five->body).root["entries"].Count(), 3u);
+  EXPECT_EQ(ParseJson(five->body).ValueOr({})["entries"].Count(), 3u);
   for (const char* limit : {"0", "101", "-1", "2x", ""}) {
     const httplib::Result refused =
         client.Get((std::string("/v1/leaderboard?limit=") + limit).c_str());
@@ -105,8 +105,8 @@ TEST(ServiceApi, APromotionsCatalogueIsServedOnlyAsFarAsItsCaps) {
     ASSERT_TRUE(answer) << c.name;
     EXPECT_EQ(answer->status, 200) << c.name;
     EXPECT_LE(answer->body.size(), kMaxDocumentBytes) << c.name;
-    const JsonParseResult parsed = ParseJson(answer->body);
-    const JsonNode& served = parsed.root["promotions"];
+    const JsonNode parsed = ParseJson(answer->body).ValueOr({});
+    const JsonNode& served = parsed["promotions"];
     ASSERT_TRUE(served.IsArray()) << c.name;
     EXPECT_GE(served.Count(), 1u) << c.name;
     EXPECT_LE(served.Count(), c.servedAtMost) << c.name;
@@ -123,7 +123,7 @@ TEST(ServiceApi, TheLeaderboardIsServedFromItsCacheUntilItIsOld) {
   const std::string first = client.Get("/v1/leaderboard")->body;
   ASSERT_TRUE(client.Patch("/v1/me", device, R"({"totalStars":30})", "application/json"));
   EXPECT_EQ(client.Get("/v1/leaderboard")->body, first);
-  EXPECT_EQ(ParseJson(client.Get("/v1/me", device)->body).root["totalStars"].AsInt(), 30);
+  EXPECT_EQ(ParseJson(client.Get("/v1/me", device)->body).ValueOr({})["totalStars"].AsInt(), 30);
 }
 
 TEST(ServiceApi, ARepeatedChangeOrEventIsTakenOnce) {

@@ -97,15 +97,15 @@ TEST_F(ServiceOnPostgres, TheServicesRoleServesTheApiButCannotCreateTablesOrTemp
   const httplib::Result registered = client.Post("/v1/devices", "", "application/json");
   ASSERT_TRUE(registered);
   ASSERT_EQ(registered->status, 201) << registered->body;
-  const JsonParseResult device = ParseJson(registered->body);
-  const httplib::Headers auth{{"Authorization", "Bearer " + device.root["token"].AsText()}};
+  const JsonNode device = ParseJson(registered->body).ValueOr({});
+  const httplib::Headers auth{{"Authorization", "Bearer " + device["token"].AsText()}};
   EXPECT_EQ(client.Patch("/v1/me", auth, R"({"userName":"Pg","totalStars":9})", "application/json")
                 ->status,
             200);
   EXPECT_EQ(client.Get("/v1/leaderboard")->body,
             R"({"entries":[{"rank":1,"userName":"Pg","totalStars":9}]})");
   EXPECT_EQ(client.Get("/v1/config")->body, R"({"test_flight":false})");
-  const Result<DocumentSnapshot> stored = owner_->Read("users", device.root["device_id"].AsText());
+  const Result<DocumentSnapshot> stored = owner_->Read("users", device["device_id"].AsText());
   ASSERT_TRUE(stored.ok()) << stored.error();
   EXPECT_EQ(stored.value().Field("totalStars").ToInt32(), 9);
 }
@@ -151,8 +151,8 @@ TEST_F(ServiceOnPostgres, TwoInstancesOneKilledMidLoadLoseNoAcknowledgedWrite) {
       for (int d = 0; d < kDevicesPerThread; ++d) {
         const httplib::Result answer = clients[d % 2].Post("/v1/devices", "", "application/json");
         if (!answer || answer->status != 201) continue;
-        const JsonParseResult parsed = ParseJson(answer->body);
-        devices.emplace_back(parsed.root["device_id"].AsText(), parsed.root["token"].AsText());
+        const JsonNode parsed = ParseJson(answer->body).ValueOr({});
+        devices.emplace_back(parsed["device_id"].AsText(), parsed["token"].AsText());
       }
       for (int round = 1; round <= kRounds; ++round) {
         for (std::size_t d = 0; d < devices.size(); ++d) {

@@ -26,8 +26,8 @@ class ServiceSecurity : public ::testing::Test {
     EXPECT_TRUE(answer);
     if (!answer) return {};
     EXPECT_EQ(answer->status, 201) << answer->body;
-    const JsonParseResult parsed = ParseJson(answer->body);
-    return {parsed.root["device_id"].AsText(), parsed.root["token"].AsText()};
+    const JsonNode parsed = ParseJson(answer->body).ValueOr({});
+    return {parsed["device_id"].AsText(), parsed["token"].AsText()};
   }
 
   // The device's document as the service answers it (status and body).
@@ -174,9 +174,9 @@ TEST_F(ServiceSecurity, SqlAndJsonInTextFieldsAreStoredAsPlainData) {
     AppendJsonEscaped(body, text);
     body += R"(","totalStars":3})";
     ASSERT_EQ(Patch(me.Auth(), body), 200);
-    const JsonParseResult read = ParseJson(Me(me.Auth()).second);
-    EXPECT_EQ(read.root["userName"].AsText(), text);
-    EXPECT_EQ(read.root["totalStars"].AsInt(), 3);
+    const JsonNode read = ParseJson(Me(me.Auth()).second).ValueOr({});
+    EXPECT_EQ(read["userName"].AsText(), text);
+    EXPECT_EQ(read["totalStars"].AsInt(), 3);
     std::string events = R"({"events":[{"id":")";
     AppendJsonEscaped(events, text + std::to_string(++event));
     events += R"(","name":")";
@@ -209,7 +209,7 @@ TEST(ServiceRateLimit, MoreThanTheRateIsAnswered429WithRetryAfterAndTheOtherDevi
   httplib::Client client = service.Client();
   auto registered = [&] {
     const httplib::Result answer = client.Post("/v1/devices", "", "application/json");
-    return ParseJson(answer ? answer->body : "").root["token"].AsText();
+    return ParseJson(answer ? answer->body : "").ValueOr({})["token"].AsText();
   };
   const httplib::Headers me{{"Authorization", "Bearer " + registered()}};
   const httplib::Headers other{{"Authorization", "Bearer " + registered()}};

@@ -71,13 +71,13 @@ class ServiceStoreTest : public ::testing::Test {
 
   // The device's document as the service holds it, asked with the token the game kept.
   int ServiceStars(const RunningService& service) {
-    const JsonParseResult identity =
-        ParseJson(files::ReadText(folder_.File(kServiceDeviceFile)).ValueOr(""));
+    const JsonNode identity =
+        ParseJson(files::ReadText(folder_.File(kServiceDeviceFile)).ValueOr("")).ValueOr({});
     httplib::Client client = service.Client();
     const httplib::Result me =
-        client.Get("/v1/me", {{"Authorization", "Bearer " + identity.root["token"].AsText()}});
+        client.Get("/v1/me", {{"Authorization", "Bearer " + identity["token"].AsText()}});
     if (!me || me->status != 200) return -1;
-    return ParseJson(me->body).root["totalStars"].AsInt();
+    return ParseJson(me->body).ValueOr({})["totalStars"].AsInt();
   }
 
   TempFolder folder_;

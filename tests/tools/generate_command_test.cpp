@@ -225,20 +225,20 @@ TEST(GenerateCommand, LeavesWholeLevelsAndAManifestOfThem) {
     EXPECT_TRUE(ParseJson(files::ReadText(folder.File(name)).ValueOr("")).ok()) << name;
   }
   EXPECT_EQ(levels.size(), 9u);
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(folder.File("manifest.json")).ValueOr(""));
+  const JsonNode manifest =
+      ParseJson(files::ReadText(folder.File("manifest.json")).ValueOr("")).ValueOr({});
   std::vector<std::string> listed;
-  for (const JsonNode& entry : manifest.root["files"].Elements())
+  for (const JsonNode& entry : manifest["files"].Elements())
     listed.push_back(entry["file"].AsText());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, levels);
 }
 
 std::vector<std::string> ManifestFiles(const std::string& folder) {
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).ValueOr(""));
+  const JsonNode manifest =
+      ParseJson(files::ReadText(files::JoinPath(folder, "manifest.json")).ValueOr("")).ValueOr({});
   std::vector<std::string> listed;
-  for (const JsonNode& entry : manifest.root["files"].Elements())
+  for (const JsonNode& entry : manifest["files"].Elements())
     listed.push_back(entry["file"].AsText());
   std::sort(listed.begin(), listed.end());
   return listed;
@@ -368,10 +368,10 @@ TEST(GenerateCommand, TheSameLevelsForAnyNumberOfJobs) {
   // and again when it began to judge a move by the corners it changes alone and to keep pieces
   // apart (version 4).
   EXPECT_EQ(hash, 8503237177196741042ull) << "geometry hash";
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(many.File("manifest.json")).ValueOr(""));
-  ASSERT_EQ(manifest.root["files"].Count(), 40u);
-  EXPECT_EQ(manifest.root["files"][0]["generator_version"].AsInt(), 4);
+  const JsonNode manifest =
+      ParseJson(files::ReadText(many.File("manifest.json")).ValueOr("")).ValueOr({});
+  ASSERT_EQ(manifest["files"].Count(), 40u);
+  EXPECT_EQ(manifest["files"][0]["generator_version"].AsInt(), 4);
 
   const auto remade = RunLevelsTool({"generate", "--remake", "--out", many.path(), "--quiet"});
   ASSERT_EQ(remade.exitCode, 0) << remade.out << remade.err;

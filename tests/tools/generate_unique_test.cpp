@@ -47,17 +47,17 @@ TEST(GenerateCommand, UniqueLevelsHaveOneSolutionAndTheManifestSaysSo) {
   }
   EXPECT_GT(plainWithMore, 0) << "without --unique the same seed makes levels of several solutions";
 
-  const JsonParseResult manifest =
-      ParseJson(files::ReadText(folder.File("one/manifest.json")).ValueOr(""));
-  ASSERT_EQ(manifest.root["files"].Count(), 16u);
-  for (const JsonNode& entry : manifest.root["files"].Elements()) {
+  const JsonNode manifest =
+      ParseJson(files::ReadText(folder.File("one/manifest.json")).ValueOr("")).ValueOr({});
+  ASSERT_EQ(manifest["files"].Count(), 16u);
+  for (const JsonNode& entry : manifest["files"].Elements()) {
     EXPECT_TRUE(entry["unique"].AsBool());
     EXPECT_EQ(entry["solutions"].AsInt(), 1) << entry["file"].AsText();
     EXPECT_GT(entry["effort"].AsInt(), 0);
   }
-  const JsonParseResult plain =
-      ParseJson(files::ReadText(folder.File("any/manifest.json")).ValueOr(""));
-  for (const JsonNode& entry : plain.root["files"].Elements()) {
+  const JsonNode plain =
+      ParseJson(files::ReadText(folder.File("any/manifest.json")).ValueOr("")).ValueOr({});
+  for (const JsonNode& entry : plain["files"].Elements()) {
     // Counted as far as uniqueness needs: 1, or 2 for "at least 2".
     const std::string path = folder.File("any/" + entry["file"].AsText());
     EXPECT_EQ(entry["counted_to"].AsInt(), 2) << path;

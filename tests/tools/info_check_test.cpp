@@ -41,8 +41,8 @@ TEST(InfoCommand, WritesFractionsAndQuotesInTheirExactForm) {
       run.out,
       R"({"timestamp":"a\"b","grid_size":1,"pieces":[{"bounds":[0,0,0.1,1],"triangles":[[0,0,0.1,0,0,1]]}]})"
       "\n");
-  const JsonParseResult parsed = ParseJson(run.out);
-  EXPECT_EQ(parsed.root["timestamp"].AsText(), "a\"b");
+  const JsonNode parsed = ParseJson(run.out).ValueOr({});
+  EXPECT_EQ(parsed["timestamp"].AsText(), "a\"b");
 }
 
 TEST(InfoCommand, DescribesTheLevelAsText) {

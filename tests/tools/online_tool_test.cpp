@@ -99,11 +99,11 @@ TEST_P(OnlineTool, SetsUpAndShowsEverythingTheGameReads) {
   ASSERT_EQ(Run({"config", "set", config}).exitCode, 0);
   const ToolRun shown = Run({"config", "show"});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
-  const JsonParseResult parsed = ParseJson(shown.out);
+  const Result<JsonNode> parsed = ParseJson(shown.out);
   ASSERT_TRUE(parsed.ok()) << shown.out;
-  EXPECT_EQ(parsed.root["bundle_code"].AsInt(), 7);
-  EXPECT_FLOAT_EQ(parsed.root["global_version_code"].AsFloat(), 1.6f);
-  EXPECT_FALSE(parsed.root.HasMember("isShowAds"));  // the whole document was replaced
+  EXPECT_EQ(parsed.value()["bundle_code"].AsInt(), 7);
+  EXPECT_FLOAT_EQ(parsed.value()["global_version_code"].AsFloat(), 1.6f);
+  EXPECT_FALSE(parsed.value().HasMember("isShowAds"));  // the whole document was replaced
 
   // Promotions: add, list, remove; bad addresses are refused before the store is touched.
   ASSERT_EQ(Run({"promo", "add", "promo_9", "--game-name", "Nine", "--img-url",
@@ -138,10 +138,10 @@ TEST_P(OnlineTool, SetsUpAndShowsEverythingTheGameReads) {
   EXPECT_EQ(board.out, "1\t\\x1b[2Jevil\t30\td2\n2\tAda\t12\td1\n");  // no raw escape codes
   const ToolRun exported = Run({"users", "export"});
   ASSERT_EQ(exported.exitCode, 0) << exported.err;
-  const JsonParseResult users = ParseJson(exported.out);
+  const Result<JsonNode> users = ParseJson(exported.out);
   ASSERT_TRUE(users.ok()) << exported.out;
-  EXPECT_EQ(users.root["users"]["d1"]["userName"].AsText(), "Ada");
-  EXPECT_EQ(users.root["users"]["d2"]["totalStars"].AsInt(), 30);
+  EXPECT_EQ(users.value()["users"]["d1"]["userName"].AsText(), "Ada");
+  EXPECT_EQ(users.value()["users"]["d2"]["totalStars"].AsInt(), 30);
 
   ASSERT_TRUE(
       direct_->Write(kAnalyticsCollection, "e1", {{"name", DocumentValue::Text("level_btn")}})
@@ -242,9 +242,9 @@ TEST_P(OnlineTool, EventsPerLevelSayHowManyStartAndFinishAndHowLongItTakes) {
   EXPECT_EQ(Run({"events", "--by", "level", "--since", "3200", "--format", "csv"}).out,
             "level,starts,completes,hints,mean_seconds,median_seconds\r\n"
             "b1_p1_0,0,2,0,20.25,20.25\r\nb1_p1_1,1,0,0,,\r\n");
-  const JsonParseResult json = ParseJson(Run({"events", "--format", "json"}).out);
+  const Result<JsonNode> json = ParseJson(Run({"events", "--format", "json"}).out);
   ASSERT_TRUE(json.ok());
-  EXPECT_EQ(json.root["events"].ToJson(),
+  EXPECT_EQ(json.value()["events"].ToJson(),
             R"([{"name":"hint_used","count":1},{"name":"level_btn","count":1},)"
             R"({"name":"level_complete","count":2},{"name":"level_start","count":4}])");
   EXPECT_EQ(Run({"events", "--since", "1970-01-01T00:00:04Z"}).out,
@@ -296,7 +296,7 @@ TEST(OnlineToolUsage, ConfigSetRefusesADocumentTheGameWillNotReadUnlessForced) {
       EXPECT_NE(run.err.find(c.note), std::string::npos) << run.err;
       EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
       EXPECT_EQ(ParseJson(RunOnline({"config", "show", "--store", store}).out)
-                    .root["bundle_code"]
+                    .ValueOr({})["bundle_code"]
                     .AsInt(),
                 bundle)
           << "the configuration in place stays";
@@ -306,7 +306,7 @@ TEST(OnlineToolUsage, ConfigSetRefusesADocumentTheGameWillNotReadUnlessForced) {
           << forced.err;
     }
     const ToolRun shown = RunOnline({"config", "show", "--store", store});
-    EXPECT_EQ(ParseJson(shown.out).root["bundle_code"].AsInt(), 5) << "stored as given";
+    EXPECT_EQ(ParseJson(shown.out).ValueOr({})["bundle_code"].AsInt(), 5) << "stored as given";
   }
 }
 
@@ -323,17 +323,17 @@ TEST(OnlineToolUsage, ConfigSetKeepsEveryEarlierVersionToRollBackTo) {
   }
   const auto bundleNow = [&] {
     return ParseJson(RunOnline({"config", "show", "--store", store}).out)
-        .root["bundle_code"]
+        .ValueOr({})["bundle_code"]
         .AsInt();
   };
-  const JsonParseResult history =
+  const Result<JsonNode> history =
       ParseJson(RunOnline({"config", "history", "--format", "json", "--store", store}).out);
   ASSERT_TRUE(history.ok());
-  ASSERT_EQ(history.root["history"].Elements().size(), 2u);
-  EXPECT_EQ(history.root["history"][0]["version"].AsInt(), 1);
-  EXPECT_EQ(history.root["history"][0]["json"].AsText(),
+  ASSERT_EQ(history.value()["history"].Elements().size(), 2u);
+  EXPECT_EQ(history.value()["history"][0]["version"].AsInt(), 1);
+  EXPECT_EQ(history.value()["history"][0]["json"].AsText(),
             R"({"bundle_code":1,"test_flight":false})");
-  EXPECT_EQ(history.root["history"][1]["json"].AsText(),
+  EXPECT_EQ(history.value()["history"][1]["json"].AsText(),
             R"({"bundle_code":2,"test_flight":false})");
 
   ASSERT_EQ(RunOnline({"config", "rollback", "--store", store}).exitCode, 0);

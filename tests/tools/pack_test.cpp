@@ -39,8 +39,8 @@ class PackCommand : public ::testing::Test {
   }
   // The files of pack my_p1 in the levels index.
   std::vector<std::string> IndexedFiles() const {
-    const JsonParseResult index = ParseJson(Read("levels/packs.json"));
-    for (const JsonNode& pack : index.root["packs"].Elements()) {
+    const JsonNode index = ParseJson(Read("levels/packs.json")).ValueOr({});
+    for (const JsonNode& pack : index["packs"].Elements()) {
       if (pack["id"].AsText() != "my_p1") continue;
       std::vector<std::string> names;
       for (const JsonNode& f : pack["files"].Elements()) names.push_back(f.AsText());
@@ -65,7 +65,7 @@ TEST_F(PackCommand, OrdersByEffortAndListsThePackWhereTheGameFindsIt) {
   long previous = -1;
   for (const std::string& file : files) {
     const auto solved = RunLevelsTool({"solve", levels() + "/" + file, "--json"});
-    const long effort = ParseJson(solved.out).root[0]["effort"].AsLong();
+    const long effort = ParseJson(solved.out).ValueOr({})[0]["effort"].AsLong();
     EXPECT_GE(effort, previous) << file;
     previous = effort;
   }
@@ -78,8 +78,8 @@ TEST_F(PackCommand, OrdersByEffortAndListsThePackWhereTheGameFindsIt) {
     at = after.find(line, at);
     ASSERT_NE(at, std::string::npos) << "lost: " << line;
   }
-  const JsonParseResult parsed = ParseJson(after);
-  const JsonNode& packs = parsed.root["bundles"][0]["packs"];
+  const JsonNode parsed = ParseJson(after).ValueOr({});
+  const JsonNode& packs = parsed["bundles"][0]["packs"];
   const JsonNode& added = packs[packs.Count() - 1];
   EXPECT_EQ(added["id"].AsText(), "my_p1");
   EXPECT_EQ(added["name"].AsText(), "My Pack");
@@ -106,14 +106,15 @@ TEST_F(PackCommand, RefusesRepeatedAndBrokenLevelsAndWritesNothing) {
   };
   // mine_2 with its pieces listed backwards: the same level to a player.
   const auto reversed = [](const std::string& levels) {
-    const JsonParseResult level = ParseJson(files::ReadText(levels + "/mine_2.json").ValueOr(""));
+    const JsonNode level =
+        ParseJson(files::ReadText(levels + "/mine_2.json").ValueOr("")).ValueOr({});
     std::string pieces;
-    const auto& all = level.root["polygons"].Elements();
+    const auto& all = level["polygons"].Elements();
     for (std::size_t i = all.size(); i-- > 0;)
       pieces += (pieces.empty() ? "" : ",") + all[i].ToJson();
-    ASSERT_TRUE(files::WriteText(levels + "/twin.json", "{\"timestamp\":1,\"grid_size\":" +
-                                                            level.root["grid_size"].ToJson() +
-                                                            ",\"polygons\":[" + pieces + "]}"));
+    ASSERT_TRUE(files::WriteText(levels + "/twin.json",
+                                 "{\"timestamp\":1,\"grid_size\":" + level["grid_size"].ToJson() +
+                                     ",\"polygons\":[" + pieces + "]}"));
   };
   const std::vector<Case> cases = {
       {"a level repeated with its pieces in another order", reversed,

@@ -45,8 +45,9 @@ TEST(ReproducibleLevels, OneSeedGivesTheSameBytesUnderSourceDateEpoch) {
   const auto a = Contents(folder.File("a"));
   ASSERT_EQ(a.size(), 5u);  // four levels and the manifest
   EXPECT_EQ(a, Contents(folder.File("b")));
-  const JsonParseResult level = ParseJson(files::ReadText(folder.File("a/g.json")).ValueOr(""));
-  EXPECT_EQ(level.root["timestamp"].AsText(), "1700000000000");
+  const JsonNode level =
+      ParseJson(files::ReadText(folder.File("a/g.json")).ValueOr("")).ValueOr({});
+  EXPECT_EQ(level["timestamp"].AsText(), "1700000000000");
 }
 
 TEST(ReproducibleLevels, TheTimestampOptionWinsAndABadEpochIsRefused) {
@@ -57,8 +58,9 @@ TEST(ReproducibleLevels, TheTimestampOptionWinsAndABadEpochIsRefused) {
         RunLevelsTool({"generate", "--levels", "1", "--min-shapes", "4", "--max-shapes", "4",
                        "--prefix", "g", "--out", folder.File("t"), "--quiet", "--timestamp", "42"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const JsonParseResult level = ParseJson(files::ReadText(folder.File("t/g.json")).ValueOr(""));
-    EXPECT_EQ(level.root["timestamp"].AsText(), "42");
+    const JsonNode level =
+        ParseJson(files::ReadText(folder.File("t/g.json")).ValueOr("")).ValueOr({});
+    EXPECT_EQ(level["timestamp"].AsText(), "42");
   }
   const SourceDateEpoch bad("yesterday");
   const auto run = RunLevelsTool({"generate", "--levels", "1", "--min-shapes", "4", "--max-shapes",
@@ -82,9 +84,9 @@ TEST(ReproducibleLevels, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
   ASSERT_EQ(generate("cut").exitCode, 0);
   // Levels 2, 5 and 6 never made: their files and entries go.
   const std::string manifestPath = folder.File("cut/manifest.json");
-  const JsonParseResult manifest = ParseJson(files::ReadText(manifestPath).ValueOr(""));
+  const JsonNode manifest = ParseJson(files::ReadText(manifestPath).ValueOr("")).ValueOr({});
   std::string kept;
-  for (const JsonNode& entry : manifest.root["files"].Elements()) {
+  for (const JsonNode& entry : manifest["files"].Elements()) {
     const int index = entry["index"].AsInt();
     if (index == 2 || index == 5 || index == 6) {
       fs::remove(folder.File("cut/" + entry["file"].AsText()));
@@ -93,7 +95,7 @@ TEST(ReproducibleLevels, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
     }
   }
   std::string rest;
-  for (const auto& [name, value] : manifest.root.Members())
+  for (const auto& [name, value] : manifest.Members())
     if (name != "files") rest += "\"" + name + "\":" + value.ToJson() + ",";
   ASSERT_TRUE(files::WriteText(manifestPath, "{" + rest + "\"files\":[" + kept + "]}"));
 
@@ -134,9 +136,10 @@ TEST(ReproducibleLevels, ADifficultyKeepsEachLevelInItsRangeAndRemakesTheSame) {
                                     "--max-shapes", "8", "--prefix", "d", "--out", out, "--seed",
                                     "4", "--difficulty", c.difficulty, "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    const JsonParseResult manifest = ParseJson(files::ReadText(out + "/manifest.json").ValueOr(""));
-    ASSERT_EQ(manifest.root["files"].Count(), 5u);
-    for (const JsonNode& entry : manifest.root["files"].Elements()) {
+    const JsonNode manifest =
+        ParseJson(files::ReadText(out + "/manifest.json").ValueOr("")).ValueOr({});
+    ASSERT_EQ(manifest["files"].Count(), 5u);
+    for (const JsonNode& entry : manifest["files"].Elements()) {
       const double perPiece = entry["effort"].AsDouble() / entry["pieces"].AsDouble();
       EXPECT_GT(perPiece, c.moreThan) << entry.ToJson();
       EXPECT_LE(perPiece, c.atMost) << entry.ToJson();

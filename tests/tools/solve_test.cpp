@@ -97,10 +97,10 @@ TEST(SolveCommand, JsonHasAnObjectPerFile) {
   const auto run =
       RunLevelsTool({"solve", "--json", twoWays, FixturePath("levels/gap.json"), "missing.json"});
   EXPECT_EQ(run.exitCode, 2) << "a file that cannot be read";
-  const JsonParseResult parsed = ParseJson(run.out);
+  const Result<JsonNode> parsed = ParseJson(run.out);
   ASSERT_TRUE(parsed.ok()) << run.out;
-  ASSERT_EQ(parsed.root.Count(), 3u);
-  const JsonNode& first = parsed.root[0];
+  ASSERT_EQ(parsed.value().Count(), 3u);
+  const JsonNode& first = parsed.value()[0];
   EXPECT_EQ(first["file"].AsText(), twoWays);
   EXPECT_EQ(first["solutions"].AsInt(), 2);
   EXPECT_FALSE(first["capped"].AsBool());
@@ -109,9 +109,9 @@ TEST(SolveCommand, JsonHasAnObjectPerFile) {
   EXPECT_TRUE(first["intended"].AsBool());
   ASSERT_EQ(first["other"].Count(), 3u);
   EXPECT_EQ(first["other"][0][1].AsInt(), 1) << "the bar moves up";
-  EXPECT_EQ(parsed.root[1]["solutions"].AsInt(), 0) << "a level with a gap has no solution";
-  EXPECT_TRUE(parsed.root[1]["other"].IsNull());
-  EXPECT_FALSE(parsed.root[2]["error"].AsText().empty());
+  EXPECT_EQ(parsed.value()[1]["solutions"].AsInt(), 0) << "a level with a gap has no solution";
+  EXPECT_TRUE(parsed.value()[1]["other"].IsNull());
+  EXPECT_FALSE(parsed.value()[2]["error"].AsText().empty());
 
   const auto unsolvable = RunLevelsTool({"solve", FixturePath("levels/gap.json")});
   EXPECT_EQ(unsolvable.exitCode, 1) << "no solution is a problem";
@@ -201,13 +201,13 @@ TEST(LevelFolder, SolveAndRenderPassOverTheManifestAndThePackIndex) {
 
   const auto json = RunLevelsTool({"solve", "--json", manifest, packs, level});
   EXPECT_EQ(json.exitCode, 0) << json.err;
-  const JsonParseResult parsed = ParseJson(json.out);
+  const Result<JsonNode> parsed = ParseJson(json.out);
   ASSERT_TRUE(parsed.ok()) << json.out;
-  ASSERT_EQ(parsed.root.Count(), 3u) << "one object per file named";
-  EXPECT_EQ(parsed.root[0]["skipped"].AsText(), "the generator's manifest");
-  EXPECT_EQ(parsed.root[1]["skipped"].AsText(), "the index of packs");
-  EXPECT_TRUE(parsed.root[0]["error"].IsAbsent());
-  EXPECT_EQ(parsed.root[2]["solutions"].AsInt(), 2);
+  ASSERT_EQ(parsed.value().Count(), 3u) << "one object per file named";
+  EXPECT_EQ(parsed.value()[0]["skipped"].AsText(), "the generator's manifest");
+  EXPECT_EQ(parsed.value()[1]["skipped"].AsText(), "the index of packs");
+  EXPECT_TRUE(parsed.value()[0]["error"].IsAbsent());
+  EXPECT_EQ(parsed.value()[2]["solutions"].AsInt(), 2);
 
   const std::string picture = folder.File("sheet.png");
   const auto drawn =

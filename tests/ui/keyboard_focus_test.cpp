@@ -85,7 +85,7 @@ TEST_F(KeyboardFocus, APopupHasTheKeysFromItsMainButtonAndGivesThemBackWhenItClo
   ASSERT_EQ(FocusedName(), "settings_button");
   Key("Return");
   Seconds(0.5f);
-  ASSERT_EQ(popups().GetPopupById("settings")->state, Popup::State::Shown);
+  ASSERT_EQ(popups().GetPopupById("settings")->state(), Popup::State::Shown);
   EXPECT_EQ(FocusedName(), "ok_button") << "Done, not the close button first in reading order";
   Key("Tab");
   EXPECT_EQ(FocusedName(), "close_button") << "Tab wraps within the popup";
@@ -101,7 +101,7 @@ TEST_F(KeyboardFocus, APopupHasTheKeysFromItsMainButtonAndGivesThemBackWhenItClo
   Key("Down");
   Key("Return");  // Done
   Seconds(0.5f);
-  EXPECT_EQ(popups().GetPopupById("settings")->state, Popup::State::Hidden);
+  EXPECT_EQ(popups().GetPopupById("settings")->state(), Popup::State::Hidden);
   EXPECT_EQ(FocusedName(), "settings_button") << "back where the keys left the home screen";
 }
 

@@ -124,7 +124,7 @@ TEST_F(CompletionTest, AFirstCompletionReachingTheRewardKeepsItsTimeline) {
   for (int frame = 0; frame < 12 * 60; ++frame) {
     scene.Step(1, kFrame);
     const double t = Now() - start;
-    if (opened < 0 && popup().state != Popup::State::Hidden) opened = t;
+    if (opened < 0 && popup().state() != Popup::State::Hidden) opened = t;
     if (panel < 0 && Shown(popup().doubleRewardPopup)) panel = t;
     if (decline < 0 && Shown(popup().noThanksBtn)) decline = t;
     if (opened >= 0 && accepting < 0 && Accepting()) accepting = t;
@@ -161,7 +161,7 @@ TEST_F(CompletionTest, AFirstCompletionReachingTheRewardKeepsItsTimeline) {
   EXPECT_EQ(Played("level-completed"), 1);
   EXPECT_EQ(Played("coins_rewarded"), 1);
   EXPECT_EQ(Played("coin"), 4);
-  EXPECT_TRUE(popup().coinAnimationController->animatingCoins.empty());
+  EXPECT_TRUE(popup().coinAnimationController->animatingCoins().empty());
   EXPECT_EQ(scene.scene().Find("Canvas/coin_flight/flying_coin"), nullptr) << "landed coins go";
 }
 
@@ -169,11 +169,11 @@ TEST_F(CompletionTest, ThePopupIgnoresInputUntilTheLastCoinLands) {
   RewardEvery(1);
   Solve("a1", 0);
   Seconds(5.0f);
-  ASSERT_EQ(popup().state, Popup::State::Shown);
+  ASSERT_EQ(popup().state(), Popup::State::Shown);
   PressAt(*popup().nextLevelButton);
   PressAt(*popup().gameObject().Find("card/level_list_button"));
   Seconds(1.0f);
-  EXPECT_EQ(popup().state, Popup::State::Shown);
+  EXPECT_EQ(popup().state(), Popup::State::Shown);
   EXPECT_EQ(game().ActiveLevelData()->LevelIndex(), 0);
   EXPECT_EQ(screens().CurrentScreenId(), "game");
 
@@ -183,7 +183,7 @@ TEST_F(CompletionTest, ThePopupIgnoresInputUntilTheLastCoinLands) {
   EXPECT_FALSE(Shown(popup().doubleRewardPopup));
   ASSERT_TRUE(Click("next_level_button"));
   Seconds(0.6f);
-  EXPECT_NE(popup().state, Popup::State::Shown);
+  EXPECT_NE(popup().state(), Popup::State::Shown);
   EXPECT_EQ(game().ActiveLevelData()->LevelIndex(), 1);
 }
 
@@ -220,7 +220,7 @@ TEST_P(CompletionKinds, ThePopupShowsTheCompletion) {
   Solve(c.level.first, c.level.second);
   Seconds(3.25f);
   LevelCompletePopup& p = popup();
-  ASSERT_EQ(p.state, Popup::State::Showing);
+  ASSERT_EQ(p.state(), Popup::State::Showing);
   EXPECT_EQ(p.titleText->text(), c.title);
   EXPECT_EQ(p.rewardProgressText->text(), c.progress);
   EXPECT_NEAR(p.rewardProgressBar->progress(), c.barAtOpening, 1e-5);
@@ -318,7 +318,7 @@ TEST_F(CompletionTest, TheCoinCounterClimbsAsTheCoinsLand) {
     if (c.flying == 0) expected.push_back({0, 0});  // told at once, so a waiting popup goes on
     EXPECT_EQ(told, expected);
     EXPECT_EQ(Played("coin") - coinSounds, c.flying);
-    EXPECT_TRUE(flight.animatingCoins.empty());
+    EXPECT_TRUE(flight.animatingCoins().empty());
   }
 }
 
@@ -343,13 +343,13 @@ TEST_F(CompletionTest, ARewardedAdGrantsTheButtonsAmount) {
     ads.Close(reported);
     Seconds(0.5f);
     EXPECT_EQ(services.currencyManager->GetAmount("coins"), before + 100);
-    ASSERT_EQ(granted().state, Popup::State::Shown);
+    ASSERT_EQ(granted().state(), Popup::State::Shown);
     EXPECT_EQ(TextAt("Canvas/popups/reward_granted_popup/card/amount"), "x 100");
     EXPECT_EQ(CoinText(), std::to_string(before)) << "the text waits for the coins";
     ASSERT_TRUE(Click("collect_button"));
     Seconds(3);
     EXPECT_EQ(CoinText(), std::to_string(before + 100));
-    EXPECT_EQ(granted().state, Popup::State::Hidden);
+    EXPECT_EQ(granted().state(), Popup::State::Hidden);
   }
 }
 
@@ -361,7 +361,7 @@ TEST_F(CompletionTest, WithoutAnAdManagerNothingIsGranted) {
   Seconds(2);
   EXPECT_EQ(services.currencyManager->GetAmount("coins"), 100);
   EXPECT_FALSE(Shown(popup().doubleRewardPopup));
-  EXPECT_EQ(granted().state, Popup::State::Hidden);
+  EXPECT_EQ(granted().state(), Popup::State::Hidden);
   ASSERT_TRUE(Click("next_level_button")) << "the popup goes on as declined";
 }
 

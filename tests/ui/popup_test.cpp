@@ -63,21 +63,21 @@ class Popups : public ::testing::Test {
 };
 
 TEST_F(Popups, InitializeLeavesItHiddenInactiveAndTransparent) {
-  EXPECT_EQ(popup->state, Popup::State::Hidden);
+  EXPECT_EQ(popup->state(), Popup::State::Hidden);
   EXPECT_FALSE(popup->gameObject().activeSelf());
   EXPECT_FLOAT_EQ(popup->Group().alpha, 0);
 }
 
 TEST_F(Popups, OpensWithAZoomAndReachesShown) {
   manager->Show("probe");
-  EXPECT_EQ(popup->state, Popup::State::Showing);
+  EXPECT_EQ(popup->state(), Popup::State::Showing);
   EXPECT_TRUE(popup->gameObject().activeSelf());
   ASSERT_EQ(manager->activePopups().size(), 1u);
   scene.Step(9);
   EXPECT_GT(popup->animContainer->localScale.x, 0.3f);
   EXPECT_LT(popup->Group().alpha, 1);
   scene.Step(12);
-  EXPECT_EQ(popup->state, Popup::State::Shown);
+  EXPECT_EQ(popup->state(), Popup::State::Shown);
   EXPECT_FLOAT_EQ(popup->animContainer->localScale.y, 1);
   EXPECT_FLOAT_EQ(popup->Group().alpha, 1);
 }
@@ -93,9 +93,9 @@ TEST_F(Popups, OpeningAnOpenOrClosingPopupAddsNoSecondEntry) {
   EXPECT_TRUE(manager->activePopups().empty());
   manager->Show("probe");
   EXPECT_TRUE(manager->activePopups().empty()) << "still closing";
-  EXPECT_EQ(popup->state, Popup::State::Hidding);
+  EXPECT_EQ(popup->state(), Popup::State::Hidding);
   scene.Step(30);
-  EXPECT_EQ(popup->state, Popup::State::Hidden);
+  EXPECT_EQ(popup->state(), Popup::State::Hidden);
   EXPECT_FALSE(popup->gameObject().activeSelf());
 }
 
@@ -113,10 +113,10 @@ TEST_F(Popups, HidingDuringTheOpeningStopsItAndFadesFromFullOpacity) {
   bool everShown = false;
   for (int i = 0; i < 30; ++i) {
     scene.Step(1);
-    everShown = everShown || popup->state == Popup::State::Shown;
+    everShown = everShown || popup->state() == Popup::State::Shown;
   }
   EXPECT_FALSE(everShown);
-  EXPECT_EQ(popup->state, Popup::State::Hidden);
+  EXPECT_EQ(popup->state(), Popup::State::Hidden);
 }
 
 TEST_F(Popups, TheCallbackIsToldBeforeTheCloseAnimationAndBeforeOnHiding) {
@@ -175,7 +175,7 @@ TEST_F(Popups, TheGapCounterTurnsBackAtTheEndAndAnOutOfRangeOneStillCloses) {
     if (c.request) {
       EXPECT_EQ(prefs().GetInt("AdShowGapCounter", 0), c.gapAfter) << c.gap << "/" << c.counter;
     }
-    EXPECT_EQ(popup->state, Popup::State::Hidden) << "closed with gap " << c.gap;
+    EXPECT_EQ(popup->state(), Popup::State::Hidden) << "closed with gap " << c.gap;
   }
 }
 
@@ -185,9 +185,9 @@ TEST_F(Popups, OtherActionsCountNothingButStillWaitAndCloseWithTheAction) {
   scene.Step(20);
   popup->HideWithAction("back_to_level_list");
   scene.Step(27);  // 0.45 s
-  EXPECT_NE(popup->state, Popup::State::Hidding) << "waits half a second first";
+  EXPECT_NE(popup->state(), Popup::State::Hidding) << "waits half a second first";
   scene.Step(6);
-  EXPECT_EQ(popup->state, Popup::State::Hidding);
+  EXPECT_EQ(popup->state(), Popup::State::Hidding);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(std::any_cast<std::string>(out[0]), "back_to_level_list");
   EXPECT_FALSE(prefs().HasKey("AdShowCounter"));

@@ -200,7 +200,7 @@ TEST_F(Navigation, TheBackKeyClosesAPopupFirstThenGoesBackThenQuitsAtHome) {
   popups.Show("stuck");
   scene.engine().input().PressBackKey();
   scene.Step(1);
-  EXPECT_EQ(stuck.state, Popup::State::Showing);
+  EXPECT_EQ(stuck.state(), Popup::State::Showing);
   EXPECT_EQ(manager->CurrentScreenId(), "bundles");
   EXPECT_FALSE(scene.engine().quitRequested());
   stuck.Hide(true);
@@ -211,7 +211,7 @@ TEST_F(Navigation, TheBackKeyClosesAPopupFirstThenGoesBackThenQuitsAtHome) {
   Settle();
   scene.engine().input().PressBackKey();
   scene.Step(1);
-  EXPECT_EQ(closable.state, Popup::State::Hidding);
+  EXPECT_EQ(closable.state(), Popup::State::Hidding);
   EXPECT_EQ(manager->CurrentScreenId(), "bundles");
   Settle();
 

@@ -94,7 +94,7 @@ int Failed(const std::string& error) {
 }
 
 JsonNode FieldsAsJson(const DocumentFields& fields) {
-  return ParseJson(DocumentFieldsToJson(fields)).root;
+  return ParseJson(DocumentFieldsToJson(fields)).ValueOr({});
 }
 
 // Runs `work` on the opened store, after making sure the store is there.
@@ -248,9 +248,9 @@ void AddConfig(CLI::App& app, StoreChoice& choice, ConfigInput& input, std::func
         std::cerr << "quorrel-online: " << why << "\n";
         return kExitUsage;
       }
-      const JsonParseResult parsed = ParseJson(text);
-      Result<DocumentFields> fields = parsed.ok() ? DocumentFieldsFromJson(parsed.root)
-                                                  : Result<DocumentFields>(Error{parsed.error});
+      const Result<JsonNode> parsed = ParseJson(text);
+      Result<DocumentFields> fields = parsed.ok() ? DocumentFieldsFromJson(parsed.value())
+                                                  : Result<DocumentFields>(Error{parsed.error()});
       if (!fields.ok()) {
         std::cerr << "quorrel-online: " << input.file << ": " << fields.error() << "\n";
         return kExitUsage;
@@ -323,9 +323,9 @@ void AddConfig(CLI::App& app, StoreChoice& choice, ConfigInput& input, std::func
             engine.Read(kConfigHistoryCollection, HistoryId(wanted));
         if (!kept.ok()) return Failed(kept.error());
         if (!kept.value().exists) return Failed(Format("no version {0} in the history", wanted));
-        const JsonParseResult parsed = ParseJson(kept.value().Field("json").ToText());
-        Result<DocumentFields> fields = parsed.ok() ? DocumentFieldsFromJson(parsed.root)
-                                                    : Result<DocumentFields>(Error{parsed.error});
+        const Result<JsonNode> parsed = ParseJson(kept.value().Field("json").ToText());
+        Result<DocumentFields> fields = parsed.ok() ? DocumentFieldsFromJson(parsed.value())
+                                                    : Result<DocumentFields>(Error{parsed.error()});
         if (!fields.ok()) return Failed(Format("version {0}: {1}", wanted, fields.error()));
         if (const std::string note = TestFlightNote(fields.value());
             !note.empty() && !input.force) {
@@ -365,8 +365,8 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
         std::cerr << "quorrel-online: --img-url: " << picture.error() << "\n";
         return kExitUsage;
       }
-      if (std::string problem = CheckWebAddress(promo.appUrl); !problem.empty()) {
-        std::cerr << "quorrel-online: --app-url: " << problem << "\n";
+      if (const Result<void> usable = CheckWebAddress(promo.appUrl); !usable) {
+        std::cerr << "quorrel-online: --app-url: " << usable.error() << "\n";
         return kExitUsage;
       }
       return WithStore(choice, [&](DocumentEngine& engine) {
@@ -461,7 +461,7 @@ std::string CheckUserName(std::string_view name) {
   }
   if (characters > kMaxUserNameCharacters)
     return Format("the name is longer than {0} characters", kMaxUserNameCharacters);
-  return CheckDocumentFields({{kUserNameField, DocumentValue::Text(std::string(name))}});
+  return CheckDocumentFields({{kUserNameField, DocumentValue::Text(std::string(name))}}).error();
 }
 
 struct UserInput {

@@ -59,10 +59,10 @@ class DailyRewardsTest : public ::testing::Test {
   }
 
   bool Due() const {
-    return rewards_->isRewardReady && glow->activeSelf() && button->interactable();
+    return rewards_->isRewardReady() && glow->activeSelf() && button->interactable();
   }
   bool Waiting() const {
-    return !rewards_->isRewardReady && !glow->activeSelf() && !button->interactable();
+    return !rewards_->isRewardReady() && !glow->activeSelf() && !button->interactable();
   }
   int DeactivateLines() {
     const auto lines = capture.sink().Texts(LogLevel::Info);
@@ -131,7 +131,7 @@ TEST_F(DailyRewardsTest, AClaimGivesTheRewardAdvancesTheIndexAndStartsTheWaitAga
   EXPECT_EQ(GameData::Coins(), 25);
   EXPECT_EQ(currencies->GetAmount("coins"), 35);
   EXPECT_EQ(prefs().GetInt("Next_Reward_Index"), 1);
-  EXPECT_EQ(rewards.nextRewardIndex, 1);
+  EXPECT_EQ(rewards.nextRewardIndex(), 1);
   EXPECT_EQ(prefs().GetString("Reward_Claim_Datetime"), "2026-03-07 10:30:00");
   EXPECT_TRUE(Waiting());
   EXPECT_EQ(DeactivateLines(), 1);
@@ -159,10 +159,10 @@ TEST_F(DailyRewardsTest, EachIndexGivesItsOwnRewardAndTheLastWrapsToTheFirst) {
     prefs().SetInt("Next_Reward_Index", c.index);
     DailyRewards& rewards = Make();
     scene.Step(1, 0.02f);
-    ASSERT_EQ(rewards.nextRewardIndex, c.index);
+    ASSERT_EQ(rewards.nextRewardIndex(), c.index);
     rewards.OnClaimButtonClick();
     EXPECT_EQ(prefs().GetInt("Next_Reward_Index", -1), c.storedAfter);
-    EXPECT_EQ(rewards.nextRewardIndex, c.storedAfter);
+    EXPECT_EQ(rewards.nextRewardIndex(), c.storedAfter);
     EXPECT_EQ(GameData::Metals(), c.metals);
     EXPECT_EQ(GameData::Coins(), c.coins);
     EXPECT_EQ(GameData::Gems(), c.gems);
@@ -175,7 +175,7 @@ TEST_F(DailyRewardsTest, AStoredIndexBeyondAShorterListStartsAgainFromTheFirstWi
   prefs().SetInt("Next_Reward_Index", 5);
   DailyRewards& rewards = Make({{RewardType::Coins, 25}, {RewardType::Coins, 50}});
   scene.Step(1, 0.02f);
-  EXPECT_EQ(rewards.nextRewardIndex, 0);
+  EXPECT_EQ(rewards.nextRewardIndex(), 0);
   EXPECT_EQ(prefs().GetInt("Next_Reward_Index", -1), 0);
   EXPECT_EQ(RewardWarnings(), 1);
   rewards.OnClaimButtonClick();

@@ -39,7 +39,7 @@ TEST(Loading, TheWaitIsAlwaysAWholeNumberOfSecondsFromThreeToEight) {
   for (std::uint64_t seed = 1; seed <= 300; ++seed) {
     LoadingScene s(seed);
     s.engine.Step(1, 0.02f);
-    const float t = s.loading->LoadTime;
+    const float t = s.loading->LoadTime();
     EXPECT_EQ(t, static_cast<float>(static_cast<int>(t))) << "seed " << seed;
     EXPECT_GE(t, 3) << "seed " << seed;
     EXPECT_LE(t, 8) << "seed " << seed;
@@ -54,7 +54,7 @@ TEST(Loading, AFourSecondWaitInTenthsJumpsFirstToPointZeroSevenFive) {
   for (;; ++seed) {
     LoadingScene probe(seed);
     probe.engine.Step(1, 0.1f);
-    if (probe.loading->LoadTime == 4) break;
+    if (probe.loading->LoadTime() == 4) break;
     ASSERT_LT(seed, 1000u);
   }
   LoadingScene s(seed);
@@ -160,16 +160,17 @@ TEST(EngagementSettings, GameJsonGivesTheRewardsAndTheStorePageOrAClearError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
-    const JsonParseResult parsed = ParseJson(c.json);
+    const Result<JsonNode> parsed = ParseJson(c.json);
     ASSERT_TRUE(parsed.ok());
-    const Result<EngagementSettings> read = ReadEngagementSettings(parsed.root);
+    const Result<EngagementSettings> read = ReadEngagementSettings(parsed.value());
     if (std::string(c.error).empty()) {
       EXPECT_TRUE(read.ok()) << read.error();
     } else {
       EXPECT_NE(read.error().find(c.error), std::string::npos) << read.error();
     }
   }
-  const Result<EngagementSettings> read = ReadEngagementSettings(ParseJson(cases[1].json).root);
+  const Result<EngagementSettings> read =
+      ReadEngagementSettings(ParseJson(cases[1].json).ValueOr({}));
   ASSERT_TRUE(read.ok()) << read.error();
   const EngagementSettings& good = read.value();
   EXPECT_EQ(good.storePageAddress, "https://s.example/app?id=");

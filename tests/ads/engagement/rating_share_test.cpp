@@ -77,7 +77,7 @@ TEST_F(RatingTest, AnyPickThenSubmitOpensTheStorePageOnceAndEndsThePrompting) {
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(prefs().GetInt("rateUsCounter", -1), 0);
     EXPECT_EQ(prefs().GetInt("RatingSubmitted"), 1);
-    EXPECT_FALSE(rate->isStarSelected);
+    EXPECT_FALSE(rate->isStarSelected());
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(RatingTest, ASecondPickWhileTheFirstStillLightsLetsBothRun) {
   EXPECT_EQ(Lit(), "11010");  // the second's star 2 and the first's star 4
   scene.Step(1, 0.15f);
   EXPECT_EQ(Lit(), "11011");
-  EXPECT_TRUE(rate->isStarSelected);
+  EXPECT_TRUE(rate->isStarSelected());
 }
 
 class ShareTest : public ::testing::Test {
@@ -183,11 +183,11 @@ TEST_F(ShareTest, PressesWhileAShareIsInProgressAreIgnored) {
   scene.Step(5, 0.02f);
   Press();
   EXPECT_EQ(share.requests.size(), 1u);
-  EXPECT_TRUE(sharer->isProcessing);
+  EXPECT_TRUE(sharer->isProcessing());
 
   scene.engine().Pause(false);
   scene.Step(1, 0.02f);
-  EXPECT_FALSE(sharer->isProcessing);
+  EXPECT_FALSE(sharer->isProcessing());
   Press();
   EXPECT_EQ(share.requests.size(), 2u);
 }

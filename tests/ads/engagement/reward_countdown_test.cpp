@@ -78,7 +78,7 @@ TEST_F(RewardCountdownTest, TheChipCountsDownWhileTheRewardWaitsAndGoesWhenItIsD
 
   At(23);
   Seconds(6);  // the reward's own check finds it due
-  EXPECT_TRUE(built.dailyRewards->isRewardReady);
+  EXPECT_TRUE(built.dailyRewards->isRewardReady());
   EXPECT_FALSE(ChipShown()) << "a due reward glows instead";
 
   // A claim starts the wait again, and the chip with it.

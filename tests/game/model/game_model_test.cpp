@@ -190,7 +190,7 @@ TEST_F(GameModelTest, CompletionOutcomes) {
       saved.Set("last_completed",
                 JsonList{JsonMap{{"pack_id", "p"}, {"last_completed_level", c.lastCompleted}}});
     }
-    progress.Load(ParseJson(ConvertToJsonString(saved)).root);
+    progress.Load(ParseJson(ConvertToJsonString(saved)).ValueOr({}));
     const LevelOutcome outcome = CompleteLevel(progress, &pack, Level(c.level), {2, 40});
     EXPECT_EQ(outcome.firstCompletion, c.first);
     EXPECT_EQ(outcome.rewardReached, c.rewardReached);

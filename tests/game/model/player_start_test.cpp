@@ -27,7 +27,7 @@ std::vector<BundleInfo> Catalogue() {
 
 Progress Reloaded(const Progress& progress) {
   Progress loaded;
-  loaded.Load(ParseJson(ConvertToJsonString(progress.Save())).root);
+  loaded.Load(ParseJson(ConvertToJsonString(progress.Save())).ValueOr({}));
   return loaded;
 }
 
@@ -147,12 +147,12 @@ TEST_F(PlayerStartTest, NewMembersFollowTheSectionsOwnAndAnOlderSaveLoadsWithout
                           R"({"last_played":{"pack_id":"","level_index":1}})"}) {
     SCOPED_TRACE(old);
     Progress progress;
-    progress.Load(ParseJson(old).root);
+    progress.Load(ParseJson(old).ValueOr({}));
     EXPECT_FALSE(progress.lastPlayed());
     EXPECT_FALSE(progress.firstDropMade());
   }
   Progress far;
-  far.Load(ParseJson(R"({"last_played":{"pack_id":"a","level_index":99999999999}})").root);
+  far.Load(ParseJson(R"({"last_played":{"pack_id":"a","level_index":99999999999}})").ValueOr({}));
   ASSERT_TRUE(far.lastPlayed());
   EXPECT_EQ(far.lastPlayed()->levelIndex, Progress::kMaxSavedLevelIndex);
   EXPECT_FALSE(FindLastPlayed(far, bundles));
