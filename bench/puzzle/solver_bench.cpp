@@ -81,7 +81,9 @@ BENCHMARK(BM_SolveCellPieces)
 // 1 s at 24. Each iteration solves the whole set, timing each level; `slowest_ms` beside
 // `budget_ms` is the goal, and bench/puzzle/answer-set-reference times an answer-set solver on the
 // same levels (write_cell_levels writes them). Arguments: pieces, levels, the count's cap (1,000
-// as `solve` counts, 2 as uniqueness needs); `by_sat` is the levels the SAT solver answered.
+// as `solve` counts, 2 as uniqueness needs), the engines (0 all in turns, as `solve` counts; 1
+// the search alone, to show what the others add); `by_sat` and `by_links` are the levels the SAT
+// solver and dancing links answered.
 void BM_SolvePolyominoSet(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   const int count = static_cast<int>(state.range(1));

@@ -302,5 +302,34 @@ TEST(LevelSolver, TakingTurnsGivesTheSameAnswerEveryTime) {
   EXPECT_LT(budget.solutions, first.solutions);
 }
 
+// Deciding uniqueness on a level the search takes long on (16 polyominoes on 12 x 12): the search
+// starts again with the larger shapes first and all three engines take turns; the answer depends
+// on the level alone, every engine alone agrees, and a budget holds for them together.
+TEST(LevelSolver, TakingTurnsToDecideUniqueness) {
+  LevelData level =
+      Read(Polyominoes({"OOOOFFFFFFJJ", "OOOOOFFFFJJC", "OOOOHHHHDDDD", "OOOOHHNNDDDD",
+                        "OOOOMMMMBBBB", "KKKPPPMMIIII", "KKKKPPPIIIII", "KKKGGGGGIIII",
+                        "AAAAGGGIIIII", "EEAAAGGGIIII", "LLLLLGGGGIII", "LLLLLGGGGGGI"}));
+  const SolveResult first = SolveLevel(level, SolveOptions{2});
+  const SolveResult second = SolveLevel(level, SolveOptions{2});
+  EXPECT_GT(first.effort, 20000u) << "long enough for the engines to take turns";
+  EXPECT_EQ(first.solutions, 2);
+  EXPECT_TRUE(first.capped);
+  EXPECT_TRUE(first.intendedFound || first.other.has_value());
+  EXPECT_EQ(first.effort, second.effort);
+  EXPECT_EQ(first.bySat, second.bySat);
+  EXPECT_EQ(first.byLinks, second.byLinks);
+  EXPECT_EQ(first.other, second.other);
+  for (const SolveEngines engines :
+       {SolveEngines::kSearch, SolveEngines::kSat, SolveEngines::kDancingLinks}) {
+    const SolveResult alone = SolveLevel(level, Engines(engines, 2));
+    EXPECT_EQ(alone.solutions, 2) << static_cast<int>(engines);
+    EXPECT_FALSE(alone.gaveUp) << static_cast<int>(engines);
+  }
+  const SolveResult budget = SolveLevel(level, SolveOptions{2, 25000});
+  EXPECT_LE(budget.effort, 25000u + 400u) << "past the budget by at most one conflict";
+  EXPECT_EQ(budget.gaveUp, budget.solutions < 2);
+}
+
 }  // namespace
 }  // namespace quorrel
