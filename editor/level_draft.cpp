@@ -221,7 +221,7 @@ DraftAnalysis LevelDraft::Analyse(std::uint64_t budget) const {
   for (const LevelProblem& problem : CheckLevel(level))
     analysis.problems.push_back(problem.ToString());
   if (!analysis.problems.empty()) return analysis;
-  const SolveResult solved = SolveLevel(level, SolveOptions{1000, budget});
+  const SolveResult solved = SolveLevel(level, SolveOptions{1000, budget}).ValueOr({});
   analysis.solutions = solved.solutions;
   analysis.capped = solved.capped;
   analysis.gaveUp = solved.gaveUp;

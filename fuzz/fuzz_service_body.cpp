@@ -13,24 +13,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view body = fuzz::Text(data + 1, size - 1);
   constexpr std::int64_t kMaxStars = 300;
-  auto refusedWell = [](const BodyProblem& problem) {
-    if (problem.status != 400 && problem.status != 413 && problem.status != 422)
+  auto refusedWell = [](int status, const std::string& error) {
+    if (status != 400 && status != 413 && status != 422)
       fuzz::Broken("a body was refused with a status the API does not name");
-    if (problem.error.empty()) fuzz::Broken("a body was refused without saying why");
+    if (error.empty()) fuzz::Broken("a body was refused without saying why");
   };
   if (data[0] == 'W' || data[0] == 'P') {
     const UserBodyKind kind = data[0] == 'W' ? UserBodyKind::Whole : UserBodyKind::Part;
-    const Checked<DocumentFields> user = CheckUserBody(body, kind, kMaxStars);
+    const Result<DocumentFields> user = CheckUserBody(body, kind, kMaxStars);
     if (!user.ok()) {
-      refusedWell(user.problem);
+      refusedWell(user.errorCode(), user.error());
       return 0;
     }
     if (body.size() > kMaxUserBodyBytes) fuzz::Broken("a user document over its cap was accepted");
-    if (user.value.empty() || (kind == UserBodyKind::Whole && user.value.size() != 2))
+    if (user.value().empty() || (kind == UserBodyKind::Whole && user.value().size() != 2))
       fuzz::Broken("a user document with the wrong members was accepted");
-    for (const auto& [name, value] : user.value) {
+    for (const auto& [name, value] : user.value()) {
       if (name == "userName") {
-        if (value.kind() != DocumentValue::Kind::Text || !CheckUserName(value.text()).empty())
+        if (value.kind() != DocumentValue::Kind::Text || !CheckUserName(value.text()).ok())
           fuzz::Broken("a name the rules refuse was accepted");
       } else if (name == "totalStars") {
         if (value.kind() != DocumentValue::Kind::Integer || value.integer() < 0 ||
@@ -40,19 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Broken("an unknown member was accepted");
       }
     }
-    if (!CheckDocumentFields(user.value).ok()) fuzz::Broken("fields no store takes were accepted");
+    if (!CheckDocumentFields(user.value()).ok())
+      fuzz::Broken("fields no store takes were accepted");
     return 0;
   }
-  const Checked<std::vector<Event>> batch = CheckEventBatch(body);
+  const Result<std::vector<Event>> batch = CheckEventBatch(body);
   if (!batch.ok()) {
-    refusedWell(batch.problem);
+    refusedWell(batch.errorCode(), batch.error());
     return 0;
   }
   if (body.size() > kMaxEventBatchBytes) fuzz::Broken("an event batch over its cap was accepted");
-  if (batch.value.empty() || batch.value.size() > kMaxEventsPerBatch)
+  if (batch.value().empty() || batch.value().size() > kMaxEventsPerBatch)
     fuzz::Broken("an event batch of the wrong size was accepted");
   std::set<std::string> ids;
-  for (const Event& event : batch.value) {
+  for (const Event& event : batch.value()) {
     if (event.id.empty() || !ids.insert(event.id).second)
       fuzz::Broken("an event without an id, or twice, was accepted");
     if (event.fields.count("device_id") != 0 || event.fields.count("id") != 0)

@@ -31,8 +31,8 @@ bool StaysInsideContent(std::string_view path) {
   return true;
 }
 
-std::string OutsideContent(std::string_view what, const std::string& path) {
-  return Format("{0} \"{1}\" lies outside the content folder", what, path);
+Error OutsideContent(std::string_view what, const std::string& path) {
+  return Error{Format("{0} \"{1}\" lies outside the content folder", what, path)};
 }
 
 bool ReadUnlockType(const JsonNode& node, PackUnlockType& type) {
@@ -66,29 +66,28 @@ class Loader {
   Loader(const JsonNode& root, const ContentReader& readText, const std::string& contentFolder)
       : root_(root), readText_(readText), contentFolder_(contentFolder) {}
 
-  std::string Load(GameContent& content) {
-    if (!root_.IsObject()) return "game.json is not a JSON object";
+  Result<void> Load(GameContent& content) {
+    if (!root_.IsObject()) return Error{"game.json is not a JSON object"};
     const JsonNode& key = root_["save_scramble_key"];
     if (!key.IsAbsent()) {
       if (!key.IsInteger() || !IsUsableSaveKey(key.AsInt())) {
-        return Format("\"save_scramble_key\" {0} is not a usable key", key.ToJson());
+        return Error{Format("\"save_scramble_key\" {0} is not a usable key", key.ToJson())};
       }
       content.saveScrambleKey = key.AsInt();
     }
     ReadGameManager(root_["game_manager"], content.game);
-    if (std::string error = ReadAddresses(root_["game_manager"], content.game); !error.empty()) {
-      return error;
-    }
-    if (std::string error = ReadHttp(root_["http"], content.http); !error.empty()) return error;
+    QUORREL_TRY(ReadAddresses(root_["game_manager"], content.game));
+    QUORREL_TRY(ReadHttp(root_["http"], content.http));
     for (const JsonNode& node : root_["currencies"].Elements()) {
       CurrencyInfo info;
       info.id = node["id"].AsText();
       info.startingAmount = node["starting_amount"].AsInt();
       info.settings.autoUpdateCurrencyText = node["auto_update_currency_text"].AsBool();
-      if (info.id.empty()) return "a currency has no \"id\"";
+      if (info.id.empty()) return Error{"a currency has no \"id\""};
       // Two entries of one id would share one amount in the save while showing two.
       for (const CurrencyInfo& earlier : content.currencies) {
-        if (earlier.id == info.id) return Format("the currency id \"{0}\" is used twice", info.id);
+        if (earlier.id == info.id)
+          return Error{Format("the currency id \"{0}\" is used twice", info.id)};
       }
       content.currencies.push_back(std::move(info));
     }
@@ -100,21 +99,22 @@ class Loader {
         return OutsideContent(Format("the clip of sound \"{0}\"", info.id), info.audioClip);
       }
       if (!ReadSoundType(node["type"], info.type)) {
-        return Format("sound \"{0}\" has the unknown type {1}", info.id, node["type"].ToJson());
+        return Error{
+            Format("sound \"{0}\" has the unknown type {1}", info.id, node["type"].ToJson())};
       }
       info.playAndLoopOnStart = node["play_and_loop_on_start"].AsBool();
       info.clipVolume = node["volume"].IsAbsent() ? 1.0f : node["volume"].AsFloat();
       content.sounds.push_back(std::move(info));
     }
     if (!root_["bundles"].IsArray() || root_["bundles"].Count() == 0)
-      return "game.json lists no \"bundles\"";
+      return Error{"game.json lists no \"bundles\""};
     for (const JsonNode& node : root_["bundles"].Elements()) {
       BundleInfo bundle;
       bundle.bundleName = node["name"].AsText();
       bundle.packListItemTemplate = node["pack_list_item_template"].AsText();
       for (const JsonNode& packNode : node["packs"].Elements()) {
         PackInfo pack;
-        if (std::string error = ReadPack(packNode, pack); !error.empty()) return error;
+        QUORREL_TRY(ReadPack(packNode, pack));
         bundle.packInfos.push_back(std::move(pack));
       }
       content.game.bundleInfos.push_back(std::move(bundle));
@@ -125,28 +125,28 @@ class Loader {
  private:
   // The store page gets the package identifier appended as the value of "id", so it must end
   // in "id="; both addresses are plain web addresses (the store page https only).
-  static std::string ReadAddresses(const JsonNode& node, GameManagerSettings& game) {
+  static Result<void> ReadAddresses(const JsonNode& node, GameManagerSettings& game) {
     game.storePageAddress = node["store_page_address"].AsText();
     game.probeAddress = node["probe_address"].AsText();
     const std::string& store = game.storePageAddress;
     if (!store.empty()) {
-      const std::string why = CheckWebAddress(store);
-      if (!why.empty() || !store.starts_with("https://") || !store.ends_with("id=")) {
-        return Format(
+      if (!CheckWebAddress(store) || !store.starts_with("https://") || !store.ends_with("id=")) {
+        return Error{Format(
             "\"game_manager.store_page_address\" \"{0}\" is not an https address ending in \"id=\"",
-            store);
+            store)};
       }
     }
     if (!game.probeAddress.empty()) {
-      if (const std::string why = CheckWebAddress(game.probeAddress); !why.empty()) {
-        return Format("\"game_manager.probe_address\" \"{0}\": {1}", game.probeAddress, why);
+      if (const Result<void> usable = CheckWebAddress(game.probeAddress); !usable) {
+        return Error{Format("\"game_manager.probe_address\" \"{0}\": {1}", game.probeAddress,
+                            usable.error())};
       }
     }
     return {};
   }
 
   // Time-outs in milliseconds and the body cap in bytes; absent members keep the defaults.
-  static std::string ReadHttp(const JsonNode& node, HttpSettings& http) {
+  static Result<void> ReadHttp(const JsonNode& node, HttpSettings& http) {
     struct Limit {
       const char* key;
       std::int64_t max;
@@ -160,8 +160,8 @@ class Loader {
       const JsonNode& value = node[limits[i].key];
       if (value.IsAbsent()) continue;
       if (!value.IsInteger() || value.AsDouble() < 1 || value.AsDouble() > limits[i].max) {
-        return Format("\"http.{0}\" {1} is not a whole number from 1 to {2}", limits[i].key,
-                      value.ToJson(), limits[i].max);
+        return Error{Format("\"http.{0}\" {1} is not a whole number from 1 to {2}", limits[i].key,
+                            value.ToJson(), limits[i].max)};
       }
       values[i] = static_cast<std::int64_t>(value.AsDouble());
     }
@@ -181,17 +181,17 @@ class Loader {
     game.unlockAllLevels = node["unlock_all_levels"].AsBool();
   }
 
-  std::string ReadPack(const JsonNode& node, PackInfo& pack) {
+  Result<void> ReadPack(const JsonNode& node, PackInfo& pack) {
     pack.packId = node["id"].AsText();
-    if (pack.packId.empty()) return "a pack has no \"id\"";
+    if (pack.packId.empty()) return Error{"a pack has no \"id\""};
     // Pack ids key the saved progress; two packs with one id would share it.
     if (!packIds_.insert(pack.packId).second)
-      return Format("the pack id \"{0}\" is used twice", pack.packId);
+      return Error{Format("the pack id \"{0}\" is used twice", pack.packId)};
     pack.packName = node["name"].AsText();
     pack.packDescription = node["description"].AsText();
     if (!ReadUnlockType(node["unlock_type"], pack.unlockType)) {
-      return Format("pack \"{0}\" has the unknown unlock type {1}", pack.packId,
-                    node["unlock_type"].ToJson());
+      return Error{Format("pack \"{0}\" has the unknown unlock type {1}", pack.packId,
+                          node["unlock_type"].ToJson())};
     }
     pack.unlockAmount = node["unlock_amount"].AsInt();
 
@@ -199,11 +199,10 @@ class Loader {
     const JsonNode* fileList = &node["files"];
     if (!node.HasMember("files")) {
       // The pack's levels come from the levels index the generator writes.
-      std::string error;
-      const JsonNode* entry = FindIndexEntry(pack.packId, error);
-      if (entry == nullptr) return error;
-      folder = (*entry)["folder"].AsText();  // relative to the content folder, like every path here
-      fileList = &(*entry)["files"];
+      const Result<const JsonNode*> entry = FindIndexEntry(pack.packId);
+      if (!entry) return Error{entry.error()};
+      folder = (*entry.value())["folder"].AsText();  // relative to the content folder, as here
+      fileList = &(*entry.value())["files"];
     }
     if (!StaysInsideContent(folder))
       return OutsideContent(Format("the folder of pack \"{0}\"", pack.packId), folder);
@@ -213,49 +212,46 @@ class Loader {
         return OutsideContent(Format("a level file of pack \"{0}\"", pack.packId), path);
       pack.levelFiles.push_back(MakeContentResource(contentFolder_, path));
     }
-    if (pack.levelFiles.empty()) return Format("pack \"{0}\" has no level files", pack.packId);
+    if (pack.levelFiles.empty())
+      return Error{Format("pack \"{0}\" has no level files", pack.packId)};
     return {};
   }
 
-  const JsonNode* FindIndexEntry(const std::string& packId, std::string& error) {
+  // The levels index's entry of the pack; the index is read at the first call.
+  Result<const JsonNode*> FindIndexEntry(const std::string& packId) {
     if (!indexRead_) {
-      indexRead_ = true;
+      indexRead_ = Result<void>{};
       indexPath_ =
           root_.HasMember("levels_index") ? root_["levels_index"].AsText() : kDefaultLevelsIndex;
       std::optional<std::string> text =
           StaysInsideContent(indexPath_) ? readText_(indexPath_) : std::optional<std::string>();
       if (!StaysInsideContent(indexPath_)) {
-        indexError_ = OutsideContent("the levels index", indexPath_);
+        indexRead_ = OutsideContent("the levels index", indexPath_);
       } else if (!text) {
-        indexError_ = Format("the levels index {0} cannot be read", indexPath_);
+        indexRead_ = Error{Format("the levels index {0} cannot be read", indexPath_)};
       } else if (Result<JsonNode> parsed = ParseJson(*text); !parsed.ok()) {
-        indexError_ =
-            Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error());
+        indexRead_ = Error{
+            Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error())};
       } else {
         index_ = std::move(parsed).value();
       }
     }
-    if (!indexError_.empty()) {
-      error = indexError_;
-      return nullptr;
-    }
+    QUORREL_TRY(*indexRead_);
     // The index is either an array of packs or an object with a "packs" array.
     const JsonNode& packs = index_.IsArray() ? index_ : index_["packs"];
     for (const JsonNode& entry : packs.Elements()) {
       if (entry["id"].AsText() == packId) return &entry;
     }
-    error = Format("pack \"{0}\" lists no \"files\" and is not in the levels index {1}", packId,
-                   indexPath_);
-    return nullptr;
+    return Error{Format("pack \"{0}\" lists no \"files\" and is not in the levels index {1}",
+                        packId, indexPath_)};
   }
 
   const JsonNode& root_;
   const ContentReader& readText_;
   const std::string& contentFolder_;
   std::set<std::string> packIds_;
-  bool indexRead_ = false;
+  std::optional<Result<void>> indexRead_;  // once read: whether the index can be used
   std::string indexPath_;
-  std::string indexError_;
   JsonNode index_;
 };
 
@@ -272,8 +268,7 @@ Result<GameContent> ParseGameContent(std::string_view text, const ContentReader&
         return read ? std::optional(std::move(read).value()) : std::nullopt;
       });
   GameContent content;
-  if (std::string error = Loader(parsed.value(), reader, folder).Load(content); !error.empty())
-    return Error{std::move(error)};
+  QUORREL_TRY(Loader(parsed.value(), reader, folder).Load(content));
   content.document = std::move(parsed).value();
   return content;
 }

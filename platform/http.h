@@ -64,9 +64,9 @@ class HttpClient {
   virtual Future<Result<HttpResponse>> Send(HttpRequest request) = 0;
 };
 
-// Empty text when `url` may be requested; otherwise why not ("only http and https addresses are
-// requested", "the address names a user or password", ...).
-std::string CheckWebAddress(std::string_view url);
+// Whether `url` may be requested, or why not ("only http and https addresses are requested",
+// "the address names a user or password", ...).
+Result<void> CheckWebAddress(std::string_view url);
 
 // A picture named by a cross-promotion entry: a web address, fetched with the HTTP client, or a
 // file inside the content folder, given relative to it ("pictures/promo/tiles.png").

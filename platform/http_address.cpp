@@ -54,28 +54,29 @@ bool IsContentPathCharacter(unsigned char c) {
 
 }  // namespace
 
-std::string CheckWebAddress(std::string_view url) {
+Result<void> CheckWebAddress(std::string_view url) {
   std::size_t rest = 0;
   if (StartsWithNoCase(url, "https://"))
     rest = 8;
   else if (StartsWithNoCase(url, "http://"))
     rest = 7;
   else
-    return "only http and https addresses are requested";
+    return Error{"only http and https addresses are requested"};
   for (char c : url)
     if (!IsUrlCharacter(static_cast<unsigned char>(c)))
-      return "the address holds a character a URL cannot hold unescaped";
+      return Error{"the address holds a character a URL cannot hold unescaped"};
   const std::string_view authority = url.substr(rest, url.find_first_of("/?#", rest) - rest);
-  if (authority.empty()) return "the address names no host";
-  if (authority.find('@') != std::string_view::npos) return "the address names a user or password";
-  if (authority.front() == ':') return "the address names no host";
+  if (authority.empty()) return Error{"the address names no host"};
+  if (authority.find('@') != std::string_view::npos)
+    return Error{"the address names a user or password"};
+  if (authority.front() == ':') return Error{"the address names no host"};
   return {};
 }
 
 Result<PictureAddress> ParsePictureAddress(std::string_view text) {
   if (text.empty()) return Error{"the picture address is empty"};
   if (StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://")) {
-    if (std::string problem = CheckWebAddress(text); !problem.empty()) return Error{problem};
+    QUORREL_TRY(CheckWebAddress(text));
     return PictureAddress{PictureAddress::Kind::Web, std::string(text)};
   }
   if (text.find(':') != std::string_view::npos)

@@ -23,9 +23,11 @@
 
 namespace quorrel {
 
-// What went wrong, in words a log line or a message can show.
+// What went wrong, in words a log line or a message can show, and, for a caller that answers by
+// the kind of failure (the service's HTTP status), a code; 0 when there is none.
 struct Error {
   std::string message;
+  int code = 0;
 };
 
 template <typename T>
@@ -52,6 +54,11 @@ class [[nodiscard]] Result {
     const Error* failure = std::get_if<1>(&value_);
     return failure != nullptr ? failure->message : kNone;
   }
+  // The failure's code; 0 for a success.
+  int errorCode() const {
+    const Error* failure = std::get_if<1>(&value_);
+    return failure != nullptr ? failure->code : 0;
+  }
 
  private:
   template <typename P>
@@ -72,23 +79,25 @@ class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(Error error)
-      : error_(std::move(error.message)), failed_(true) {}  // NOLINT: implicit by design
+      : error_(std::move(error.message)), code_(error.code), failed_(true) {}  // NOLINT: implicit
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   const std::string& error() const { return error_; }
+  int errorCode() const { return code_; }
 
  private:
   std::string error_;
+  int code_ = 0;
   bool failed_ = false;
 };
 
 }  // namespace quorrel
 
-// Evaluates `expression` (a Result of any type) and, when it failed, returns its error from the
-// enclosing function (which returns a Result of any type); otherwise goes on.
-#define QUORREL_TRY(expression)                                           \
-  do {                                                                    \
-    if (auto quorrel_try_result = (expression); !quorrel_try_result.ok()) \
-      return ::quorrel::Error{quorrel_try_result.error()};                \
+// Evaluates `expression` (a Result of any type) and, when it failed, returns its error (text and
+// code) from the enclosing function (which returns a Result of any type); otherwise goes on.
+#define QUORREL_TRY(expression)                                                            \
+  do {                                                                                     \
+    if (auto quorrel_try_result = (expression); !quorrel_try_result.ok())                  \
+      return ::quorrel::Error{quorrel_try_result.error(), quorrel_try_result.errorCode()}; \
   } while (false)

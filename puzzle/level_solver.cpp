@@ -680,12 +680,8 @@ SolveResult Solve(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
 
 }  // namespace
 
-SolveResult SolveLevel(LevelData& level, const SolveOptions& options) {
-  if (!level.IsPlayable()) {
-    SolveResult result;
-    result.error = level.ParseError();
-    return result;
-  }
+Result<SolveResult> SolveLevel(LevelData& level, const SolveOptions& options) {
+  if (!level.IsPlayable()) return Error{level.ParseError()};
   SolveOptions bounded = options;
   bounded.maxSolutions = std::max<std::int64_t>(1, options.maxSolutions);
   return Solve(level.PolygonDatas(), level.GridSize(), bounded);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/result.h"
 #include "puzzle/level_data.h"
 
 namespace quorrel {
@@ -58,10 +59,10 @@ struct SolveResult {
   std::optional<std::vector<Vector2>> other;
   // Raster fills the exact rules refused; they are not solutions.
   std::int64_t refuted = 0;
-  std::string error;  // the level cannot be read; nothing was searched
 };
 
-SolveResult SolveLevel(LevelData& level, const SolveOptions& options = {});
+// What the search found, or why the level cannot be read (nothing is searched then).
+Result<SolveResult> SolveLevel(LevelData& level, const SolveOptions& options = {});
 
 // Whether two pieces cover the same region when both lie at the same position (their triangles
 // may be cut differently).

@@ -523,7 +523,7 @@ std::shared_ptr<const Leaderboard> GameService::State::CurrentLeaderboard() {
       for (const DocumentSnapshot& user : top.value()) {
         std::string name = user.Field(kUserNameField).ToText();
         // A name written past the service's rules (an older store) is shown as a guest's.
-        if (!CheckUserName(name).empty()) name = "Guest";
+        if (!CheckUserName(name).ok()) name = "Guest";
         read->entries.push_back({std::move(name), user.Field(kTotalStarsField).ToInt32()});
       }
     } else {
@@ -587,8 +587,8 @@ void GameService::State::WriteMe(const httplib::Request& req, httplib::Response&
                                  UserBodyKind kind) {
   const std::optional<std::string> device = Authenticate(req, res);
   if (!device || !DeviceAllowed(*device, res)) return;
-  Checked<DocumentFields> body = CheckUserBody(req.body, kind, settings.maxStars);
-  if (!body.ok()) return Refuse(res, body.problem.status, body.problem.error);
+  const Result<DocumentFields> body = CheckUserBody(req.body, kind, settings.maxStars);
+  if (!body.ok()) return Refuse(res, body.errorCode(), body.error());
   std::int64_t change = -1;
   if (req.has_header(kChangeHeader)) {
     const std::string text = req.get_header_value(kChangeHeader);
@@ -611,7 +611,7 @@ void GameService::State::WriteMe(const httplib::Request& req, httplib::Response&
     return;
   }
   if (kind == UserBodyKind::Whole) fields.clear();
-  for (auto& [name, value] : body.value) fields[name] = value;
+  for (const auto& [name, value] : body.value()) fields[name] = value;
   if (change >= 0)
     fields[kLastChange] = DocumentValue::Integer(change);
   else if (applied >= 0)
@@ -624,13 +624,13 @@ void GameService::State::WriteMe(const httplib::Request& req, httplib::Response&
 void GameService::State::PostEvents(const httplib::Request& req, httplib::Response& res) {
   const std::optional<std::string> device = Authenticate(req, res);
   if (!device || !DeviceAllowed(*device, res)) return;
-  Checked<std::vector<Event>> batch = CheckEventBatch(req.body);
-  if (!batch.ok()) return Refuse(res, batch.problem.status, batch.problem.error);
+  Result<std::vector<Event>> batch = CheckEventBatch(req.body);
+  if (!batch.ok()) return Refuse(res, batch.errorCode(), batch.error());
   EnginePool::Lease engine = Borrow(res);
   if (!engine) return;
   int stored = 0;
   int repeated = 0;
-  for (Event& event : batch.value) {
+  for (Event& event : batch.value()) {
     const std::string id = *device + ":" + event.id;
     const Result<DocumentSnapshot> existing = engine->Read(kAnalyticsCollection, id);
     if (!existing.ok()) return Failed(res, existing.error());

@@ -33,34 +33,23 @@ inline constexpr std::size_t kMaxEventBytes = 1024;
 inline constexpr std::size_t kMaxEventIdBytes = 128;
 inline constexpr std::size_t kMaxEventFieldNameBytes = 32;
 
-// Why a request body was refused: an HTTP status (413 for size, 422 for content, 400 for text
-// that is no JSON) and a text for the "error" member of the answer.
-struct BodyProblem {
-  int status = 422;
-  std::string error;
-};
-
-template <typename T>
-struct Checked {
-  T value{};
-  BodyProblem problem;  // status 0 when the body was accepted
-  bool ok() const { return problem.status == 0; }
-};
+// A refused body's error is the text for the "error" member of the answer, and its code the
+// HTTP status: 413 for size, 422 for content, 400 for text that is no JSON.
 
 enum class UserBodyKind { Whole, Part };  // PUT needs both members, PATCH at least one
 
 // The fields to store, or why not. `maxStars` is the number of levels in the catalogue.
-Checked<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
-                                      std::int64_t maxStars);
+Result<DocumentFields> CheckUserBody(std::string_view body, UserBodyKind kind,
+                                     std::int64_t maxStars);
 
-// Empty text when `name` may be a player's name; otherwise why not.
-std::string CheckUserName(std::string_view name);
+// Success when `name` may be a player's name; otherwise why not.
+Result<void> CheckUserName(std::string_view name);
 
 struct Event {
   std::string id;
   DocumentFields fields;  // "name" and the other members, without "id"
 };
 
-Checked<std::vector<Event>> CheckEventBatch(std::string_view body);
+Result<std::vector<Event>> CheckEventBatch(std::string_view body);
 
 }  // namespace quorrel::server

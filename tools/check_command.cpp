@@ -26,7 +26,7 @@ constexpr std::uint64_t kUniqueBudget = 10'000'000;
 std::vector<LevelProblem> Problems(LevelData& level, bool unique) {
   std::vector<LevelProblem> problems = CheckLevel(level);
   if (!unique || !problems.empty()) return problems;
-  const SolveResult solved = SolveLevel(level, SolveOptions{2, kUniqueBudget});
+  const SolveResult solved = SolveLevel(level, SolveOptions{2, kUniqueBudget}).ValueOr({});
   if (solved.gaveUp && solved.solutions < 2) {
     problems.push_back(
         {LevelProblem::kWholeLevel,

@@ -36,7 +36,8 @@ PuzzleCreatorWorker::LevelCheck SolvingCheck(bool unique, const std::string& dif
   const std::optional<DifficultyRange> range = DifficultyOf(difficulty);
   return [unique, range, difficulty, &solved](const std::string&,
                                               LevelData& level) -> Result<void> {
-    const SolveResult result = SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget});
+    const SolveResult result =
+        SolveLevel(level, SolveOptions{kCountedSolutions, kSolverBudget}).ValueOr({});
     if (unique && (result.solutions != 1 || result.gaveUp)) {
       return Error{result.solutions > 1 ? std::string("has more than one solution")
                    : result.gaveUp ? Format("the solver gave up after {0} nodes", result.effort)

@@ -276,7 +276,8 @@ class PackMaker {
   void Order() {
     if (o_.order != "effort") return;
     for (PackLevel& level : levels_) {
-      const SolveResult solved = SolveLevel(*level.level, SolveOptions{1000, kOrderBudget});
+      const SolveResult solved =
+          SolveLevel(*level.level, SolveOptions{1000, kOrderBudget}).ValueOr({});
       level.effort = solved.gaveUp ? kOrderBudget + 1 : solved.effort;
     }
     std::stable_sort(levels_.begin(), levels_.end(),

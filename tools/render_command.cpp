@@ -107,7 +107,7 @@ ReadLevels ReadAll(const RenderOptions& options) {
     const std::string name = fs::path(path).filename().string();
     read.entries.push_back({name, level.get(), std::nullopt});
     if (options.second) {
-      SolveResult solved = SolveLevel(*level, SolveOptions{2});
+      SolveResult solved = SolveLevel(*level, SolveOptions{2}).ValueOr({});
       if (solved.other)
         read.entries.push_back({name + " (2nd)", level.get(), std::move(solved.other)});
     }

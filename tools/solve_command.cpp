@@ -42,9 +42,10 @@ std::string PositionsJson(const std::vector<Vector2>& positions) {
   return out + "]";
 }
 
-std::string ResultJson(const std::string& path, const SolveResult& r, double seconds) {
+std::string ResultJson(const std::string& path, const Result<SolveResult>& solved, double seconds) {
   std::string out = "{\"file\":" + ConvertToJsonString(JsonValue(path));
-  if (!r.error.empty()) return out + ",\"error\":" + ConvertToJsonString(JsonValue(r.error)) + "}";
+  if (!solved) return out + ",\"error\":" + ConvertToJsonString(JsonValue(solved.error())) + "}";
+  const SolveResult& r = solved.value();
   out += Format(",\"solutions\":{0},\"capped\":{1},\"effort\":{2},\"seconds\":{3},\"intended\":{4}",
                 r.solutions, r.capped ? "true" : "false", r.effort, Seconds(seconds),
                 r.intendedFound ? "true" : "false");
@@ -55,7 +56,6 @@ std::string ResultJson(const std::string& path, const SolveResult& r, double sec
 
 std::string ResultLine(const std::string& path, LevelData& level, const SolveResult& r,
                        double seconds) {
-  if (!r.error.empty()) return path + ": " + r.error;
   std::string line =
       Format("{0}: {1}, effort {2}, {3} s", path, SolutionCount(r), r.effort, Seconds(seconds));
   if (r.gaveUp) line += "; gave up at --max-effort, so there may be more";
@@ -76,12 +76,13 @@ struct SolveTally {
   int unreadable = 0;
   double seconds = 0;
 
-  void Add(const SolveResult& r, double took) {
+  void Add(const Result<SolveResult>& result, double took) {
     seconds += took;
-    if (!r.error.empty()) {
+    if (!result) {
       ++unreadable;
       return;
     }
+    const SolveResult& r = result.value();
     ++solved;
     if (r.gaveUp && r.solutions < 2) {
       ++gaveUp;
@@ -121,25 +122,24 @@ int RunSolve(const SolveSettings& s) {
       }
       continue;
     }
-    SolveResult result;
+    Result<SolveResult> result = Error{error};
     double seconds = 0;
-    if (level == nullptr) {
-      result.error = error;
-    } else {
+    if (level != nullptr) {
       const auto started = std::chrono::steady_clock::now();
       result = SolveLevel(*level, SolveOptions{s.max, s.maxEffort, s.engines});
       seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     tally.Add(result, seconds);
-    unreadable = unreadable || !result.error.empty();
-    unsolvable = unsolvable || (result.error.empty() && result.solutions == 0 && !result.gaveUp);
-    gaveUp = gaveUp || (result.error.empty() && result.gaveUp);
+    unreadable = unreadable || !result.ok();
+    unsolvable =
+        unsolvable || (result.ok() && result.value().solutions == 0 && !result.value().gaveUp);
+    gaveUp = gaveUp || (result.ok() && result.value().gaveUp);
     if (s.json) {
       objects.push_back(ResultJson(path, result, seconds));
-    } else if (!result.error.empty()) {
-      std::cerr << path << ": " << result.error << '\n';
+    } else if (!result.ok()) {
+      std::cerr << path << ": " << result.error() << '\n';
     } else {
-      std::cout << ResultLine(path, *level, result, seconds) << '\n' << std::flush;
+      std::cout << ResultLine(path, *level, result.value(), seconds) << '\n' << std::flush;
     }
   }
   if (s.json) {

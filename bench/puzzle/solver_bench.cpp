@@ -46,7 +46,7 @@ void Solve(benchmark::State& state, const std::vector<std::string>& texts) {
   std::size_t next = 0;
   for (auto _ : state) {
     LevelData& level = levels[next++ % levels.size()];
-    const SolveResult result = SolveLevel(level, SolveOptions{1000});
+    const SolveResult result = SolveLevel(level, SolveOptions{1000}).ValueOr({});
     effort += static_cast<double>(result.effort);
     solutions += static_cast<double>(result.solutions);
     benchmark::DoNotOptimize(result);
@@ -81,7 +81,9 @@ BENCHMARK(BM_SolveCellPieces)
 // 1 s at 24. Each iteration solves the whole set, timing each level; `slowest_ms` beside
 // `budget_ms` is the goal, and bench/puzzle/answer-set-reference times an answer-set solver on the
 // same levels (write_cell_levels writes them). Arguments: pieces, levels, the count's cap (1,000
-// as `solve` counts, 2 as uniqueness needs); `by_sat` is the levels the SAT solver answered.
+// as `solve` counts, 2 as uniqueness needs), the engines (0 all in turns, as `solve` counts; 1
+// the search alone, to show what the others add); `by_sat` and `by_links` are the levels the SAT
+// solver and dancing links answered.
 void BM_SolvePolyominoSet(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
   const int count = static_cast<int>(state.range(1));
@@ -102,7 +104,7 @@ void BM_SolvePolyominoSet(benchmark::State& state) {
   for (auto _ : state) {
     for (LevelData& level : levels) {
       const auto start = std::chrono::steady_clock::now();
-      const SolveResult result = SolveLevel(level, options);
+      const SolveResult result = SolveLevel(level, options).ValueOr({});
       bySat += result.bySat ? 1 : 0;
       byLinks += result.byLinks ? 1 : 0;
       const double ms =
@@ -168,7 +170,7 @@ void MakeLevels(benchmark::State& state, bool unique) {
       if (!CheckLevelText(text, rules).empty()) continue;
       if (!unique) break;
       LevelData level(MakeTextResource("level", text), "P", 0);
-      if (SolveLevel(level, SolveOptions{2}).solutions == 1) break;
+      if (SolveLevel(level, SolveOptions{2}).ValueOr({}).solutions == 1) break;
     }
   }
   state.counters["draws"] = draws / static_cast<double>(state.iterations());

@@ -180,8 +180,8 @@ class CurlHttpClient final : public HttpClient {
   }
 
   Future<Result<HttpResponse>> Send(HttpRequest request) override {
-    if (std::string problem = CheckWebAddress(request.url); !problem.empty())
-      return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{problem});
+    if (const Result<void> usable = CheckWebAddress(request.url); !usable)
+      return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{usable.error()});
     static constexpr std::string_view kMethods[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
     if (std::find(std::begin(kMethods), std::end(kMethods), request.method) == std::end(kMethods))
       return MakeReadyFuture<Result<HttpResponse>>(
@@ -377,8 +377,8 @@ class CurlHttpClient final : public HttpClient {
         Complete(*transfer, Error{Format("more than {0} redirects", settings_.maxRedirects)});
         return;
       }
-      if (std::string problem = CheckWebAddress(location); !problem.empty()) {
-        Complete(*transfer, Error{"a redirect was refused: " + problem});
+      if (const Result<void> usable = CheckWebAddress(location); !usable) {
+        Complete(*transfer, Error{"a redirect was refused: " + usable.error()});
         return;
       }
       ++transfer->redirects;

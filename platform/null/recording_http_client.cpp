@@ -4,8 +4,8 @@ namespace quorrel {
 
 Future<Result<HttpResponse>> RecordingHttpClient::Get(std::string url) {
   requests_.push_back(url);
-  if (std::string problem = CheckWebAddress(url); !problem.empty())
-    return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{problem});
+  if (const Result<void> usable = CheckWebAddress(url); !usable)
+    return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{usable.error()});
   const auto found = answers_.find(url);
   if (found == answers_.end())
     return MakeReadyFuture<Result<HttpResponse>>(queue_, Error{"nothing answers at " + url});

@@ -342,8 +342,8 @@ class PostgresDocumentEngine final : public DocumentEngine {
   ~PostgresDocumentEngine() override { Disconnect(); }
 
   DependencyReport CheckDependencies() override {
-    if (std::string error = Connect(); !error.empty())
-      return {DependencyStatus::Unreachable, error};
+    if (const Result<void> connected = Connect(); !connected)
+      return {DependencyStatus::Unreachable, connected.error()};
     QueryResult version = Run(kSchemaVersionQuery, {});
     if (!version.ok() || version.rows() != 1)
       return {DependencyStatus::NotSetUp,
@@ -358,7 +358,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<DocumentSnapshot> Read(std::string_view collection, std::string_view id) override {
     QUORREL_TRY(CheckDocumentPath(collection, id));
-    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QUORREL_TRY(Connect());
     QueryResult row = Run(ReadSql().c_str(), {collection, id});
     if (!row.ok()) return Error{Failed("cannot read the document", row)};
     DocumentSnapshot snapshot{std::string(id), row.rows() == 1, {}};
@@ -400,7 +400,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
   Result<std::vector<DocumentSnapshot>> ReadAll(std::string_view collection,
                                                 std::size_t limit) override {
     QUORREL_TRY(CheckDocumentName("collection name", collection));
-    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QUORREL_TRY(Connect());
     const std::string count = std::to_string(std::min<std::size_t>(limit, INT64_MAX));
     return Listed(Run(ReadAllSql().c_str(), {collection, count}));
   }
@@ -409,7 +409,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
                                                  std::string_view field,
                                                  std::size_t limit) override {
     QUORREL_TRY(CheckQuery(collection, field, limit));
-    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QUORREL_TRY(Connect());
     const std::string count = std::to_string(limit);
     if (const std::string* indexed = IndexedQuery(field))
       return Listed(Run(indexed->c_str(), {collection, count}));
@@ -418,7 +418,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<void> Migrate() override {
     QUORREL_TRY(UsableSchema());
-    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QUORREL_TRY(Connect());
     // A store a newer version made is left as it is: bringing it "up to date" would write this
     // build's older schema over it.
     QueryResult stored = Run(kSchemaVersionQuery, {});
@@ -441,7 +441,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
 
   Result<bool> Delete(std::string_view collection, std::string_view id) override {
     QUORREL_TRY(CheckDocumentPath(collection, id));
-    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QUORREL_TRY(Connect());
     QueryResult step = Run(kDelete, {collection, id});
     if (!step.ok()) return Error{Failed("cannot remove the document", step)};
     return step.affected() > 0;
@@ -458,7 +458,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
     if (!plain)
       return Error{"a service role is a plain SQL name: lower-case letters, digits and _"};
     QUORREL_TRY(UsableSchema());
-    if (std::string error = Connect(); !error.empty()) return Error{error};
+    QUORREL_TRY(Connect());
     const std::string script = ServiceRoleSql(options_.schema, role);
     QueryResult done(Pq().exec(conn_, script.c_str()));
     if (!done.ok()) {
@@ -472,7 +472,7 @@ class PostgresDocumentEngine final : public DocumentEngine {
   std::vector<std::string> QueryTopPlan(std::string_view collection, std::string_view field,
                                         bool forbidSequentialScan) {
     std::vector<std::string> steps;
-    if (!Connect().empty()) return steps;
+    if (!Connect()) return steps;
     QueryResult mode(Pq().exec(
         conn_, forbidSequentialScan ? "SET enable_seqscan = off" : "SET enable_seqscan = on"));
     const std::string* indexed = IndexedQuery(field);
@@ -489,21 +489,21 @@ class PostgresDocumentEngine final : public DocumentEngine {
                           const DocumentFields& fields) {
     QUORREL_TRY(CheckDocumentPath(collection, id));
     QUORREL_TRY(CheckDocumentFields(fields));
-    if (std::string error = Connect(); !error.empty()) return Error{error};
-    return {};
+    return Connect();
   }
 
-  // Empty text once connected; otherwise why not, with the connection string left out.
-  std::string Connect() {
+  // Connects unless connected; a failure says why, with the connection string left out.
+  Result<void> Connect() {
     if (conn_ != nullptr && Pq().status(conn_) == CONNECTION_OK) return {};
     Disconnect();
-    if (!Pq().library.ok()) return "cannot connect to the document server: " + Pq().library.error();
+    if (!Pq().library.ok())
+      return Error{"cannot connect to the document server: " + Pq().library.error()};
     // Parse errors quote pieces of the string, which may hold a password: say only that it failed.
     char* parseError = nullptr;
     PQconninfoOption* parsed = Pq().conninfoParse(options_.connection.c_str(), &parseError);
     Pq().freemem(parseError);
     if (parsed == nullptr)
-      return "cannot connect to the document server: the connection string cannot be read";
+      return Error{"cannot connect to the document server: the connection string cannot be read"};
     Pq().conninfoFree(parsed);
     const std::string timeout = std::to_string(options_.connectTimeoutSeconds);
     const std::string serverOptions =
@@ -514,12 +514,12 @@ class PostgresDocumentEngine final : public DocumentEngine {
     const char* values[] = {timeout.c_str(), serverOptions.c_str(), "quorrel",
                             options_.connection.c_str(), nullptr};
     conn_ = Pq().connectdbParams(keys, values, /*expand_dbname=*/1);
-    if (conn_ == nullptr) return "cannot connect to the document server: out of memory";
+    if (conn_ == nullptr) return Error{"cannot connect to the document server: out of memory"};
     if (Pq().status(conn_) != CONNECTION_OK) {
       std::string error = Pq().errorMessage(conn_);
       while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
       Disconnect();
-      return "cannot connect to the document server: " + error;
+      return Error{"cannot connect to the document server: " + error};
     }
     // Server notices ("relation already exists, skipping") are not errors; keep them off stderr.
     Pq().setNoticeProcessor(

@@ -11,7 +11,7 @@ namespace quorrel {
 // The same rule as the HTTP client's: http or https, a host, no user or password, and only
 // characters a URL may hold unescaped (so nothing reads as an option or reaches a shell).
 std::optional<std::vector<std::string>> BrowserCommandFor(std::string_view url) {
-  if (!CheckWebAddress(url).empty()) return std::nullopt;
+  if (!CheckWebAddress(url)) return std::nullopt;
   return std::vector<std::string>{"xdg-open", std::string(url)};
 }
 

@@ -668,8 +668,8 @@ Result<std::string> ChooseServiceAddress(std::string_view setting) {
   std::string address = variable != nullptr && *variable != '\0' ? variable : std::string(setting);
   if (address.empty()) return address;
   while (address.back() == '/') address.pop_back();
-  if (std::string problem = CheckWebAddress(address); !problem.empty())
-    return Error{"the service address " + address + " cannot be used: " + problem};
+  if (const Result<void> usable = CheckWebAddress(address); !usable)
+    return Error{"the service address " + address + " cannot be used: " + usable.error()};
   const std::size_t scheme = address.find("://");
   if (address.find('/', scheme + 3) != std::string::npos || address.find('?') != std::string::npos)
     return Error{"the service address " + address + " names a path; give only http(s)://HOST:PORT"};

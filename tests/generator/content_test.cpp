@@ -57,11 +57,11 @@ TEST(ShippedContentTest, EveryEngineCountsEveryLevelAlike) {
                     "content", 0);
     SolveOptions search;
     search.engines = SolveEngines::kSearch;
-    const SolveResult expected = SolveLevel(level, search);
+    const SolveResult expected = SolveLevel(level, search).ValueOr({});
     for (const SolveEngines engines : {SolveEngines::kSat, SolveEngines::kDancingLinks}) {
       SolveOptions options;
       options.engines = engines;
-      const SolveResult result = SolveLevel(level, options);
+      const SolveResult result = SolveLevel(level, options).ValueOr({});
       EXPECT_EQ(result.solutions, expected.solutions) << entry.path();
       EXPECT_EQ(result.intendedFound, expected.intendedFound) << entry.path();
       EXPECT_EQ(result.other.has_value(), expected.other.has_value()) << entry.path();
@@ -122,7 +122,7 @@ TEST(ShippedContentTest, PacksGoEasiestFirstAndManifestsRecordTheSolutions) {
       const std::string name = file.AsText();
       LevelData level(MakeTextResource(name, files::ReadText(folder + "/" + name).ValueOr("")),
                       "content", 0);
-      const SolveResult solved = SolveLevel(level);
+      const SolveResult solved = SolveLevel(level).ValueOr({});
       EXPECT_TRUE(solved.intendedFound) << name;
       bool recorded = false;
       for (const JsonNode& entry : manifest["files"].Elements()) {

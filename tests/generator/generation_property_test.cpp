@@ -407,11 +407,11 @@ TEST(GenerationPropertyTest, TheSolversEnginesAgreeOnTilingLevels) {
     LevelData level(MakeTextResource("level", text), "P", 0);
     SolveOptions options;
     options.engines = SolveEngines::kSearch;
-    const SolveResult search = SolveLevel(level, options);
+    const SolveResult search = SolveLevel(level, options).ValueOr({});
     EXPECT_TRUE(search.intendedFound) << "seed " << seed;
     for (const SolveEngines engines : {SolveEngines::kSat, SolveEngines::kDancingLinks}) {
       options.engines = engines;
-      const SolveResult other = SolveLevel(level, options);
+      const SolveResult other = SolveLevel(level, options).ValueOr({});
       EXPECT_EQ(other.solutions, search.solutions) << "seed " << seed;
       EXPECT_EQ(other.intendedFound, search.intendedFound) << "seed " << seed;
     }

@@ -40,7 +40,7 @@ TEST(SolverPropertyTest, CountsWhatTheExhaustiveSearchFindsOnGeneratedLevels) {
     LevelData level(MakeTextResource("generated", text), "generated", 0);
     testing::ExhaustiveSearch exhaustive(level);
     const auto fills = exhaustive.Fills();
-    const SolveResult solved = SolveLevel(level, SolveOptions{100000});
+    const SolveResult solved = SolveLevel(level, SolveOptions{100000}).ValueOr({});
     ASSERT_EQ(solved.solutions, static_cast<std::int64_t>(fills.size())) << "seed " << seed << "\n"
                                                                          << text;
     EXPECT_TRUE(solved.intendedFound) << "seed " << seed;

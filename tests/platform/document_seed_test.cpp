@@ -42,7 +42,7 @@ TEST(DocumentSeed, TheShippedSeedHoldsTheConfigurationAndPromotionsWhosePictures
     ASSERT_TRUE(picture.ok()) << picture.error();
     EXPECT_EQ(picture.value().kind, PictureAddress::Kind::ContentFile);
     EXPECT_TRUE(std::filesystem::is_regular_file(content + picture.value().location));
-    EXPECT_EQ(CheckWebAddress(document.fields.at("app_url").text()), "");
+    EXPECT_EQ(CheckWebAddress(document.fields.at("app_url").text()).error(), "");
   }
   EXPECT_TRUE(configuration);
   EXPECT_EQ(promotions, 3);

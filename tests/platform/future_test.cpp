@@ -24,11 +24,21 @@ TEST(Result, HoldsAValueOrWhatWentWrong) {
   EXPECT_FALSE(bad);
   EXPECT_EQ(bad.error(), "no network");
   EXPECT_EQ(bad.ValueOr("none"), "none");
+  EXPECT_EQ(bad.errorCode(), 0);
   const Result<void> done;
   const Result<void> failed = Error{"disk full"};
   EXPECT_TRUE(done.ok());
   EXPECT_FALSE(failed.ok());
   EXPECT_EQ(failed.error(), "disk full");
+  const Result<void> refused = Error{"too large", 413};
+  EXPECT_EQ(refused.errorCode(), 413);
+  EXPECT_EQ(done.errorCode(), 0);
+  // A result about to go hands its value over, so a value that cannot be copied comes out too.
+  const std::unique_ptr<int> taken =
+      Result<std::unique_ptr<int>>(std::make_unique<int>(4)).ValueOr(nullptr);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(*taken, 4);
+  EXPECT_EQ(Result<std::unique_ptr<int>>(Error{"gone"}).ValueOr(nullptr), nullptr);
 }
 
 // QUORREL_TRY hands the first failure on, of any result type into any, and stops there.
@@ -38,7 +48,7 @@ Result<int> Parse(const std::string& text) {
 }
 
 Result<void> Check(int value) {
-  if (value > 3) return Error{"too long"};
+  if (value > 3) return Error{"too long", 422};
   return {};
 }
 
@@ -54,17 +64,19 @@ TEST(Result, TryHandsTheFirstFailureOnAndStopsThere) {
   struct Case {
     const char* text;
     const char* error;
+    int code;  // handed on with the text
     std::vector<std::string> steps;
   };
   const Case cases[] = {
-      {"", "nothing to read", {}},
-      {"abcd", "too long", {"parsed"}},
-      {"abc", "", {"parsed", "checked"}},
+      {"", "nothing to read", 0, {}},
+      {"abcd", "too long", 422, {"parsed"}},
+      {"abc", "", 0, {"parsed", "checked"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> steps;
     const Result<std::string> described = Describe(c.text, steps);
     EXPECT_EQ(described.error(), c.error) << c.text;
+    EXPECT_EQ(described.errorCode(), c.code) << c.text;
     EXPECT_EQ(steps, c.steps) << c.text;
     if (described.ok()) {
       EXPECT_EQ(described.value(), std::string("fine: ") + c.text);

@@ -320,7 +320,7 @@ TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreRequested) {
       {"https://example.com/a b", "the address holds a character a URL cannot hold unescaped"},
       {"https://example.com/\n", "the address holds a character a URL cannot hold unescaped"},
   };
-  for (const Case& c : cases) EXPECT_EQ(CheckWebAddress(c.url), c.problem) << c.url;
+  for (const Case& c : cases) EXPECT_EQ(CheckWebAddress(c.url).error(), c.problem) << c.url;
 }
 
 TEST(PictureAddress, WebAddressesAndContentFilesOnly) {

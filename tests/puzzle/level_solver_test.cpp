@@ -79,8 +79,9 @@ TEST(LevelSolver, CountsTheSolutionsOfSmallLevels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LevelData level = Read(c.level);
-    const SolveResult result = SolveLevel(level);
-    EXPECT_EQ(result.error, "");
+    const Result<SolveResult> solved = SolveLevel(level);
+    ASSERT_TRUE(solved.ok()) << solved.error();
+    const SolveResult& result = solved.value();
     EXPECT_EQ(result.solutions, c.solutions);
     EXPECT_EQ(result.solutions, ExhaustiveCount(c.level));
     EXPECT_FALSE(result.capped);
@@ -95,7 +96,7 @@ TEST(LevelSolver, CountsTheSolutionsOfSmallLevels) {
 TEST(LevelSolver, TheOtherSolutionIsRealAndNamesEveryPiece) {
   LevelData level = Read(Level(2, {Piece("[0,0,2,1]", kDominoFlat), Piece("[0,1,1,1]", kUnitSquare),
                                    Piece("[1,1,1,1]", kUnitSquare)}));
-  const SolveResult result = SolveLevel(level);
+  const SolveResult result = SolveLevel(level).ValueOr({});
   ASSERT_TRUE(result.other.has_value());
   const std::vector<Vector2> expected = {{0, 1}, {0, 0}, {1, 0}};
   EXPECT_EQ(*result.other, expected);
@@ -117,20 +118,20 @@ TEST(LevelSolver, HonoursTheCapAndCountsAllBelowIt) {
   const std::int64_t all = ExhaustiveCount(text);
   ASSERT_GT(all, 5);
   LevelData level = Read(text);
-  const SolveResult full = SolveLevel(level, SolveOptions{1000});
+  const SolveResult full = SolveLevel(level, SolveOptions{1000}).ValueOr({});
   EXPECT_EQ(full.solutions, all);
   EXPECT_FALSE(full.capped);
   EXPECT_TRUE(full.intendedFound);
-  const SolveResult capped = SolveLevel(level, SolveOptions{5});
+  const SolveResult capped = SolveLevel(level, SolveOptions{5}).ValueOr({});
   EXPECT_EQ(capped.solutions, 5);
   EXPECT_TRUE(capped.capped);
   EXPECT_LT(capped.effort, full.effort);
-  const SolveResult exact = SolveLevel(level, SolveOptions{all});
+  const SolveResult exact = SolveLevel(level, SolveOptions{all}).ValueOr({});
   EXPECT_EQ(exact.solutions, all);
   EXPECT_TRUE(exact.capped) << "at the cap the search stops without looking further";
   EXPECT_FALSE(exact.gaveUp);
 
-  const SolveResult budget = SolveLevel(level, SolveOptions{1000, 4});
+  const SolveResult budget = SolveLevel(level, SolveOptions{1000, 4}).ValueOr({});
   EXPECT_TRUE(budget.gaveUp);
   EXPECT_EQ(budget.effort, 4u);
   EXPECT_LT(budget.solutions, all);
@@ -146,7 +147,7 @@ TEST(LevelSolver, ReportsOnlyFillsTheExactRulesConfirm) {
        Piece("[1,0,1,1]", kUnitSquare), Piece("[0,1,1,1]", kUnitSquare),
        Piece("[1,1,1,1]", R"("triangle_points":[0,0,1,1,1,0,0,0,0.5,0.95,1,1,0,0,0,1,0.5,0.95])")});
   LevelData level = Read(text);
-  const SolveResult result = SolveLevel(level);
+  const SolveResult result = SolveLevel(level).ValueOr({});
   EXPECT_EQ(result.solutions, 0);
   EXPECT_GE(result.refuted, 1);
   EXPECT_EQ(ExhaustiveCount(text), 0);
@@ -168,9 +169,9 @@ TEST(LevelSolver, PieceShapes) {
 
 TEST(LevelSolver, AnUnreadableLevelIsAnError) {
   LevelData level = Read("not json");
-  const SolveResult result = SolveLevel(level);
-  EXPECT_NE(result.error.find("malformed JSON"), std::string::npos) << result.error;
-  EXPECT_EQ(result.effort, 0u);
+  const Result<SolveResult> result = SolveLevel(level);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().find("malformed JSON"), std::string::npos) << result.error();
 }
 
 // A board of polyominoes drawn as rows of letters, the top row first: each letter a piece, two
@@ -245,12 +246,12 @@ TEST(LevelSolver, TheEnginesAgree) {
     SCOPED_TRACE(name);
     LevelData level = Read(text);
     const auto fills = testing::ExhaustiveSearch(level).Fills();
-    const SolveResult search = SolveLevel(level, Engines(SolveEngines::kSearch));
+    const SolveResult search = SolveLevel(level, Engines(SolveEngines::kSearch)).ValueOr({});
     EXPECT_FALSE(search.bySat || search.byLinks);
     EXPECT_EQ(search.solutions, static_cast<std::int64_t>(fills.size()));
     for (const Engine& e : engines) {
       SCOPED_TRACE(e.name);
-      const SolveResult other = SolveLevel(level, Engines(e.engines));
+      const SolveResult other = SolveLevel(level, Engines(e.engines)).ValueOr({});
       EXPECT_EQ(other.bySat, e.bySat);
       EXPECT_EQ(other.byLinks, e.byLinks) << "the engine took the level";
       EXPECT_EQ(other.solutions, search.solutions);
@@ -261,7 +262,7 @@ TEST(LevelSolver, TheEnginesAgree) {
         EXPECT_TRUE(IsSolution(level.PolygonDatas(), level.GridSize(), *other.other));
       }
       // Capped, both stop at the cap.
-      const SolveResult one = SolveLevel(level, Engines(e.engines, 1));
+      const SolveResult one = SolveLevel(level, Engines(e.engines, 1)).ValueOr({});
       EXPECT_EQ(one.solutions, std::min<std::int64_t>(1, search.solutions));
       EXPECT_EQ(one.capped, search.solutions >= 1);
     }
@@ -288,18 +289,47 @@ TEST(LevelSolver, TakingTurnsGivesTheSameAnswerEveryTime) {
     rows.push_back(row);
   }
   LevelData level = Read(Polyominoes(rows));
-  const SolveResult first = SolveLevel(level, SolveOptions{100000});
-  const SolveResult second = SolveLevel(level, SolveOptions{100000});
+  const SolveResult first = SolveLevel(level, SolveOptions{100000}).ValueOr({});
+  const SolveResult second = SolveLevel(level, SolveOptions{100000}).ValueOr({});
   EXPECT_GT(first.effort, 20000u) << "long enough for the SAT solver to take turns";
   EXPECT_EQ(first.solutions, second.solutions);
   EXPECT_EQ(first.effort, second.effort);
   EXPECT_EQ(first.bySat, second.bySat);
   EXPECT_EQ(first.other, second.other);
 
-  const SolveResult budget = SolveLevel(level, SolveOptions{100000, 60000});
+  const SolveResult budget = SolveLevel(level, SolveOptions{100000, 60000}).ValueOr({});
   EXPECT_TRUE(budget.gaveUp);
   EXPECT_LE(budget.effort, 60000u + 400u) << "past the budget by at most one conflict";
   EXPECT_LT(budget.solutions, first.solutions);
+}
+
+// Deciding uniqueness on a level the search takes long on (16 polyominoes on 12 x 12): the search
+// starts again with the larger shapes first and all three engines take turns; the answer depends
+// on the level alone, every engine alone agrees, and a budget holds for them together.
+TEST(LevelSolver, TakingTurnsToDecideUniqueness) {
+  LevelData level =
+      Read(Polyominoes({"OOOOFFFFFFJJ", "OOOOOFFFFJJC", "OOOOHHHHDDDD", "OOOOHHNNDDDD",
+                        "OOOOMMMMBBBB", "KKKPPPMMIIII", "KKKKPPPIIIII", "KKKGGGGGIIII",
+                        "AAAAGGGIIIII", "EEAAAGGGIIII", "LLLLLGGGGIII", "LLLLLGGGGGGI"}));
+  const SolveResult first = SolveLevel(level, SolveOptions{2}).ValueOr({});
+  const SolveResult second = SolveLevel(level, SolveOptions{2}).ValueOr({});
+  EXPECT_GT(first.effort, 20000u) << "long enough for the engines to take turns";
+  EXPECT_EQ(first.solutions, 2);
+  EXPECT_TRUE(first.capped);
+  EXPECT_TRUE(first.intendedFound || first.other.has_value());
+  EXPECT_EQ(first.effort, second.effort);
+  EXPECT_EQ(first.bySat, second.bySat);
+  EXPECT_EQ(first.byLinks, second.byLinks);
+  EXPECT_EQ(first.other, second.other);
+  for (const SolveEngines engines :
+       {SolveEngines::kSearch, SolveEngines::kSat, SolveEngines::kDancingLinks}) {
+    const SolveResult alone = SolveLevel(level, Engines(engines, 2)).ValueOr({});
+    EXPECT_EQ(alone.solutions, 2) << static_cast<int>(engines);
+    EXPECT_FALSE(alone.gaveUp) << static_cast<int>(engines);
+  }
+  const SolveResult budget = SolveLevel(level, SolveOptions{2, 25000}).ValueOr({});
+  EXPECT_LE(budget.effort, 25000u + 400u) << "past the budget by at most one conflict";
+  EXPECT_EQ(budget.gaveUp, budget.solutions < 2);
 }
 
 }  // namespace

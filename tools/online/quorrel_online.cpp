@@ -365,8 +365,8 @@ void AddPromo(CLI::App& app, StoreChoice& choice, PromoInput& promo, std::functi
         std::cerr << "quorrel-online: --img-url: " << picture.error() << "\n";
         return kExitUsage;
       }
-      if (std::string problem = CheckWebAddress(promo.appUrl); !problem.empty()) {
-        std::cerr << "quorrel-online: --app-url: " << problem << "\n";
+      if (const Result<void> usable = CheckWebAddress(promo.appUrl); !usable) {
+        std::cerr << "quorrel-online: --app-url: " << usable.error() << "\n";
         return kExitUsage;
       }
       return WithStore(choice, [&](DocumentEngine& engine) {
