@@ -200,9 +200,9 @@ OffsetBits MarkTriangle(const TriangleData& t, const CellBits& into) {
         for (int column = 0; column < kRaster; ++column) {
           const int k = row * kRaster + column;
           const double x = cx + kOffsetX[static_cast<std::size_t>(column)];
-          const bool mayBeNear = alone || (std::abs(x - crossing[0]) < reach[0]) |
-                                              (std::abs(x - crossing[1]) < reach[1]) |
-                                              (std::abs(x - crossing[2]) < reach[2]);
+          const bool mayBeNear = alone || std::abs(x - crossing[0]) < reach[0] ||
+                                 std::abs(x - crossing[1]) < reach[1] ||
+                                 std::abs(x - crossing[2]) < reach[2];
           if (mayBeNear) {
             test(cx, cy, k);
           } else {
