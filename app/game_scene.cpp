@@ -29,9 +29,10 @@ std::optional<CatalogueIndex> FindFirstPlayableLevel(std::vector<BundleInfo>& bu
     for (std::size_t p = 0; p < bundles[b].packInfos.size(); ++p) {
       const LevelDataList& levels = bundles[b].packInfos[p].LevelDatas();
       for (std::size_t l = 0; l < levels.size(); ++l) {
-        const std::string why = WhyUnplayable(*levels[l]);
-        if (why.empty()) return CatalogueIndex{b, p, l};
-        log::Warning(Format("[GameScene] Level {0} is skipped: {1}", levels[l]->Id(), why));
+        const Result<void> playable = CheckPlayable(*levels[l]);
+        if (playable) return CatalogueIndex{b, p, l};
+        log::Warning(
+            Format("[GameScene] Level {0} is skipped: {1}", levels[l]->Id(), playable.error()));
       }
     }
   }

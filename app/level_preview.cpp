@@ -28,8 +28,8 @@ Result<std::string> ReadPreviewLevel(const std::string& path) {
   Result<std::string> text = files::ReadText(path);
   if (!text) return Error{Format("{0}: {1}", path, text.error())};
   LevelData level(MakeTextResource(FileName(path), text.value()), kPreviewPackId, 0);
-  if (const std::string why = WhyUnplayable(level); !why.empty())
-    return Error{Format("{0}: the game cannot play it: {1}", path, why)};
+  if (const Result<void> playable = CheckPlayable(level); !playable)
+    return Error{Format("{0}: the game cannot play it: {1}", path, playable.error())};
   return text;
 }
 

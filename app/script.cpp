@@ -108,79 +108,80 @@ const std::map<std::string_view, ScriptAction>& Actions() {
   return actions;
 }
 
-// Reads the numbers after the action word into `values`; an error text when they do not fit.
-std::string ReadNumbers(std::string_view action, std::string_view rest, std::size_t count,
-                        std::string_view what, std::vector<float>* values) {
+// The numbers after the action word, or why they do not fit.
+Result<std::vector<float>> ReadNumbers(std::string_view action, std::string_view rest,
+                                       std::size_t count, std::string_view what) {
   std::string_view tail;
   const std::vector<std::string_view> words = Words(rest, 64, &tail);
-  if (words.size() < count) return std::string(action) + " needs " + std::string(what);
+  if (words.size() < count) return Error{std::string(action) + " needs " + std::string(what)};
   if (words.size() > count)
-    return "too many values for " + std::string(action) + " (it takes " + std::string(what) + ")";
+    return Error{"too many values for " + std::string(action) + " (it takes " + std::string(what) +
+                 ")"};
+  std::vector<float> values;
   for (std::string_view word : words) {
     float v = 0;
-    if (!ParseNumber(word, &v)) return Quoted(word) + " is not a number";
-    values->push_back(v);
+    if (!ParseNumber(word, &v)) return Error{Quoted(word) + " is not a number"};
+    values.push_back(v);
   }
-  return {};
+  return values;
 }
 
-std::string ParseLine(std::string_view text, double previousTime, ScriptCommand* command) {
+Result<void> ParseLine(std::string_view text, double previousTime, ScriptCommand* command) {
   std::string_view rest;
   const std::vector<std::string_view> head = Words(text, 3, &rest);
-  if (head.size() < 3 || head[0] != "at") return "expected \"at SECONDS ACTION ...\"";
+  if (head.size() < 3 || head[0] != "at") return Error{"expected \"at SECONDS ACTION ...\""};
   if (!ParseNumber(head[1], &command->time) || command->time < 0) {
-    return Quoted(head[1]) + " is not a time in seconds";
+    return Error{Quoted(head[1]) + " is not a time in seconds"};
   }
   if (command->time < previousTime) {
-    return "time " + std::string(head[1]) + " is earlier than the line before";
+    return Error{"time " + std::string(head[1]) + " is earlier than the line before"};
   }
   const auto action = Actions().find(head[2]);
   if (action == Actions().end()) {
-    return "unknown action " + Quoted(head[2]) +
-           " (known: down, move, up, scroll, key, click, screenshot, dump, quit)";
+    return Error{"unknown action " + Quoted(head[2]) +
+                 " (known: down, move, up, scroll, key, click, screenshot, dump, quit)"};
   }
   command->action = action->second;
-  std::vector<float> values;
-  std::string error;
   switch (command->action) {
     case ScriptAction::PointerDown:
     case ScriptAction::PointerMove:
-    case ScriptAction::PointerUp:
-      error = ReadNumbers(head[2], rest, 2, "X and Y", &values);
-      if (error.empty()) {
-        command->x = values[0];
-        command->y = values[1];
-      }
-      return error;
-    case ScriptAction::Scroll:
-      error = ReadNumbers(head[2], rest, 3, "X, Y and the lines to scroll", &values);
-      if (error.empty()) {
-        command->x = values[0];
-        command->y = values[1];
-        command->scroll = values[2];
-      }
-      return error;
+    case ScriptAction::PointerUp: {
+      const Result<std::vector<float>> values = ReadNumbers(head[2], rest, 2, "X and Y");
+      if (!values) return Error{values.error()};
+      command->x = values.value()[0];
+      command->y = values.value()[1];
+      return {};
+    }
+    case ScriptAction::Scroll: {
+      const Result<std::vector<float>> values =
+          ReadNumbers(head[2], rest, 3, "X, Y and the lines to scroll");
+      if (!values) return Error{values.error()};
+      command->x = values.value()[0];
+      command->y = values.value()[1];
+      command->scroll = values.value()[2];
+      return {};
+    }
     case ScriptAction::Key: {
-      if (rest.empty()) return "key needs a key name (" + std::string(kKnownKeys) + ")";
+      if (rest.empty()) return Error{"key needs a key name (" + std::string(kKnownKeys) + ")"};
       std::optional<std::string> key = CanonicalKey(rest);
-      if (!key) return "unknown key " + Quoted(rest) + " (known: " + kKnownKeys + ")";
+      if (!key) return Error{"unknown key " + Quoted(rest) + " (known: " + kKnownKeys + ")"};
       command->argument = *key;
       return {};
     }
     case ScriptAction::Click:
-      if (rest.empty()) return "click needs an object name or a label text";
+      if (rest.empty()) return Error{"click needs an object name or a label text"};
       command->argument = std::string(rest);
       return {};
     case ScriptAction::Screenshot:
-      if (rest.empty()) return "screenshot needs a file name";
+      if (rest.empty()) return Error{"screenshot needs a file name"};
       command->argument = std::string(rest);
       return {};
     case ScriptAction::Dump:
-      if (rest.empty()) return "dump needs a file name";
+      if (rest.empty()) return Error{"dump needs a file name"};
       command->argument = std::string(rest);
       return {};
     case ScriptAction::Quit:
-      if (!rest.empty()) return "quit takes nothing after it";
+      if (!rest.empty()) return Error{"quit takes nothing after it"};
       return {};
   }
   return {};
@@ -203,8 +204,8 @@ Result<std::vector<ScriptCommand>> ParseScript(std::string_view text) {
     if (!line.empty()) {
       ScriptCommand command;
       command.line = number;
-      if (std::string error = ParseLine(line, previousTime, &command); !error.empty())
-        return Error{"line " + std::to_string(number) + ": " + error};
+      if (const Result<void> read = ParseLine(line, previousTime, &command); !read)
+        return Error{"line " + std::to_string(number) + ": " + read.error()};
       previousTime = command.time;
       commands.push_back(std::move(command));
     }

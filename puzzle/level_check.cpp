@@ -284,12 +284,13 @@ std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckOptions& 
   return problems;
 }
 
-std::string WhyUnplayable(LevelData& level) {
-  if (!level.IsPlayable()) return level.ParseError();
+Result<void> CheckPlayable(LevelData& level) {
+  if (!level.IsPlayable()) return Error{level.ParseError()};
   const std::vector<LevelProblem> problems = CheckLevel(level);
-  if (problems.empty()) return "";
-  if (problems.size() == 1) return problems.front().ToString();
-  return Format("{0} (and {1} more problems)", problems.front().ToString(), problems.size() - 1);
+  if (problems.empty()) return {};
+  if (problems.size() == 1) return Error{problems.front().ToString()};
+  return Error{
+      Format("{0} (and {1} more problems)", problems.front().ToString(), problems.size() - 1)};
 }
 
 std::vector<LevelProblem> CheckLevelText(const std::string& text,

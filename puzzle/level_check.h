@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
 #include "puzzle/level_data.h"
 
 namespace quorrel {
@@ -39,10 +40,10 @@ struct LevelCheckOptions {
 };
 
 std::vector<LevelProblem> CheckLevel(LevelData& level, const LevelCheckOptions& options = {});
-// Why the game cannot play the level as it stands (its parse error, or the first problem the
-// check finds, with the count of the others); empty when it can. A broken level would draw a
-// broken board, or one that can never be completed.
-std::string WhyUnplayable(LevelData& level);
+// Whether the game can play the level as it stands, or why not (its parse error, or the first
+// problem the check finds, with the count of the others). A broken level would draw a broken
+// board, or one that can never be completed.
+Result<void> CheckPlayable(LevelData& level);
 
 // The same for a level's text, as the generator judges what it is about to write.
 std::vector<LevelProblem> CheckLevelText(const std::string& text,

@@ -258,8 +258,8 @@ class PackMaker {
     bool any = false;
     std::map<std::vector<std::int32_t>, std::string> seen;
     for (PackLevel& level : levels_) {
-      if (const std::string why = WhyUnplayable(*level.level); !why.empty()) {
-        std::cout << level.path << ": " << why << '\n';
+      if (const Result<void> playable = CheckPlayable(*level.level); !playable) {
+        std::cout << level.path << ": " << playable.error() << '\n';
         any = true;
         continue;
       }

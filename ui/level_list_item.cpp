@@ -26,7 +26,7 @@ void LevelListItem::Setup(LevelData& level) {
     look_ = Look::Completed;
   } else if (game != nullptr && game->IsLevelLocked(level)) {
     look_ = Look::Locked;
-  } else if (!WhyUnplayable(level).empty()) {
+  } else if (!CheckPlayable(level)) {
     // Only the levels the player could open are read here: the next one of the pack, or all of
     // them with every level unlocked.
     look_ = Look::Broken;

@@ -14,9 +14,9 @@ GameModel::GameModel(RewardRules rules)
 bool GameModel::StartLevel(PackInfo& pack, LevelData& level) {
   // A level without pieces, or whose pieces do not tile its board, could never be completed; the
   // board must never be handed one.
-  if (const std::string why = WhyUnplayable(level); !why.empty()) {
-    log::Error(
-        Format("[GameManager] StartLevel | Level {0} cannot be played: {1}", level.Id(), why));
+  if (const Result<void> playable = CheckPlayable(level); !playable) {
+    log::Error(Format("[GameManager] StartLevel | Level {0} cannot be played: {1}", level.Id(),
+                      playable.error()));
     return false;
   }
   session_.Begin(pack, level, progress_.GetLevelSaveData(level));

@@ -47,8 +47,12 @@ struct CurlLibrary {
     if (library.ok() && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
       initError = "libcurl could not be started";
   }
-  // Empty when every function was found and the library started.
-  std::string Error() const { return !library.ok() ? library.error() : initError; }
+  // Whether every function was found and the library started, or why not.
+  Result<void> Usable() const {
+    if (!library.ok()) return Error{library.error()};
+    if (!initError.empty()) return Error{initError};
+    return {};
+  }
 
   SharedLibrary library{"libcurl.so.4"};
   std::string initError;
@@ -233,9 +237,9 @@ class CurlHttpClient final : public HttpClient {
       started_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
       if (stopping_) return false;
     }
-    std::string problem = Curl().Error();
-    CURLM* multi = problem.empty() ? Curl().multiInit() : nullptr;
-    if (problem.empty() && multi == nullptr) problem = "libcurl could not be started";
+    Result<void> usable = Curl().Usable();
+    CURLM* multi = usable ? Curl().multiInit() : nullptr;
+    if (usable && multi == nullptr) usable = Error{"libcurl could not be started"};
     std::unique_lock lock(mutex_);
     if (multi != nullptr) {
       multi_ = multi;
@@ -243,7 +247,7 @@ class CurlHttpClient final : public HttpClient {
     }
     for (;;) {
       for (auto& transfer : waiting_)
-        transfer->promise.Set(Error{"HTTP is not available: " + problem});
+        transfer->promise.Set(Error{"HTTP is not available: " + usable.error()});
       waiting_.clear();
       if (stopping_) return false;
       started_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
