@@ -47,11 +47,6 @@ bool Overlap(const Triangle& a, const Triangle& b) {
   return true;
 }
 
-bool Fail(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-  return false;
-}
-
 bool Whole(double v) {
   return v == std::floor(v);
 }
@@ -61,25 +56,25 @@ class BoardCover {
  public:
   explicit BoardCover(int gridSize) : side_(gridSize) {}
 
-  bool Add(std::size_t piece, const std::array<Corner, 3>& corners, bool requireWholeCells,
-           std::string* error) {
+  Result<void> Add(std::size_t piece, const std::array<Corner, 3>& corners,
+                   bool requireWholeCells) {
     Triangle t{};
     t.c = corners;
     for (const Corner& c : t.c) {
       if (c.x < 0 || c.y < 0 || c.x > side_ || c.y > side_) {
-        return Fail(error, Format("piece {0} has a corner off the board", piece));
+        return Error{Format("piece {0} has a corner off the board", piece)};
       }
       if (requireWholeCells && !(Whole(c.x) && Whole(c.y))) {
-        return Fail(error, Format("piece {0} has a corner off the grid", piece));
+        return Error{Format("piece {0} has a corner off the grid", piece)};
       }
     }
     // Clockwise with y up: the cross product is negative.
     const double cross = (t.c[1].x - t.c[0].x) * (t.c[2].y - t.c[0].y) -
                          (t.c[2].x - t.c[0].x) * (t.c[1].y - t.c[0].y);
     if (cross > -kHair) {
-      return Fail(error, Format(cross > kHair ? "piece {0} folds over itself"
-                                              : "piece {0} has a triangle without area",
-                                piece));
+      return Error{Format(
+          cross > kHair ? "piece {0} folds over itself" : "piece {0} has a triangle without area",
+          piece)};
     }
     area_ -= cross / 2;
     t.minX = std::min({t.c[0].x, t.c[1].x, t.c[2].x});
@@ -87,14 +82,13 @@ class BoardCover {
     t.minY = std::min({t.c[0].y, t.c[1].y, t.c[2].y});
     t.maxY = std::max({t.c[0].y, t.c[1].y, t.c[2].y});
     triangles_.push_back(t);
-    return true;
+    return {};
   }
 
   // The pieces cover the board's area and no two triangles overlap.
-  bool Tiles(std::string* error) {
+  Result<void> Tiles() {
     if (std::fabs(area_ - side_ * side_) > 1e-4 * side_ * side_) {
-      return Fail(error,
-                  Format("the pieces cover {0} of the board's {1} cells", area_, side_ * side_));
+      return Error{Format("the pieces cover {0} of the board's {1} cells", area_, side_ * side_)};
     }
     std::sort(triangles_.begin(), triangles_.end(),
               [](const Triangle& a, const Triangle& b) { return a.minX < b.minX; });
@@ -104,10 +98,10 @@ class BoardCover {
         if (triangles_[j].minY >= triangles_[i].maxY || triangles_[i].minY >= triangles_[j].maxY) {
           continue;
         }
-        if (Overlap(triangles_[i], triangles_[j])) return Fail(error, "two pieces overlap");
+        if (Overlap(triangles_[i], triangles_[j])) return Error{"two pieces overlap"};
       }
     }
-    return true;
+    return {};
   }
 
  private:
@@ -118,24 +112,23 @@ class BoardCover {
 
 }  // namespace
 
-bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error) {
-  return LevelDocumentTilesBoard(ParseJson(levelText), requireWholeCells, error);
+Result<void> LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells) {
+  return LevelDocumentTilesBoard(ParseJson(levelText), requireWholeCells);
 }
 
-bool LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCells,
-                             std::string* error) {
-  if (!parsed.ok()) return Fail(error, "the level text is not JSON: " + parsed.error());
+Result<void> LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCells) {
+  if (!parsed.ok()) return Error{"the level text is not JSON: " + parsed.error()};
   const JsonNode& root = parsed.value();
   const int gridSize = root["grid_size"].AsInt();
-  if (gridSize <= 0) return Fail(error, "the level has no board");
+  if (gridSize <= 0) return Error{"the level has no board"};
   const auto& pieces = root["polygons"].Elements();
-  if (pieces.empty()) return Fail(error, "the level has no pieces");
+  if (pieces.empty()) return Error{"the level has no pieces"};
   BoardCover cover(gridSize);
   for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
     const JsonNode& bounds = pieces[piece]["bounds"];
     const auto& points = pieces[piece]["triangle_points"].Elements();
     if (points.empty() || points.size() % 6 != 0) {
-      return Fail(error, Format("piece {0} has no whole triangles", piece));
+      return Error{Format("piece {0} has no whole triangles", piece)};
     }
     const double ox = bounds[0].AsFloat();
     const double oy = bounds[1].AsFloat();
@@ -144,10 +137,10 @@ bool LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCe
       for (std::size_t k = 0; k < 3; ++k) {
         corners[k] = {ox + points[i + 2 * k].AsFloat(), oy + points[i + 2 * k + 1].AsFloat()};
       }
-      if (!cover.Add(piece, corners, requireWholeCells, error)) return false;
+      QUORREL_TRY(cover.Add(piece, corners, requireWholeCells));
     }
   }
-  return cover.Tiles(error);
+  return cover.Tiles();
 }
 
 }  // namespace quorrel

@@ -10,12 +10,12 @@
 
 namespace quorrel {
 
-// True when every triangle is clockwise with some area, lies on the board, no two overlap and
-// together they cover the board. With requireWholeCells every corner must also be a whole grid
-// point: the board snaps pieces to whole cells, so a piece off the grid cannot reach its place.
-bool LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells, std::string* error);
+// Success when every triangle is clockwise with some area, lies on the board, no two overlap and
+// together they cover the board; else the first fault found. With requireWholeCells every corner
+// must also be a whole grid point: the board snaps pieces to whole cells, so a piece off the grid
+// cannot reach its place.
+Result<void> LevelTextTilesBoard(const std::string& levelText, bool requireWholeCells);
 // The same on the level's text parsed already, so a caller that checks it further parses once.
-bool LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCells,
-                             std::string* error);
+Result<void> LevelDocumentTilesBoard(const Result<JsonNode>& parsed, bool requireWholeCells);
 
 }  // namespace quorrel

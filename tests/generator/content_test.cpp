@@ -34,8 +34,8 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
     for (const LevelProblem& problem : CheckLevel(level, generated)) {
       ADD_FAILURE() << entry.path() << ": " << problem.ToString();
     }
-    std::string why;
-    EXPECT_TRUE(LevelTextTilesBoard(text.value(), true, &why)) << entry.path() << ": " << why;
+    const Result<void> tiles = LevelTextTilesBoard(text.value(), true);
+    EXPECT_TRUE(tiles.ok()) << entry.path() << ": " << tiles.error();
     ++checked;
   }
   EXPECT_GE(checked, 12 * 24) << "the twelve packs of 24 levels";

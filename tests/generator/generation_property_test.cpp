@@ -373,10 +373,10 @@ TEST(GenerationPropertyTest, EveryLevelTilesTheBoardOrSaysWhyNot) {
     rules.requireClockwise = true;
     rules.requireWholeCorners = true;
     const std::vector<LevelProblem> problems = CheckLevelText(text, rules);
-    std::string why;
-    EXPECT_EQ(problems.empty(), LevelTextTilesBoard(text, true, &why))
+    const Result<void> tiles = LevelTextTilesBoard(text, true);
+    EXPECT_EQ(problems.empty(), tiles.ok())
         << "seed " << seed << ": " << (problems.empty() ? "" : problems.front().ToString()) << " / "
-        << why;
+        << tiles.error();
     if (!problems.empty()) {
       ++refused;
       continue;
@@ -402,8 +402,7 @@ TEST(GenerationPropertyTest, TheSolversEnginesAgreeOnTilingLevels) {
     if (!triangles) continue;
     const std::string text =
         PuzzleCreatorWorker::CreateLevelFileContents(*puzzle.value(), triangles.value(), 0);
-    std::string why;
-    if (!LevelTextTilesBoard(text, true, &why)) continue;
+    if (!LevelTextTilesBoard(text, true).ok()) continue;
     LevelData level(MakeTextResource("level", text), "P", 0);
     SolveOptions options;
     options.engines = SolveEngines::kSearch;
@@ -481,10 +480,9 @@ TEST(TilingCheckTest, AcceptsTilingsAndNamesWhatIsWrong) {
       {"not json", false, "not JSON"},
   };
   for (const Case& c : cases) {
-    std::string why;
-    const bool ok = LevelTextTilesBoard(c.text, c.whole, &why);
-    EXPECT_EQ(ok, std::string(c.problem).empty()) << c.text << ": " << why;
-    EXPECT_NE(why.find(c.problem), std::string::npos) << c.text << ": " << why;
+    const Result<void> tiles = LevelTextTilesBoard(c.text, c.whole);
+    EXPECT_EQ(tiles.ok(), std::string(c.problem).empty()) << c.text << ": " << tiles.error();
+    EXPECT_NE(tiles.error().find(c.problem), std::string::npos) << c.text << ": " << tiles.error();
   }
 }
 

@@ -207,8 +207,8 @@ TEST(PuzzleCreatorWorkerTest, OverwriteNamesFollowTheCounterAndProgressReachesOn
                   R"({"timestamp":1700000000000,"grid_size":5,"polygons":[{"bounds":[)", 0),
               0u)
         << "halves round to even; members in order";
-    std::string why;
-    EXPECT_TRUE(LevelTextTilesBoard(text.value(), false, &why)) << name << ": " << why;
+    const Result<void> tiles = LevelTextTilesBoard(text.value(), false);
+    EXPECT_TRUE(tiles.ok()) << name << ": " << tiles.error();
   }
 }
 
