@@ -107,6 +107,114 @@ int PositionCount(float extent, std::int32_t gridSize) {
              : static_cast<int>(std::floor(room + kCoordinateTolerance)) + 1;
 }
 
+// The offsets a cell covers, bit k for offset k.
+using OffsetBits = std::uint16_t;
+static_assert(kOffsets <= 16);
+
+struct CellBits {
+  OffsetBits* cells;  // row by row
+  int wide;
+  int high;
+};
+
+// An edge as the rows of samples meet it. Beyond twice the margin from every edge's line (in x,
+// `reach`), a sample is near no edge and the signs of its sides cannot be mistaken, so whether it
+// is inside follows from where the rows cross the edges' lines alone.
+struct EdgeLine {
+  Point a;
+  double slope = 0;     // x per y along the edge
+  double reach = -1;    // none: a level edge, whose side is the same all along a row
+  bool bounds = false;  // inside lies at greater x than the crossing (else at less)
+  double dx = 0;
+  double length = 0;
+};
+
+// Marks the samples strictly inside the triangle in the cells it reaches; returns the offsets
+// that some sample comes too near one of its edges at. A sample that may be near an edge is
+// tested on its own; the others in a row are inside between the crossings of the edges' lines.
+OffsetBits MarkTriangle(const TriangleData& t, const CellBits& into) {
+  const auto corners = Corners(t);
+  OffsetBits dropped = 0;
+  // Corners are floats: their differences and products of two are exact in doubles, so this
+  // sign is the triangle's own, and zero only for three corners on a line.
+  const double turn = Cross(corners[0], corners[1], corners[2]);
+  std::array<EdgeLine, 3> edges;
+  bool degenerate = turn == 0;
+  for (std::size_t e = 0; e < 3; ++e) {
+    EdgeLine& edge = edges[e];
+    const Point b = corners[(e + 1) % 3];
+    edge.a = corners[e];
+    edge.dx = b.x - edge.a.x;
+    const double dy = b.y - edge.a.y;
+    edge.length = std::sqrt(edge.dx * edge.dx + dy * dy);
+    degenerate = degenerate || edge.length == 0;
+    if (dy == 0) continue;
+    // The side is dy * (crossing - x): of the triangle's sign on one side of the crossing.
+    edge.slope = edge.dx / dy;
+    edge.reach = 2 * kMargin * edge.length / std::abs(dy);
+    edge.bounds = dy * turn < 0;
+  }
+  const auto test = [&](int cx, int cy, int k) {
+    const SampleTest sample = TestSample(corners, SampleAt(cx, cy, k));
+    if (sample.near) dropped = static_cast<OffsetBits>(dropped | (1u << k));
+    if (sample.inside) {
+      OffsetBits& cell = into.cells[cy * into.wide + cx];
+      cell = static_cast<OffsetBits>(cell | (1u << k));
+    }
+  };
+  const int x0 = std::max(0, static_cast<int>(std::floor(t.Bounds.xMin() - kMargin)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(t.Bounds.yMin() - kMargin)));
+  const int x1 = std::min(into.wide, static_cast<int>(std::ceil(t.Bounds.xMax() + kMargin)));
+  const int y1 = std::min(into.high, static_cast<int>(std::ceil(t.Bounds.yMax() + kMargin)));
+  for (int cy = y0; cy < y1; ++cy) {
+    // Only the cells the triangle reaches within this row (and the margin round it).
+    const auto [xMin, xMax] = ExtentInBand(corners, cy - kMargin, cy + 1 + kMargin);
+    if (xMin > xMax) continue;
+    const int from = std::max(x0, static_cast<int>(std::floor(xMin - kMargin)));
+    const int to = std::min(x1, static_cast<int>(std::ceil(xMax + kMargin)));
+    for (int row = 0; row < kRaster; ++row) {
+      const double y = cy + kOffsetY[static_cast<std::size_t>(row)];
+      bool alone = degenerate;  // every sample of the row tested on its own
+      double least = -std::numeric_limits<double>::infinity();  // inside between these
+      double most = std::numeric_limits<double>::infinity();
+      std::array<double, 3> crossing{};
+      std::array<double, 3> reach{};
+      for (std::size_t e = 0; e < 3; ++e) {
+        const EdgeLine& edge = edges[e];
+        reach[e] = edge.reach;
+        if (edge.reach < 0) {
+          const double side = edge.dx * (y - edge.a.y);
+          if (std::abs(side) < 2 * kMargin * edge.length) alone = true;
+          if (side * turn < 0) most = least;
+          continue;
+        }
+        crossing[e] = edge.a.x + edge.slope * (y - edge.a.y);
+        if (edge.bounds) {
+          least = std::max(least, crossing[e]);
+        } else {
+          most = std::min(most, crossing[e]);
+        }
+      }
+      for (int cx = from; cx < to; ++cx) {
+        OffsetBits& cell = into.cells[cy * into.wide + cx];
+        for (int column = 0; column < kRaster; ++column) {
+          const int k = row * kRaster + column;
+          const double x = cx + kOffsetX[static_cast<std::size_t>(column)];
+          const bool mayBeNear = alone || std::abs(x - crossing[0]) < reach[0] ||
+                                 std::abs(x - crossing[1]) < reach[1] ||
+                                 std::abs(x - crossing[2]) < reach[2];
+          if (mayBeNear) {
+            test(cx, cy, k);
+          } else {
+            cell = static_cast<OffsetBits>(cell | (unsigned{x > least && x < most} << k));
+          }
+        }
+      }
+    }
+  }
+  return dropped;
+}
+
 // Shapes are found by their size first: a grid of sizes far coarser than the tolerance, where a
 // piece looks in its own square and the eight around it, so the shapes compared with each piece
 // are the few of about its size, not every shape met so far.
@@ -187,9 +295,8 @@ bool SameShape(const PolygonData& a, double areaA, const PolygonData& b, double 
 Raster BuildRaster(const std::vector<PolygonData>& pieces, std::int32_t gridSize) {
   Raster raster;
   raster.shapes = GroupShapes(pieces);
-  std::vector<std::vector<bool>> inside(raster.shapes.size());
-  std::array<std::vector<bool>, kOffsets> seen;
-  std::array<bool, kOffsets> dropped{};
+  // The offsets each cell of each shape covers, as bits, the shapes one after another.
+  std::vector<std::size_t> firstCell(raster.shapes.size() + 1, 0);
   for (std::size_t i = 0; i < raster.shapes.size(); ++i) {
     Shape& s = raster.shapes[i];
     const Rect& b = s.polygon->gridBounds;
@@ -197,56 +304,45 @@ Raster BuildRaster(const std::vector<PolygonData>& pieces, std::int32_t gridSize
     s.cellsHigh = std::max(0, static_cast<int>(std::ceil(b.height - kCoordinateTolerance)));
     s.positionsX = PositionCount(b.width, gridSize);
     s.positionsY = PositionCount(b.height, gridSize);
-    // Each triangle tests only the samples of the cells its bounds reach.
-    std::vector<bool>& in = inside[i];
-    in.assign(static_cast<std::size_t>(s.cellsWide * s.cellsHigh * kOffsets), false);
-    for (const TriangleData& t : s.polygon->triangles) {
-      const auto corners = Corners(t);
-      const int x0 = std::max(0, static_cast<int>(std::floor(t.Bounds.xMin() - kMargin)));
-      const int y0 = std::max(0, static_cast<int>(std::floor(t.Bounds.yMin() - kMargin)));
-      const int x1 = std::min(s.cellsWide, static_cast<int>(std::ceil(t.Bounds.xMax() + kMargin)));
-      const int y1 = std::min(s.cellsHigh, static_cast<int>(std::ceil(t.Bounds.yMax() + kMargin)));
-      for (int cy = y0; cy < y1; ++cy) {
-        // Only the cells the triangle reaches within this row (and the margin round it).
-        const auto [xMin, xMax] = ExtentInBand(corners, cy - kMargin, cy + 1 + kMargin);
-        if (xMin > xMax) continue;
-        const int from = std::max(x0, static_cast<int>(std::floor(xMin - kMargin)));
-        const int to = std::min(x1, static_cast<int>(std::ceil(xMax + kMargin)));
-        for (int cx = from; cx < to; ++cx) {
-          for (int k = 0; k < kOffsets; ++k) {
-            const SampleTest test = TestSample(corners, SampleAt(cx, cy, k));
-            if (test.near) dropped[static_cast<std::size_t>(k)] = true;
-            if (test.inside)
-              in[static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets + k)] = true;
-          }
-        }
-      }
-    }
-    for (int cell = 0; cell < s.cellsWide * s.cellsHigh; ++cell) {
-      for (int k = 0; k < kOffsets; ++k) {
-        seen[static_cast<std::size_t>(k)].push_back(
-            in[static_cast<std::size_t>(cell * kOffsets + k)]);
-      }
+    firstCell[i + 1] = firstCell[i] + static_cast<std::size_t>(s.cellsWide * s.cellsHigh);
+  }
+  std::vector<OffsetBits> covered(firstCell.back(), 0);
+  OffsetBits dropped = 0;
+  for (std::size_t i = 0; i < raster.shapes.size(); ++i) {
+    const Shape& s = raster.shapes[i];
+    CellBits cells{covered.data() + firstCell[i], s.cellsWide, s.cellsHigh};
+    for (const TriangleData& t : s.polygon->triangles) dropped |= MarkTriangle(t, cells);
+  }
+  // Two offsets are alike when no cell covers one without the other: compared over the
+  // different sets of offsets the cells cover, not over every cell.
+  std::vector<bool> met(std::size_t{1} << kOffsets, false);
+  std::vector<OffsetBits> sets;
+  for (const OffsetBits bits : covered) {
+    if (!met[bits]) {
+      met[bits] = true;
+      sets.push_back(bits);
     }
   }
+  const auto alike = [&](int a, int b) {
+    return std::all_of(sets.begin(), sets.end(),
+                       [&](OffsetBits bits) { return ((bits >> a) & 1) == ((bits >> b) & 1); });
+  };
   std::vector<int> kept;
   for (int k = 0; k < kOffsets; ++k) {
-    if (dropped[static_cast<std::size_t>(k)]) continue;
-    const bool known = std::any_of(kept.begin(), kept.end(), [&](int other) {
-      return seen[static_cast<std::size_t>(other)] == seen[static_cast<std::size_t>(k)];
-    });
-    if (!known) kept.push_back(k);
+    if ((dropped >> k) & 1) continue;
+    if (std::none_of(kept.begin(), kept.end(), [&](int other) { return alike(other, k); }))
+      kept.push_back(k);
   }
   raster.kinds = static_cast<int>(kept.size());
   for (std::size_t i = 0; i < raster.shapes.size(); ++i) {
     Shape& s = raster.shapes[i];
+    const OffsetBits* cell = covered.data() + firstCell[i];
     for (int cy = 0; cy < s.cellsHigh; ++cy) {
-      for (int cx = 0; cx < s.cellsWide; ++cx) {
+      for (int cx = 0; cx < s.cellsWide; ++cx, ++cell) {
+        if (*cell == 0) continue;
         for (int kind = 0; kind < raster.kinds; ++kind) {
-          if (inside[i][static_cast<std::size_t>((cy * s.cellsWide + cx) * kOffsets +
-                                                 kept[static_cast<std::size_t>(kind)])]) {
+          if ((*cell >> kept[static_cast<std::size_t>(kind)]) & 1)
             s.samples.push_back({cx, cy, kind});
-          }
         }
       }
     }
