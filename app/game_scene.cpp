@@ -69,8 +69,11 @@ Result<GameSceneSetup> LoadGameSceneSetup(const Folders& folders) {
 void WarnOfBrokenContent(const std::string& contentFolder) {
   // Files the content names but does not hold: a level that would show and not open, a sound
   // that would not play. A level that is there but broken shows as such in its pack's list.
-  const ContentCheckResult checked = CheckContentFolder(contentFolder, ContentCheckOptions{false});
-  for (const ContentProblem& problem : checked.problems)
+  // A game.json that cannot be read is the loader's to report.
+  const Result<ContentCheckReport> checked =
+      CheckContentFolder(contentFolder, ContentCheckOptions{false});
+  if (!checked) return;
+  for (const ContentProblem& problem : checked.value().problems)
     log::Warning("[GameContent] " + problem.ToString());
 }
 

@@ -140,7 +140,7 @@ void LevelEditor::Update() {
     } else if (key.ctrl && key.name == "Y") {
       Redo();
     } else if (key.ctrl && key.name == "S") {
-      Save();
+      (void)Save();  // the status says how it went
     } else if (!key.ctrl && (key.name == "Delete" || key.name == "Backspace")) {
       Delete();
     }
@@ -169,11 +169,9 @@ void LevelEditor::Delete() {
   if (changed) Refresh();
 }
 
-bool LevelEditor::Save() {
-  const Result<std::string> text = draft_.LevelText(NowMilliseconds());
-  if (!text) {
-    saved_ = "Not saved: " + text.error().substr(0, text.error().find('\n'));
-  } else if (Result<void> written = files::WriteText(path_, text.value()); !written) {
+Result<void> LevelEditor::Save() {
+  const Result<void> written = WriteLevelFile();
+  if (!written) {
     saved_ = "Not saved: " + written.error();
   } else {
     const std::string name = std::filesystem::path(path_).filename().string();
@@ -181,7 +179,13 @@ bool LevelEditor::Save() {
                                         : Format("Saved {0}, not playable yet", name);
   }
   Refresh();
-  return saved_.starts_with("Saved");
+  return written;
+}
+
+Result<void> LevelEditor::WriteLevelFile() const {
+  const Result<std::string> text = draft_.LevelText(NowMilliseconds());
+  if (!text) return Error{text.error().substr(0, text.error().find('\n'))};
+  return files::WriteText(path_, text.value());
 }
 
 void LevelEditor::Refresh() {
@@ -326,7 +330,7 @@ LevelEditor& BuildEditorScene(Scene& scene, LevelDraft draft, const std::string&
   editor.undoButton->onClick.AddListener([&editor] { editor.Undo(); });
   editor.redoButton->onClick.AddListener([&editor] { editor.Redo(); });
   editor.deleteButton->onClick.AddListener([&editor] { editor.Delete(); });
-  save.onClick.AddListener([&editor] { editor.Save(); });
+  save.onClick.AddListener([&editor] { (void)editor.Save(); });
   return editor;
 }
 

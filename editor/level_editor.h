@@ -12,6 +12,7 @@
 #include "engine/component.h"
 #include "engine/ui/event_system.h"
 #include "platform/json_value.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -56,8 +57,8 @@ class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointe
   // Takes up a tool; the tool in hand again puts it down (back to drawing).
   void ChooseTool(EditorTool tool);
   EditorTool tool() const { return tool_; }
-  // Writes the level file; false (and the status says why) when it cannot be written.
-  bool Save();
+  // Writes the level file, or says why it cannot be written (the status shows it too).
+  Result<void> Save();
 
   const LevelDraft& draft() const { return draft_; }
   const DraftAnalysis& analysis() const { return analysis_; }
@@ -71,6 +72,7 @@ class LevelEditor : public Behaviour, public IPointerDownHandler, public IPointe
   std::optional<Vector2> GridPositionAt(Vector2 screenPoint) const;
 
  private:
+  Result<void> WriteLevelFile() const;
   void Refresh();
   void PressWithTool(GridPoint point, Vector2 position);
 

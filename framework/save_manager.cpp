@@ -29,14 +29,14 @@ const JsonNode* SaveManager::LoadSave(const std::string& saveId) {
   return &loadedSave_[saveId];
 }
 
-bool SaveManager::Save() {
+Result<void> SaveManager::Save() {
   JsonMap sections;
   for (ISaveable* saveable : saveables_) {
     if (!sections.Add(saveable->SaveId(), saveable->Save())) {
-      log::Error(
-          Format("[SaveManager] Two saveables use the save id {0}; the save file was not written.",
-                 saveable->SaveId()));
-      return false;
+      Error twice{Format("Two saveables use the save id {0}; the save file was not written.",
+                         saveable->SaveId())};
+      log::Error("[SaveManager] " + twice.message);
+      return twice;
     }
   }
   const std::string path = SaveFilePath();
@@ -48,11 +48,11 @@ bool SaveManager::Save() {
           Format("[SaveManager] Could not write the save file {0}: {1}", path, written.error()));
     }
     writeFailing_ = true;
-    return false;
+    return Error{Format("Could not write the save file {0}: {1}", path, written.error())};
   }
   if (writeFailing_) log::Info(Format("[SaveManager] The save file {0} is written again.", path));
   writeFailing_ = false;
-  return true;
+  return {};
 }
 
 std::string SaveManager::SaveFilePath() const {
@@ -67,7 +67,7 @@ void SaveManager::SaveProgress() {
     saves->savePending_ = true;
     return;
   }
-  saves->Save();
+  (void)saves->Save();  // a failure is logged
 }
 
 SaveBatch::SaveBatch() : saves_(SaveManager::Exists() ? SaveManager::Instance() : nullptr) {
@@ -77,7 +77,7 @@ SaveBatch::SaveBatch() : saves_(SaveManager::Exists() ? SaveManager::Instance() 
 SaveBatch::~SaveBatch() {
   if (saves_ == nullptr || --saves_->openBatches_ > 0 || !saves_->savePending_) return;
   saves_->savePending_ = false;
-  saves_->Save();
+  (void)saves_->Save();  // a failure is logged
 }
 
 void SaveManager::SetKey(std::int32_t key) {
@@ -106,11 +106,11 @@ bool SaveManager::HoldsInstanceSlot() const {
 }
 
 void SaveManager::OnApplicationPause(bool paused) {
-  if (paused && HoldsInstanceSlot()) Save();
+  if (paused && HoldsInstanceSlot()) (void)Save();
 }
 
 void SaveManager::OnDestroy() {
-  if (HoldsInstanceSlot()) Save();
+  if (HoldsInstanceSlot()) (void)Save();
 }
 
 }  // namespace quorrel

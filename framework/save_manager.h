@@ -11,6 +11,7 @@
 #include "framework/saveable.h"
 #include "framework/singleton_component.h"
 #include "platform/json.h"
+#include "platform/result.h"
 
 namespace quorrel {
 
@@ -21,10 +22,10 @@ class SaveManager : public SingletonComponent<SaveManager> {
   // read once per run, on the first call that finds it.
   const JsonNode* LoadSave(const ISaveable& saveable);
   const JsonNode* LoadSave(const std::string& saveId);
-  // Writes the file now. False when nothing was written (duplicate ids, a failed write). A
+  // Writes the file now, or says why nothing was written (duplicate ids, a failed write). A
   // failed write is logged once; the next save point tries again without a new line until one
   // succeeds.
-  bool Save();
+  Result<void> Save();
   // "save.txt" in the data folder the scene was built with (SetFolder), else in the
   // environment's choice of one (files::DataFolder).
   std::string SaveFilePath() const;

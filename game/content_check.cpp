@@ -34,21 +34,18 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 class ContentChecker {
  public:
-  ContentChecker(std::string folder, const ContentCheckOptions& options, ContentCheckResult& result)
+  ContentChecker(std::string folder, const ContentCheckOptions& options, ContentCheckReport& result)
       : folder_(std::move(folder)), options_(options), result_(result) {}
 
-  void Run() {
+  Result<void> Run() {
     const Result<std::string> text = files::ReadText(PathOf(kGameJson), kMaxGameContentBytes);
-    if (!text) {
-      result_.unreadable = Format("{0}: {1}", kGameJson, text.error());
-      return;
-    }
+    if (!text) return Error{Format("{0}: {1}", kGameJson, text.error())};
     // The game's own loader first: what it refuses stops the game, so it leads the list.
     const Result<GameContent> loaded = ParseGameContent(
         text.value(), [this](const std::string& relative) { return Read(relative); }, folder_);
     if (!loaded.ok()) Add(kGameJson, "", loaded.error());
     Result<JsonNode> parsed = ParseJson(text.value());
-    if (!parsed.ok() || !parsed.value().IsObject()) return;
+    if (!parsed.ok() || !parsed.value().IsObject()) return {};
     root_ = std::move(parsed).value();
     Members(root_, KnownGameContentMembers(), kGameJson, "", "game.json");
     ReadIndex();
@@ -56,6 +53,7 @@ class ContentChecker {
     CheckSounds();
     CheckPictures();
     CheckHouseAds();
+    return {};
   }
 
  private:
@@ -212,7 +210,7 @@ class ContentChecker {
 
   std::string folder_;
   const ContentCheckOptions& options_;
-  ContentCheckResult& result_;
+  ContentCheckReport& result_;
   JsonNode root_;
   JsonNode index_;
   std::string indexPath_;
@@ -242,11 +240,11 @@ const std::vector<std::string>& KnownGameContentMembers() {
   return members;
 }
 
-ContentCheckResult CheckContentFolder(const std::string& folder,
-                                      const ContentCheckOptions& options) {
-  ContentCheckResult result;
-  ContentChecker(folder, options, result).Run();
-  return result;
+Result<ContentCheckReport> CheckContentFolder(const std::string& folder,
+                                              const ContentCheckOptions& options) {
+  ContentCheckReport report;
+  QUORREL_TRY(ContentChecker(folder, options, report).Run());
+  return report;
 }
 
 }  // namespace quorrel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace quorrel {
 
 struct ContentProblem {
@@ -24,17 +26,16 @@ struct ContentCheckOptions {
   bool checkLevels = true;
 };
 
-struct ContentCheckResult {
+struct ContentCheckReport {
   std::vector<ContentProblem> problems;
-  std::string unreadable;  // game.json cannot be read at all: nothing else was checked
   int levelsListed = 0;
   int levelsChecked = 0;
-  bool ok() const { return problems.empty() && unreadable.empty(); }
 };
 
-// `folder` is the content folder (holding game.json).
-ContentCheckResult CheckContentFolder(const std::string& folder,
-                                      const ContentCheckOptions& options = {});
+// `folder` is the content folder (holding game.json). What the check found, or why game.json
+// cannot be read at all (nothing else is then checked).
+Result<ContentCheckReport> CheckContentFolder(const std::string& folder,
+                                              const ContentCheckOptions& options = {});
 
 // The members game.json may hold at its top level and in its bundles and packs; anything else is
 // most likely a misspelling, named with the nearest known word.

@@ -14,17 +14,18 @@ namespace quorrel::tools {
 namespace {
 
 int RunCheckContent(const std::string& folder) {
-  const ContentCheckResult result = CheckContentFolder(folder);
-  if (!result.unreadable.empty()) {
-    std::cerr << folder << ": " << result.unreadable << '\n';
+  const Result<ContentCheckReport> checked = CheckContentFolder(folder);
+  if (!checked) {
+    std::cerr << folder << ": " << checked.error() << '\n';
     return kExitUsage;
   }
+  const ContentCheckReport& result = checked.value();
   for (const ContentProblem& problem : result.problems) std::cout << problem.ToString() << '\n';
   std::cout << Format("{0} level{1} listed, {2} checked; {3} problem{4}", result.levelsListed,
                       result.levelsListed == 1 ? "" : "s", result.levelsChecked,
                       result.problems.size(), result.problems.size() == 1 ? "" : "s")
             << '\n';
-  return result.ok() ? kExitOk : kExitProblems;
+  return result.problems.empty() ? kExitOk : kExitProblems;
 }
 
 const RegisterCommand kCheckContent{ToolCommand{

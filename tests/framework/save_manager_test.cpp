@@ -142,7 +142,8 @@ TEST_F(SaveFixture, DuplicateIdsWriteNothing) {
   SaveManager& manager = NewScene();
   AddOwner("game");
   AddOwner("game");
-  EXPECT_FALSE(manager.Save());
+  EXPECT_EQ(manager.Save().error(),
+            "Two saveables use the save id game; the save file was not written.");
   EXPECT_FALSE(files::Exists(data.File("save.txt")));
   EXPECT_TRUE(capture.sink().Contains(
       LogLevel::Error,
@@ -153,10 +154,10 @@ TEST_F(SaveFixture, EachSaveKeepsThePreviousGoodFileAsBackup) {
   SaveManager& manager = NewScene();
   SectionOwner& owner = AddOwner("game");
   owner.section = JsonMap{{"v", 1}};
-  manager.Save();
+  ASSERT_TRUE(manager.Save());
   EXPECT_FALSE(files::Exists(data.File("save.txt.bak")));
   owner.section = JsonMap{{"v", 2}};
-  manager.Save();
+  ASSERT_TRUE(manager.Save());
   EXPECT_EQ(PlainFile("save.txt.bak"), R"({"game":{"v":1}})");
   EXPECT_EQ(PlainFile(), R"({"game":{"v":2}})");
 }
@@ -322,7 +323,8 @@ TEST_F(SaveFixture, APersistentWriteFailureIsLoggedOnceAndTriedAtEverySavePoint)
     engine.Pause(true);
     engine.Pause(false);
   }
-  EXPECT_FALSE(manager.Save());
+  const Result<void> saved = manager.Save();
+  EXPECT_TRUE(saved.error().starts_with("Could not write the save file ")) << saved.error();
   EXPECT_EQ(capture.sink().Texts(LogLevel::Error).size(), 1u);
   EXPECT_TRUE(capture.sink().Texts(LogLevel::Warning).empty());
   ASSERT_EQ(::rmdir(data.File("save.txt").c_str()), 0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/json.h"
@@ -13,29 +15,37 @@
 namespace quorrel {
 namespace {
 
-// Every shipped level passes the game's level check and tiles its board on whole cells.
-TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
+// The shipped level files: every .json under content/levels but the manifests and pack lists.
+std::vector<std::filesystem::path> ShippedLevelFiles() {
   const std::filesystem::path levels =
       std::filesystem::path(testing::SourceDir()) / "content" / "levels";
-  ASSERT_TRUE(std::filesystem::is_directory(levels)) << levels;
-  int checked = 0;
+  std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
     const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || entry.path().extension() != ".json" ||
-        name == "manifest.json" || name == "packs.json") {
-      continue;
+    if (entry.is_regular_file() && entry.path().extension() == ".json" && name != "manifest.json" &&
+        name != "packs.json") {
+      files.push_back(entry.path());
     }
-    const auto text = files::ReadText(entry.path().string());
-    ASSERT_TRUE(text.ok()) << entry.path();
+  }
+  return files;
+}
+
+// Every shipped level passes the game's level check and tiles its board on whole cells.
+TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
+  int checked = 0;
+  for (const std::filesystem::path& path : ShippedLevelFiles()) {
+    const std::string name = path.filename().string();
+    const auto text = files::ReadText(path.string());
+    ASSERT_TRUE(text.ok()) << path;
     LevelData level(MakeTextResource(name, text.value()), "content", 0);
     LevelCheckOptions generated;  // as the generator wrote them
     generated.requireClockwise = true;
     generated.requireWholeCorners = true;
     for (const LevelProblem& problem : CheckLevel(level, generated)) {
-      ADD_FAILURE() << entry.path() << ": " << problem.ToString();
+      ADD_FAILURE() << path << ": " << problem.ToString();
     }
     const Result<void> tiles = LevelTextTilesBoard(text.value(), true);
-    EXPECT_TRUE(tiles.ok()) << entry.path() << ": " << tiles.error();
+    EXPECT_TRUE(tiles.ok()) << path << ": " << tiles.error();
     ++checked;
   }
   EXPECT_GE(checked, 12 * 24) << "the twelve packs of 24 levels";
@@ -43,18 +53,12 @@ TEST(ShippedContentTest, EveryLevelUnderContentPassesTheCheck) {
 
 // The engines count every shipped level alike, each confirming its fills by the exact rules.
 TEST(ShippedContentTest, EveryEngineCountsEveryLevelAlike) {
-  const std::filesystem::path levels =
-      std::filesystem::path(testing::SourceDir()) / "content" / "levels";
   int counted = 0;
   int sat = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(levels)) {
-    const std::string name = entry.path().filename().string();
-    if (!entry.is_regular_file() || entry.path().extension() != ".json" ||
-        name == "manifest.json" || name == "packs.json") {
-      continue;
-    }
-    LevelData level(MakeTextResource(name, files::ReadText(entry.path().string()).ValueOr("")),
-                    "content", 0);
+  for (const std::filesystem::path& path : ShippedLevelFiles()) {
+    const std::string name = path.filename().string();
+    LevelData level(MakeTextResource(name, files::ReadText(path.string()).ValueOr("")), "content",
+                    0);
     SolveOptions search;
     search.engines = SolveEngines::kSearch;
     const SolveResult expected = SolveLevel(level, search).ValueOr({});
@@ -62,12 +66,12 @@ TEST(ShippedContentTest, EveryEngineCountsEveryLevelAlike) {
       SolveOptions options;
       options.engines = engines;
       const SolveResult result = SolveLevel(level, options).ValueOr({});
-      EXPECT_EQ(result.solutions, expected.solutions) << entry.path();
-      EXPECT_EQ(result.intendedFound, expected.intendedFound) << entry.path();
-      EXPECT_EQ(result.other.has_value(), expected.other.has_value()) << entry.path();
+      EXPECT_EQ(result.solutions, expected.solutions) << path;
+      EXPECT_EQ(result.intendedFound, expected.intendedFound) << path;
+      EXPECT_EQ(result.other.has_value(), expected.other.has_value()) << path;
       // Dancing links takes every one; the SAT solver those of small formulas.
       if (engines == SolveEngines::kDancingLinks) {
-        EXPECT_TRUE(result.byLinks) << entry.path();
+        EXPECT_TRUE(result.byLinks) << path;
       } else {
         sat += result.bySat ? 1 : 0;
       }
