@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -253,16 +254,6 @@ std::vector<Shape> GroupShapes(const std::vector<PolygonData>& pieces) {
   return shapes;
 }
 
-void BuildRows(Shape& s, int kinds) {
-  s.rowWords = std::max(1, (s.cellsWide * kinds + 63) / 64);
-  s.rows.assign(static_cast<std::size_t>(s.rowWords * s.cellsHigh), 0);
-  for (const Sample& sample : s.samples) {
-    const int bit = sample.cellX * kinds + sample.kind;
-    s.rows[static_cast<std::size_t>(sample.cellY * s.rowWords + bit / 64)] |= std::uint64_t{1}
-                                                                              << (bit % 64);
-  }
-}
-
 }  // namespace
 
 double PieceArea(const PolygonData& piece) {
@@ -334,19 +325,39 @@ Raster BuildRaster(const std::vector<PolygonData>& pieces, std::int32_t gridSize
       kept.push_back(k);
   }
   raster.kinds = static_cast<int>(kept.size());
+  // A set of offsets as the kinds kept (bit kind), for the sets the cells cover.
+  std::vector<OffsetBits> kindsOf(std::size_t{1} << kOffsets, 0);
+  for (const OffsetBits bits : sets) {
+    for (int kind = 0; kind < raster.kinds; ++kind) {
+      if ((bits >> kept[static_cast<std::size_t>(kind)]) & 1)
+        kindsOf[bits] = static_cast<OffsetBits>(kindsOf[bits] | (1u << kind));
+    }
+  }
   for (std::size_t i = 0; i < raster.shapes.size(); ++i) {
     Shape& s = raster.shapes[i];
-    const OffsetBits* cell = covered.data() + firstCell[i];
+    const OffsetBits* first = covered.data() + firstCell[i];
+    const OffsetBits* last = covered.data() + firstCell[i + 1];
+    std::size_t count = 0;
+    for (const OffsetBits* cell = first; cell != last; ++cell)
+      count += static_cast<std::size_t>(std::popcount(kindsOf[*cell]));
+    s.samples.reserve(count);
+    s.rowWords = std::max(1, (s.cellsWide * raster.kinds + 63) / 64);
+    s.rows.assign(static_cast<std::size_t>(s.rowWords * s.cellsHigh), 0);
+    const OffsetBits* cell = first;
     for (int cy = 0; cy < s.cellsHigh; ++cy) {
+      std::uint64_t* row = s.rows.data() + static_cast<std::ptrdiff_t>(cy * s.rowWords);
       for (int cx = 0; cx < s.cellsWide; ++cx, ++cell) {
-        if (*cell == 0) continue;
-        for (int kind = 0; kind < raster.kinds; ++kind) {
-          if ((*cell >> kept[static_cast<std::size_t>(kind)]) & 1)
-            s.samples.push_back({cx, cy, kind});
-        }
+        const unsigned kinds = kindsOf[*cell];
+        if (kinds == 0) continue;
+        for (unsigned left = kinds; left != 0; left &= left - 1)
+          s.samples.push_back({cx, cy, std::countr_zero(left)});
+        // A cell's kinds are neighbouring bits of its row, which may run on into the next word.
+        const int bit = cx * raster.kinds;
+        row[bit / 64] |= std::uint64_t{kinds} << (bit % 64);
+        if (bit % 64 + raster.kinds > 64)
+          row[bit / 64 + 1] |= std::uint64_t{kinds} >> (64 - bit % 64);
       }
     }
-    BuildRows(s, raster.kinds);
   }
   return raster;
 }

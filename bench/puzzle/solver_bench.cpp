@@ -16,6 +16,7 @@
 #include "platform/resources.h"
 #include "puzzle/level_check.h"
 #include "puzzle/level_solver.h"
+#include "puzzle/solver_raster.h"
 
 namespace quorrel {
 namespace {
@@ -148,6 +149,37 @@ BENCHMARK(BM_SolveGenerated)
     ->Arg(20)
     ->Arg(30)
     ->Unit(benchmark::kMillisecond);
+
+// What generate's count costs on its own levels of 4 to 30 pieces: the solver's raster alone
+// (grouping the shapes, placing the samples), and the whole count to 2 that decides uniqueness.
+std::vector<LevelData> MixedGeneratedLevels() {
+  std::vector<LevelData> levels;
+  for (int pieces = 4; pieces <= 30; ++pieces) {
+    levels.emplace_back(
+        MakeTextResource("level", GeneratedLevel(pieces, static_cast<std::uint64_t>(pieces))), "P",
+        0);
+  }
+  return levels;
+}
+void BM_RasterGenerated(benchmark::State& state) {
+  std::vector<LevelData> levels = MixedGeneratedLevels();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    LevelData& level = levels[next++ % levels.size()];
+    const solver::Raster raster = solver::BuildRaster(level.PolygonDatas(), level.GridSize());
+    benchmark::DoNotOptimize(raster.kinds);
+  }
+}
+BENCHMARK(BM_RasterGenerated)->Unit(benchmark::kMicrosecond);
+void BM_CountGeneratedToTwo(benchmark::State& state) {
+  std::vector<LevelData> levels = MixedGeneratedLevels();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    LevelData& level = levels[next++ % levels.size()];
+    benchmark::DoNotOptimize(SolveLevel(level, SolveOptions{2}).ValueOr({}).solutions);
+  }
+}
+BENCHMARK(BM_CountGeneratedToTwo)->Unit(benchmark::kMicrosecond);
 
 // Making one level as generate does (cut, triangulate, write, check), and with --unique (the
 // solver on each, drawing again until one has a single solution).
