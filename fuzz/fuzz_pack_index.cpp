@@ -6,8 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorrel;
   const std::string index(fuzz::Text(data, size));
-  const ContentReader reader = [&index](const std::string& path) -> std::optional<std::string> {
-    if (path != "levels/packs.json") return std::nullopt;
+  const ContentReader reader = [&index](const std::string& path) -> Result<std::string> {
+    if (path != "levels/packs.json") return Error{"no such file"};
     return index;
   };
   constexpr const char* kGameJson =

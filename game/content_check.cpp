@@ -1,6 +1,5 @@
 #include "game/content_check.h"
 
-#include <optional>
 #include <set>
 
 #include "game/game_content.h"
@@ -61,11 +60,9 @@ class ContentChecker {
     return files::JoinPath(folder_, relative);
   }
 
-  // The text or none, as ParseGameContent asks for it.
-  std::optional<std::string> Read(const std::string& relative) const {
-    Result<std::string> text = files::ReadText(PathOf(relative), kMaxGameContentBytes);
-    if (!text) return std::nullopt;
-    return std::move(text).value();
+  // The text or why it cannot be read, as ParseGameContent asks for it.
+  Result<std::string> Read(const std::string& relative) const {
+    return files::ReadText(PathOf(relative), kMaxGameContentBytes);
   }
 
   void Add(std::string file, std::string member, std::string text) {
@@ -90,9 +87,9 @@ class ContentChecker {
       for (const JsonNode& pack : bundle["packs"].Elements())
         anyFromIndex = anyFromIndex || !pack.HasMember("files");
     if (!anyFromIndex) return;
-    const std::optional<std::string> text = Read(indexPath_);
+    const Result<std::string> text = Read(indexPath_);
     if (!text) return;  // the game's loader has said so
-    Result<JsonNode> parsed = ParseJson(*text);
+    Result<JsonNode> parsed = ParseJson(text.value());
     if (!parsed.ok()) return;
     index_ = std::move(parsed).value();
     const JsonNode& packs = index_.IsArray() ? index_ : index_["packs"];
@@ -193,8 +190,8 @@ class ContentChecker {
           Format("the house ads' catalogue {0} does not exist", catalogue));
       return;
     }
-    const std::optional<std::string> text = Read(catalogue);
-    const Result<JsonNode> parsed = text ? ParseJson(*text) : Error{""};
+    const Result<std::string> text = Read(catalogue);
+    const Result<JsonNode> parsed = text ? ParseJson(text.value()) : Error{""};
     if (!parsed.ok()) {
       Add(catalogue, "",
           "is not valid JSON" + (parsed.error().empty() ? "" : ": " + parsed.error()));

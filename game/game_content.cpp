@@ -223,13 +223,11 @@ class Loader {
       indexRead_ = Result<void>{};
       indexPath_ =
           root_.HasMember("levels_index") ? root_["levels_index"].AsText() : kDefaultLevelsIndex;
-      std::optional<std::string> text =
-          StaysInsideContent(indexPath_) ? readText_(indexPath_) : std::optional<std::string>();
       if (!StaysInsideContent(indexPath_)) {
         indexRead_ = OutsideContent("the levels index", indexPath_);
-      } else if (!text) {
+      } else if (const Result<std::string> text = readText_(indexPath_); !text) {
         indexRead_ = Error{Format("the levels index {0} cannot be read", indexPath_)};
-      } else if (Result<JsonNode> parsed = ParseJson(*text); !parsed.ok()) {
+      } else if (Result<JsonNode> parsed = ParseJson(text.value()); !parsed.ok()) {
         indexRead_ = Error{
             Format("the levels index {0} is not valid JSON: {1}", indexPath_, parsed.error())};
       } else {
@@ -264,8 +262,7 @@ Result<GameContent> ParseGameContent(std::string_view text, const ContentReader&
   const std::string folder = contentFolder.empty() ? resources::ContentFolder() : contentFolder;
   const ContentReader reader =
       readText ? readText : ContentReader([&folder](const std::string& path) {
-        Result<std::string> read = resources::ReadText(folder, path, kMaxGameContentBytes);
-        return read ? std::optional(std::move(read).value()) : std::nullopt;
+        return resources::ReadText(folder, path, kMaxGameContentBytes);
       });
   GameContent content;
   QUORREL_TRY(Loader(parsed.value(), reader, folder).Load(content));

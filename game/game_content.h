@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +36,7 @@ inline constexpr std::size_t kMaxGameContentBytes = std::size_t{4} << 20;
 // `readText` reads other content files by their path relative to the content folder (the levels
 // index); it is the content folder's reader when not given. The level files are read from
 // `contentFolder` (empty: the environment's choice, resources::ContentFolder).
-using ContentReader = std::function<std::optional<std::string>(const std::string& relativePath)>;
+using ContentReader = std::function<Result<std::string>(const std::string& relativePath)>;
 Result<GameContent> ParseGameContent(std::string_view text, const ContentReader& readText = {},
                                      const std::string& contentFolder = {});
 // Reads and parses `relativePath` under `contentFolder`.

@@ -361,11 +361,9 @@ class PackMaker {
   // What the game will read: the new game.json over the new index loads, and lists the pack.
   bool Verify(const std::string& index, const std::string& gameJson) {
     const Result<GameContent> loaded =
-        ParseGameContent(gameJson, [&](const std::string& relative) -> std::optional<std::string> {
+        ParseGameContent(gameJson, [&](const std::string& relative) -> Result<std::string> {
           if (relative == indexPath_) return index;
-          Result<std::string> text = files::ReadText(InContent(relative), kMaxGameContentBytes);
-          if (!text) return std::nullopt;
-          return std::move(text).value();
+          return files::ReadText(InContent(relative), kMaxGameContentBytes);
         });
     if (!loaded.ok()) {
       std::cout << "the game would not load the content with this pack: " << loaded.error()

@@ -97,9 +97,9 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
       {"id": "b", "unlock_type": "stars", "unlock_amount": 3},
       {"id": "c", "unlock_type": "coins", "unlock_amount": 90, "files": ["x/y.json"]}]}]})";
   std::vector<std::string> reads;
-  const ContentReader reader = [&](const std::string& path) -> std::optional<std::string> {
+  const ContentReader reader = [&](const std::string& path) -> Result<std::string> {
     reads.push_back(path);
-    if (path != "levels/packs.json") return std::nullopt;
+    if (path != "levels/packs.json") return Error{"no such file"};
     return std::string(
         R"({"packs": [{"id": "b", "bundle": 0, "folder": "levels/b", "files": ["p.json", "q.json"]}]})");
   };
@@ -146,8 +146,8 @@ TEST(GameContentTest, ReadsSettingsAndThePacksIndex) {
 }
 
 TEST(GameContentTest, RefusesContentThatWouldBreakTheGame) {
-  const ContentReader noIndex = [](const std::string&) -> std::optional<std::string> {
-    return std::nullopt;
+  const ContentReader noIndex = [](const std::string&) -> Result<std::string> {
+    return Error{"no such file"};
   };
   struct Case {
     std::string text;
