@@ -28,7 +28,7 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
   UnloadScene();
-  prefs_->Flush();
+  (void)prefs_->Flush();  // a failure is logged
   if (current == this) current = nullptr;
 }
 
@@ -106,7 +106,7 @@ void Engine::UnloadScene() {
     scene_.reset();
   }
   slots_.Clear();
-  prefs_->Flush();
+  (void)prefs_->Flush();  // a failure is logged
 }
 
 void Engine::Frame(float realDeltaSeconds) {
@@ -141,7 +141,7 @@ void Engine::Frame(float realDeltaSeconds) {
 
 void Engine::EndFrame() {
   if (scene_) scene_->CollectGarbage();
-  if (flushPrefsEachFrame_) prefs_->Flush();
+  if (flushPrefsEachFrame_) (void)prefs_->Flush();
   inFrame_ = false;
   if (!pendingScene_.empty()) {
     const std::string name = std::exchange(pendingScene_, {});
@@ -168,7 +168,7 @@ void Engine::Pause(bool paused) {
       if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
     }
   }
-  prefs_->Flush();
+  (void)prefs_->Flush();  // a failure is logged
 }
 
 bool Engine::OpenURL(const std::string& url) {

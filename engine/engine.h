@@ -82,7 +82,7 @@ class Engine {
   // Convenience for tests: `count` frames of `deltaSeconds` each.
   void Step(int count, float deltaSeconds);
   // Makes the preference changes durable (each frame's end does it unless told otherwise).
-  void FlushPrefs() { prefs_->Flush(); }
+  void FlushPrefs() { (void)prefs_->Flush(); }  // a failure is logged
   // Called after Update and routines every frame (the UI layer hooks layout and input here).
   std::function<void()> lateUpdate;
 

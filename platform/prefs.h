@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace quorrel {
 
 class Prefs {
@@ -20,9 +22,9 @@ class Prefs {
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
-  // Writes pending changes; cheap when nothing changed. False when the write failed: logged once
-  // for a run of failures, and not tried again until something changes (or the store closes).
-  virtual bool Flush() = 0;
+  // Writes pending changes; cheap when nothing changed. A failed write says why: logged once for
+  // a run of failures, and not tried again until something changes (or the store closes).
+  virtual Result<void> Flush() = 0;
 };
 
 // A store in memory only (tests, tools).

@@ -48,7 +48,7 @@ class MapPrefs : public Prefs {
     // Quitting without a last Flush would lose the final frame's changes; quitting is a save
     // point of its own, so a write that failed earlier is tried once more.
     failedSinceChange_ = false;
-    if (!path_.empty()) Flush();
+    if (!path_.empty()) (void)Flush();  // a failure is logged
   }
 
   int GetInt(std::string_view key, int defaultValue) const override {
@@ -92,27 +92,28 @@ class MapPrefs : public Prefs {
     MarkChanged();
   }
 
-  bool Flush() override {
+  Result<void> Flush() override {
     std::lock_guard lock(mutex_);
-    if (!dirty_) return true;
+    if (!dirty_) return {};
     if (path_.empty()) {
       dirty_ = false;
-      return true;
+      return {};
     }
     // After a failure the store waits for the next change, or a forced flush, before it tries
     // again: a full disk would otherwise be written to, and logged, at every frame.
-    if (failedSinceChange_) return false;
+    if (failedSinceChange_) return Error{lastFailure_};
     if (Result<void> written = files::WriteOwnText(path_, ToJson(), IsPrefsText, kMaxPrefsBytes);
         !written) {
-      if (!writeFailing_) log::Error("[Prefs] Could not save the preferences: " + written.error());
+      lastFailure_ = "Could not save the preferences: " + written.error();
+      if (!writeFailing_) log::Error("[Prefs] " + lastFailure_);
       writeFailing_ = true;
       failedSinceChange_ = true;
-      return false;
+      return Error{lastFailure_};
     }
     if (writeFailing_) log::Info("[Prefs] The preferences are saved again.");
     writeFailing_ = false;
     dirty_ = false;
-    return true;
+    return {};
   }
 
  private:
@@ -186,6 +187,7 @@ class MapPrefs : public Prefs {
   bool dirty_ = false;
   bool failedSinceChange_ = false;  // a write failed and nothing changed since
   bool writeFailing_ = false;       // the last write failed and was logged
+  std::string lastFailure_;         // why it failed
 };
 
 }  // namespace

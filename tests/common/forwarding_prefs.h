@@ -25,7 +25,7 @@ class ForwardingPrefs : public Prefs {
   }
   void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
   void DeleteAll() override { inner_->DeleteAll(); }
-  bool Flush() override { return inner_->Flush(); }
+  Result<void> Flush() override { return inner_->Flush(); }
 
  protected:
   Prefs& inner() const { return *inner_; }

@@ -264,9 +264,9 @@ TEST(EngineServices, DeviceIdIsMadeOnceAndKeptInPrefs) {
 class FlushedPrefs : public testing::ForwardingPrefs {
  public:
   explicit FlushedPrefs(int* flushed) : flushed_(flushed) {}
-  bool Flush() override {
+  Result<void> Flush() override {
     *flushed_ = inner().GetInt("coins", 0);
-    return true;
+    return {};
   }
 
  private:

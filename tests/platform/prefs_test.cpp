@@ -214,17 +214,20 @@ TEST(Prefs, AFailedFlushIsLoggedAndTriedAgain) {
   const std::string path = folder.File("later/prefs.json");
   auto prefs = MakeFilePrefs(path);
   prefs->SetInt("Metals", 10);
+  std::string why;
   {
     ScopedLogCapture capture;
-    EXPECT_FALSE(prefs->Flush());
+    why = prefs->Flush().error();
+    EXPECT_NE(why.find("No such file or directory"), std::string::npos) << why;
     const auto errors = capture.sink().Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("No such file or directory"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors[0], "[Prefs] " + why);
   }
   {
-    // Every frame flushes: the failure must neither be written again nor logged again.
+    // Every frame flushes: the failure must neither be written again nor logged again, and each
+    // flush still says why the preferences are not saved.
     ScopedLogCapture capture;
-    for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(prefs->Flush());
+    for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(prefs->Flush().error(), why);
     EXPECT_TRUE(capture.sink().Lines().empty());
     prefs->SetInt("Metals", 11);  // the next change is the next save point: tried, still failing
     EXPECT_FALSE(prefs->Flush());
