@@ -201,13 +201,16 @@ OffsetBits MarkTriangle(const TriangleData& t, const CellBits& into) {
         for (int column = 0; column < kRaster; ++column) {
           const int k = row * kRaster + column;
           const double x = cx + kOffsetX[static_cast<std::size_t>(column)];
-          const bool mayBeNear = alone || std::abs(x - crossing[0]) < reach[0] ||
-                                 std::abs(x - crossing[1]) < reach[1] ||
-                                 std::abs(x - crossing[2]) < reach[2];
-          if (mayBeNear) {
+          // The comparisons joined without branches: at a triangle's edges they go either way.
+          const unsigned mayBeNear = unsigned{alone} |
+                                     unsigned{std::abs(x - crossing[0]) < reach[0]} |
+                                     unsigned{std::abs(x - crossing[1]) < reach[1]} |
+                                     unsigned{std::abs(x - crossing[2]) < reach[2]};
+          if (mayBeNear != 0) {
             test(cx, cy, k);
           } else {
-            cell = static_cast<OffsetBits>(cell | (unsigned{x > least && x < most} << k));
+            cell =
+                static_cast<OffsetBits>(cell | ((unsigned{x > least} & unsigned{x < most}) << k));
           }
         }
       }
