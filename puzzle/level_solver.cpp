@@ -135,7 +135,6 @@ class Search {
   }
 
   const SolveResult& Result() const { return result_; }
-  SolveResult& Result() { return result_; }
 
   // The level as exact cover: every whole-cell position of every shape an option covering its
   // samples, the shapes the groups. None when a shape holds no sample (the search places those
@@ -578,7 +577,7 @@ class CoverCount {
   }
 
   std::uint64_t WeighedEffort() const { return engine_->Effort() * nodesPer_ / per_; }
-  SolveResult& Result() { return result_; }
+  const SolveResult& Result() const { return result_; }
 
  private:
   const Search& search_;
@@ -649,7 +648,7 @@ SolveResult Solve(const std::vector<PolygonData>& pieces, std::int32_t gridSize,
   // of budget, the count that went furthest stands, as a lower bound.
   search.Limit(0);
   const auto outOfBudget = [&] {
-    SolveResult* best = &search.Result();
+    const SolveResult* best = &search.Result();
     Counter by = Counter::kSearch;
     if (links && links->Result().solutions > best->solutions) {
       best = &links->Result();
