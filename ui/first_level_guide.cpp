@@ -26,10 +26,6 @@ float Smooth(float p) {
   return p * p * (3 - 2 * p);
 }
 
-Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
 GameManager* Manager() {
   return GameManager::Exists() ? GameManager::Instance() : nullptr;
 }
@@ -163,7 +159,7 @@ void FirstLevelGuide::Pose() {
     alpha = 0;
   }
   motion->alpha = alpha;
-  const Vector2 at = Lerp(from_, to_, carry);
+  const Vector2 at = Vector2::Lerp(from_, to_, carry);
   RectTransform& c = copy->rectTransform();
   c.SetPosition(at);
   const float scale = fromScale + (toScale - fromScale) * carry;
