@@ -125,10 +125,9 @@ void FirstLevelGuide::Pose() {
   const Rect& bounds =
       area.shownLevelData()->PolygonDatas()[static_cast<std::size_t>(piece_)].gridBounds;
   const float side = area.boardSide();
-  const float cell = area.polygonScale();
   // As the board places a piece: its centre from the board's centre.
-  const Vector2 target{bounds.x * cell + bounds.width * cell / 2 - side / 2,
-                       bounds.y * cell + bounds.height * cell / 2 - side / 2};
+  const Vector2 target =
+      area.pieces().CentreAt(bounds.position(), bounds.size() * area.polygonScale());
   from_ = slotImage.position();
   to_ = board.TransformPoint(target);
   const float layerScale = layer->rectTransform().lossyScale().x;
