@@ -9,10 +9,6 @@
 namespace quorrel {
 namespace {
 
-bool EndsAt(const Edge2D* edge, const Point2D* point) {
-  return edge != nullptr && (edge->point1 == point || edge->point2 == point);
-}
-
 const Point2D* OtherEnd(const Point2D& corner, const Edge2D& edge) {
   return corner.Equals(*edge.point1) ? edge.point2 : edge.point1;
 }
@@ -173,7 +169,7 @@ void GridSnapper::CollectOwn(Point2D& point) {
   // Drop references that no longer hold while we are here, so the lists stay short.
   std::erase_if(refs, [&](int slot) {
     const Slot& s = slots_[static_cast<std::size_t>(slot)];
-    return !EndsAt(s.e1, &point) && !EndsAt(s.e2, &point);
+    return !EndsAt(s.e1, point) && !EndsAt(s.e2, point);
   });
   for (const int slot : refs) add(slot);
   // The point is off the grid, so it has not moved since the snapper began, and neither has
@@ -397,7 +393,7 @@ void GridSnapper::CollectAround(const Point2D& point) {
   others_.clear();
   for (const Polygon* near : around_) {
     for (const Edge2D* edge : near->edges) {
-      if (!EndsAt(edge, &point)) {
+      if (!EndsAt(edge, point)) {
         const Point2D& c = *edge->point1;
         const Point2D& d = *edge->point2;
         others_.push_back(

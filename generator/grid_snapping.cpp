@@ -98,15 +98,11 @@ bool Meet(const Point2D& a, const Point2D& b, const Point2D& c, const Point2D& d
                       (cda == 0 && Within(c, d, a)) || (cdb == 0 && Within(c, d, b)));
 }
 
-bool EndsAtPoint(const Edge2D& edge, const Point2D& point) {
-  return edge.point1 == &point || edge.point2 == &point;
-}
-
 }  // namespace
 
 bool PuzzleCreator::FoldsAtPoint(const Polygon& polygon, const Point2D& point) {
   for (const Edge2D* e : polygon.edges) {
-    if (!EndsAtPoint(*e, point)) continue;
+    if (!EndsAt(e, point)) continue;
     for (const Edge2D* f : polygon.edges) {
       if (f == e || f->HasPoint(*e->point1) || f->HasPoint(*e->point2)) continue;
       if (Meet(*e->point1, *e->point2, *f->point1, *f->point2, false)) return true;
@@ -120,7 +116,7 @@ std::vector<const Polygon*> PuzzleCreator::PiecesAround(const std::vector<Polygo
   std::vector<const Point2D*> ends;
   for (const Polygon* polygon : polygons) {
     const bool at = std::any_of(polygon->edges.begin(), polygon->edges.end(),
-                                [&](const Edge2D* e) { return EndsAtPoint(*e, point); });
+                                [&](const Edge2D* e) { return EndsAt(e, point); });
     if (!at) continue;
     for (const Edge2D* e : polygon->edges) {
       ends.push_back(e->point1);
@@ -158,7 +154,7 @@ bool PuzzleCreator::CrossesAtPoint(const std::vector<const Polygon*>& pieces,
                                    const Point2D& point) {
   for (const Polygon* own : pieces) {
     for (const Edge2D* e : own->edges) {
-      if (!EndsAtPoint(*e, point)) continue;
+      if (!EndsAt(e, point)) continue;
       for (const Polygon* other : pieces) {
         for (const Edge2D* f : other->edges) {
           if (EdgesMeetApart(*e, *f)) return true;
@@ -181,8 +177,7 @@ SnapMove PuzzleCreator::TryMovePointToGridPoint(Puzzle& puzzle, Point2D& point,
       for (const Point2D* corner : polygon->points) {
         const auto [e1, e2] = polygon->GetEdges(*corner);
         changes.push_back(corner == &point || corner->Equals(point) || corner->Equals(gridPoint) ||
-                          (e1 != nullptr && EndsAtPoint(*e1, point)) ||
-                          (e2 != nullptr && EndsAtPoint(*e2, point)));
+                          EndsAt(e1, point) || EndsAt(e2, point));
       }
     }
   }

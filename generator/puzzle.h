@@ -63,6 +63,12 @@ class Edge2D {
   bool Equals(const Edge2D& other) const;
 };
 
+// Whether the point object itself is an end of the edge (never for no edge); HasPoint also
+// takes a point equal to an end.
+inline bool EndsAt(const Edge2D* edge, const Point2D& point) {
+  return edge != nullptr && (edge->point1 == &point || edge->point2 == &point);
+}
+
 class Polygon {
  public:
   std::vector<Point2D*> points;  // no particular order until the writer chains them clockwise

@@ -101,9 +101,9 @@ class SatCoverEngine : public CoverEngine {
           Clause({-x[static_cast<std::size_t>(a)], -x[static_cast<std::size_t>(b)]});
       return;
     }
-    const auto s = [&](int i, int j) { return base_ + i * k + j; };
-    base_ = next_;
+    const int base = next_;
     next_ += (n - 1) * k;
+    const auto s = [&](int i, int j) { return base + i * k + j; };
     const auto at = [&](int i) { return x[static_cast<std::size_t>(i)]; };
     Clause({-at(0), s(0, 0)});
     for (int j = 1; j < k; ++j) Clause({-s(0, j)});
@@ -123,7 +123,6 @@ class SatCoverEngine : public CoverEngine {
   ConflictCounter conflicts_;
   int options_;
   int next_ = 1;  // the next free variable
-  int base_ = 0;
   bool noMore_ = false;
   std::vector<int> chosen_;
 };
