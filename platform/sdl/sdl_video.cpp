@@ -97,7 +97,8 @@ class SdlVideo final : public Video {
   }
 
  private:
-  void WindowSize(const VideoConfig& config, int* width, int* height) const;
+  void WindowSize(const VideoConfig& config, const std::optional<WindowPlacement>& fitted,
+                  int* width, int* height) const;
   // The stored placement fitted to the displays there are now.
   static WindowPlacement FittedPlacement(const WindowPlacement& stored);
   // Remembers the window's geometry out of fullscreen, for placement().
@@ -175,16 +176,16 @@ std::optional<WindowPlacement> SdlVideo::placement() const {
   return now;
 }
 
-void SdlVideo::WindowSize(const VideoConfig& config, int* width, int* height) const {
+void SdlVideo::WindowSize(const VideoConfig& config, const std::optional<WindowPlacement>& fitted,
+                          int* width, int* height) const {
   if (config.width > 0 && config.height > 0) {
     *width = config.width;
     *height = config.height;
     return;
   }
-  if (!config.offscreen && config.placement) {
-    const WindowPlacement fitted = FittedPlacement(*config.placement);
-    *width = fitted.width;
-    *height = fitted.height;
+  if (fitted) {
+    *width = fitted->width;
+    *height = fitted->height;
     return;
   }
   const float aspect = config.referenceWidth / config.referenceHeight;
@@ -243,21 +244,23 @@ Result<void> SdlVideo::Start(const VideoConfig& config) {
 
   int width = 0;
   int height = 0;
-  WindowSize(config, &width, &height);
+  // The stored placement fitted to the displays there are now, once for size, place and mode.
+  std::optional<WindowPlacement> fitted;
+  if (!config.offscreen && config.placement) fitted = FittedPlacement(*config.placement);
+  WindowSize(config, fitted, &width, &height);
   Uint32 windowFlags = config.offscreen ? 0u : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
-  if (!config.offscreen && config.placement) {
-    const WindowPlacement fitted = FittedPlacement(*config.placement);
-    if (fitted.hasPosition) {
-      x = fitted.x;
-      y = fitted.y;
+  if (fitted) {
+    if (fitted->hasPosition) {
+      x = fitted->x;
+      y = fitted->y;
     }
     // Made fullscreen from the start, so the renderer is made for the display's size; leaving
     // fullscreen gives back the size and place asked for here.
-    if (fitted.fullscreen) {
+    if (fitted->fullscreen) {
       windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      windowed_ = fitted;
+      windowed_ = *fitted;
       windowed_.fullscreen = false;
     }
   }

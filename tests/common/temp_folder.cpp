@@ -20,19 +20,23 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-  if (const char* old = std::getenv(name)) old_ = old;
+namespace {
+// Sets the variable to `value`, or clears it for none.
+void SetEnv(const char* name, const char* value) {
   if (value != nullptr)
     ::setenv(name, value, 1);
   else
     ::unsetenv(name);
 }
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  SetEnv(name, value);
+}
 
 ScopedEnv::~ScopedEnv() {
-  if (old_)
-    ::setenv(name_, old_->c_str(), 1);
-  else
-    ::unsetenv(name_);
+  SetEnv(name_, old_ ? old_->c_str() : nullptr);
 }
 
 ScopedDataFolder::ScopedDataFolder() : env_("QUORREL_DATA_DIR", folder_.path().c_str()) {}
@@ -40,21 +44,12 @@ ScopedDataFolder::ScopedDataFolder() : env_("QUORREL_DATA_DIR", folder_.path().c
 ScopedContentFolder::ScopedContentFolder(const std::string& folder)
     : env_("QUORREL_CONTENT_DIR", folder.c_str()) {}
 
-namespace {
-void UseFolder(const char* variable, const std::string& folder) {
-  if (folder.empty())
-    ::unsetenv(variable);
-  else
-    ::setenv(variable, folder.c_str(), 1);
-}
-}  // namespace
-
 void UseContentFolder(const std::string& folder) {
-  UseFolder("QUORREL_CONTENT_DIR", folder);
+  SetEnv("QUORREL_CONTENT_DIR", folder.empty() ? nullptr : folder.c_str());
 }
 
 void UseDataFolder(const std::string& folder) {
-  UseFolder("QUORREL_DATA_DIR", folder);
+  SetEnv("QUORREL_DATA_DIR", folder.empty() ? nullptr : folder.c_str());
 }
 
 ScopedShippedContent::ScopedShippedContent() : ScopedContentFolder(SourceDir() + "/content") {}
