@@ -19,11 +19,6 @@ constexpr double kSureSpikeSine = 0.32556815445715670;  // sin 19 degrees
 
 constexpr int kNone = std::numeric_limits<int>::max();
 
-// Inside this range equal points are closer than kCellReach on each axis (NearlyEqual allows
-// 1e-6 of the coordinate); points beyond it are compared with every corner.
-constexpr float kCellRange = 1e5f;
-constexpr float kCellReach = 0.25f;
-
 // The whole cell a corner lies in, as one number; corners far off the board share one.
 std::int64_t CornerCell(float fx, float fy) {
   const auto clamp = [](float v) {
@@ -175,7 +170,7 @@ void GridSnapper::CollectOwn(Point2D& point) {
   // The point is off the grid, so it has not moved since the snapper began, and neither has
   // any corner equal to it: a corner that moved sits on a grid point, which the point is not
   // equal to. Both are found where the corners stood at the start.
-  if (!(std::fabs(point.x) < kCellRange && std::fabs(point.y) < kCellRange)) {
+  if (!(std::fabs(point.x) < kNearlyEqualRange && std::fabs(point.y) < kNearlyEqualRange)) {
     for (std::size_t other = 0; other < pointsById_.size(); ++other) {
       if (cornerSlots_[other].empty() || !pointsById_[other]->Equals(point)) continue;
       for (const int slot : cornerSlots_[other]) add(slot);
@@ -185,10 +180,10 @@ void GridSnapper::CollectOwn(Point2D& point) {
   }
   const float fx = std::floor(point.x);
   const float fy = std::floor(point.y);
-  for (int dx = point.x - fx < kCellReach ? -1 : 0; dx <= (fx + 1 - point.x < kCellReach ? 1 : 0);
-       ++dx) {
-    for (int dy = point.y - fy < kCellReach ? -1 : 0; dy <= (fy + 1 - point.y < kCellReach ? 1 : 0);
-         ++dy) {
+  for (int dx = point.x - fx < kNearlyEqualReach ? -1 : 0;
+       dx <= (fx + 1 - point.x < kNearlyEqualReach ? 1 : 0); ++dx) {
+    for (int dy = point.y - fy < kNearlyEqualReach ? -1 : 0;
+         dy <= (fy + 1 - point.y < kNearlyEqualReach ? 1 : 0); ++dy) {
       const std::int64_t cell =
           CornerCell(fx + static_cast<float>(dx), fy + static_cast<float>(dy));
       auto it = std::lower_bound(cornerCells_.begin(), cornerCells_.end(),

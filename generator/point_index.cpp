@@ -18,17 +18,17 @@ Point2D* PointIndex::Find(float x, float y) const {
     const Point2D& p = *points_[position];
     if (position < best && NearlyEqual(p.x, x) && NearlyEqual(p.y, y)) best = position;
   };
-  if (Indexable(x, kIndexedRange) && Indexable(y, kIndexedRange)) {
-    // Within the indexed range a nearly equal coordinate is less than kReach away, so a
+  if (Indexable(x, kNearlyEqualRange) && Indexable(y, kNearlyEqualRange)) {
+    // Within the indexed range a nearly equal coordinate is less than kNearlyEqualReach away, so a
     // neighbouring cell is looked in only when the position is that close to its side.
     const float fx = std::floor(x);
     const float fy = std::floor(y);
     const auto cx = static_cast<std::int64_t>(fx);
     const auto cy = static_cast<std::int64_t>(fy);
-    const std::int64_t x0 = x - fx < kReach ? cx - 1 : cx;
-    const std::int64_t x1 = fx + 1 - x < kReach ? cx + 1 : cx;
-    const std::int64_t y0 = y - fy < kReach ? cy - 1 : cy;
-    const std::int64_t y1 = fy + 1 - y < kReach ? cy + 1 : cy;
+    const std::int64_t x0 = x - fx < kNearlyEqualReach ? cx - 1 : cx;
+    const std::int64_t x1 = fx + 1 - x < kNearlyEqualReach ? cx + 1 : cx;
+    const std::int64_t y0 = y - fy < kNearlyEqualReach ? cy - 1 : cy;
+    const std::int64_t y1 = fy + 1 - y < kNearlyEqualReach ? cy + 1 : cy;
     for (std::int64_t i = x0; i <= x1; ++i) {
       for (std::int64_t j = y0; j <= y1; ++j) {
         const auto cell = cells_.find(Cell(i, j));
@@ -51,7 +51,7 @@ Point2D* PointIndex::Find(float x, float y) const {
 void PointIndex::Add(Point2D* point) {
   const auto position = static_cast<std::uint32_t>(points_.size());
   points_.push_back(point);
-  if (Indexable(point->x, kIndexedRange) && Indexable(point->y, kIndexedRange)) {
+  if (Indexable(point->x, kNearlyEqualRange) && Indexable(point->y, kNearlyEqualRange)) {
     const auto cx = static_cast<std::int64_t>(std::floor(point->x));
     const auto cy = static_cast<std::int64_t>(std::floor(point->y));
     cells_[Cell(cx, cy)].push_back(position);

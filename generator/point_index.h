@@ -21,11 +21,7 @@ class PointIndex {
   std::size_t size() const { return points_.size(); }
 
  private:
-  // Whole-unit cells: NearlyEqual coordinates below this size differ by far less than a cell, so
-  // a match lies in the cell of the position or a neighbouring one.
-  static constexpr float kIndexedRange = 1e5f;
-  // More than NearlyEqual's widest gap inside the range (1e-6 of 1e5), with room for rounding.
-  static constexpr float kReach = 0.25f;
+  // Whole-unit cells, for coordinates inside kNearlyEqualRange.
   static std::int64_t Cell(std::int64_t cx, std::int64_t cy) {
     return (cx << 32) ^ (cy & 0xffffffff);
   }

@@ -26,6 +26,12 @@ inline bool NearlyEqual(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), kTiny);
 }
 
+// Inside this range NearlyEqual coordinates are less than kNearlyEqualReach apart (its widest gap
+// there is 1e-6 of 1e5, and the reach leaves room for rounding), so an index of whole-unit cells
+// finds a match in the position's cell or a neighbour within that reach.
+inline constexpr float kNearlyEqualRange = 1e5f;
+inline constexpr float kNearlyEqualReach = 0.25f;
+
 // Turns a vector counter-clockwise by the given degrees. Kept with the model for the drawing
 // code; the generator itself never rotates.
 Vector2 Rotate(Vector2 v, float degrees);

@@ -8,11 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/frame_loop.h"
 #include "app/game_scene.h"
 #include "app/screen_dump.h"
-#include "app/script.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
@@ -29,17 +26,7 @@ namespace {
 class CursorGame : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(game.Start(360, 640)); }
-  void Run(const std::string& text, long frames) {
-    const Result<std::vector<ScriptCommand>> parsed = ParseScript(text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error();
-    AppOptions options;
-    options.offscreen = true;
-    options.fixedDt = 0.05f;
-    options.frames = frames;
-    ScriptPlayer script(parsed.value());
-    FrameLoop loop(options, *video, *engine, *ui, script);
-    EXPECT_TRUE(loop.Run());
-  }
+  void Run(const std::string& text, long frames) { game.RunFrames(text, frames); }
   std::string DumpedCursor() {
     const JsonNode dump = ParseJson(DumpScreen(*engine->activeScene())).ValueOr({});
     return dump["cursor"].AsText();

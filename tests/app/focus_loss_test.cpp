@@ -57,9 +57,7 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
     WindowedGame game;
     ASSERT_NO_FATAL_FAILURE(game.Start(180, 320));
     {
-      Video& video = *game.video;
       Engine& engine = *game.engine;
-      UISystem& ui = *game.ui;
       ASSERT_NE(CurrencyManager::Instance(), nullptr);
       CurrencyManager::Instance()->Give("coins", kCoins);  // progress made since the start
       // The coins were saved as they came; without the file only the pause can write them.
@@ -69,13 +67,7 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
       ASSERT_TRUE(std::filesystem::remove(files::JoinPath(files::DataFolder(), "save.txt")));
 
       for (const SDL_WindowEventID id : c.events) PushWindowEvent(id);
-      AppOptions options;
-      options.offscreen = true;
-      options.fixedDt = 0.05f;
-      options.frames = 3;
-      ScriptPlayer script;
-      FrameLoop loop(options, video, engine, ui, script);
-      EXPECT_TRUE(loop.Run());
+      game.RunFrames("", 3);
 
       // Looked at before the scene is unloaded, which saves in any case.
       const SaveFileRead save =
@@ -90,19 +82,6 @@ TEST(FocusLoss, LosingTheFocusOrMinimisingSavesWhileTheGameRuns) {
       engine.UnloadScene();
     }
   }
-}
-
-// Runs `frames` frames of the loop at 50 ms each over the script `text`.
-void RunFrames(Video& video, Engine& engine, UISystem& ui, const std::string& text, long frames) {
-  const Result<std::vector<ScriptCommand>> parsed = ParseScript(text);
-  ASSERT_TRUE(parsed.ok()) << parsed.error();
-  AppOptions options;
-  options.offscreen = true;
-  options.fixedDt = 0.05f;
-  options.frames = frames;
-  ScriptPlayer script(parsed.value());
-  FrameLoop loop(options, video, engine, ui, script);
-  EXPECT_TRUE(loop.Run());
 }
 
 // Where the save holds piece `index` of `level` on the board; (-1, -1) when it holds none.
@@ -138,12 +117,10 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
     SCOPED_TRACE(c.name);
     WindowedGame game;
     ASSERT_NO_FATAL_FAILURE(game.Start(180, 320));
-    Video& video = *game.video;
     Engine& engine = *game.engine;
     UISystem& ui = *game.ui;
 
-    RunFrames(video, engine, ui,
-              "at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n", 45);
+    game.RunFrames("at 0.3 click play_button\nat 0.9 click First Cuts\nat 1.5 click 1\n", 45);
     const testing::DumpedBoard board = Board(engine);
     ASSERT_EQ(board.screen, "game");
     ASSERT_GE(board.pieces.size(), 2u);
@@ -158,7 +135,7 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
     events.PointerMove(-1, over);
     PushWindowEvent(c.away);
     PushWindowEvent(c.back);
-    RunFrames(video, engine, ui, "", 3);
+    game.RunFrames("", 3);
 
     EXPECT_FALSE(events.IsPointerPressed(-1));
     const testing::DumpedBoard after = Board(engine);
@@ -178,7 +155,7 @@ TEST(FocusLoss, APieceHeldAsTheWindowGoesIsLetGoWhereItLayAndTheSaveHasIt) {
     events.PointerMove(-1, next.slotCenter + Vector2(0, 40));
     events.PointerMove(-1, testing::ReleasePoint(board, next, next.solution));
     events.PointerUp(-1, testing::ReleasePoint(board, next, next.solution));
-    RunFrames(video, engine, ui, "", 1);
+    game.RunFrames("", 1);
     const testing::DumpedBoard last = Board(engine);
     EXPECT_EQ(last.pieces[0].grid, held.solution);
     EXPECT_TRUE(last.pieces[1].onBoard);

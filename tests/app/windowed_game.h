@@ -6,8 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/frame_loop.h"
 #include "app/game_scene.h"
+#include "app/script.h"
 #include "engine/engine.h"
 #include "engine/ui/ui_system.h"
 #include "platform/null/recording_audio.h"
@@ -31,6 +35,18 @@ class WindowedGame {
     RegisterGameScene(*engine, std::move(setup.value()), SceneServices{.audio = &audio});
     ASSERT_TRUE(engine->LoadScene(kGameSceneName));
     video->PollEvents();  // what the new window reported about itself
+  }
+  // Runs `frames` frames of the loop at 50 ms each over the script `text`.
+  void RunFrames(const std::string& text, long frames) {
+    const Result<std::vector<ScriptCommand>> parsed = ParseScript(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    AppOptions options;
+    options.offscreen = true;
+    options.fixedDt = 0.05f;
+    options.frames = frames;
+    ScriptPlayer script(parsed.value());
+    FrameLoop loop(options, *video, *engine, *ui, script);
+    EXPECT_TRUE(loop.Run());
   }
   ~WindowedGame() {
     if (engine != nullptr) engine->UnloadScene();
