@@ -25,6 +25,15 @@ class BoardPieces {
   LevelData* activeLevelData() const { return activeLevelData_; }
   float boardSide() const { return boardSide_; }        // W, centred on the board's origin
   float polygonScale() const { return polygonScale_; }  // pixels per cell: W / GridSize
+  // The centre, in the board's local pixel frame, of a piece `size` pixels large whose lower-left
+  // corner is at the grid position `gridPosition`; and the fractional grid point under `local`.
+  Vector2 CentreAt(Vector2 gridPosition, Vector2 size) const {
+    return {gridPosition.x * polygonScale_ + size.x / 2 - boardSide_ / 2,
+            gridPosition.y * polygonScale_ + size.y / 2 - boardSide_ / 2};
+  }
+  Vector2 GridPointAt(Vector2 local) const {
+    return {(local.x + boardSide_ / 2) / polygonScale_, (local.y + boardSide_ / 2) / polygonScale_};
+  }
 
   // The records, in piece-index order.
   PolygonObject& Add(std::unique_ptr<PolygonObject> piece);

@@ -16,9 +16,7 @@ std::int32_t GameArea::BoardPieceAt(Vector2 screenPosition) const {
       !ScreenPointToLocalPointInRectangle(*settings_.boardContainer, screenPosition, &local)) {
     return -1;
   }
-  const Vector2 q{(local.x + pieces_.boardSide() / 2) / pieces_.polygonScale(),
-                  (local.y + pieces_.boardSide() / 2) / pieces_.polygonScale()};
-  return pieces_.SelectedAt(q);
+  return pieces_.SelectedAt(pieces_.GridPointAt(local));
 }
 
 std::int32_t GameArea::TrayPieceAt(Vector2 screenPosition) const {

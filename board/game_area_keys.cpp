@@ -111,10 +111,7 @@ void GameArea::PlaceKeyPiece() {
   PolygonImage& image = *held->polygonImage;
   RectTransform& t = image.rectTransform();
   // Where its centre lies when its lower-left corner is at keyGrid_, in the board's frame.
-  const Vector2 size = t.sizeDelta;
-  const Vector2 centre = {
-      keyGrid_.x * pieces_.polygonScale() + size.x / 2 - pieces_.boardSide() / 2,
-      keyGrid_.y * pieces_.polygonScale() + size.y / 2 - pieces_.boardSide() / 2};
+  const Vector2 centre = pieces_.CentreAt(keyGrid_, t.sizeDelta);
   pieces_.MoveHeldCentre(centre);
   const Vector2 onScreen = settings_.boardContainer->TransformPoint(centre);
   const Vector2 local = rectTransform().InverseTransformPoint(onScreen);

@@ -381,10 +381,7 @@ void GameArea::MovePolygonToBoard(PolygonObject& polygonObject, Vector2 gridPosi
   // Flat on the board: no shadow across its neighbours.
   SetLiftedLook(image, false);
   SetShadow(image, false);
-  const Vector2 size = t.sizeDelta;
-  t.anchoredPosition = {
-      gridPosition.x * pieces_.polygonScale() + size.x / 2 - pieces_.boardSide() / 2,
-      gridPosition.y * pieces_.polygonScale() + size.y / 2 - pieces_.boardSide() / 2};
+  t.anchoredPosition = pieces_.CentreAt(gridPosition, t.sizeDelta);
   SetOutlineWidth(image, 1);
   polygonObject.isOnBoard = true;
   polygonObject.gridPosition = gridPosition;

@@ -42,13 +42,11 @@ Result<void> SaveManager::Save() {
   const std::string path = SaveFilePath();
   if (Result<void> written = WriteSaveFile(path, ConvertToJsonString(sections, false), key_);
       !written) {
+    Error failed{Format("Could not write the save file {0}: {1}", path, written.error())};
     // A full disk or a read-only folder fails the same way at every save point: say it once.
-    if (!writeFailing_) {
-      log::Error(
-          Format("[SaveManager] Could not write the save file {0}: {1}", path, written.error()));
-    }
+    if (!writeFailing_) log::Error("[SaveManager] " + failed.message);
     writeFailing_ = true;
-    return Error{Format("Could not write the save file {0}: {1}", path, written.error())};
+    return failed;
   }
   if (writeFailing_) log::Info(Format("[SaveManager] The save file {0} is written again.", path));
   writeFailing_ = false;

@@ -26,10 +26,6 @@ float Smooth(float p) {
   return p * p * (3 - 2 * p);
 }
 
-Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
 GameManager* Manager() {
   return GameManager::Exists() ? GameManager::Instance() : nullptr;
 }
@@ -129,10 +125,9 @@ void FirstLevelGuide::Pose() {
   const Rect& bounds =
       area.shownLevelData()->PolygonDatas()[static_cast<std::size_t>(piece_)].gridBounds;
   const float side = area.boardSide();
-  const float cell = area.polygonScale();
   // As the board places a piece: its centre from the board's centre.
-  const Vector2 target{bounds.x * cell + bounds.width * cell / 2 - side / 2,
-                       bounds.y * cell + bounds.height * cell / 2 - side / 2};
+  const Vector2 target =
+      area.pieces().CentreAt(bounds.position(), bounds.size() * area.polygonScale());
   from_ = slotImage.position();
   to_ = board.TransformPoint(target);
   const float layerScale = layer->rectTransform().lossyScale().x;
@@ -163,7 +158,7 @@ void FirstLevelGuide::Pose() {
     alpha = 0;
   }
   motion->alpha = alpha;
-  const Vector2 at = Lerp(from_, to_, carry);
+  const Vector2 at = Vector2::Lerp(from_, to_, carry);
   RectTransform& c = copy->rectTransform();
   c.SetPosition(at);
   const float scale = fromScale + (toScale - fromScale) * carry;

@@ -213,10 +213,6 @@ void EventSystem::Reset() {
   pointers_.clear();
 }
 
-}  // namespace quorrel
-
-namespace quorrel {
-
 void EventSystem::PointerLeave() {
   mouseInside_ = false;
   hovered_.Reset();

@@ -112,13 +112,13 @@ FocusScope* FocusNavigator::FindActiveScope(std::vector<Target>* controls) const
       if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
       if (auto* control = dynamic_cast<Selectable*>(c.get())) {
         if (!control->IsInteractable()) continue;
-        Rect bounds = node.world.ApplyBounds(node.rect);
-        if (node.clipped) bounds = Intersect(bounds, node.clip);
+        const Rect whole = node.world.ApplyBounds(node.rect);
+        const Rect bounds = node.clipped ? Intersect(whole, node.clip) : whole;
         // Clipped away: reached only when a list scrolls it into view.
         if ((bounds.width <= 0 || bounds.height <= 0) &&
             object.GetComponentInParent<ScrollRect>() == nullptr)
           continue;
-        all.push_back({control, node.world.ApplyBounds(node.rect)});
+        all.push_back({control, whole});
       }
     }
     return true;

@@ -14,10 +14,21 @@ ShadowTextures::~ShadowTextures() {
   }
 }
 
+namespace {
+
+// The texels of a slice's corners, and of its side, for corners of `radius` (0 and up).
+int CornerTexels(int radius) {
+  return radius + static_cast<int>(kShadowFarFeather);
+}
+int SideTexels(int radius) {
+  return 2 * CornerTexels(radius) + 3;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> ShadowTextures::Pixels(int radius) {
   radius = std::max(radius, 0);
-  const int corner = radius + static_cast<int>(kShadowFarFeather);
-  const int side = 2 * corner + 3;
+  const int side = SideTexels(radius);
   // The layers' opacities as the mesh colours carry them (whole bytes).
   const float far = static_cast<float>(Color32::FromColor(palette::kShadowFar).a) / 255;
   const float near = static_cast<float>(Color32::FromColor(palette::kShadowNear).a) / 255;
@@ -55,8 +66,8 @@ const ShadowTextures::Slice* ShadowTextures::For(int radius) {
     return it->second.texture ? &it->second : nullptr;
   Slice slice;
   slice.radius = radius;
-  slice.corner = radius + static_cast<int>(kShadowFarFeather);
-  slice.side = 2 * slice.corner + 3;
+  slice.corner = CornerTexels(radius);
+  slice.side = SideTexels(radius);
   const std::vector<std::uint8_t> rgba = Pixels(radius);
   slice.texture = textures_->CreateTexture(slice.side, slice.side, rgba.data());
   Slice& kept = slices_[radius] = slice;
